@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/Error.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace brevoro {
+
+// One connection to the shared database file. Both programs hold the file open at once, so it runs in
+// WAL mode with a busy timeout and relies on the engine's locking alone.
+//
+// Every failure is raised as a BrevoroError whose number is the one the old provider used for the same
+// kind of failure (missing column, missing table, unspecified error), and is kept in errors() — the
+// connection's provider error list — until the next failing operation.
+class DbConnection {
+public:
+    explicit DbConnection(const QString& connectionName);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens an existing database file (never creates one). Throws BrevoroError with a clear text for a
+    // missing, read-only, locked or non-database file.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QSqlDatabase database() const;
+
+    // Runs one statement with bound values (positional '?'). Throws BrevoroError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // The rowid of the last row this connection inserted ("SELECT @@IDENTITY").
+    qint64 lastInsertId() const;
+
+    const ProviderErrors& errors() const { return m_errors; }
+    void clearErrors() { m_errors.clear(); }
+
+    // Maps a driver error to our error numbers and records it in errors().
+    BrevoroError failure(const QSqlError& error, const QString& source);
+    BrevoroError failure(qint32 number, const QString& description, const QString& source);
+
+    // All-or-nothing work: commits on commit(), rolls back when destroyed before that.
+    class Transaction {
+    public:
+        explicit Transaction(DbConnection& connection);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        DbConnection& m_connection;
+        bool m_done = false;
+    };
+
+    static constexpr int kBusyTimeoutMs = 5000;
+
+private:
+    QString m_name;
+    QString m_path;
+    ProviderErrors m_errors;
+};
+
+// The error number the old provider gave for this engine message.
+qint32 providerNumberFor(const QString& engineMessage);
+
+} // namespace brevoro

@@ -1,0 +1,114 @@
+#include "common/DateText.h"
+
+#include <QLocale>
+
+namespace brevoro::datetext {
+
+namespace {
+const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
+const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kShortDate = QStringLiteral("MM/dd/yyyy");
+} // namespace
+
+QString toStoredDate(const QDate& date) { return date.isValid() ? date.toString(kStoredDate) : QString(); }
+
+QString toStoredDateTime(const QDateTime& dateTime) {
+    return dateTime.isValid() ? dateTime.toString(kStoredDateTime) : QString();
+}
+
+QString toStoredDateTime(const QDate& date) { return date.isValid() ? toStoredDateTime(date.startOfDay()) : QString(); }
+
+std::optional<QDate> fromStoredDate(const QString& text) {
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t.left(10), kStoredDate);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDateTime> fromStoredDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    QDateTime dt = QDateTime::fromString(t, kStoredDateTime);
+    if (!dt.isValid()) {
+        if (auto d = fromStoredDate(t); d && t.size() == 10)
+            return d->startOfDay();
+        return std::nullopt;
+    }
+    return dt;
+}
+
+QVariant storedDateParam(const std::optional<QDate>& date) {
+    return date && date->isValid() ? QVariant(toStoredDate(*date)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant storedDateTimeParam(const std::optional<QDateTime>& dateTime) {
+    return dateTime && dateTime->isValid() ? QVariant(toStoredDateTime(*dateTime))
+                                           : QVariant(QMetaType::fromType<QString>());
+}
+
+QString shortDate(const QDate& date) { return date.isValid() ? date.toString(kShortDate) : QString(); }
+
+QString shortDateTime(const QDateTime& dateTime) {
+    if (!dateTime.isValid())
+        return {};
+    // The designator is written with the C locale so stored and re-read texts never depend on the
+    // user's language.
+    return QLocale::c().toString(dateTime, QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+}
+
+std::optional<QDate> parseShortDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QString& format : {QStringLiteral("M/d/yyyy"), QStringLiteral("MM/dd/yyyy")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    if (t.size() == 10)
+        return fromStoredDate(t);
+    return std::nullopt;
+}
+
+std::optional<QDateTime> parseShortDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QString& format : {QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("MM/dd/yyyy hh:mm:ss AP"),
+                                  QStringLiteral("M/d/yyyy h:mm AP")}) {
+        const QDateTime dt = QLocale::c().toDateTime(t, format);
+        if (dt.isValid())
+            return dt;
+    }
+    if (auto d = parseShortDate(t))
+        return d->startOfDay();
+    return fromStoredDateTime(t);
+}
+
+std::optional<QDate> toDate(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? std::optional(value.toDate()) : std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().isValid() ? std::optional(value.toDateTime().date()) : std::nullopt;
+    const QString t = value.toString().trimmed();
+    if (auto d = fromStoredDate(t))
+        return d;
+    if (auto dt = parseShortDateTime(t))
+        return dt->date();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> toDateTime(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().isValid() ? std::optional(value.toDateTime()) : std::nullopt;
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? std::optional(value.toDate().startOfDay()) : std::nullopt;
+    const QString t = value.toString().trimmed();
+    if (auto dt = fromStoredDateTime(t))
+        return dt;
+    return parseShortDateTime(t);
+}
+
+} // namespace brevoro::datetext

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace brevoro {
+
+// One named, parameterised statement of a data environment. The SQL is SQLite's; every value is bound.
+enum class CommandKind { Table, Text, Shape };
+enum class ParamType { Integer, Numeric, Text, Date, DateTime, YesNo };
+
+struct CommandParam {
+    QString name;
+    ParamType type = ParamType::Text;
+    int length = 0; // declared text length, 0 when none
+};
+
+struct NamedCommand {
+    QString name;
+    CommandKind kind = CommandKind::Text;
+    QString sql;                // Table: the table's name; Text: the statement
+    QList<CommandParam> params; // in the order of the statement's '?'
+    bool returnsRows = false;
+    bool updatable = false;
+};
+
+// Converts a caller's value to what the column stores: dates to their ISO text, yes/no to 0/1,
+// numbers from text, empty text for a number or date to Null.
+QVariant bindValue(const CommandParam& param, const QVariant& value);
+
+} // namespace brevoro

@@ -1,0 +1,157 @@
+#include "desktop/core/PromptService.h"
+
+#include "common/Error.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace brevoro {
+
+namespace {
+std::unique_ptr<PromptService>& slot() {
+    static std::unique_ptr<PromptService> service = std::make_unique<QtPromptService>();
+    return service;
+}
+} // namespace
+
+PromptService& PromptService::current() { return *slot(); }
+
+std::unique_ptr<PromptService> PromptService::install(std::unique_ptr<PromptService> service) {
+    std::unique_ptr<PromptService> previous = std::move(slot());
+    slot() = std::move(service);
+    return previous;
+}
+
+PromptAnswer msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
+                    QWidget* parent, PromptAnswer defaultAnswer) {
+    return PromptService::current().message(parent, title.isEmpty() ? kProgramTitle : title, text, icon, buttons,
+                                            defaultAnswer);
+}
+
+namespace {
+QMessageBox::StandardButton toQt(PromptAnswer a) {
+    switch (a) {
+    case PromptAnswer::Ok:
+        return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+        return QMessageBox::Yes;
+    case PromptAnswer::No:
+        return QMessageBox::No;
+    case PromptAnswer::Retry:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+PromptAnswer QtPromptService::message(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
+                                      PromptButtons buttons, PromptAnswer defaultAnswer) {
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (icon) {
+    case PromptIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case PromptIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case PromptIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case PromptButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case PromptButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case PromptButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    }
+    if (box.standardButtons() & toQt(defaultAnswer))
+        box.setDefaultButton(toQt(defaultAnswer));
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return PromptAnswer::Cancel;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Retry:
+        return PromptAnswer::Retry;
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    default: // closed from the title bar
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+}
+
+std::optional<QColor> QtPromptService::chooseColor(QWidget* parent, const QString& title, const QColor& initial) {
+    const QColor c = QColorDialog::getColor(initial, parent, title);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QString> QtPromptService::chooseOpenFile(QWidget* parent, const QString& title,
+                                                       const QString& directory, const QString& filter) {
+    const QString f = QFileDialog::getOpenFileName(parent, title, directory, filter);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+PromptAnswer ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, PromptIcon icon,
+                                      PromptButtons buttons, PromptAnswer defaultAnswer) {
+    records.append({PromptRecord::Kind::Message, title, text, icon, buttons});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return defaultAnswer;
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(QWidget*, const QString& title, const QColor&) {
+    records.append({PromptRecord::Kind::Color, title, {}, PromptIcon::None, PromptButtons::Ok});
+    return colors.isEmpty() ? std::nullopt : colors.takeFirst();
+}
+
+std::optional<QString> ScriptedPrompts::chooseOpenFile(QWidget*, const QString& title, const QString&,
+                                                       const QString&) {
+    records.append({PromptRecord::Kind::OpenFile, title, {}, PromptIcon::None, PromptButtons::Ok});
+    return files.isEmpty() ? std::nullopt : files.takeFirst();
+}
+
+QStringList ScriptedPrompts::texts() const {
+    QStringList out;
+    for (const PromptRecord& r : records)
+        out.append(r.text);
+    return out;
+}
+
+ScriptedPrompts::Guard::Guard() {
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    m_prompts = prompts.get();
+    m_previous = PromptService::install(std::move(prompts));
+}
+
+ScriptedPrompts::Guard::~Guard() { PromptService::install(std::move(m_previous)); }
+
+} // namespace brevoro

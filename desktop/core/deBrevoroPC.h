@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/Database.h"
+#include "desktop/core/NamedCommand.h"
+#include "desktop/core/ResultSet.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+namespace brevoro {
+
+// The desktop program's data environment: its one connection `BrevoroConnPC` and its named commands.
+// Code runs a command by name; a command with rows leaves its shared result set (`rs` + name) open for
+// every window to bind to.
+class deBrevoroPC : public QObject {
+    Q_OBJECT
+public:
+    static deBrevoroPC& instance();
+    deBrevoroPC();
+    ~deBrevoroPC() override;
+
+    DbConnection& BrevoroConnPC() { return m_connection; }
+
+    bool hasCommand(const QString& name) const;
+    const NamedCommand& command(const QString& name) const; // throws BrevoroError for an unknown name
+    QList<NamedCommand> commands() const;
+
+    // Runs a command without rows.
+    void execute(const QString& name, const QVariantList& params = {});
+    // Runs a command with rows into its shared result set and returns it. Fails while that set is open.
+    ResultSet& run(const QString& name, const QVariantList& params = {});
+    // The shared result set of a command, open or closed (created on first use).
+    ResultSet& rs(const QString& commandName);
+
+    // Closes every open result set (the schema upgrade closes the connection).
+    void closeAll();
+
+private:
+    QSqlQuery execCommand(const NamedCommand& cmd, const QVariantList& params);
+
+    DbConnection m_connection;
+    QHash<QString, NamedCommand> m_commands; // by upper-case name
+    QHash<QString, ResultSet*> m_resultSets; // owned as QObject children
+};
+
+// The command table (defined in deBrevoroPCCommands.cpp).
+QList<NamedCommand> desktopCommands();
+
+} // namespace brevoro

@@ -1,0 +1,140 @@
+#include "desktop/core/frmSplash.h"
+
+#include "common/Error.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/HotSyncUsers.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "patient_list/frmMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brevoro {
+
+frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(kProgramTitle);
+    auto* layout = new QVBoxLayout(this);
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setText(QStringLiteral("<div style='font-size:28pt;font-weight:600;color:#1d4f7a'>%1</div>"
+                                    "<div style='color:#555'>Hospital patients, visits and charges</div>")
+                         .arg(kProgramTitle));
+    m_image->setMinimumSize(420, 180);
+    m_lblLoading = new QLabel(QStringLiteral("Loading..."), this);
+    m_lblLoading->setObjectName(QStringLiteral("lblLoading"));
+    layout->addWidget(m_image);
+    layout->addWidget(m_lblLoading);
+    setStyleSheet(QStringLiteral("frmSplash, QWidget#frmSplash { background: white; border: 1px solid #1d4f7a; }"));
+}
+
+std::function<QStringList()>& frmSplash::userNameSource() {
+    static std::function<QStringList()> source = [] { return hotSyncUserNames(); };
+    return source;
+}
+
+QString frmSplash::loadingText() const { return m_lblLoading->text(); }
+
+void frmSplash::setCaption(const QString& text) {
+    m_lblLoading->setText(text);
+    m_captions.append(text);
+    m_lblLoading->repaint();
+}
+
+void frmSplash::ShowForm() {
+    deBrevoroPC& de = deBrevoroPC::instance();
+    // Each loading step may fail on its own: a list that cannot be loaded stays closed, and the window
+    // that needs it reports the failure when it runs the command itself.
+    auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const BrevoroError&) {
+        }
+    };
+    auto load = [&](const QString& command) {
+        step([&] {
+            if (de.rs(command).isOpen())
+                de.rs(command).close();
+            de.run(command);
+        });
+    };
+
+    show();
+    g_blnSplashShown = true;
+    repaint();
+    QApplication::processEvents();
+
+    setCaption(QStringLiteral("Loading Patient Table..."));
+    load(QStringLiteral("PatientList"));
+    const QList<QPair<QString, QString>> lists = {
+        {QStringLiteral("Loading Allergy Table..."), QStringLiteral("AllergyList")},
+        {QStringLiteral("Loading Location Table..."), QStringLiteral("LocationList")},
+        {QStringLiteral("Loading Medication Table..."), QStringLiteral("MedicationList")},
+        {QStringLiteral("Loading Physician Table..."), QStringLiteral("PhysicianList")},
+        {QStringLiteral("Loading VisitType Table..."), QStringLiteral("VisitTypeList")},
+        {QStringLiteral("Loading CPT Table..."), QStringLiteral("CPTList")},
+        {QStringLiteral("Loading ICD9 Table..."), QStringLiteral("ICD9List")},
+        {QStringLiteral("Loading Modifier Table..."), QStringLiteral("ModifierList")},
+        {QStringLiteral("Loading Saved Preferences..."), QStringLiteral("Prefs")},
+    };
+    for (const auto& [caption, command] : lists) {
+        setCaption(caption);
+        load(command);
+    }
+
+    // A HotSync that finished while the program was not running is not announced.
+    step([&] {
+        ResultSet& prefs = de.rs(QStringLiteral("Prefs"));
+        if (prefs.isOpen() && prefs.recordCount() > 0) {
+            de.BrevoroConnPC().exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 0 WHERE rowid = "
+                                                   "(SELECT min(rowid) FROM Prefs_T)"));
+            prefs.setCachedValue(0, prefs.fieldIndex(QStringLiteral("Refresh_Status_BT")), 0);
+        }
+    });
+
+    setCaption(QStringLiteral("Loading Charging Physician Table..."));
+    load(QStringLiteral("ChargingPhysician"));
+
+    if (!g_blnPocketPC)
+        step([&] { CheckUsernames(); });
+
+    setCaption(QStringLiteral("Initializing... Please wait..."));
+    FormSlot<frmMain>::get().ShowForm(4);
+}
+
+void frmSplash::CheckUsernames() {
+    passUp(QStringLiteral("frmSplash"), QStringLiteral("CheckUsernames"), [&] {
+        deBrevoroPC& de = deBrevoroPC::instance();
+        ResultSet& physicians = de.rs(QStringLiteral("ChargingPhysician"));
+        if (!physicians.isOpen())
+            de.run(QStringLiteral("ChargingPhysician"));
+        QStringList known;
+        for (int r = 0; r < physicians.recordCount(); ++r)
+            known.append(physicians.value(r, QStringLiteral("Charging_Physician_NV")).toString());
+        QStringList added;
+        for (const QString& name : userNameSource()()) {
+            // Names compare without regard to case, as the table's text does.
+            const bool present = std::any_of(known.begin(), known.end(), [&](const QString& k) {
+                return k.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (!present) {
+                added.append(name);
+                known.append(name);
+            }
+        }
+        if (!added.isEmpty()) {
+            DbConnection::Transaction transaction(de.BrevoroConnPC());
+            for (const QString& name : added)
+                de.BrevoroConnPC().exec(
+                    QStringLiteral("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV) VALUES (?)"), {name});
+            transaction.commit();
+        }
+        physicians.close();
+        de.run(QStringLiteral("ChargingPhysician"));
+    });
+}
+
+} // namespace brevoro

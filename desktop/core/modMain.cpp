@@ -1,0 +1,208 @@
+#include "desktop/core/modMain.h"
+
+#include "common/Utilities.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "desktop/core/frmSplash.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace brevoro::modMain {
+
+using registry::Registry;
+using registry::RootKey;
+
+QString connectionString(const QString& databasePath) {
+    return QStringLiteral("Provider=MSDataShape;") + QStringLiteral("Data Provider=") +
+           QStringLiteral("Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + databasePath;
+}
+
+namespace {
+
+bool probe(deBrevoroPC& de, const QString& command, qint32 missingNumber, const QString& signature) {
+    return passUp(QStringLiteral("modMain"), signature, [&] {
+        try {
+            de.run(command).close();
+            return true;
+        } catch (const BrevoroError& e) {
+            if (e.number() == missingNumber)
+                return false;
+            throw;
+        }
+    });
+}
+
+void runUpgradeStatement(deBrevoroPC& de, const QString& command) {
+    try {
+        de.execute(command);
+    } catch (const BrevoroError& e) {
+        throw UpgradeFailed(e.number(), e.description(), e.source());
+    }
+}
+
+} // namespace
+
+bool CheckForPatientType(deBrevoroPC& de) {
+    return probe(de, QStringLiteral("CheckForPatientTypeField"), errnum::kMissingParameterValue,
+                 QStringLiteral("CheckForPatientType"));
+}
+
+bool CheckForAssisting(deBrevoroPC& de) {
+    return probe(de, QStringLiteral("CheckForAssistingField"), errnum::kMissingParameterValue,
+                 QStringLiteral("CheckForAssisting"));
+}
+
+bool CheckForCPTFavoritesTable(deBrevoroPC& de) {
+    return probe(de, QStringLiteral("CPTFavoritesExist"), errnum::kTableNotFound,
+                 QStringLiteral("CheckForCPTFavoritesTable"));
+}
+
+UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
+    UpgradeResult result;
+    bool previousPassAddedPatientType = false;
+    for (;;) {
+        ++result.passes;
+        try {
+            de.BrevoroConnPC().open(databasePath);
+        } catch (const BrevoroError&) {
+            // The connection stays closed; every probe then fails for another reason and counts as
+            // present, and the main window reports the failure when it cannot load its list.
+        }
+        if (result.passes > 1 && previousPassAddedPatientType) {
+            try {
+                de.execute(QStringLiteral("InitilizePatientType"), {0});
+            } catch (const BrevoroError&) {
+            }
+        }
+        bool changed = false;
+        bool addedPatientType = false;
+        auto present = [](auto&& check) {
+            try {
+                return check();
+            } catch (const BrevoroError&) {
+                return true; // a probe that fails for another reason counts as present
+            }
+        };
+        if (!present([&] { return CheckForPatientType(de); })) {
+            runUpgradeStatement(de, QStringLiteral("AddPatientType"));
+            changed = addedPatientType = result.addedPatientType = true;
+        }
+        if (!present([&] { return CheckForAssisting(de); })) {
+            runUpgradeStatement(de, QStringLiteral("AddAssistingPhyField"));
+            changed = result.addedAssisting = true;
+        }
+        if (!present([&] { return CheckForCPTFavoritesTable(de); })) {
+            runUpgradeStatement(de, QStringLiteral("CreateCPTFavoritesTable"));
+            changed = result.createdCptFavorites = true;
+        }
+        if (!changed)
+            return result;
+        de.closeAll();
+        de.BrevoroConnPC().close();
+        previousPassAddedPatientType = addedPatientType;
+    }
+}
+
+Report startupReport(BrevoroError error, const ProviderErrors& providerErrors, const QString& connection,
+                     const QString& executableName, int& loginFailures) {
+    error.setSource(QStringLiteral("modMain") + QStringLiteral(".") + QStringLiteral("Main()") + QStringLiteral(".") +
+                    error.source());
+    Report report;
+    const QString loginName; // the desktop program logs in without a name
+    switch (error.number()) {
+    case errnum::kProviderUnspecified: {
+        QString text = QStringLiteral("One or more errors were reported by the database Provider:") + kCrLf + kCrLf;
+        for (const ProviderError& p : providerErrors) {
+            if (p.description == QStringLiteral("Data provider could not be initialized."))
+                text += p.description + kCrLf;
+            else
+                text += QStringLiteral("ADO Error ") + QString::number(p.number) + QStringLiteral(": ") + kCrLf +
+                        p.description + kCrLf + kCrLf;
+        }
+        text += kCrLf + QStringLiteral("(ConnectionString=") + connection + QStringLiteral(")") + kCrLf + kCrLf +
+                QStringLiteral("Please verify that the system DSN named '") + executableName +
+                QStringLiteral("' is configured correctly in the ODBC settings and try again.");
+        report.text = text;
+        report.outcome = Outcome::Exit;
+        break;
+    }
+    case errnum::kAuthenticationFailed:
+        ++loginFailures;
+        report.critical = false;
+        if (loginFailures <= 3) {
+            report.text = QStringLiteral("Login failed for '") + loginName + QStringLiteral("'.  Please try again.");
+            report.outcome = Outcome::Retry;
+        } else {
+            report.text =
+                QStringLiteral("Login failed for '") + loginName + QStringLiteral("'.  Login attempts exceeded.");
+            report.outcome = Outcome::Exit;
+        }
+        break;
+    default:
+        report.text = QStringLiteral("An unexpected error occurred while loading the '") + kProgramTitle +
+                      QStringLiteral("' application:") + kCrLf + kCrLf + error.description() + kCrLf +
+                      QStringLiteral("(Number: ") + QString::number(error.number()) + QStringLiteral(", Source: ") +
+                      error.source() + QStringLiteral(")") + kCrLf + kCrLf + providerErrorList(providerErrors);
+        report.outcome = Outcome::Exit;
+    }
+    return report;
+}
+
+QString upgradeFailedText(const QString& databasePath, const BrevoroError& error) {
+    return QStringLiteral("The database file '%1' could not be brought up to date:").arg(databasePath) + kCrLf +
+           kCrLf + error.description() + kCrLf + kCrLf +
+           QStringLiteral("Make sure no HotSync is running and the file can be written, then start %1 again.")
+               .arg(kProgramTitle);
+}
+
+Outcome Main() {
+    int loginFailures = 0;
+    for (;;) {
+        const Registry& reg = Registry::instance();
+        // A settings file that exists but cannot be read is reported as it is; guessing values from a
+        // damaged file could open the wrong database.
+        if (QFileInfo::exists(reg.path()) && !reg.loadError().isEmpty()) {
+            msgBox(QStringLiteral("The settings file cannot be read:") + kCrLf + kCrLf + reg.loadError() + kCrLf +
+                       kCrLf + QStringLiteral("Please reinstall the application."),
+                   PromptButtons::Ok, PromptIcon::Critical);
+            return Outcome::Exit;
+        }
+        const QString platform = readRegistryText(RootKey::LocalMachine, kPlatformKey, QStringLiteral("MobilePlatform"));
+        if (platform == QStringLiteral("palm")) {
+            g_blnPocketPC = false;
+        } else if (platform == QStringLiteral("ppc")) {
+            g_blnPocketPC = true;
+        } else {
+            g_blnPocketPC = false;
+            msgBox(QStringLiteral("Please reinstall the application.  Platform settings have been lost."),
+                   PromptButtons::Ok, PromptIcon::None);
+        }
+        g_strDatabasePath = readRegistryText(RootKey::ClassesRoot, kDatabaseKey, QStringLiteral("Database"));
+
+        deBrevoroPC& de = deBrevoroPC::instance();
+        try {
+            upgradeSchema(de, g_strDatabasePath);
+        } catch (const UpgradeFailed& e) {
+            msgBox(upgradeFailedText(g_strDatabasePath, e), PromptButtons::Ok, PromptIcon::Critical);
+            return Outcome::Exit;
+        }
+
+        try {
+            FormSlot<frmSplash>::get().ShowForm();
+            return Outcome::Run;
+        } catch (const BrevoroError& e) {
+            const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+            const Report report = startupReport(e, de.BrevoroConnPC().errors(),
+                                                connectionString(g_strDatabasePath), exe, loginFailures);
+            msgBox(report.text, PromptButtons::Ok, report.critical ? PromptIcon::Critical : PromptIcon::Exclamation);
+            if (report.outcome == Outcome::Retry)
+                continue;
+            return Outcome::Exit;
+        }
+    }
+}
+
+} // namespace brevoro::modMain

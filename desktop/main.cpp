@@ -1,0 +1,16 @@
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/modMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevoro"));
+    QApplication::setOrganizationName(QStringLiteral("Brevoro"));
+    const auto outcome = brevoro::modMain::Main();
+    int code = 1;
+    if (outcome == brevoro::modMain::Outcome::Run)
+        code = QApplication::exec();
+    brevoro::releaseAllForms();
+    return code;
+}
