@@ -21,3 +21,21 @@ function(brevoro_qtest)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# brevoro_test_folder(PREFIX <name> LIBS <targets...>)
+#   Every *_test.cpp below the current folder forms one GoogleTest executable <name>_tests; every
+#   tst_*.cpp is a QtTest executable of its own. Helpers shared by a folder's tests live in *_support.cpp.
+function(brevoro_test_folder)
+  cmake_parse_arguments(T "" "PREFIX" "LIBS" ${ARGN})
+  file(GLOB_RECURSE gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*_support.h)
+  if(gtests)
+    brevoro_gtest(NAME ${T_PREFIX}_tests SOURCES ${gtests} ${support} LIBS ${T_LIBS})
+  endif()
+  file(GLOB_RECURSE qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(src ${qtests})
+    get_filename_component(stem ${src} NAME_WE)
+    brevoro_qtest(NAME ${T_PREFIX}_${stem} SOURCES ${src} ${support} LIBS ${T_LIBS})
+  endforeach()
+endfunction()
