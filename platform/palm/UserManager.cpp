@@ -1,0 +1,189 @@
+#include "platform/palm/UserManager.h"
+
+#include "platform/palm/PalmError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace brevoro::palm {
+
+namespace {
+
+HotSyncUser makeUser(const QString& root, const QString& name) {
+    return {UserManager::userIdForName(name), name, QDir(root).absoluteFilePath(name)};
+}
+
+bool isUsableName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')) &&
+           !name.contains(QChar(0));
+}
+
+void makeDir(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
+}
+
+} // namespace
+
+QString palmRoot() {
+    const QString fromEnv = qEnvironmentVariable("BREVORO_PALM_ROOT");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir::homePath() + QStringLiteral("/.local/share/brevoro/palm");
+}
+
+QString HotSyncUser::deviceDir() const {
+    return folder + QStringLiteral("/device");
+}
+QString HotSyncUser::installDir() const {
+    return folder + QStringLiteral("/install");
+}
+QString HotSyncUser::logPath() const {
+    return folder + QStringLiteral("/hotsync.log");
+}
+QString HotSyncUser::conduitsIni() const {
+    return folder + QStringLiteral("/conduits.ini");
+}
+
+UserManager::UserManager(const QString& root) : m_root(root) {}
+
+QList<HotSyncUser> UserManager::users() const {
+    QList<HotSyncUser> result;
+    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        result.append(makeUser(m_root, name));
+    return result;
+}
+
+qint32 UserManager::getUserCount() const {
+    return qint32(users().size());
+}
+
+qint64 UserManager::getUserId(qint32 index) const {
+    const QList<HotSyncUser> all = users();
+    if (index < 0 || index >= all.size())
+        throw PalmError(
+            errors::UserNotFound,
+            QStringLiteral("There is no HotSync user number %1 in \"%2\".").arg(index).arg(m_root));
+    return all[index].id;
+}
+
+std::optional<HotSyncUser> UserManager::userById(qint64 id) const {
+    for (const HotSyncUser& user : users()) {
+        if (user.id == id)
+            return user;
+    }
+    return std::nullopt;
+}
+
+std::optional<HotSyncUser> UserManager::userByName(const QString& name) const {
+    if (!isUsableName(name) || !QFileInfo(QDir(m_root).absoluteFilePath(name)).isDir())
+        return std::nullopt;
+    return makeUser(m_root, name);
+}
+
+HotSyncUser UserManager::requireUser(const QString& name) const {
+    if (auto user = userByName(name))
+        return *user;
+    throw PalmError(errors::UserNotFound,
+                    QStringLiteral("There is no HotSync user \"%1\" in \"%2\".").arg(name, m_root));
+}
+
+HotSyncUser UserManager::addUser(const QString& name) const {
+    if (!isUsableName(name) || name == QLatin1String(".."))
+        throw PalmError(errors::InvalidArgument,
+                        QStringLiteral("\"%1\" cannot be a HotSync user name.").arg(name));
+    const HotSyncUser user = makeUser(m_root, name);
+    makeDir(user.deviceDir());
+    makeDir(user.installDir());
+    return user;
+}
+
+QString UserManager::addInstallFile(qint64 userId, const QString& filePath) const {
+    const auto user = userById(userId);
+    if (!user)
+        throw PalmError(errors::UserNotFound,
+                        QStringLiteral("There is no HotSync user with the id %1.").arg(userId));
+    const QFileInfo source(filePath);
+    if (!source.isFile())
+        throw PalmError(errors::ReadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(filePath));
+    makeDir(user->installDir());
+    const QString target = QDir(user->installDir()).absoluteFilePath(source.fileName());
+
+    QFile in(filePath);
+    if (!in.open(QIODevice::ReadOnly))
+        throw PalmError(errors::ReadFailed,
+                        QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, in.errorString()));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw PalmError(errors::ReadFailed,
+                        QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw PalmError(
+            errors::WriteFailed,
+            QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+    return target;
+}
+
+qint64 UserManager::userIdForName(const QString& name) {
+    quint32 hash = 2166136261u;
+    for (const char c : name.toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    hash &= 0x7FFFFFFF;
+    return hash == 0 ? 1 : qint64(hash);
+}
+
+UserData::UserData(const QString& root) : m_manager(root) {}
+
+bool UserData::assignUserId(qint64 userId) {
+    m_user = m_manager.userById(userId);
+    return m_user.has_value();
+}
+
+QString UserData::username() const {
+    return m_user ? m_user->name : QString();
+}
+
+bool UserData::addInstallFile(const QString& filePath) const {
+    if (!m_user)
+        return false;
+    try {
+        m_manager.addInstallFile(m_user->id, filePath);
+        return true;
+    } catch (const PalmError&) {
+        return false;
+    }
+}
+
+qint32 pcIdentifier(const QString& root) {
+    const QString path = QDir(root).absoluteFilePath(QStringLiteral("pcid"));
+    QFile f(path);
+    if (!f.exists()) {
+        makeDir(root);
+        const qint32 id = qint32(QRandomGenerator::system()->generate());
+        QSaveFile out(path);
+        const QByteArray text = QByteArray::number(id) + '\n';
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+            throw PalmError(errors::WriteFailed,
+                            QStringLiteral("The PC identifier file \"%1\" cannot be written: %2")
+                                .arg(path, out.errorString()));
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw PalmError(
+            errors::ReadFailed,
+            QStringLiteral("The PC identifier file \"%1\" cannot be read: %2").arg(path, f.errorString()));
+    bool ok = false;
+    const qint32 id = f.read(64).trimmed().toInt(&ok);
+    if (!ok)
+        throw PalmError(errors::ReadFailed,
+                        QStringLiteral("The PC identifier file \"%1\" holds no 32-bit number.").arg(path));
+    return id;
+}
+
+} // namespace brevoro::palm
