@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "desktop/core/NamedCommand.h"
+#include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/ResultSet.h"
 
 #include <QHash>
@@ -30,9 +31,17 @@ public:
     // Runs a command without rows.
     void execute(const QString& name, const QVariantList& params = {});
     // Runs a command with rows into its shared result set and returns it. Fails while that set is open.
+    // Flat commands only; the hierarchical ones (`PatientList`, `DetailsPatientList`) open with tree().
     ResultSet& run(const QString& name, const QVariantList& params = {});
-    // The shared result set of a command, open or closed (created on first use).
+    // The shared result set of a flat command, open or closed (created on first use).
     ResultSet& rs(const QString& commandName);
+    // The shared patient/visit tree of a hierarchical command, open or closed (created on first use).
+    PatientVisitTree& tree(const QString& commandName);
+
+    // Whatever the command's kind: open its shared set (fails while open), test it, close it if open.
+    void open(const QString& name, const QVariantList& params = {});
+    bool isOpen(const QString& name);
+    void close(const QString& name);
 
     // Closes every open result set (the schema upgrade closes the connection).
     void closeAll();
@@ -41,8 +50,9 @@ private:
     QSqlQuery execCommand(const NamedCommand& cmd, const QVariantList& params);
 
     DbConnection m_connection;
-    QHash<QString, NamedCommand> m_commands; // by upper-case name
-    QHash<QString, ResultSet*> m_resultSets; // owned as QObject children
+    QHash<QString, NamedCommand> m_commands;   // by upper-case name
+    QHash<QString, ResultSet*> m_resultSets;   // owned as QObject children
+    QHash<QString, PatientVisitTree*> m_trees; // owned as QObject children
 };
 
 // The command table (defined in deBrevoroPCCommands.cpp).
