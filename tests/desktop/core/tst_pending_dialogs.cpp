@@ -1,0 +1,141 @@
+// Windows that later versions bring: each ShowForm keeps the callers' contract and tells the user the
+// window is not available yet, never returning silently.
+#include "desktop/charges/frmCharges.h"
+#include "desktop/codes/frmCPTCodes.h"
+#include "desktop/codes/frmCPTFavorites.h"
+#include "desktop/codes/frmEMICDCodes.h"
+#include "desktop/codes/frmICD9Codes.h"
+#include "desktop/codes/frmModifiers.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/details/frmDetails.h"
+#include "desktop/lists/frmAllergies.h"
+#include "desktop/lists/frmLocations.h"
+#include "desktop/lists/frmMedications.h"
+#include "desktop/lists/frmPhysicians.h"
+#include "desktop/lists/frmUsernames.h"
+#include "desktop/lists/frmVisitTypes.h"
+#include "desktop/reports/frmPreDefinedReportCriteria.h"
+#include "desktop/reports/frmReport.h"
+#include "desktop/reports/frmReportCriteria.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+using namespace brevoro;
+
+Q_DECLARE_METATYPE(std::function<bool(QWidget*)>)
+
+namespace {
+// Runs one editor's ShowForm on a dirty instance and reports whether RefreshNeeded came back False.
+template <typename Form> bool editorShows(QWidget* owner) {
+    Form& form = FormSlot<Form>::get();
+    form.RefreshNeeded = true;
+    form.ShowForm(owner);
+    const bool refreshNeeded = form.RefreshNeeded;
+    FormSlot<Form>::release();
+    return !refreshNeeded;
+}
+} // namespace
+
+class PendingDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { releaseAllForms(); }
+
+    void showFormTellsTheUser_data() {
+        QTest::addColumn<std::function<bool(QWidget*)>>("show");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char* name, std::function<bool(QWidget*)> show, const char* caption) {
+            QTest::newRow(name) << show
+                                << QStringLiteral("%1 is not yet available in this version.").arg(caption);
+        };
+        row("frmCPTCodes", editorShows<frmCPTCodes>, "CPT Codes");
+        row("frmICD9Codes", editorShows<frmICD9Codes>, "ICD9 Codes");
+        row("frmModifiers", editorShows<frmModifiers>, "Modifiers");
+        row("frmEMICDCodes", editorShows<frmEMICDCodes>, "ICD-9 Favorites");
+        row("frmCPTFavorites", editorShows<frmCPTFavorites>, "CPT Favorites");
+        row("frmAllergies", editorShows<frmAllergies>, "Allergies");
+        row("frmMedications", editorShows<frmMedications>, "Medications");
+        row("frmLocations", editorShows<frmLocations>, "Locations");
+        row("frmVisitTypes", editorShows<frmVisitTypes>, "Visit Types");
+        row("frmPhysicians", editorShows<frmPhysicians>, "Referring/PCP");
+        row("frmUsernames", editorShows<frmUsernames>, "Charging Physicians");
+        row(
+            "frmDetails",
+            [](QWidget* owner) {
+                frmDetails& form = FormSlot<frmDetails>::get();
+                form.RefreshNeeded = true;
+                form.ShowForm(owner, 4, 12, 30, 2, 6);
+                return !form.RefreshNeeded && !form.adodcPatientList.holdsResultSet();
+            },
+            "Details");
+        row(
+            "frmCharges",
+            [](QWidget* owner) {
+                frmCharges& form = FormSlot<frmCharges>::get();
+                form.RefreshNeeded = true;
+                form.ShowForm(owner, 4, 30, 12);
+                return !form.RefreshNeeded && form.m_intVisitID == 30 &&
+                       !form.adodcChargeList.holdsResultSet();
+            },
+            "Charges");
+        row(
+            "frmReport",
+            [](QWidget* owner) {
+                FormSlot<frmReport>::get().ShowForm(owner, QStringLiteral("{Visit_T.Visit_ID} = 3"), 5);
+                return true;
+            },
+            "Report");
+        row(
+            "frmReportCriteria",
+            [](QWidget* owner) {
+                FormSlot<frmReportCriteria>::get().ShowForm(owner);
+                return true;
+            },
+            "Report Criteria");
+        auto codeReport = [](int codeType) {
+            return [codeType](QWidget* owner) {
+                frmPreDefinedReportCriteria& form = FormSlot<frmPreDefinedReportCriteria>::get();
+                form.ShowForm(owner, codeType);
+                // The caller must find a cancelled dialog with no criteria.
+                return form.bCancelButton && form.Text1->text().isEmpty() &&
+                       form.cmbLocation->currentText().isEmpty() &&
+                       form.cmbChargingPhysician->currentText().isEmpty() &&
+                       form.txtProcedureStartDate->text().isEmpty() &&
+                       form.txtProcedureEndDate->text().isEmpty();
+            };
+        };
+        row("frmPreDefinedReportCriteria CPT", codeReport(0), "CPT Report");
+        row("frmPreDefinedReportCriteria ICD-9", codeReport(1), "ICD-9 Report");
+    }
+
+    void showFormTellsTheUser() {
+        QFETCH(std::function<bool(QWidget*)>, show);
+        QFETCH(QString, text);
+        ScriptedPrompts::Guard prompts;
+        QWidget owner;
+        QVERIFY2(show(&owner), "the window's results do not read as cancelled");
+        QCOMPARE(prompts->records.size(), 1);
+        QCOMPARE(prompts->records[0].text, text);
+        QCOMPARE(prompts->records[0].title, QStringLiteral("Brevoro"));
+        QCOMPARE(prompts->records[0].icon, PromptIcon::Information);
+        QCOMPARE(prompts->records[0].buttons, PromptButtons::Ok);
+    }
+
+    void windowsCarryTheirControlNames() {
+        QCOMPARE(FormSlot<frmCharges>::get().objectName(), QStringLiteral("frmCharges"));
+        QVERIFY(FormSlot<frmCharges>::get().findChild<QObject*>(QStringLiteral("adodcChargeList")));
+        QVERIFY(FormSlot<frmEMICDCodes>::get().findChild<QObject*>(QStringLiteral("adodcList")));
+        auto& criteria = FormSlot<frmPreDefinedReportCriteria>::get();
+        for (const char* name :
+             {"Text1", "cmbLocation", "cmbChargingPhysician", "txtProcedureStartDate", "txtProcedureEndDate"})
+            QVERIFY2(criteria.findChild<QWidget*>(QLatin1String(name)), name);
+    }
+};
+
+QTEST_MAIN(PendingDialogs)
+#include "tst_pending_dialogs.moc"
