@@ -1,0 +1,128 @@
+#include "conduit/data/DE1.h"
+
+#include "common/DateText.h"
+
+#include <QSqlRecord>
+
+namespace brevoro::conduit {
+
+namespace {
+
+QString key(const QString& name) {
+    return name.toLower();
+}
+
+// A stored value as the callers read it: dates as dates, yes/no as bool, whole numbers as qint64.
+QVariant typedValue(const QString& column, const QVariant& stored) {
+    if (stored.isNull())
+        return stored;
+    const QString upper = column.toUpper();
+    if (upper.endsWith(QStringLiteral("_SD"))) {
+        const auto date = datetext::fromStoredDate(stored.toString());
+        return date ? QVariant(*date) : stored;
+    }
+    if (upper.endsWith(QStringLiteral("_DT"))) {
+        const auto dateTime = datetext::fromStoredDateTime(stored.toString());
+        return dateTime ? QVariant(*dateTime) : stored;
+    }
+    if (upper.endsWith(QStringLiteral("_BT")))
+        return stored.toLongLong() != 0;
+    if (stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::UInt ||
+        stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::ULongLong)
+        return stored.toLongLong();
+    return stored;
+}
+
+[[noreturn]] void misuse(const QString& text) {
+    throw BrevoroError(errnum::kProviderUnspecified, text, QStringLiteral("DE1"));
+}
+
+} // namespace
+
+DE1::DE1(const QString& connectionName) : m_connection(connectionName) {}
+
+DE1::~DE1() {
+    closeAll();
+    m_connection.close();
+}
+
+const ConduitCommand* DE1::command(const QString& name) {
+    for (const ConduitCommand& c : commands())
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const ConduitCommand& DE1::find(const QString& name, CommandKind kind) const {
+    const ConduitCommand* c = command(name);
+    if (!c)
+        misuse(QStringLiteral("DE1 has no command named '%1'.").arg(name));
+    if (c->kind != kind)
+        misuse(kind == CommandKind::Query ? QStringLiteral("The command %1 returns no rows.").arg(c->name)
+                                          : QStringLiteral("The command %1 returns rows.").arg(c->name));
+    return *c;
+}
+
+QVariantList DE1::bind(const ConduitCommand& command, const QVariantList& values) const {
+    if (values.size() != command.params.size())
+        throw BrevoroError(errnum::kProviderUnspecified,
+                           QStringLiteral("The command %1 takes %2 values; %3 were given.")
+                               .arg(command.name)
+                               .arg(command.params.size())
+                               .arg(values.size()),
+                           QStringLiteral("DE1.") + command.name);
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bound.append(bindParameter(command.name, command.params[i], values[i]));
+    return bound;
+}
+
+RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
+    const ConduitCommand& c = find(commandName, CommandKind::Query);
+    RecordSet& set = recordSet(c.name);
+    // A set left open by a caller that failed half-way would otherwise stand in the way of every later
+    // run of the same command; the new run replaces it.
+    set.close();
+    QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
+    const QSqlRecord record = query.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields.append(record.fieldName(i));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row.append(typedValue(fields[i], query.value(i)));
+        rows.append(std::move(row));
+    }
+    set.open(std::move(fields), std::move(rows));
+    return set;
+}
+
+int DE1::execute(const QString& commandName, const QVariantList& values) {
+    const ConduitCommand& c = find(commandName, CommandKind::Action);
+    const QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
+    return query.numRowsAffected();
+}
+
+RecordSet& DE1::recordSet(const QString& name) {
+    QString commandName = name;
+    if (!command(commandName) && name.startsWith(QStringLiteral("rs"), Qt::CaseInsensitive))
+        commandName = name.mid(2);
+    const ConduitCommand* c = command(commandName);
+    if (!c || c->kind != CommandKind::Query)
+        misuse(QStringLiteral("DE1 has no result set named '%1'.").arg(name));
+    auto& slot = m_sets[key(c->name)];
+    if (!slot)
+        slot = std::make_shared<RecordSet>(QStringLiteral("rs") + c->name);
+    return *slot;
+}
+
+void DE1::closeAll() {
+    for (auto& set : m_sets)
+        set->close();
+}
+
+} // namespace brevoro::conduit

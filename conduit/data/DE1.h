@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/Database.h"
+#include "conduit/data/ConduitCommand.h"
+#include "conduit/data/RecordSet.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace brevoro::conduit {
+
+// The conduit's data environment: the connection `dbconnBrevoro` to the shared database and the
+// conduit's named commands. A command runs by name with its values in the order of its parameters.
+// A query leaves its rows in its own result set (`rs` + name), which stays open until the caller closes
+// it; running the query again replaces whatever that set still held. A failing statement throws the
+// database's BrevoroError (number as the old provider gave it) to the caller.
+//
+// One per sync run; it works on the calling thread only.
+class DE1 {
+public:
+    explicit DE1(const QString& connectionName = QStringLiteral("dbconnBrevoro"));
+    ~DE1();
+    DE1(const DE1&) = delete;
+    DE1& operator=(const DE1&) = delete;
+
+    DbConnection& dbconnBrevoro() { return m_connection; }
+
+    // Runs a query command and returns its result set, open on the first row.
+    RecordSet& open(const QString& commandName, const QVariantList& values = {});
+    // Runs an action command; returns the number of rows it changed.
+    int execute(const QString& commandName, const QVariantList& values = {});
+
+    // The result set of a query command, by the command's name or by the set's own name
+    // ("LookupPatient" or "rsLookupPatient"), open or closed. Throws for a name that is neither.
+    RecordSet& recordSet(const QString& name);
+    void closeAll();
+
+    // "SELECT @@IDENTITY": the key of the last row this connection inserted.
+    qint64 identity() const { return m_connection.lastInsertId(); }
+
+    // The command set, in its order of definition.
+    static const QList<ConduitCommand>& commands();
+    // Null when there is no command of that name (compared without regard to case).
+    static const ConduitCommand* command(const QString& name);
+
+private:
+    QVariantList bind(const ConduitCommand& command, const QVariantList& values) const;
+    const ConduitCommand& find(const QString& name, CommandKind kind) const;
+
+    DbConnection m_connection;
+    QHash<QString, std::shared_ptr<RecordSet>> m_sets; // by command name, lower case
+};
+
+} // namespace brevoro::conduit
