@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace brevoro::palm {
 
@@ -21,6 +23,31 @@ void requireCategory(qint32 category) {
         throw PalmError(errors::InvalidArgument,
                         QStringLiteral("The category %1 is outside 0 to 15.").arg(category));
 }
+
+// The databases open in this process, one in-memory copy per file: every adapter on the same
+// database sees the changes of the others at once, as handles on one handheld database do, and no
+// adapter writes back a stale copy over another's change.
+class OpenDatabases {
+public:
+    static OpenDatabases& instance() {
+        static OpenDatabases databases;
+        return databases;
+    }
+
+    std::shared_ptr<PdbFile> open(const QString& path) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        std::lock_guard lock(m_mutex);
+        if (auto file = m_files[key].lock())
+            return file;
+        auto file = std::make_shared<PdbFile>(PdbFile::load(path));
+        m_files[key] = file;
+        return file;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, std::weak_ptr<PdbFile>> m_files;
+};
 
 } // namespace
 
@@ -38,7 +65,7 @@ QString databaseFilePath(const QString& deviceDir, const QString& name, bool res
                                     (resourceDb ? QStringLiteral(".prc") : QStringLiteral(".pdb")));
 }
 
-RecordAdapter::RecordAdapter(QString name, QString path, qint32 mode, PdbFile file)
+RecordAdapter::RecordAdapter(QString name, QString path, qint32 mode, std::shared_ptr<PdbFile> file)
     : m_name(std::move(name)), m_path(std::move(path)), m_mode(mode), m_file(std::move(file)) {}
 
 std::unique_ptr<RecordAdapter> RecordAdapter::open(const QString& deviceDir, const QString& name,
@@ -47,8 +74,8 @@ std::unique_ptr<RecordAdapter> RecordAdapter::open(const QString& deviceDir, con
     if (!QFileInfo(path).isFile())
         throw PalmError(errors::DatabaseNotFound,
                         QStringLiteral("The handheld holds no database \"%1\" (%2).").arg(name, path));
-    PdbFile file = PdbFile::load(path);
-    if (file.isResourceDb())
+    std::shared_ptr<PdbFile> file = OpenDatabases::instance().open(path);
+    if (file->isResourceDb())
         throw PalmError(
             errors::DamagedDatabase,
             QStringLiteral("The Palm database file \"%1\" holds resources, not records.").arg(path));
@@ -69,21 +96,22 @@ std::unique_ptr<RecordAdapter> RecordAdapter::create(const QString& deviceDir, c
         throw PalmError(errors::WriteFailed,
                         QStringLiteral("The folder \"%1\" cannot be made.").arg(deviceDir));
     file.save(path);
-    return std::unique_ptr<RecordAdapter>(new RecordAdapter(name, path, mode, std::move(file)));
+    return std::unique_ptr<RecordAdapter>(
+        new RecordAdapter(name, path, mode, OpenDatabases::instance().open(path)));
 }
 
 qint32 RecordAdapter::countRecords() const {
-    return qint32(m_file.records.size());
+    return qint32(m_file->records.size());
 }
 
 PalmRecord RecordAdapter::readRecordAtIndex(qint32 index) const {
-    if (index < 0 || index >= m_file.records.size())
+    if (index < 0 || index >= m_file->records.size())
         throw PalmError(errors::RecordNotFound,
                         QStringLiteral("The database \"%1\" has no record number %2 (%3 records).")
                             .arg(m_name)
                             .arg(index)
-                            .arg(m_file.records.size()));
-    return toPalmRecord(m_file.records[index], index);
+                            .arg(m_file->records.size()));
+    return toPalmRecord(m_file->records[index], index);
 }
 
 void RecordAdapter::readRecordAtIndex(qint32 index, qint64& uniqueId, qint32& category, qint32& attributes,
@@ -97,7 +125,7 @@ void RecordAdapter::readRecordAtIndex(qint32 index, qint64& uniqueId, qint32& ca
 
 PalmRecord RecordAdapter::readRecordById(qint64 uniqueId) const {
     const qsizetype index = requireIndexOf(uniqueId);
-    return toPalmRecord(m_file.records[index], index);
+    return toPalmRecord(m_file->records[index], index);
 }
 
 void RecordAdapter::prepareReads(qint32 start) {
@@ -105,9 +133,9 @@ void RecordAdapter::prepareReads(qint32 start) {
 }
 
 bool RecordAdapter::readNextRecord(PalmRecord& record) {
-    if (m_next >= m_file.records.size())
+    if (m_next >= m_file->records.size())
         return false;
-    record = toPalmRecord(m_file.records[m_next], m_next);
+    record = toPalmRecord(m_file->records[m_next], m_next);
     ++m_next;
     return true;
 }
@@ -126,8 +154,8 @@ bool RecordAdapter::readNextRecord(qint64& uniqueId, qint32& index, qint32& cate
 }
 
 bool RecordAdapter::readNextModifiedRecord(PalmRecord& record) {
-    while (m_next < m_file.records.size()) {
-        const PdbRecord& candidate = m_file.records[m_next];
+    while (m_next < m_file->records.size()) {
+        const PdbRecord& candidate = m_file->records[m_next];
         ++m_next;
         if (candidate.isDirty() || candidate.isDeleted()) {
             record = toPalmRecord(candidate, m_next - 1);
@@ -141,7 +169,7 @@ void RecordAdapter::storeRecord(qint64& uniqueId, qint32 category, qint32 attrib
                                 const QByteArray& data) {
     requireWrite();
     requireCategory(category);
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     if (uniqueId == 0) {
         const quint32 id = next.addRecord(data, quint8(category), quint8(attributes));
         commit(std::move(next));
@@ -158,19 +186,19 @@ void RecordAdapter::storeRecord(qint64& uniqueId, qint32 category, qint32 attrib
 void RecordAdapter::deleteRecordById(qint64 uniqueId) {
     requireWrite();
     const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file.indexOfRecord(quint32(uniqueId)) : std::nullopt;
+        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file->indexOfRecord(quint32(uniqueId)) : std::nullopt;
     if (!index) {
         // Ids are never given out twice, so an id at or below the seed was a record of this database
         // that is gone already.
-        if (uniqueId > 0 && uniqueId <= qint64(m_file.uniqueIdSeed))
+        if (uniqueId > 0 && uniqueId <= qint64(m_file->uniqueIdSeed))
             return;
         throw PalmError(
             errors::RecordNotFound,
             QStringLiteral("The database \"%1\" has no record with the id %2.").arg(m_name).arg(uniqueId));
     }
-    if (m_file.records[*index].isDeleted())
+    if (m_file->records[*index].isDeleted())
         return;
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     next.records[*index].attributes |= recattr::Delete;
     commit(std::move(next));
 }
@@ -187,14 +215,14 @@ void RecordAdapter::purgeRecordSet(qint32 kind, qint32 category) {
         return inCategory && (kind == purge::All || record.isDeleted());
     };
     m_next = 0;
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     if (next.records.removeIf(drop) > 0)
         commit(std::move(next));
 }
 
 void RecordAdapter::settleChanges() {
     requireWrite();
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     next.records.removeIf([](const PdbRecord& record) { return record.isDeleted(); });
     for (PdbRecord& record : next.records)
         record.attributes &= ~recattr::Dirty;
@@ -205,13 +233,13 @@ void RecordAdapter::settleChanges() {
 
 void RecordAdapter::setAppInfoBlock(const QByteArray& block) {
     requireWrite();
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     next.appInfo = block;
     commit(std::move(next));
 }
 
 QStringList RecordAdapter::categoryNames() const {
-    const CategoryInfo info = CategoryInfo::parse(m_file.appInfo);
+    const CategoryInfo info = CategoryInfo::parse(m_file->appInfo);
     return QStringList(info.names.begin(), info.names.end());
 }
 
@@ -221,13 +249,13 @@ void RecordAdapter::setCategoryName(qint32 category, const QString& name) {
     if (name.size() >= CategoryInfo::NameSize)
         throw PalmError(errors::InvalidArgument,
                         QStringLiteral("The category name \"%1\" is longer than 15 characters.").arg(name));
-    CategoryInfo info = CategoryInfo::parse(m_file.appInfo);
+    CategoryInfo info = CategoryInfo::parse(m_file->appInfo);
     info.names[category] = name;
     if (info.ids[category] == 0 && category != 0) {
         info.ids[category] = quint8(category);
         info.lastUniqueId = std::max(info.lastUniqueId, quint8(category));
     }
-    PdbFile next = m_file;
+    PdbFile next = *m_file;
     info.writeInto(next.appInfo);
     commit(std::move(next));
 }
@@ -242,12 +270,12 @@ void RecordAdapter::commit(PdbFile next) {
     next.modificationTime = toPalmTime(QDateTime::currentDateTimeUtc());
     ++next.modificationNumber;
     next.save(m_path); // the adapter changes only once the file holds the change
-    m_file = std::move(next);
+    *m_file = std::move(next);
 }
 
 qsizetype RecordAdapter::requireIndexOf(qint64 uniqueId) const {
     const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file.indexOfRecord(quint32(uniqueId)) : std::nullopt;
+        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file->indexOfRecord(quint32(uniqueId)) : std::nullopt;
     if (!index)
         throw PalmError(
             errors::RecordNotFound,

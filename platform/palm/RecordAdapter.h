@@ -43,7 +43,8 @@ struct PalmRecord {
 };
 
 // One open record database of a handheld. Every change is written to the file at once (through a
-// temporary file renamed into place), as the handheld would hold it after each call.
+// temporary file renamed into place), as the handheld would hold it after each call. Adapters open on
+// the same database in one process share its state (each keeps its own iteration position).
 //
 // Deleting keeps the record in place, marked deleted, so the indices of the other records stay as
 // they were while a loop reads by index and stores and deletes; SettleChanges (or a purge) removes the
@@ -65,7 +66,7 @@ public:
     const QString& filePath() const { return m_path; }
     qint32 mode() const { return m_mode; }
     // The database as last read or written (header, AppInfo, records).
-    const PdbFile& file() const { return m_file; }
+    const PdbFile& file() const { return *m_file; }
 
     // Number of records, those marked deleted but not yet settled included.
     qint32 countRecords() const;
@@ -106,7 +107,7 @@ public:
     void settleChanges();
 
     // The AppInfo block, byte for byte.
-    QByteArray appInfoBlock() const { return m_file.appInfo; }
+    QByteArray appInfoBlock() const { return m_file->appInfo; }
     void setAppInfoBlock(const QByteArray& block);
 
     // Category names kept in the AppInfo block in the standard layout (CategoryInfo). Empty names for
@@ -116,7 +117,7 @@ public:
     void setCategoryName(qint32 category, const QString& name);
 
 private:
-    RecordAdapter(QString name, QString path, qint32 mode, PdbFile file);
+    RecordAdapter(QString name, QString path, qint32 mode, std::shared_ptr<PdbFile> file);
     void requireWrite() const;
     void commit(PdbFile next);
     qsizetype requireIndexOf(qint64 uniqueId) const;
@@ -124,7 +125,7 @@ private:
     QString m_name;
     QString m_path;
     qint32 m_mode;
-    PdbFile m_file;
+    std::shared_ptr<PdbFile> m_file; // shared by every adapter open on the same file
     qint32 m_next = 0;
 };
 

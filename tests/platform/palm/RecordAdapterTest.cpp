@@ -201,6 +201,20 @@ TEST_F(RecordAdapterTest, IterationOverAllAndOverModifiedRecords) {
     EXPECT_EQ(data, QByteArray("r2"));
 }
 
+TEST_F(RecordAdapterTest, AdaptersOnTheSameDatabaseShareItsState) {
+    auto first = makeDb(1);
+    auto second = RecordAdapter::open(device, "Patients");
+    qint64 id = 0;
+    first->storeRecord(id, 0, 0, "from first");
+    EXPECT_EQ(second->countRecords(), 2);
+    qint64 other = 0;
+    second->storeRecord(other, 0, 0, "from second");
+    // Neither writes back a copy without the other's record.
+    EXPECT_EQ(first->countRecords(), 3);
+    EXPECT_EQ(onDisk().records.size(), 3);
+    EXPECT_NE(id, other);
+}
+
 TEST_F(RecordAdapterTest, ReadByIndexOutOfRangeIsAnError) {
     auto db = makeDb(1);
     EXPECT_EQ(errorNumberOf([&] { db->readRecordAtIndex(1); }), errors::RecordNotFound);
