@@ -1,0 +1,155 @@
+#include "conduit/data/DesktopDatabase.h"
+
+#include "common/Database.h"
+#include "common/Utilities.h"
+#include "conduit/data/DE1.h"
+
+namespace brevoro::conduit {
+
+namespace {
+const QString kBrevoroKey = QStringLiteral("Brevoro");
+// Seven lower-case letters, as the installed database files were protected with.
+const QString kDefaultDatabasePassword = QStringLiteral("brevoro");
+} // namespace
+
+DatabaseOpener standardOpener() {
+    return [](DbConnection& connection, const QString& path, const std::optional<QString>&) {
+        // The engine has no password of its own: both attempts open the file alike.
+        connection.open(path);
+    };
+}
+
+QString configuredDatabasePassword(const registry::Registry& reg) {
+    registry::RegistryKey key;
+    QVariant value;
+    if (reg.openKey(registry::RootKey::ClassesRoot, kBrevoroKey, registry::kKeyRead, key) !=
+            registry::kErrorSuccess ||
+        QueryValueEx(key, kDatabasePasswordValue, value, reg) != registry::kErrorSuccess ||
+        value.typeId() != QMetaType::QString)
+        return kDefaultDatabasePassword;
+    return TrimAtNull(value.toString());
+}
+
+QString openFailureText(const ConnectionLog& log, const BrevoroError& error,
+                        const ProviderErrors& providerErrors) {
+    return log.executableName + QStringLiteral(" - ") +
+           QStringLiteral("An unexpected error occurred while loading the '") + log.applicationTitle +
+           QStringLiteral("' application:") + kCrLf + error.description() + kCrLf +
+           QStringLiteral("(Number: ") + QString::number(error.number()) + QStringLiteral(", Source: ") +
+           error.source() + QStringLiteral(")") + kCrLf + kCrLf + providerErrorList(providerErrors);
+}
+
+QString functionSyncErrorText(const ConnectionLog& log, const QString& functionName,
+                              const BrevoroError& error) {
+    const QString cr = QStringLiteral("\r");
+    return log.executableName + QStringLiteral(" - Sync Error in Function: ") + functionName + cr +
+           QStringLiteral(" Error Number: ") + QString::number(error.number()) + cr +
+           QStringLiteral("Error Description: ") + error.description();
+}
+
+DesktopDatabase::DesktopDatabase(DE1& de, bool& noError, ConnectionLog log, const registry::Registry& reg,
+                                 DatabaseOpener opener)
+    : m_de(de), m_noError(noError), m_log(std::move(log)), m_registry(reg), m_opener(std::move(opener)) {}
+
+bool DesktopDatabase::OpenDesktopDatabase() {
+    return openAttempt(false);
+}
+
+bool DesktopDatabase::OpenDesktopDatabaseWithPassword() {
+    return openAttempt(true);
+}
+
+bool DesktopDatabase::openAttempt(bool withPassword) {
+    DbConnection& connection = m_de.dbconnBrevoro();
+    connection.clearErrors();
+    try {
+        // An empty or missing value leaves no path, and the open below fails on it.
+        const QString path = readRegistryText(registry::RootKey::ClassesRoot, kBrevoroKey,
+                                              QStringLiteral("Database"), m_registry);
+        std::optional<QString> password;
+        if (withPassword)
+            password = configuredDatabasePassword(m_registry);
+        m_opener(connection, path, password);
+        return true;
+    } catch (const BrevoroError& error) {
+        m_noError = false;
+        // A protected file refuses the first attempt; the second one says what went wrong.
+        if (!withPassword && error.number() == errnum::kAuthenticationFailed)
+            return false;
+        if (m_log.writeError)
+            m_log.writeError(openFailureText(m_log, error, connection.errors()));
+        return false;
+    }
+}
+
+bool DesktopDatabase::probe(const QString& commandName) {
+    try {
+        m_de.open(commandName).close();
+        return true;
+    } catch (const BrevoroError&) {
+        return false;
+    }
+}
+
+bool DesktopDatabase::ProbePatientTypeField() {
+    return probe(QStringLiteral("CheckForPatientTypeField"));
+}
+
+bool DesktopDatabase::ProbeAssistingField() {
+    return probe(QStringLiteral("CheckForAssistingField"));
+}
+
+void DesktopDatabase::logFunctionSyncError(const BrevoroError& error, const QString& functionName) {
+    if (m_log.writeError)
+        m_log.writeError(functionSyncErrorText(m_log, functionName, error));
+}
+
+bool DesktopDatabase::isDBConnectionOpen() {
+    m_upgrade = {};
+    const QString functionName = QStringLiteral("isDBConnectionOpen");
+    bool result = true;
+    bool addedAny = false;
+    for (;;) {
+        ++m_upgrade.passes;
+        if (!OpenDesktopDatabase()) {
+            m_noError = true;
+            result = OpenDesktopDatabaseWithPassword();
+        }
+        if (!result)
+            return false;
+        const bool hasPatientType = ProbePatientTypeField();
+        const bool hasAssisting = ProbeAssistingField();
+        if (hasPatientType && hasAssisting)
+            break;
+        try {
+            // Both columns or neither: a half-done upgrade is simply done again at the next HotSync.
+            DbConnection::Transaction transaction(m_de.dbconnBrevoro());
+            if (!hasPatientType)
+                m_de.execute(QStringLiteral("AddPatientType"));
+            if (!hasAssisting)
+                m_de.execute(QStringLiteral("AddAssistingPhyField"));
+            transaction.commit();
+        } catch (const BrevoroError& error) {
+            logFunctionSyncError(error, functionName);
+            m_noError = false;
+            return false;
+        }
+        m_upgrade.addedPatientType |= !hasPatientType;
+        m_upgrade.addedAssisting |= !hasAssisting;
+        addedAny = true;
+        m_de.closeAll();
+        m_de.dbconnBrevoro().close();
+    }
+    if (addedAny) {
+        try {
+            m_de.execute(QStringLiteral("InitilizePatientType"), {0});
+        } catch (const BrevoroError& error) {
+            logFunctionSyncError(error, functionName);
+            m_noError = false;
+            return false;
+        }
+    }
+    return result;
+}
+
+} // namespace brevoro::conduit
