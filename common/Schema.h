@@ -9,6 +9,9 @@ namespace brevoro::schema {
 // What the database file itself does not say: the type and the declared size of every column. SQLite
 // keeps any length of text, so editors read the sizes from here to limit input, and every write through
 // a shared result set or tree model is checked against them.
+// The provider's number for a value that cannot be converted to its column's type.
+constexpr qint32 kTypeMismatch = -2147217913; // 0x80040E07
+
 enum class ColumnType { Key, Long, Integer, Text, Memo, YesNo, Date, DateTime };
 
 struct Column {
@@ -40,7 +43,8 @@ int maxLength(const QString& tableName, const QString& columnName);
 void checkLength(const QString& tableName, const QString& columnName, const QVariant& value);
 
 // The value as the column stores it: dates and date-times in their ISO text, yes/no as 0 or 1, numbers
-// from their text; empty text for a number or date becomes Null.
+// from their text; empty text for a number or date becomes Null. A text that reads as no number or no
+// date throws BrevoroError kTypeMismatch.
 QVariant storedValue(const Column& column, const QVariant& value);
 
 } // namespace brevoro::schema

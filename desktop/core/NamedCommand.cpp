@@ -1,54 +1,31 @@
 #include "desktop/core/NamedCommand.h"
 
-#include "common/DateText.h"
+#include "common/Schema.h"
 
 namespace brevoro {
 
-QVariant bindValue(const CommandParam& param, const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return QVariant(QMetaType::fromType<QString>());
-    switch (param.type) {
+namespace {
+schema::ColumnType columnTypeOf(ParamType type) {
+    switch (type) {
     case ParamType::Integer:
-    case ParamType::Numeric: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed();
-            if (t.isEmpty())
-                return QVariant(QMetaType::fromType<qint64>());
-            bool ok = false;
-            const qint64 n = t.toLongLong(&ok);
-            if (ok)
-                return n;
-            const double d = t.toDouble(&ok);
-            return ok ? QVariant(d) : QVariant(t);
-        }
-        if (value.typeId() == QMetaType::Bool)
-            return value.toBool() ? qint64(-1) : qint64(0);
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return value.toDouble();
-        return value.toLongLong();
-    }
-    case ParamType::YesNo: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed().toLower();
-            return (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1") ||
-                    t == QStringLiteral("yes"))
-                       ? 1
-                       : 0;
-        }
-        return value.toLongLong() != 0 || value.toBool() ? 1 : 0;
-    }
-    case ParamType::Date: {
-        const auto d = datetext::toDate(value);
-        return d ? QVariant(datetext::toStoredDate(*d)) : QVariant(QMetaType::fromType<QString>());
-    }
-    case ParamType::DateTime: {
-        const auto dt = datetext::toDateTime(value);
-        return dt ? QVariant(datetext::toStoredDateTime(*dt)) : QVariant(QMetaType::fromType<QString>());
-    }
+    case ParamType::Numeric:
+        return schema::ColumnType::Long;
+    case ParamType::Date:
+        return schema::ColumnType::Date;
+    case ParamType::DateTime:
+        return schema::ColumnType::DateTime;
+    case ParamType::YesNo:
+        return schema::ColumnType::YesNo;
     case ParamType::Text:
-        return value.toString();
+        break;
     }
-    return value;
+    return schema::ColumnType::Text;
+}
+} // namespace
+
+QVariant bindValue(const CommandParam& param, const QVariant& value) {
+    // A parameter converts exactly as a column of its type does, so both ways of writing agree.
+    return schema::storedValue(schema::Column{param.name, columnTypeOf(param.type), param.length}, value);
 }
 
 } // namespace brevoro

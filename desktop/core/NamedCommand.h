@@ -19,14 +19,18 @@ struct CommandParam {
 struct NamedCommand {
     QString name;
     CommandKind kind = CommandKind::Text;
-    QString sql;                // Table: the table's name; Text: the statement
+    // Table: the table's name. Text: the statement. Shape: the name of the child set of visits.
+    QString sql;
     QList<CommandParam> params; // in the order of the statement's '?'
     bool returnsRows = false;
     bool updatable = false;
+    // The table an updatable set writes its changed, added and deleted rows to (by that table's key).
+    QString updateTable = {};
 };
 
-// Converts a caller's value to what the column stores: dates to their ISO text, yes/no to 0/1,
-// numbers from text, empty text for a number or date to Null.
+// Converts a caller's value to what the column stores: dates to their ISO text, yes/no to 0/1, numbers
+// from their text, empty text for a number or date to Null. A text that is no number (or no date) for a
+// number (or date) parameter throws BrevoroError: data type mismatch.
 QVariant bindValue(const CommandParam& param, const QVariant& value);
 
 } // namespace brevoro

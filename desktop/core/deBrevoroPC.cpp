@@ -1,6 +1,6 @@
 #include "desktop/core/deBrevoroPC.h"
 
-#include <QSqlRecord>
+#include "common/Schema.h"
 
 namespace brevoro {
 
@@ -16,7 +16,9 @@ deBrevoroPC::deBrevoroPC() : m_connection(QStringLiteral("BrevoroConnPC")) {
 
 deBrevoroPC::~deBrevoroPC() = default;
 
-bool deBrevoroPC::hasCommand(const QString& name) const { return m_commands.contains(name.toUpper()); }
+bool deBrevoroPC::hasCommand(const QString& name) const {
+    return m_commands.contains(name.toUpper());
+}
 
 const NamedCommand& deBrevoroPC::command(const QString& name) const {
     const auto it = m_commands.constFind(name.toUpper());
@@ -26,9 +28,11 @@ const NamedCommand& deBrevoroPC::command(const QString& name) const {
     return *it;
 }
 
-QList<NamedCommand> deBrevoroPC::commands() const { return m_commands.values(); }
+QList<NamedCommand> deBrevoroPC::commands() const {
+    return m_commands.values();
+}
 
-QSqlQuery deBrevoroPC::execCommand(const NamedCommand& cmd, const QVariantList& params) {
+QVariantList deBrevoroPC::boundValues(const NamedCommand& cmd, const QVariantList& params) {
     if (params.size() != cmd.params.size())
         throw BrevoroError(errnum::kMissingParameterValue,
                            QStringLiteral("Command '%1' takes %2 parameters, %3 given.")
@@ -37,49 +41,109 @@ QSqlQuery deBrevoroPC::execCommand(const NamedCommand& cmd, const QVariantList& 
                                .arg(params.size()),
                            cmd.name);
     QVariantList bound;
+    bound.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
         bound.append(bindValue(cmd.params[i], params[i]));
-    const QString sql = cmd.kind == CommandKind::Table ? QStringLiteral("SELECT * FROM ") + cmd.sql : cmd.sql;
-    return m_connection.exec(sql, bound);
+    return bound;
+}
+
+QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
+    if (cmd.kind != CommandKind::Table)
+        return cmd.sql;
+    // A table without a key column of its own is addressed by the engine's row id, carried as a hidden
+    // last column.
+    const schema::Table* t = schema::table(cmd.sql);
+    if (cmd.updatable && t && t->key.isEmpty())
+        return QStringLiteral("SELECT *, rowid AS %1 FROM %2")
+            .arg(QLatin1String(ResultSet::kRowKeyField), cmd.sql);
+    return QStringLiteral("SELECT * FROM ") + cmd.sql;
 }
 
 void deBrevoroPC::execute(const QString& name, const QVariantList& params) {
     const NamedCommand& cmd = command(name);
-    execCommand(cmd, params);
+    if (cmd.kind == CommandKind::Shape)
+        throw BrevoroError(errnum::kProviderUnspecified,
+                           QStringLiteral("Command '%1' returns a patient and visit tree.").arg(cmd.name),
+                           QStringLiteral("deBrevoroPC"));
+    m_connection.exec(sqlOf(cmd), boundValues(cmd, params));
 }
 
+namespace {
+const NamedCommand& requireKind(const NamedCommand& cmd, bool shape) {
+    if ((cmd.kind == CommandKind::Shape) != shape)
+        throw BrevoroError(
+            errnum::kProviderUnspecified,
+            shape ? QStringLiteral("Command '%1' does not return a patient and visit tree.").arg(cmd.name)
+                  : QStringLiteral("Command '%1' returns a patient and visit tree.").arg(cmd.name),
+            QStringLiteral("deBrevoroPC"));
+    if (!shape && !cmd.returnsRows)
+        throw BrevoroError(errnum::kProviderUnspecified,
+                           QStringLiteral("Command '%1' returns no rows.").arg(cmd.name),
+                           QStringLiteral("deBrevoroPC"));
+    return cmd;
+}
+} // namespace
+
 ResultSet& deBrevoroPC::rs(const QString& commandName) {
-    const QString key = commandName.toUpper();
+    const NamedCommand& cmd = requireKind(command(commandName), false);
+    const QString key = cmd.name.toUpper();
     auto it = m_resultSets.find(key);
     if (it == m_resultSets.end())
-        it = m_resultSets.insert(key, new ResultSet(QStringLiteral("rs") + command(commandName).name, this));
+        it = m_resultSets.insert(key, new ResultSet(QStringLiteral("rs") + cmd.name, this));
     return **it;
 }
 
-ResultSet& deBrevoroPC::run(const QString& name, const QVariantList& params) {
+PatientVisitTree& deBrevoroPC::tree(const QString& commandName) {
+    const NamedCommand& cmd = requireKind(command(commandName), true);
+    const QString key = cmd.name.toUpper();
+    auto it = m_trees.find(key);
+    if (it == m_trees.end())
+        it = m_trees.insert(
+            key, new PatientVisitTree(m_connection, QStringLiteral("rs") + cmd.name, cmd.sql, this));
+    return **it;
+}
+
+void deBrevoroPC::open(const QString& name, const QVariantList& params) {
     const NamedCommand& cmd = command(name);
+    if (cmd.kind != CommandKind::Shape) {
+        run(name, params);
+        return;
+    }
+    PatientVisitTree& set = tree(name);
+    if (set.isOpen())
+        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
+                           cmd.name);
+    set.open();
+}
+
+bool deBrevoroPC::isOpen(const QString& name) {
+    return command(name).kind == CommandKind::Shape ? tree(name).isOpen() : rs(name).isOpen();
+}
+
+void deBrevoroPC::close(const QString& name) {
+    if (command(name).kind == CommandKind::Shape) {
+        if (tree(name).isOpen())
+            tree(name).close();
+    } else if (rs(name).isOpen()) {
+        rs(name).close();
+    }
+}
+
+ResultSet& deBrevoroPC::run(const QString& name, const QVariantList& params) {
+    const NamedCommand& cmd = requireKind(command(name), false);
     ResultSet& set = rs(name);
     if (set.isOpen())
-        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."), cmd.name);
-    QSqlQuery query = execCommand(cmd, params);
-    QStringList fields;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    QVector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.append(query.value(i));
-        rows.append(std::move(row));
-    }
-    set.load(fields, std::move(rows));
+        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
+                           cmd.name);
+    set.open(m_connection, sqlOf(cmd), boundValues(cmd, params), cmd.updatable ? cmd.updateTable : QString());
     return set;
 }
 
 void deBrevoroPC::closeAll() {
     for (ResultSet* set : std::as_const(m_resultSets))
+        if (set->isOpen())
+            set->close();
+    for (PatientVisitTree* set : std::as_const(m_trees))
         if (set->isOpen())
             set->close();
 }

@@ -47,7 +47,9 @@ public:
     void closeAll();
 
 private:
-    QSqlQuery execCommand(const NamedCommand& cmd, const QVariantList& params);
+    // The values as the statement binds them; throws when their number is not the command's.
+    static QVariantList boundValues(const NamedCommand& cmd, const QVariantList& params);
+    static QString sqlOf(const NamedCommand& cmd);
 
     DbConnection m_connection;
     QHash<QString, NamedCommand> m_commands;   // by upper-case name
