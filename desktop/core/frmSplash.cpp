@@ -56,9 +56,8 @@ void frmSplash::ShowForm() {
     };
     auto load = [&](const QString& command) {
         step([&] {
-            if (de.rs(command).isOpen())
-                de.rs(command).close();
-            de.run(command);
+            de.close(command);
+            de.open(command);
         });
     };
 
