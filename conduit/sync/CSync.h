@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/palm/SystemAdapter.h"
+
+#include <memory>
+#include <optional>
+
+namespace brevoro::palm {
+class DbQuery;
+} // namespace brevoro::palm
+
+namespace brevoro::conduit {
+
+class SyncSteps;
+
+// The sync engine: runs one HotSync from the gates to the refresh signal for the desktop program.
+class CSync {
+public:
+    explicit CSync(SyncSteps& steps);
+    ~CSync();
+    CSync(const CSync&) = delete;
+    CSync& operator=(const CSync&) = delete;
+
+    // Runs the whole HotSync; never lets an error out.
+    void Synchornize();
+    void SyncSlow() {}
+    // The two-way exchange of patients, visits and charges. Not carried out by this version: it says
+    // so in the log, so that a HotSync never looks as if it had exchanged anything.
+    void SyncFast();
+
+private:
+    bool passGates();
+    void addChargingPhysician();
+    void runAction(qint32 actionCode);
+    void LogInstallAction();
+    void LogDoNothingAction();
+    void handleRunError();
+    void endRun();
+
+    SyncSteps& m_steps;
+    std::unique_ptr<palm::DbQuery> m_objDbQuery;
+    std::optional<palm::UserInfo> m_objUserInfo;
+    bool m_exchangeSkipped = false;
+};
+
+} // namespace brevoro::conduit

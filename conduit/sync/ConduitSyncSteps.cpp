@@ -1,0 +1,91 @@
+#include "conduit/sync/ConduitSyncSteps.h"
+
+#include "conduit/data/DE1.h"
+#include "conduit/data/DesktopDatabase.h"
+#include "conduit/data/SyncFlags.h"
+#include "conduit/records/clsPalmPrefrences.h"
+#include "conduit/sync/Globals.h"
+#include "conduit/sync/PreferenceGates.h"
+#include "conduit/sync/RecordErrorLog.h"
+#include "platform/palm/HotSyncLog.h"
+#include "platform/palm/SystemAdapter.h"
+
+namespace brevoro::conduit {
+
+ConduitSyncSteps::ConduitSyncSteps() = default;
+
+ConduitSyncSteps::~ConduitSyncSteps() = default;
+
+DE1& ConduitSyncSteps::de() {
+    if (!m_de)
+        m_de = std::make_unique<DE1>();
+    return *m_de;
+}
+
+void ConduitSyncSteps::readSyncFlags() {
+    const SyncFlags flags = ReadSyncFlags();
+    syncGlobals().networkDb = flags.networkDB;
+    syncGlobals().syncAllActivePatients = flags.syncAllActivePatients;
+}
+
+bool ConduitSyncSteps::isDBConnectionOpen(palm::SystemAdapter& system) {
+    ConnectionLog log;
+    log.writeError = [&system](const QString& line) {
+        system.putLogText(line, palm::activity::Warning, true, 0);
+    };
+    DesktopDatabase database(de(), syncGlobals().noSyncError, log);
+    return database.isDBConnectionOpen();
+}
+
+bool ConduitSyncSteps::checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) {
+    return CheckLastSyncPCID(system, dbQuery);
+}
+
+bool ConduitSyncSteps::readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) {
+    m_pref = BrevoroPrefs{};
+    return ReadLastHotSyncDate(system, dbQuery, m_pref);
+}
+
+void ConduitSyncSteps::writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) {
+    WriteLastHotSyncDate(system, dbQuery, m_pref);
+}
+
+void ConduitSyncSteps::parsePalmPreferences(const QByteArray& block) {
+    Parsed<clsPalmPrefrences> parsed = clsPalmPrefrences::Parse(block);
+    logRecordErrors(systemAdapter(), parsed.errors);
+    palmPreferences() = std::move(parsed.record);
+}
+
+bool ConduitSyncSteps::lookupChargingPhysician(const QString& name) {
+    return !de().open(QStringLiteral("LookupChargingPhysician"), {name}).eof();
+}
+
+void ConduitSyncSteps::closeLookupChargingPhysician() {
+    if (m_de)
+        m_de->recordSet(QStringLiteral("rsLookupChargingPhysician")).close();
+}
+
+void ConduitSyncSteps::insertChargingPhysician(const QString& name) {
+    de().execute(QStringLiteral("InsertChargingPhysician"), {name});
+}
+
+bool ConduitSyncSteps::isConnectionOpen() {
+    return m_de && m_de->dbconnBrevoro().isOpen();
+}
+
+void ConduitSyncSteps::setSyncNotifyBitForPC() {
+    de().execute(QStringLiteral("SetSyncNotifyBitForPC"));
+}
+
+void ConduitSyncSteps::closeConnection() {
+    if (m_de)
+        m_de->dbconnBrevoro().close();
+}
+
+void ConduitSyncSteps::release() {
+    if (m_de)
+        m_de->closeAll();
+    m_de.reset();
+}
+
+} // namespace brevoro::conduit

@@ -1,0 +1,97 @@
+#include "conduit/sync/SyncLogText.h"
+
+#include "conduit/sync/Globals.h"
+
+#include <QStringList>
+
+namespace brevoro::conduit::logtext {
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+const QString Stars = QString(20, QLatin1Char('*'));
+const QString RetrievingFailed = QStringLiteral(
+    "Error retrieving Brevoro database.  Run Brevoro on the PalmOS device and try synchronizing again.");
+
+QString handlerText(const QString& reason) {
+    return ConduitName + QStringLiteral(" - Sync Error, ") + reason + CrLf +
+           QStringLiteral("ModName: CSync") + CrLf + QStringLiteral("Sub: Synchornize") + CrLf;
+}
+
+QString counts(qint32 patientsSynced, qint32 patientsToAdd) {
+    return ConduitName + numberWithSign(patientsSynced) + QStringLiteral(" patients synchronized and") +
+           numberWithSign(patientsToAdd) + QStringLiteral(" patients added to PalmOS device");
+}
+} // namespace
+
+QString numberWithSign(qint64 number) {
+    return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
+}
+
+QString syncErrorBlock(const QString& module, const QString& sub, const ErrorInfo& error) {
+    return QStringList{Stars,
+                       ConduitName + QStringLiteral(" - Sync Error -"),
+                       QStringLiteral("Module: ") + module,
+                       QStringLiteral("Sub: ") + sub,
+                       QStringLiteral("Number: ") + QString::number(error.number),
+                       QStringLiteral("Source: ") + error.source,
+                       QStringLiteral("Description: ") + error.description,
+                       Stars}
+        .join(CrLf);
+}
+
+QString differentPcRefusal() {
+    return handlerText(
+        QStringLiteral("Please delete all patients before attempting to synchronize to a different PC."));
+}
+
+QString handheldDatabasesMissing() {
+    return handlerText(
+        QStringLiteral("Brevoro database's do not exist on the PalmOS device.  Run Brevoro on the "
+                       "PalmOS device to correct this problem."));
+}
+
+QString summaryLine(qint32 patientsSynced, qint32 patientsToAdd) {
+    return QStringLiteral("OK ") + counts(patientsSynced, patientsToAdd);
+}
+
+QString summaryLineWithoutExchange(qint32 patientsSynced, qint32 patientsToAdd) {
+    return counts(patientsSynced, patientsToAdd);
+}
+
+QString exchangeNotAvailable() {
+    return ConduitName +
+           QStringLiteral(" - The exchange of patients, visits and charges with the PalmOS device is "
+                          "not available in this version: nothing was exchanged, and the handheld "
+                          "keeps its records for a later HotSync.");
+}
+
+QString installAction() {
+    return ConduitName + QStringLiteral(" - Sync configured to Install");
+}
+
+QString doNothingAction() {
+    return ConduitName + QStringLiteral(" - Sync configured to Do Nothing");
+}
+
+QString mainDatabasesMissing(const ErrorInfo& error, const QString& databasePiece) {
+    return ConduitName + QStringLiteral(" - Sync Error, ") + RetrievingFailed + CrLf +
+           QStringLiteral("Module: Brevoro_Other_Fncts") + CrLf + QStringLiteral("Sub: MainDatabasesExist") +
+           CrLf + QStringLiteral("Error number: ") + numberWithSign(error.number) + CrLf +
+           QStringLiteral(" Error description: ") + error.description + CrLf + databasePiece;
+}
+
+QString prepareDatabasesFailed(const ErrorInfo& error, const QString& databasePiece) {
+    return ConduitName + QStringLiteral(" - Sync Error, ") + RetrievingFailed +
+           QStringLiteral("  Error number: ") + numberWithSign(error.number) +
+           QStringLiteral(" Error description: ") + error.description + CrLf + databasePiece;
+}
+
+QString databaseDoesNotExist(const QString& databaseName) {
+    if (databaseName == QLatin1String("Charge"))
+        return QStringLiteral("Charge DB does not exist.");
+    if (databaseName == QLatin1String("Visits"))
+        return QStringLiteral("Visit DB does not exist.");
+    return QStringLiteral("Patient DB does not exist.");
+}
+
+} // namespace brevoro::conduit::logtext

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "conduit/sync/SyncError.h"
+
+#include <QString>
+
+// The texts the conduit writes to the HotSync log. Lines are joined by CR LF.
+namespace brevoro::conduit::logtext {
+
+// A number as one-line messages write it: a leading blank when it is not negative ("  5", "-1").
+QString numberWithSign(qint64 number);
+
+// The Sync Error block: eight lines between two rows of 20 asterisks.
+QString syncErrorBlock(const QString& module, const QString& sub, const ErrorInfo& error);
+
+// The two errors that Synchornize's own handler words itself (numbers -1 and 0x80042010).
+QString differentPcRefusal();
+QString handheldDatabasesMissing();
+
+// The summary line of a finished run.
+QString summaryLine(qint32 patientsSynced, qint32 patientsToAdd);
+// The summary of a run whose action asked for the exchange of patients, visits and charges, which
+// this version does not carry out: the counts without the "OK" of a completed exchange.
+QString summaryLineWithoutExchange(qint32 patientsSynced, qint32 patientsToAdd);
+// Why nothing was exchanged although the action asked for it.
+QString exchangeNotAvailable();
+
+QString installAction();
+QString doNothingAction();
+
+// The handheld database checks: the line of the first database that failed.
+QString mainDatabasesMissing(const ErrorInfo& error, const QString& databasePiece);
+QString prepareDatabasesFailed(const ErrorInfo& error, const QString& databasePiece);
+// "Charge DB does not exist." and its twins.
+QString databaseDoesNotExist(const QString& databaseName);
+
+} // namespace brevoro::conduit::logtext

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace brevoro::palm {
+class DbQuery;
+class SystemAdapter;
+} // namespace brevoro::palm
+
+namespace brevoro::conduit {
+
+// What the sync run calls of the conduit's other procedures: the registry switches, the desktop
+// database and the handheld's preference records. Each gate logs its own reason and returns false
+// to end the run; the other operations raise their errors to the run's handler.
+class SyncSteps {
+public:
+    virtual ~SyncSteps() = default;
+
+    virtual void readSyncFlags() = 0;
+    virtual bool isDBConnectionOpen(palm::SystemAdapter& system) = 0;
+    virtual bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
+    virtual bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
+    virtual void writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
+
+    // The handheld application's preference block, handed to its parser.
+    virtual void parsePalmPreferences(const QByteArray& block) = 0;
+
+    // LookupChargingPhysician: true when a row holds that name. InsertChargingPhysician adds one.
+    virtual bool lookupChargingPhysician(const QString& name) = 0;
+    virtual void closeLookupChargingPhysician() = 0;
+    virtual void insertChargingPhysician(const QString& name) = 0;
+
+    virtual bool isConnectionOpen() = 0;
+    // SetSyncNotifyBitForPC: tells a running desktop program that a HotSync has changed the data.
+    virtual void setSyncNotifyBitForPC() = 0;
+    virtual void closeConnection() = 0;
+    // Drops the data environment and everything it holds open.
+    virtual void release() = 0;
+};
+
+} // namespace brevoro::conduit

@@ -1,0 +1,59 @@
+#include "platform/palm/hotsync/HotSyncSession.h"
+
+#include "platform/palm/ClientNotify.h"
+#include "platform/palm/PdbFile.h"
+#include "platform/palm/SyncContext.h"
+#include "platform/palm/hotsync/ConduitLibrary.h"
+#include "platform/palm/hotsync/ConduitSettings.h"
+
+namespace brevoro::palm {
+
+namespace {
+const QString ConduitCreator = QStringLiteral("Zvek");
+// A preference the configuration operations never return: still there afterwards means cancelled.
+constexpr qint32 NoChoice = 0;
+} // namespace
+
+SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot) {
+    const ConduitSettings settings(user.conduitsIni());
+    SyncContext context(user, settings.actionForNextSync(), palmRoot);
+    {
+        const std::unique_ptr<IPDClientNotify> notify = conduit.create(&context);
+        notify->BeginProcess();
+    }
+    settings.dropNextAction();
+    context.log().appendToFile(user.logPath(), user.name, context.started());
+    return {context.log().toText(), context.log().hasWarnings()};
+}
+
+ConfigureOutcome configureConduit(IPDClientNotify& notify, const HotSyncUser& user) {
+    const ConduitSettings settings(user.conduitsIni());
+    qint32 permanent = settings.permanentAction();
+    qint32 temporary = settings.actionForNextSync();
+    qint32 chosen = permanent;
+    qint32 preference = NoChoice;
+    notify.CfgConduit(qint32(fourCC(ConduitCreator)), qint32(user.id), user.name, user.folder, permanent,
+                      temporary, chosen, preference);
+    ConfigureOutcome outcome;
+    outcome.cancelled = preference == NoChoice;
+    outcome.action = chosen;
+    outcome.preference = preference;
+    if (!outcome.cancelled)
+        settings.applyChoice(chosen, preference);
+    return outcome;
+}
+
+ConfigureOutcome configureConduit(const ConduitLibrary& conduit, const HotSyncUser& user,
+                                  const QString& palmRoot) {
+    const ConduitSettings settings(user.conduitsIni());
+    SyncContext context(user, settings.actionForNextSync(), palmRoot);
+    ConfigureOutcome outcome;
+    {
+        const std::unique_ptr<IPDClientNotify> notify = conduit.create(&context);
+        outcome = configureConduit(*notify, user);
+    }
+    outcome.logText = context.log().toText();
+    return outcome;
+}
+
+} // namespace brevoro::palm

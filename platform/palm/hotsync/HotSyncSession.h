@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/palm/UserManager.h"
+
+#include <QString>
+
+namespace brevoro::palm {
+
+class IPDClientNotify;
+class ConduitLibrary;
+
+struct SyncOutcome {
+    QString logText;       // the conduit's lines of this HotSync, as appended to hotsync.log
+    bool warnings = false; // some line reported an error or a warning
+};
+
+// One HotSync of `user` with the action its conduit settings hold: BeginProcess, then the one-time
+// action is dropped and the log appended to the user's hotsync.log.
+SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot);
+
+struct ConfigureOutcome {
+    bool cancelled = true;
+    qint32 action = 0;
+    qint32 preference = 0;
+    QString logText; // anything the conduit logged while configuring
+};
+
+// The conduit's configuration operation for `user`, started from its settings; a choice that was not
+// cancelled is kept as the user's settings.
+ConfigureOutcome configureConduit(const ConduitLibrary& conduit, const HotSyncUser& user,
+                                  const QString& palmRoot);
+
+// Both ask the conduit object through this; tests hand in their own conduit object.
+ConfigureOutcome configureConduit(IPDClientNotify& notify, const HotSyncUser& user);
+
+} // namespace brevoro::palm
