@@ -69,7 +69,11 @@ void DbConnection::open(const QString& path) {
                       QStringLiteral("The database file '%1' cannot be read.").arg(path), source);
     // WAL needs its side files next to the database, so a writable file in a read-only folder is
     // read-only too.
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+    // Permission bits are checked as well as access: an administrator could otherwise write a file its
+    // owner marked read-only.
+    const QFileInfo folder(info.absolutePath());
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner) || !folder.isWritable() ||
+        !(folder.permissions() & QFileDevice::WriteOwner))
         throw failure(errnum::kProviderUnspecified,
                       QStringLiteral("The database file '%1' is read-only. Make the file and its folder "
                                      "writable and start again.")
@@ -100,6 +104,7 @@ void DbConnection::open(const QString& path) {
         throw failure(errnum::kProviderUnspecified,
                       QStringLiteral("The database file '%1' cannot be read: %2").arg(path, reason), source);
     }
+    probe.finish();
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         const QString reason = pragma.lastError().databaseText();
@@ -112,10 +117,11 @@ void DbConnection::open(const QString& path) {
 }
 
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
+    // Not a provider error: the provider list keeps the reason the connection could not be opened.
     if (!isOpen())
-        throw failure(errnum::kConnectionClosed,
-                      QStringLiteral("Operation is not allowed when the object is closed."),
-                      QStringLiteral("DbConnection.Execute"));
+        throw BrevoroError(errnum::kConnectionClosed,
+                           QStringLiteral("Operation is not allowed when the object is closed."),
+                           QStringLiteral("DbConnection.Execute"));
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))

@@ -1,0 +1,117 @@
+#include "common/Database.h"
+#include "support/FixtureDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace brevoro;
+using brevoro::test::FixtureDb;
+
+namespace {
+QString openFailure(const QString& path) {
+    DbConnection connection(QStringLiteral("db-test"));
+    try {
+        connection.open(path);
+    } catch (const BrevoroError& e) {
+        EXPECT_EQ(connection.errors().size(), 1);
+        EXPECT_FALSE(connection.isOpen());
+        return e.description();
+    }
+    return QStringLiteral("<opened>");
+}
+} // namespace
+
+TEST(DbConnection, BadFilesGiveClearMessagesAndAreNeverCreated) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    EXPECT_EQ(openFailure(missing), QStringLiteral("The database file '%1' does not exist.").arg(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString text = dir.filePath(QStringLiteral("notes.db"));
+    QFile f(text);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(openFailure(text), QStringLiteral("'%1' is not a database file.").arg(text));
+
+    EXPECT_EQ(openFailure(QString()), QStringLiteral("No database file is configured."));
+}
+
+TEST(DbConnection, ReadOnlyFileIsRefusedUntouched) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_TRUE(openFailure(db.path()).contains(QStringLiteral("is read-only")));
+    QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Prefs_T")), QStringLiteral("1"));
+}
+
+TEST(DbConnection, LockedFileIsReportedAfterTheBusyTimeout) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(db.path());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery q(holder);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_TRUE(openFailure(db.path()).contains(QStringLiteral("locked")));
+        q.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+TEST(DbConnection, ErrorsMapToProviderNumbers) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("map-test"));
+    connection.open(db.path());
+    struct Case {
+        const char* sql;
+        qint32 number;
+    };
+    const Case cases[] = {
+        {"SELECT Patient_Type_ID FROM Patient_T", errnum::kMissingParameterValue},
+        {"SELECT * FROM lkPalmCPT_T", errnum::kTableNotFound},
+        {"SELEKT 1", errnum::kProviderUnspecified},
+    };
+    for (const Case& c : cases) {
+        try {
+            connection.exec(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << c.sql;
+        } catch (const BrevoroError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.sql;
+            ASSERT_EQ(connection.errors().size(), 1);
+            EXPECT_EQ(connection.errors().first().number, c.number);
+        }
+    }
+    connection.close();
+    try {
+        connection.exec(QStringLiteral("SELECT 1"));
+        ADD_FAILURE();
+    } catch (const BrevoroError& e) {
+        EXPECT_EQ(e.number(), errnum::kConnectionClosed);
+    }
+}
+
+TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("tx-test"));
+    connection.open(db.path());
+    EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal") : QString(),
+              QStringLiteral("wal"));
+    const QString hostile = QStringLiteral("O'Brien'); DROP TABLE Patient_T; --");
+    connection.exec(QStringLiteral("INSERT INTO Patient_T (Last_Name_NV) VALUES (?)"), {hostile});
+    const qint64 id = connection.lastInsertId();
+    EXPECT_GT(id, 0);
+    {
+        DbConnection::Transaction tx(connection);
+        connection.exec(QStringLiteral("DELETE FROM Patient_T WHERE Patient_ID = ?"), {id});
+        // no commit: rolled back
+    }
+    auto q = connection.exec(QStringLiteral("SELECT Last_Name_NV FROM Patient_T WHERE Patient_ID = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), hostile);
+}

@@ -1,0 +1,39 @@
+#include "common/DateText.h"
+#include "common/Utilities.h"
+
+#include <gtest/gtest.h>
+
+using namespace brevoro;
+using namespace brevoro::datetext;
+
+TEST(DateText, StoredFormsRoundTrip) {
+    const QDateTime dt(QDate(2005, 3, 14), QTime(9, 5, 0));
+    EXPECT_EQ(toStoredDate(dt.date()), QStringLiteral("2005-03-14"));
+    EXPECT_EQ(toStoredDateTime(dt), QStringLiteral("2005-03-14 09:05:00"));
+    EXPECT_EQ(toStoredDateTime(QDate(2005, 3, 14)), QStringLiteral("2005-03-14 00:00:00"));
+    EXPECT_EQ(*fromStoredDateTime(QStringLiteral("2005-03-14 09:05:00")), dt);
+    EXPECT_EQ(*fromStoredDateTime(QStringLiteral("2005-03-14")), QDate(2005, 3, 14).startOfDay());
+    EXPECT_EQ(*fromStoredDate(QStringLiteral("2005-03-14 09:05:00")), QDate(2005, 3, 14));
+    EXPECT_FALSE(fromStoredDate(QStringLiteral("03/14/2005")));
+}
+
+TEST(DateText, ShownForms) {
+    EXPECT_EQ(shortDate(QDate(2005, 3, 4)), QStringLiteral("03/04/2005"));
+    // Five minutes after midnight is 12 in the morning.
+    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9))), QStringLiteral("03/04/2005 12:05:09 AM"));
+    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 12, 31), QTime(13, 0, 0))), QStringLiteral("12/31/2005 01:00:00 PM"));
+    EXPECT_EQ(*parseShortDate(QStringLiteral("3/4/2005")), QDate(2005, 3, 4));
+    EXPECT_EQ(*parseShortDateTime(QStringLiteral("03/04/2005 12:05:09 AM")), QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9)));
+    EXPECT_FALSE(parseShortDate(QStringLiteral("13/45/2005")));
+    EXPECT_FALSE(parseShortDate(QString()));
+}
+
+TEST(DateText, AnyCallerValueBecomesADate) {
+    EXPECT_EQ(*toDate(QVariant(QStringLiteral("2005-03-14"))), QDate(2005, 3, 14));
+    EXPECT_EQ(*toDate(QVariant(QStringLiteral("03/14/2005"))), QDate(2005, 3, 14));
+    EXPECT_EQ(*toDate(QVariant(QDateTime(QDate(2005, 3, 14), QTime(1, 2)))), QDate(2005, 3, 14));
+    EXPECT_FALSE(toDate(QVariant()));
+    EXPECT_FALSE(toDate(QVariant(QStringLiteral("12:00:00 AM"))));
+    EXPECT_EQ(*toDateTime(QVariant(QStringLiteral("03/14/2005 09:05:00 PM"))),
+              QDateTime(QDate(2005, 3, 14), QTime(21, 5)));
+}

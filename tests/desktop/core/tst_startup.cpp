@@ -1,0 +1,184 @@
+// The whole start-up on real files: registry, upgrade, splash, main window, and its failure reports.
+#include "common/Utilities.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "desktop/core/frmSplash.h"
+#include "desktop/core/modMain.h"
+#include "patient_list/frmMain.h"
+#include "support/FixtureDb.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace brevoro;
+using brevoro::test::FixtureDb;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    QStringList users;
+
+    modMain::Outcome start(const QString& registryPath) {
+        registry::Registry::instance().setPath(registryPath);
+        return modMain::Main();
+    }
+
+private slots:
+    void init() { frmSplash::userNameSource() = [this] { return users; }; }
+    void cleanup() {
+        releaseAllForms();
+        deBrevoroPC::instance().closeAll();
+        deBrevoroPC::instance().BrevoroConnPC().close();
+        users.clear();
+    }
+
+    void palmStartUpgradesLoadsAndAddsUsersOnce() {
+        FixtureDb db(FixtureDb::WithDemo, /*upgraded*/ false);
+        db.exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 1"));
+        users = {QStringLiteral("Dr Demo"), QStringLiteral("Dr New"), QStringLiteral("DR NEW")};
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(db.writeRegistry(QStringLiteral("palm"))), modMain::Outcome::Run);
+        QVERIFY(prompts->records.isEmpty());
+        QVERIFY(!g_blnPocketPC);
+        QVERIFY(!FormSlot<frmSplash>::isLoaded());
+        QVERIFY(FormSlot<frmMain>::get().isVisible());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Refresh_Status_BT FROM Prefs_T")), QStringLiteral("0"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
+                                          "Charging_Physician_NV = 'Dr New'")),
+                 QStringLiteral("1"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
+                                          "Charging_Physician_NV = 'Dr Demo'")),
+                 QStringLiteral("1"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Patient_T') WHERE name = "
+                                          "'Patient_Type_ID'")),
+                 QStringLiteral("1"));
+
+        // A second start changes neither schema nor data.
+        cleanup();
+        users = {QStringLiteral("Dr Demo"), QStringLiteral("Dr New")};
+        const QString schema = db.scalar(QStringLiteral("PRAGMA schema_version"));
+        const QString physicians = db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T"));
+        QCOMPARE(start(db.writeRegistry(QStringLiteral("palm"))), modMain::Outcome::Run);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA schema_version")), schema);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T")), physicians);
+    }
+
+    void splashShowsEveryCaptionInOrder() {
+        FixtureDb db(FixtureDb::WithDemo, true);
+        ScriptedPrompts::Guard prompts;
+        registry::Registry::instance().setPath(db.writeRegistry());
+        modMain::upgradeSchema(deBrevoroPC::instance(), db.path());
+        frmSplash& splash = FormSlot<frmSplash>::get();
+        splash.ShowForm();
+        QCOMPARE(splash.captionsShown(),
+                 QStringList({"Loading Patient Table...", "Loading Allergy Table...", "Loading Location Table...",
+                              "Loading Medication Table...", "Loading Physician Table...",
+                              "Loading VisitType Table...", "Loading CPT Table...", "Loading ICD9 Table...",
+                              "Loading Modifier Table...", "Loading Saved Preferences...",
+                              "Loading Charging Physician Table...", "Initializing... Please wait..."}));
+    }
+
+    void platformValues_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<bool>("pocketPc");
+        QTest::newRow("palm") << "palm" << false << false;
+        QTest::newRow("ppc") << "ppc" << false << true;
+        QTest::newRow("Palm") << "Palm" << true << false;
+        QTest::newRow("empty") << "" << true << false;
+    }
+    void platformValues() {
+        QFETCH(QString, platform);
+        QFETCH(bool, warned);
+        QFETCH(bool, pocketPc);
+        FixtureDb db(FixtureDb::WithDemo, true);
+        users = {QStringLiteral("Dr Other")};
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(db.writeRegistry(platform)), modMain::Outcome::Run);
+        QCOMPARE(g_blnPocketPC, pocketPc);
+        QCOMPARE(prompts->texts().contains(
+                     QStringLiteral("Please reinstall the application.  Platform settings have been lost.")),
+                 warned);
+        if (warned) {
+            QCOMPARE(prompts->records.first().title, QStringLiteral("Brevoro"));
+            QCOMPARE(prompts->records.first().icon, PromptIcon::None);
+        }
+        // Users are read on the Palm platform only.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
+                                          "Charging_Physician_NV = 'Dr Other'")),
+                 pocketPc ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    void missingDatabaseEndsWithTheLoadingReport() {
+        FixtureDb db(FixtureDb::SchemaOnly, true);
+        const QString registryPath = db.writeRegistry();
+        QFile::remove(db.path());
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(registryPath), modMain::Outcome::Exit);
+        QCOMPARE(prompts->records.size(), 1);
+        const PromptRecord& r = prompts->records.first();
+        QCOMPARE(r.icon, PromptIcon::Critical);
+        QVERIFY(r.text.startsWith(QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:")));
+        QVERIFY2(r.text.contains(QStringLiteral("does not exist")), qPrintable(r.text));
+        QVERIFY(!QFile::exists(db.path()));
+    }
+
+    void oneCharacterDatabaseValueGivesAnEmptyPath() {
+        FixtureDb db(FixtureDb::SchemaOnly, true);
+        const QString registryPath = db.dir() + QStringLiteral("/one.reg");
+        QFile f(registryPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\n"
+                "\"MobilePlatform\"=\"palm\"\n\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"Database\"=\"\"\n");
+        f.close();
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(registryPath), modMain::Outcome::Exit);
+        QCOMPARE(g_strDatabasePath, QString());
+        QVERIFY(prompts->texts().last().contains(QStringLiteral("No database file is configured.")));
+    }
+
+    void notADatabaseAndReadOnlyFilesAreReportedUntouched() {
+        FixtureDb db(FixtureDb::WithDemo, false);
+        const QString registryPath = db.writeRegistry();
+        QFile::setPermissions(db.path(), QFileDevice::ReadOwner);
+        {
+            ScriptedPrompts::Guard prompts;
+            QCOMPARE(start(registryPath), modMain::Outcome::Exit);
+            QVERIFY(prompts->texts().last().contains(QStringLiteral("is read-only")));
+        }
+        QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Patient_T') WHERE name = "
+                                          "'Patient_Type_ID'")),
+                 QStringLiteral("0"));
+
+        QFile junk(db.path());
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(QByteArray(2048, 'j'));
+        junk.close();
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(registryPath), modMain::Outcome::Exit);
+        QVERIFY(prompts->texts().last().contains(QStringLiteral("is not a database file")));
+        QFile check(db.path());
+        check.open(QIODevice::ReadOnly);
+        QCOMPARE(check.readAll(), QByteArray(2048, 'j'));
+    }
+
+    void damagedRegistryFileIsReportedAndEnds() {
+        FixtureDb db(FixtureDb::SchemaOnly, true);
+        const QString registryPath = db.dir() + QStringLiteral("/bad.reg");
+        QFile f(registryPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro\n");
+        f.close();
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(registryPath), modMain::Outcome::Exit);
+        QCOMPARE(prompts->records.size(), 1);
+        QVERIFY(prompts->records.first().text.contains(QStringLiteral("bad.reg, line 2")));
+        QCOMPARE(prompts->records.first().icon, PromptIcon::Critical);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
