@@ -1,10 +1,10 @@
 #include "platform/palm/AppPreferences.h"
 
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/RecordAdapter.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace brevoro::palm {
@@ -44,9 +44,7 @@ void AppPreferences::store(const QString& creator, quint16 id, const QByteArray&
             QStringLiteral("The Palm database file \"%1\" holds records, not resources.").arg(path));
     file.setResource(type, id, block);
     file.modificationTime = toPalmTime(QDateTime::currentDateTimeUtc());
-    if (!QDir().mkpath(m_deviceDir))
-        throw PalmError(errors::WriteFailed,
-                        QStringLiteral("The folder \"%1\" cannot be made.").arg(m_deviceDir));
+    fileio::makeFolder(m_deviceDir);
     file.save(path);
 }
 

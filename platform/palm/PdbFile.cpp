@@ -1,10 +1,9 @@
 #include "platform/palm/PdbFile.h"
 
 #include "platform/palm/Cp1252.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -330,26 +329,11 @@ QByteArray PdbFile::serialize() const {
 }
 
 PdbFile PdbFile::load(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PalmError(
-            errors::ReadFailed,
-            QStringLiteral("The Palm database file \"%1\" cannot be read: %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw PalmError(
-            errors::ReadFailed,
-            QStringLiteral("The Palm database file \"%1\" cannot be read: %2").arg(path, f.errorString()));
-    return parse(bytes, path);
+    return parse(fileio::readAll(path, QStringLiteral("Palm database file")), path);
 }
 
 void PdbFile::save(const QString& path) const {
-    const QByteArray bytes = serialize();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw PalmError(
-            errors::WriteFailed,
-            QStringLiteral("The Palm database file \"%1\" cannot be written: %2").arg(path, f.errorString()));
+    fileio::writeAtomically(path, serialize(), QStringLiteral("Palm database file"));
 }
 
 quint32 PdbFile::takeUniqueId() {

@@ -1,6 +1,7 @@
 #include "platform/palm/RecordAdapter.h"
 
 #include "platform/palm/CategoryInfo.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 
 #include <QDir>
@@ -92,9 +93,7 @@ std::unique_ptr<RecordAdapter> RecordAdapter::create(const QString& deviceDir, c
     PdbFile file = PdbFile::newDatabase(name, fourCC(creator), fourCC(type));
     file.attributes = attributes & ~dbattr::ResourceDb;
     file.version = version;
-    if (!QDir().mkpath(deviceDir))
-        throw PalmError(errors::WriteFailed,
-                        QStringLiteral("The folder \"%1\" cannot be made.").arg(deviceDir));
+    fileio::makeFolder(deviceDir);
     file.save(path);
     return std::unique_ptr<RecordAdapter>(
         new RecordAdapter(name, path, mode, OpenDatabases::instance().open(path)));

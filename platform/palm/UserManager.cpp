@@ -1,12 +1,11 @@
 #include "platform/palm/UserManager.h"
 
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace brevoro::palm {
 
@@ -19,11 +18,6 @@ HotSyncUser makeUser(const QString& root, const QString& name) {
 bool isUsableName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')) &&
            !name.contains(QChar(0));
-}
-
-void makeDir(const QString& path) {
-    if (!QDir().mkpath(path))
-        throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
 }
 
 } // namespace
@@ -97,8 +91,8 @@ HotSyncUser UserManager::addUser(const QString& name) const {
         throw PalmError(errors::InvalidArgument,
                         QStringLiteral("\"%1\" cannot be a HotSync user name.").arg(name));
     const HotSyncUser user = makeUser(m_root, name);
-    makeDir(user.deviceDir());
-    makeDir(user.installDir());
+    fileio::makeFolder(user.deviceDir());
+    fileio::makeFolder(user.installDir());
     return user;
 }
 
@@ -110,22 +104,10 @@ QString UserManager::addInstallFile(qint64 userId, const QString& filePath) cons
     const QFileInfo source(filePath);
     if (!source.isFile())
         throw PalmError(errors::ReadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(filePath));
-    makeDir(user->installDir());
+    fileio::makeFolder(user->installDir());
     const QString target = QDir(user->installDir()).absoluteFilePath(source.fileName());
-
-    QFile in(filePath);
-    if (!in.open(QIODevice::ReadOnly))
-        throw PalmError(errors::ReadFailed,
-                        QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, in.errorString()));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw PalmError(errors::ReadFailed,
-                        QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw PalmError(
-            errors::WriteFailed,
-            QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+    fileio::writeAtomically(target, fileio::readAll(filePath, QStringLiteral("file")),
+                            QStringLiteral("file"));
     return target;
 }
 
@@ -163,23 +145,14 @@ bool UserData::addInstallFile(const QString& filePath) const {
 
 qint32 pcIdentifier(const QString& root) {
     const QString path = QDir(root).absoluteFilePath(QStringLiteral("pcid"));
-    QFile f(path);
-    if (!f.exists()) {
-        makeDir(root);
+    const QString what = QStringLiteral("PC identifier file");
+    if (!QFileInfo::exists(path)) {
+        fileio::makeFolder(root);
         const qint32 id = qint32(QRandomGenerator::system()->generate());
-        QSaveFile out(path);
-        const QByteArray text = QByteArray::number(id) + '\n';
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            throw PalmError(errors::WriteFailed,
-                            QStringLiteral("The PC identifier file \"%1\" cannot be written: %2")
-                                .arg(path, out.errorString()));
+        fileio::writeAtomically(path, QByteArray::number(id) + '\n', what);
     }
-    if (!f.open(QIODevice::ReadOnly))
-        throw PalmError(
-            errors::ReadFailed,
-            QStringLiteral("The PC identifier file \"%1\" cannot be read: %2").arg(path, f.errorString()));
     bool ok = false;
-    const qint32 id = f.read(64).trimmed().toInt(&ok);
+    const qint32 id = fileio::readAll(path, what).trimmed().toInt(&ok);
     if (!ok)
         throw PalmError(errors::ReadFailed,
                         QStringLiteral("The PC identifier file \"%1\" holds no 32-bit number.").arg(path));

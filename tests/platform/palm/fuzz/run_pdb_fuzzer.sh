@@ -16,7 +16,7 @@ palm=$src/platform/palm
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" \
     "$src/tests/platform/palm/fuzz/PdbFileFuzzer.cpp" \
-    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" \
+    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" "$palm/FileIo.cpp" \
     $qt_flags -o "$work/pdb_fuzzer"
 
 # Seeds: small record and resource databases written by Palm::PDB, when it is there.
