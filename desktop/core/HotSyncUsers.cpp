@@ -1,15 +1,25 @@
 #include "desktop/core/HotSyncUsers.h"
 
-#include <QDir>
+#include "common/Error.h"
+#include "platform/palm/PalmError.h"
+#include "platform/palm/UserManager.h"
 
 namespace brevoro {
 
 QStringList hotSyncUserNames() {
-    // Each HotSync user is a folder of the Palm folder.
-    QString root = qEnvironmentVariable("BREVORO_PALM_ROOT");
-    if (root.isEmpty())
-        root = QDir::homePath() + QStringLiteral("/.local/share/brevoro/palm");
-    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    try {
+        const palm::UserManager manager;
+        palm::UserData user(manager.root()); // one object, made to stand for each user in turn
+        QStringList names;
+        const qint32 count = manager.getUserCount();
+        for (qint32 index = 0; index < count; ++index) {
+            if (user.assignUserId(manager.getUserId(index)))
+                names.append(user.username());
+        }
+        return names;
+    } catch (const palm::PalmError& e) {
+        throw BrevoroError(e.number(), e.description(), e.source());
+    }
 }
 
 } // namespace brevoro
