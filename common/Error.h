@@ -78,6 +78,9 @@ QString wrappedDescription(const QString& header, const QString& description, qi
 // A signature text: name "(" args joined by "," ")", no spaces; the bare name without arguments.
 QString signatureText(const QString& name, const QStringList& args = {});
 
+// A data control shows its own error unless the number is the one whose display is suppressed.
+inline bool dataControlShowsError(qint32 number) { return number != errnum::kSuppressedDataControlError; }
+
 // Runs body; a BrevoroError leaving it gets the "Module:"/"Sub:" lines and is raised again.
 template <typename Body> auto passUp(const QString& module, const QString& signature, Body&& body) {
     try {

@@ -41,6 +41,8 @@ TEST(ErrorScheme, NumbersAndListsRead) {
     EXPECT_EQ(errnum::kDetailsRefresh, qint32(0x80041D65u));
     EXPECT_EQ(errnum::kChargesRefresh, qint32(0x80041595u));
     EXPECT_EQ(providerErrorList({}), QString());
+    EXPECT_FALSE(dataControlShowsError(16389));
+    EXPECT_TRUE(dataControlShowsError(16390));
     EXPECT_EQ(signatureText(QStringLiteral("ShowForm"), {QStringLiteral("4")}), QStringLiteral("ShowForm(4)"));
     EXPECT_EQ(signatureText(QStringLiteral("ViewDetails")), QStringLiteral("ViewDetails"));
 }
