@@ -20,8 +20,8 @@ struct CategoryInfo {
     std::array<quint8, Count> ids{};
     quint8 lastUniqueId = 0;
 
-    // Reads the first Size bytes of an AppInfo block; nullopt-like empty result (all defaults and
-    // `ok` false) when the block is shorter.
+    // Reads the first Size bytes of an AppInfo block. A shorter block gives empty names and zero ids,
+    // and sets `ok` false.
     static CategoryInfo parse(const QByteArray& appInfo, bool* ok = nullptr);
     // Writes the category part over the first Size bytes of `appInfo` (grown when shorter), keeping
     // what follows. Names longer than 15 bytes are cut.
