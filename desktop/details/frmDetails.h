@@ -1,6 +1,5 @@
 #pragma once
 
-#include "desktop/core/DataControl.h"
 #include "desktop/core/PendingWindow.h"
 
 namespace brevoro {
@@ -15,10 +14,10 @@ public:
     // True while the record navigators are being rebound; their move handlers then do nothing.
     bool pRebinding = false;
 
-    // Bound while the window is open.
-    DataControl adodcPatientList{QStringLiteral("adodcPatientList"), this};
-    DataControl adodcUsernames{QStringLiteral("adodcUsernames"), this};
-    DataControl adodcVisitList{QStringLiteral("adodcVisitList"), this};
+    // After a HotSync, while the window is open: rereads its patients (all records, all values), the
+    // charging physicians and the current patient's visits, keeping the same visit current. The sync
+    // notice calls it when the window is loaded; a window that shows nothing does nothing.
+    void SyncNoticeRefresh() {}
 
     void ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedPatientID,
                   qint64 p_intSelectedVisitID, qint32 P_PatientStatus, qint32 P_VisitStatus) {

@@ -70,7 +70,7 @@ private slots:
                 frmDetails& form = FormSlot<frmDetails>::get();
                 form.RefreshNeeded = true;
                 form.ShowForm(owner, 4, 12, 30, 2, 6);
-                return !form.RefreshNeeded && !form.adodcPatientList.holdsResultSet();
+                return !form.RefreshNeeded;
             },
             "Details");
         row(

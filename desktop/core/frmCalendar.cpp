@@ -1,0 +1,64 @@
+#include "desktop/core/frmCalendar.h"
+
+#include "common/DateText.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace brevoro {
+
+frmCalendar::frmCalendar()
+    : m_calendar(new QCalendarWidget(this)), m_command1(new QPushButton(QStringLiteral("&OK"), this)),
+      m_command2(new QPushButton(QStringLiteral("C&ancel"), this)) {
+    setObjectName(QStringLiteral("frmCalendar"));
+    setWindowTitle(QStringLiteral("Choose a Date"));
+    m_calendar->setObjectName(QStringLiteral("Calendar"));
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command1->setDefault(true);
+    m_command1->setAutoDefault(true);
+    m_command2->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_calendar, 0, 0, 1, 2);
+    layout->addWidget(m_command1, 1, 0);
+    layout->addWidget(m_command2, 1, 1);
+
+    connect(m_command1, &QPushButton::clicked, this, &frmCalendar::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &frmCalendar::Command2_Click);
+    // Picking a day accepts it and closes the picker in one step.
+    connect(m_calendar, &QCalendarWidget::clicked, this, &frmCalendar::Command1_Click);
+    connect(m_calendar, &QCalendarWidget::activated, this, &frmCalendar::Command1_Click);
+}
+
+void frmCalendar::ShowForm(QWidget* p_frmOwner, const QString& sText) {
+    g_strCalendarDate = sText;
+    if (const auto start = datetext::parseShortDate(sText))
+        m_calendar->setSelectedDate(*start);
+    bCancelHit = false;
+    showModal(*this, p_frmOwner);
+}
+
+void frmCalendar::Command1_Click() {
+    g_strCalendarDate = datetext::shortDate(m_calendar->selectedDate());
+    hide();
+}
+
+void frmCalendar::Command2_Click() {
+    bCancelHit = true;
+    hide();
+}
+
+void frmCalendar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace brevoro
