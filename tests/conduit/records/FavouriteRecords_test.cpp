@@ -101,6 +101,15 @@ TEST(clsCPTFavorites, ShortRecordIsAClearError) {
     EXPECT_TRUE(parsed.record.CPT_Desc.isEmpty());
 }
 
+TEST(FavouriteRecords, TextIsReadUpTo32000CharactersAndTheRestIsTheNextText) {
+    QByteArray bytes(32001, 'n');
+    bytes.append('\0');
+    const Parsed<clsCPTFavorites> parsed = clsCPTFavorites::ParseCPTFav(bytes);
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_EQ(parsed.record.CPT_Num.size(), 32000);
+    EXPECT_EQ(parsed.record.CPT_Desc, "n");
+}
+
 TEST(FavouriteRecords, TooLongForARecordIsNotBuilt) {
     const QString huge(32767, QLatin1Char('d'));
     const BuiltRecord em = icd(0, "1", huge).CreateEMICDDBRecord();
