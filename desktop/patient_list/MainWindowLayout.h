@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QRect>
+
+namespace brevoro::mainlayout {
+
+// The main window's geometry in twips (1440 to the inch; 15 to a pixel on a 96-dpi screen), as the
+// window was designed: a band of picture buttons, a colour legend and the patient grid below them.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kNarrowScreenBelow = 1024; // screen width in pixels
+constexpr int kButtonTop = 0;
+constexpr int kButtonHeight = 735;
+constexpr int kFrameDesignWidth = 4215;
+constexpr int kFrameDesignHeight = 735;
+constexpr int kNarrowFrameHeight = 350;
+constexpr int kLegendMargin = 100;
+
+struct ButtonPlace {
+    const char* name;
+    int left;
+    int width;
+    const char* toolTip;
+};
+// The button row, left to right (also the tab order).
+inline constexpr ButtonPlace kButtons[] = {
+    {"cmdAddPatient", 0, 1560, "Add Patient"},      {"cmdAddVisit", 1560, 1560, "Add Visit"},
+    {"cmdView", 3120, 1515, "View Record Details"}, {"cmdToPalm", 4640, 1575, "Synchronize"},
+    {"cmdExpandAll", 6200, 1515, "Expand All"},     {"cmdCollapseAll", 7715, 1545, "Collapse All"},
+    {"cmdActivate", 9240, 1515, "Activate/Inactivate"}};
+
+bool isNarrowScreen(int screenWidthPixels);
+
+// Where everything stands for a client area (twips) on a screen of the given width (pixels).
+struct Placement {
+    QRect grid;
+    QRect frame1;
+    QRect shape1;
+    int line1Right = 0;
+    QRect picToPalm;
+    QRect lblToPalm;
+    QRect picArchiveRecs;
+    QRect lblArchive;
+};
+Placement place(int clientWidth, int clientHeight, int screenWidthPixels);
+
+inline int toPixels(int twips) { return twips / kTwipsPerPixel; }
+inline int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+QRect toPixels(const QRect& twips);
+
+} // namespace brevoro::mainlayout

@@ -1,0 +1,340 @@
+#include "patient_list/PatientVisitGridModel.h"
+
+#include "desktop/core/PatientVisitTree.h"
+#include "desktop/core/deBrevoroPCValues.h"
+#include "patient_list/PatientVisitLayout.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace brevoro {
+
+namespace pvl = patientvisitlayout;
+
+namespace {
+bool isYesNoKey(const QString& key) { return key.endsWith(QStringLiteral("_BT"), Qt::CaseInsensitive); }
+
+} // namespace
+
+PatientVisitGridModel::PatientVisitGridModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
+                                 QHash<qint64, QString> chargingPhysicians) {
+    beginResetModel();
+    if (m_tree)
+        disconnect(m_tree, nullptr, this, nullptr);
+    m_tree = tree;
+    m_bound = tree != nullptr;
+    m_layout = std::move(layout);
+    m_prefs = prefs;
+    m_chargingPhysicians = std::move(chargingPhysicians);
+    refreshShown();
+    const int patients = tree ? tree->patientCount() : 0;
+    m_order.resize(patients);
+    m_gridRowOf.resize(patients);
+    for (int i = 0; i < patients; ++i)
+        m_order[i] = m_gridRowOf[i] = i;
+    if (tree) {
+        // Values written through the tree show at once; a requery of the tree needs a new binding.
+        connect(tree, &QAbstractItemModel::dataChanged, this, &PatientVisitGridModel::rowsChangedInPlace);
+        connect(tree, &QAbstractItemModel::modelAboutToBeReset, this, &PatientVisitGridModel::unbind);
+    }
+    endResetModel();
+}
+
+void PatientVisitGridModel::unbind() {
+    beginResetModel();
+    if (m_tree)
+        disconnect(m_tree, nullptr, this, nullptr);
+    m_tree.clear();
+    m_bound = false;
+    m_order.clear();
+    m_gridRowOf.clear();
+    endResetModel();
+}
+
+void PatientVisitGridModel::refreshShown() {
+    for (int b = 0; b < 2; ++b)
+        m_shown[b] = b < m_layout.bands.size() ? m_layout.bands[b].shown() : QList<GridColumn>{};
+}
+
+const QList<GridColumn>& PatientVisitGridModel::shownColumns(int band) const { return m_shown[band]; }
+
+void PatientVisitGridModel::moveShownPatientColumn(int from, int to) {
+    QList<GridColumn>& shown = m_shown[pvl::kPatientBand];
+    if (from < 0 || to < 0 || from >= shown.size() || to >= shown.size() || from == to)
+        return;
+    GridBand& band = m_layout.bands[pvl::kPatientBand];
+    const QString key = shown[from].key;
+    const int target = band.indexOf(shown[to].key);
+    band.moveTo(key, target);
+    refreshShown();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    rowsChangedInPlace();
+}
+
+void PatientVisitGridModel::setSlotWidth(int slot, int twips) {
+    for (int b = 0; b < 2; ++b)
+        if (slot >= 0 && slot < m_shown[b].size())
+            if (GridColumn* c = m_layout.bands[b].find(m_shown[b][slot].key))
+                c->width = twips;
+    refreshShown();
+}
+
+int PatientVisitGridModel::slotWidth(int slot) const {
+    int width = 0;
+    for (int b = 0; b < 2; ++b)
+        if (slot >= 0 && slot < m_shown[b].size())
+            width = std::max(width, m_shown[b][slot].width);
+    return width;
+}
+
+int PatientVisitGridModel::sourcePatientRow(const QModelIndex& index) const {
+    if (!index.isValid() || !isBound())
+        return -1;
+    if (index.internalId() == 0)
+        return index.row() < m_order.size() ? m_order[index.row()] : -1;
+    return int(index.internalId()) - 1;
+}
+
+PatientVisitGridModel::RowKind PatientVisitGridModel::rowKind(const QModelIndex& index) const {
+    if (!index.isValid() || !isBound())
+        return RowKind::None;
+    if (index.internalId() == 0)
+        return RowKind::Patient;
+    return index.row() == 0 ? RowKind::VisitCaption : RowKind::Visit;
+}
+
+qint64 PatientVisitGridModel::patientIdAt(const QModelIndex& index) const {
+    const int row = sourcePatientRow(index);
+    return row < 0 ? 0 : m_tree->patientId(row);
+}
+
+std::optional<qint64> PatientVisitGridModel::visitIdAt(const QModelIndex& index) const {
+    if (rowKind(index) != RowKind::Visit)
+        return std::nullopt;
+    return m_tree->visitId(sourcePatientRow(index), index.row() - 1);
+}
+
+QString PatientVisitGridModel::columnKeyAt(const QModelIndex& index) const {
+    const RowKind kind = rowKind(index);
+    if (kind == RowKind::None)
+        return {};
+    const auto& shown = shownColumns(kind == RowKind::Patient ? pvl::kPatientBand : pvl::kVisitBand);
+    return index.column() < shown.size() ? shown[index.column()].key : QString();
+}
+
+RowAppearance PatientVisitGridModel::appearance(const QModelIndex& index) const {
+    const int row = sourcePatientRow(index);
+    switch (rowKind(index)) {
+    case RowKind::Patient:
+        return rowAppearance(false, m_tree->patientValue(row, QStringLiteral("Add_To_Palm_BT")),
+                             m_tree->patientValue(row, QStringLiteral("Inactive_BT")), m_prefs);
+    case RowKind::Visit:
+        return rowAppearance(true, m_tree->visitValue(row, index.row() - 1, QStringLiteral("Add_To_Palm_BT")),
+                             m_tree->visitValue(row, index.row() - 1, QStringLiteral("Inactive_BT")), m_prefs);
+    case RowKind::VisitCaption: {
+        // The caption row goes with the visits: hidden when every one of them is.
+        RowAppearance look;
+        look.hidden = true;
+        for (int v = 0; v < m_tree->visitCount(row) && look.hidden; ++v)
+            look.hidden = rowAppearance(true, {}, m_tree->visitValue(row, v, QStringLiteral("Inactive_BT")), m_prefs)
+                              .hidden;
+        return look;
+    }
+    case RowKind::None:
+        break;
+    }
+    return {};
+}
+
+bool PatientVisitGridModel::isRowHidden(const QModelIndex& index) const { return appearance(index).hidden; }
+
+QModelIndex PatientVisitGridModel::patientIndex(qint64 patientId, int column) const {
+    if (!isBound())
+        return {};
+    const int row = m_tree->patientRow(patientId);
+    return row < 0 ? QModelIndex() : index(m_gridRowOf[row], column);
+}
+
+QModelIndex PatientVisitGridModel::visitIndex(qint64 visitId, int column) const {
+    if (!isBound())
+        return {};
+    const auto pos = m_tree->visitPosition(visitId);
+    if (!pos)
+        return {};
+    return createIndex(pos->visitRow + 1, column, quintptr(pos->patientRow + 1));
+}
+
+int PatientVisitGridModel::patientRecordCount() const { return isBound() ? m_tree->patientCount() : 0; }
+
+void PatientVisitGridModel::rowsChangedInPlace() {
+    if (!isBound() || rowCount() == 0)
+        return;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit valuesChanged();
+}
+
+QModelIndex PatientVisitGridModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!isBound() || row < 0 || column < 0 || column >= columnCount())
+        return {};
+    if (!parent.isValid())
+        return row < m_order.size() ? createIndex(row, column, quintptr(0)) : QModelIndex();
+    if (parent.internalId() != 0)
+        return {};
+    if (row >= rowCount(parent))
+        return {};
+    return createIndex(row, column, quintptr(m_order[parent.row()] + 1));
+}
+
+QModelIndex PatientVisitGridModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == 0 || !isBound())
+        return {};
+    const int patientRow = int(child.internalId()) - 1;
+    return createIndex(m_gridRowOf[patientRow], 0, quintptr(0));
+}
+
+int PatientVisitGridModel::rowCount(const QModelIndex& parent) const {
+    if (!isBound())
+        return 0;
+    if (!parent.isValid())
+        return int(m_order.size());
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    const int visits = m_tree->visitCount(m_order[parent.row()]);
+    return visits > 0 ? visits + 1 : 0;
+}
+
+int PatientVisitGridModel::columnCount(const QModelIndex&) const {
+    return int(std::max(m_shown[0].size(), m_shown[1].size()));
+}
+
+bool PatientVisitGridModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant PatientVisitGridModel::cellValue(int patientRow, int visitRow, const QString& key, int role) const {
+    if (visitRow < 0) {
+        if (key == pvl::kDisplayGender)
+            return role == Qt::DisplayRole ? QVariant(genderWord(m_tree->patientValue(patientRow, QStringLiteral("Gender_CH"))))
+                                           : QVariant();
+        const int field = m_tree->patientFieldIndex(key);
+        return field < 0 ? QVariant() : m_tree->data(m_tree->index(patientRow, field), role);
+    }
+    if (key == pvl::kChargingPhy)
+        return role == Qt::DisplayRole
+                   ? QVariant(m_chargingPhysicians.value(m_tree->visitId(patientRow, visitRow)))
+                   : QVariant();
+    const int field = m_tree->visitFieldIndex(key);
+    if (field < 0)
+        return {};
+    return m_tree->data(m_tree->index(visitRow, field, m_tree->index(patientRow, 0)), role);
+}
+
+QVariant PatientVisitGridModel::data(const QModelIndex& index, int role) const {
+    const RowKind kind = rowKind(index);
+    if (kind == RowKind::None)
+        return {};
+    if (role == RowKindRole)
+        return int(kind);
+    if (role == RowHiddenRole)
+        return isRowHidden(index);
+    const QString key = columnKeyAt(index);
+    if (role == ColumnKeyRole)
+        return key;
+    if (kind == RowKind::VisitCaption) {
+        if (role == Qt::DisplayRole)
+            return index.column() < m_shown[1].size() ? m_shown[1][index.column()].caption : QString();
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        if (role == Qt::BackgroundRole)
+            return QColor(0xE6, 0xE6, 0xE6);
+        return {};
+    }
+    if (role == Qt::BackgroundRole)
+        return colornumber::toColor(appearance(index).background);
+    if (role == Qt::ForegroundRole)
+        return QColor(Qt::black);
+    if (key.isEmpty())
+        return {};
+    const int patientRow = sourcePatientRow(index);
+    const int visitRow = kind == RowKind::Visit ? index.row() - 1 : -1;
+    if (isYesNoKey(key)) {
+        if (role == Qt::CheckStateRole)
+            return isTrue(cellValue(patientRow, visitRow, key, Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::EditRole)
+            return cellValue(patientRow, visitRow, key, Qt::EditRole);
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+        return cellValue(patientRow, visitRow, key, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    return {};
+}
+
+QVariant PatientVisitGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0)
+        return {};
+    const auto& shown = m_shown[pvl::kPatientBand];
+    if (role == Qt::DisplayRole)
+        return section < shown.size() ? shown[section].caption : QString();
+    if (role == ColumnKeyRole)
+        return section < shown.size() ? shown[section].key : QString();
+    if (role == Qt::BackgroundRole)
+        return colornumber::toColor(colornumber::kHeaderBlue);
+    if (role == Qt::ForegroundRole)
+        return colornumber::toColor(colornumber::kWhite);
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setBold(true);
+        font.setPointSize(11);
+        return font;
+    }
+    return {};
+}
+
+Qt::ItemFlags PatientVisitGridModel::flags(const QModelIndex& index) const {
+    switch (rowKind(index)) {
+    case RowKind::Patient:
+    case RowKind::Visit:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    case RowKind::VisitCaption:
+        return Qt::ItemIsEnabled;
+    case RowKind::None:
+        break;
+    }
+    return Qt::NoItemFlags;
+}
+
+void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
+    if (!isBound() || column < 0 || column >= m_shown[pvl::kPatientBand].size())
+        return;
+    const QString key = m_shown[pvl::kPatientBand][column].key;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> treeRowOf(before.size(), -1);
+    for (int i = 0; i < before.size(); ++i)
+        if (before[i].internalId() == 0)
+            treeRowOf[i] = m_order[before[i].row()];
+    QVector<QVariant> values(m_tree->patientCount());
+    for (int r = 0; r < values.size(); ++r)
+        values[r] = key == pvl::kDisplayGender
+                        ? QVariant(genderWord(m_tree->patientValue(r, QStringLiteral("Gender_CH"))))
+                        : m_tree->patientValue(r, key);
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const int c = compareFieldValues(values[a], values[b]);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    for (int i = 0; i < m_order.size(); ++i)
+        m_gridRowOf[m_order[i]] = i;
+    // Only patient rows move; a visit row keeps its place under its patient.
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i)
+        after.append(treeRowOf[i] < 0 ? before[i]
+                                      : createIndex(m_gridRowOf[treeRowOf[i]], before[i].column(), quintptr(0)));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace brevoro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "desktop/core/PatientVisitTree.h"
+#include "patient_list/GridLayout.h"
+#include "patient_list/RowAppearance.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QPointer>
+#include <QVector>
+
+namespace brevoro {
+
+// The two-band grid's model over the patient/visit tree: patient rows at the top, and under each patient
+// that has visits a caption row for the visit band followed by its visit rows. Column slot i shows the
+// i-th shown column of the row's band, as the grid layout orders them; the header carries the patient
+// band's captions. Rows carry their colour and hidden state from the preferences, patient rows their
+// gender word and visit rows the charging physician of their latest charge.
+class PatientVisitGridModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum class RowKind { None, Patient, VisitCaption, Visit };
+    enum Role { RowHiddenRole = Qt::UserRole + 100, ColumnKeyRole, RowKindRole };
+
+    explicit PatientVisitGridModel(QObject* parent = nullptr);
+
+    // Binds the model to an open tree (resetting it): rows in the tree's order, unsorted.
+    void bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs, QHash<qint64, QString> chargingPhysicians);
+    void unbind();
+    PatientVisitTree* tree() const { return m_tree.data(); }
+    bool isBound() const { return !m_tree.isNull() && m_bound; }
+
+    const GridLayout& layout() const { return m_layout; }
+    // The user moved a patient column in the header: shown column `from` now stands at shown place `to`.
+    void moveShownPatientColumn(int from, int to);
+    // The user resized a slot (pixels → twips in the layout): both bands' columns of that slot follow.
+    void setSlotWidth(int slot, int twips);
+    int slotWidth(int slot) const; // the wider of the two bands' columns in that slot, in twips
+
+    RowKind rowKind(const QModelIndex& index) const;
+    qint64 patientIdAt(const QModelIndex& index) const;       // the row's patient (0 when none)
+    std::optional<qint64> visitIdAt(const QModelIndex& index) const;
+    QString columnKeyAt(const QModelIndex& index) const;     // the key of the band column in that slot
+    bool isRowHidden(const QModelIndex& index) const;
+    QModelIndex patientIndex(qint64 patientId, int column = 0) const;
+    QModelIndex visitIndex(qint64 visitId, int column = 0) const;
+    RowAppearance appearance(const QModelIndex& index) const;
+    int patientRecordCount() const; // hidden ones included
+
+    // The cached values changed (colours, check marks): repaint every row.
+    void rowsChangedInPlace();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void valuesChanged(); // every row may show new values
+
+private:
+    int sourcePatientRow(const QModelIndex& index) const; // tree row of the row's patient, -1 when none
+    const QList<GridColumn>& shownColumns(int band) const;
+    void refreshShown();
+    QVariant cellValue(int patientRow, int visitRow, const QString& key, int role) const;
+
+    QPointer<PatientVisitTree> m_tree;
+    bool m_bound = false;
+    GridLayout m_layout;
+    QList<GridColumn> m_shown[2];
+    RowPrefs m_prefs;
+    QHash<qint64, QString> m_chargingPhysicians; // by Visit_ID
+    QVector<int> m_order;                         // grid row -> tree patient row
+    QVector<int> m_gridRowOf;                     // tree patient row -> grid row
+};
+
+} // namespace brevoro

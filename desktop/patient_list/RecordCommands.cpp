@@ -1,0 +1,91 @@
+#include "patient_list/RecordCommands.h"
+
+#include "desktop/core/PatientVisitTree.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "patient_list/RowAppearance.h"
+#include "patient_list/TreeWrites.h"
+
+#include <QList>
+
+namespace brevoro::recordcommands {
+
+namespace {
+const QString kFlag = QStringLiteral("Add_To_Palm_BT");
+const QString kInactive = QStringLiteral("Inactive_BT");
+
+// Closes a shared result set when the scope ends, also on an error.
+class CloseOnExit {
+public:
+    CloseOnExit(deBrevoroPC& de, QString command) : m_de(de), m_command(std::move(command)) {}
+    ~CloseOnExit() {
+        if (m_de.isOpen(m_command))
+            m_de.close(m_command);
+    }
+    CloseOnExit(const CloseOnExit&) = delete;
+    CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+private:
+    deBrevoroPC& m_de;
+    QString m_command;
+};
+} // namespace
+
+void deleteVisit(deBrevoroPC& de, qint64 visitId) {
+    DbConnection::Transaction transaction(de.BrevoroConnPC());
+    de.execute(QStringLiteral("DeleteCharges"), {visitId});
+    de.execute(QStringLiteral("DeleteVisit"), {visitId});
+    transaction.commit();
+}
+
+void deletePatient(deBrevoroPC& de, qint64 patientId) {
+    DbConnection::Transaction transaction(de.BrevoroConnPC());
+    {
+        CloseOnExit closer(de, QStringLiteral("RetrieveVisits"));
+        if (de.isOpen(QStringLiteral("RetrieveVisits")))
+            de.close(QStringLiteral("RetrieveVisits"));
+        ResultSet& visits = de.run(QStringLiteral("RetrieveVisits"), {patientId});
+        QList<qint64> visitIds;
+        for (int r = 0; r < visits.recordCount(); ++r)
+            visitIds.append(visits.value(r, QStringLiteral("Visit_ID")).toLongLong());
+        if (!visitIds.isEmpty()) {
+            for (qint64 visitId : visitIds)
+                de.execute(QStringLiteral("DeleteCharges"), {visitId});
+            de.execute(QStringLiteral("DeleteVisits"), {patientId});
+        }
+    }
+    de.execute(QStringLiteral("DeletePatient"), {patientId});
+    transaction.commit();
+}
+
+bool isPatientActive(deBrevoroPC& de, qint64 patientId) {
+    CloseOnExit closer(de, QStringLiteral("IsPatientInactive"));
+    if (de.isOpen(QStringLiteral("IsPatientInactive")))
+        de.close(QStringLiteral("IsPatientInactive"));
+    return de.run(QStringLiteral("IsPatientInactive"), {patientId}).recordCount() > 0;
+}
+
+bool toggleActive(deBrevoroPC& de, PatientVisitTree& tree, qint64 patientId, std::optional<qint64> visitId) {
+    const QVariant current = visitId ? tree.visitValueById(*visitId, kInactive) : tree.patientValueById(patientId, kInactive);
+    const bool nowInactive = !isTrue(current);
+    writeAtomically(de.BrevoroConnPC(), tree, [&] {
+        if (visitId) {
+            tree.setVisitValue(*visitId, kInactive, nowInactive);
+            if (nowInactive)
+                tree.setVisitValue(*visitId, kFlag, false);
+            return;
+        }
+        tree.setPatientValue(patientId, kInactive, nowInactive);
+        if (!nowInactive)
+            return;
+        tree.setPatientValue(patientId, kFlag, false);
+        const int row = tree.patientRow(patientId);
+        for (int v = 0; v < tree.visitCount(row); ++v) {
+            const qint64 id = tree.visitId(row, v);
+            tree.setVisitValue(id, kInactive, true);
+            tree.setVisitValue(id, kFlag, false);
+        }
+    });
+    return nowInactive;
+}
+
+} // namespace brevoro::recordcommands

@@ -1,0 +1,24 @@
+#include "patient_list/TreeWrites.h"
+
+#include "common/Database.h"
+#include "desktop/core/PatientVisitTree.h"
+
+namespace brevoro {
+
+void writeAtomically(DbConnection& connection, PatientVisitTree& tree, const std::function<void()>& writes) {
+    try {
+        DbConnection::Transaction transaction(connection);
+        writes();
+        transaction.commit();
+    } catch (...) {
+        // The tree's cached rows may hold values the rollback took back.
+        try {
+            if (tree.isOpen())
+                tree.requery();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace brevoro
