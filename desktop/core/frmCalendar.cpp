@@ -36,11 +36,15 @@ frmCalendar::frmCalendar()
 }
 
 void frmCalendar::ShowForm(QWidget* p_frmOwner, const QString& sText) {
+    load(sText);
+    showModal(*this, p_frmOwner);
+}
+
+void frmCalendar::load(const QString& sText) {
     g_strCalendarDate = sText;
     if (const auto start = datetext::parseShortDate(sText))
         m_calendar->setSelectedDate(*start);
     bCancelHit = false;
-    showModal(*this, p_frmOwner);
 }
 
 void frmCalendar::Command1_Click() {

@@ -18,6 +18,8 @@ public:
 
     // sText: the date to start from ("MM/DD/YYYY"; callers pass DateNow() for an empty field).
     void ShowForm(QWidget* p_frmOwner, const QString& sText);
+    // ShowForm's steps before the modal show.
+    void load(const QString& sText);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override; // Esc does nothing: the picker has no cancel key

@@ -58,13 +58,18 @@ frmList::frmList()
 
 void frmList::ShowForm(QWidget* p_frmOwner, ResultSet& p_rsListSource, int p_intColumn,
                        const QString& p_strCaption, int p_ListSubject) {
+    load(p_rsListSource, p_intColumn, p_strCaption, p_ListSubject);
+    showModal(*this, p_frmOwner);
+}
+
+void frmList::load(ResultSet& p_rsListSource, int p_intColumn, const QString& p_strCaption,
+                   int p_ListSubject) {
     setWindowTitle(p_strCaption);
     m_listSubject = p_ListSubject;
     lstItem->clear();
     m_listColumn = p_intColumn;
     m_listSource = &p_rsListSource;
     fillList();
-    showModal(*this, p_frmOwner);
 }
 
 void frmList::fillList() {

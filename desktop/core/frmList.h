@@ -25,6 +25,8 @@ public:
 
     void ShowForm(QWidget* p_frmOwner, ResultSet& p_rsListSource, int p_intColumn,
                   const QString& p_strCaption, int p_ListSubject);
+    // ShowForm's steps before the modal show: caption, subject, and the list filled from the source.
+    void load(ResultSet& p_rsListSource, int p_intColumn, const QString& p_strCaption, int p_ListSubject);
 
     // The texts of the selected items, in list order.
     QStringList selectedTexts() const;
