@@ -79,7 +79,12 @@ frmAbout::frmAbout()
 }
 
 about::ProgramVersion frmAbout::programVersion() {
-    return about::ProgramVersion::parse(QCoreApplication::applicationVersion());
+    QString version = QCoreApplication::applicationVersion();
+#ifdef BREVORO_VERSION
+    if (version.isEmpty())
+        version = QStringLiteral(BREVORO_VERSION);
+#endif
+    return about::ProgramVersion::parse(version);
 }
 
 void frmAbout::Form_Load(const about::Installation& installation) {

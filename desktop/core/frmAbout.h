@@ -22,7 +22,7 @@ public:
     void Form_Load(const about::Installation& installation);
     void StartSysInfo();
 
-    // The program's own version; QCoreApplication's version when set.
+    // The program's own version: QCoreApplication's version when set, else the build's BREVORO_VERSION.
     static about::ProgramVersion programVersion();
 
 private:

@@ -24,6 +24,10 @@ public:
     // What the timer runs; the desktop program's windows by default, replaced in tests.
     static std::function<void()>& refreshAction();
 
+protected:
+    // Esc and the title bar's close do nothing: the notice closes itself once the refresh has run.
+    void reject() override {}
+
 private:
     void Timer1_Timer();
 

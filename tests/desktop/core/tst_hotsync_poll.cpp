@@ -8,11 +8,13 @@
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSyncNotice.h"
+#include "desktop/patient_list/frmMain.h"
 #include "tests/support/FixtureDb.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -34,7 +36,11 @@ class HotSyncPollTest : public QObject {
     void finishHotSync() const { m_db->exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 1")); }
 
 private slots:
-    void initTestCase() { m_originalRefresh = frmSyncNotice::refreshAction(); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // the main window's layout file goes to a test folder
+        frmMain::programEnd() = [] {};
+        m_originalRefresh = frmSyncNotice::refreshAction();
+    }
     void cleanupTestCase() { frmSyncNotice::refreshAction() = m_originalRefresh; }
 
     void init() {
@@ -78,11 +84,32 @@ private slots:
         QCOMPARE(m_refreshes, 1);
     }
 
-    void theNoticeShowsItsTexts() {
+    void theNoticeShowsItsTextsAndClosesOnlyItself() {
         frmSyncNotice& notice = FormSlot<frmSyncNotice>::get();
         QCOMPARE(notice.windowTitle(), QStringLiteral("Synchronization Event"));
         QCOMPARE(notice.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("A Synchronization has occurred.  Your data is being refreshed."));
+        notice.show();
+        QTest::keyClick(&notice, Qt::Key_Escape);
+        notice.close();
+        QVERIFY(notice.isVisible());
+    }
+
+    void theMainWindowShowsWhatTheHotSyncBrought() {
+        frmSyncNotice::refreshAction() = m_originalRefresh;
+        frmMain& main = FormSlot<frmMain>::get();
+        main.ShowForm(4);
+        PatientVisitTree& list = deBrevoroPC::instance().tree(QStringLiteral("PatientList"));
+        const int before = list.patientCount();
+
+        m_db->exec(
+            QStringLiteral("INSERT INTO Patient_T (Last_Name_NV, First_Name_NV) VALUES ('Okafor', 'Ada')"));
+        finishHotSync();
+        HotSyncPoll poll;
+        poll.tick(&main);
+        QCOMPARE(list.patientCount(), before + 1);
+        QVERIFY(main.holdsPatientList());
+        QCOMPARE(storedFlag(), QStringLiteral("0"));
     }
 
     void aHotSyncUnderAModalWindowIsHandledOnTopOfIt() {
