@@ -1,16 +1,18 @@
 #include "patient_list/MainWindowLayout.h"
 
+#include <algorithm>
+
 namespace brevoro::mainlayout {
 
 bool isNarrowScreen(int screenWidthPixels) { return screenWidthPixels < kNarrowScreenBelow; }
 
-Placement place(int clientWidth, int clientHeight, int screenWidthPixels) {
+Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lblToPalmWidth, int lblArchiveWidth) {
     Placement p;
     // Legend entries at their design places inside the frame.
     p.picToPalm = QRect(120, 120, 255, 255);
-    p.lblToPalm = QRect(480, 120, 1275, 195);
+    p.lblToPalm = QRect(480, 120, std::max(kLblToPalmWidth, lblToPalmWidth), 195);
     p.picArchiveRecs = QRect(120, 400, 255, 255);
-    p.lblArchive = QRect(480, 405, 1215, 195);
+    p.lblArchive = QRect(480, 405, std::max(kLblArchiveWidth, lblArchiveWidth), 195);
     p.shape1 = QRect(0, 0, clientWidth, kButtonHeight);
     p.line1Right = clientWidth;
 

@@ -30,7 +30,8 @@ inline constexpr ButtonPlace kButtons[] = {
 
 bool isNarrowScreen(int screenWidthPixels);
 
-// Where everything stands for a client area (twips) on a screen of the given width (pixels).
+// Where everything stands for a client area (twips) on a screen of the given width (pixels). The legend
+// labels keep their design widths unless their text needs more.
 struct Placement {
     QRect grid;
     QRect frame1;
@@ -41,7 +42,10 @@ struct Placement {
     QRect picArchiveRecs;
     QRect lblArchive;
 };
-Placement place(int clientWidth, int clientHeight, int screenWidthPixels);
+constexpr int kLblToPalmWidth = 1275;
+constexpr int kLblArchiveWidth = 1215;
+Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lblToPalmWidth = kLblToPalmWidth,
+                int lblArchiveWidth = kLblArchiveWidth);
 
 inline int toPixels(int twips) { return twips / kTwipsPerPixel; }
 inline int toTwips(int pixels) { return pixels * kTwipsPerPixel; }

@@ -295,7 +295,8 @@ void frmMain::applyLayout() {
     if (client.width() <= 0 || client.height() <= 0)
         return; // a minimised window: nothing to place
     const ml::Placement p =
-        ml::place(ml::toTwips(client.width()), ml::toTwips(client.height()), screenWidthSource()(*this));
+        ml::place(ml::toTwips(client.width()), ml::toTwips(client.height()), screenWidthSource()(*this),
+                  ml::toTwips(m_lblToPalm->sizeHint().width()), ml::toTwips(m_lblArchive->sizeHint().width()));
     setUpdatesEnabled(false);
     m_grid->setGeometry(ml::toPixels(p.grid));
     m_frame1->setGeometry(ml::toPixels(p.frame1));

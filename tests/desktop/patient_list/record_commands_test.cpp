@@ -1,0 +1,104 @@
+#include "list_env_support.h"
+#include "patient_list/ChargingPhysicians.h"
+#include "patient_list/RecordCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace brevoro;
+namespace rc = brevoro::recordcommands;
+using test::ListEnv;
+
+namespace {
+
+QString count(ListEnv& env, const QString& sql) { return env.scalar(sql); }
+
+TEST(DeleteRecord, APatientTakesItsChargesAndVisitsWithIt) {
+    ListEnv env;
+    rc::deletePatient(env.de, 1);
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Patient_T WHERE Patient_ID = 1"), "0");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Patient_ID = 1"), "0");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T WHERE Visit_ID IN (10, 11, 12)"), "0");
+    // Nobody else's rows go.
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T"), "1");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T"), "3");
+    EXPECT_FALSE(env.de.isOpen("RetrieveVisits"));
+}
+
+TEST(DeleteRecord, AVisitTakesOnlyItsOwnCharges) {
+    ListEnv env;
+    rc::deleteVisit(env.de, 10);
+    EXPECT_EQ(count(env, "SELECT group_concat(Visit_ID) FROM (SELECT Visit_ID FROM Visit_T WHERE Patient_ID = 1 ORDER BY 1)"),
+              "11,12");
+    EXPECT_EQ(count(env, "SELECT group_concat(Charge_ID) FROM (SELECT Charge_ID FROM Charge_T ORDER BY 1)"),
+              "110,120,200");
+}
+
+TEST(DeleteRecord, APatientWithoutVisitsGoesAlone) {
+    ListEnv env;
+    rc::deletePatient(env.de, 4);
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Patient_T"), "3");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T"), "6");
+}
+
+TEST(DeleteRecord, AFailurePartWayLeavesEverythingInPlace) {
+    ListEnv env;
+    // The last step (the patient row) fails: the charges and visits deleted before it come back.
+    env.de.BrevoroConnPC().exec("CREATE TRIGGER keep_patient BEFORE DELETE ON Patient_T BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    EXPECT_THROW(rc::deletePatient(env.de, 1), BrevoroError);
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Patient_ID = 1"), "3");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T WHERE Visit_ID IN (10, 11, 12)"), "4");
+    EXPECT_FALSE(env.de.isOpen("RetrieveVisits"));
+    // The connection is usable again afterwards.
+    rc::deleteVisit(env.de, 11);
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Visit_ID = 11"), "0");
+}
+
+TEST(AddVisitCheck, OnlyAnExistingActivePatientCounts) {
+    ListEnv env;
+    EXPECT_TRUE(rc::isPatientActive(env.de, 1));
+    EXPECT_FALSE(rc::isPatientActive(env.de, 2)); // inactive
+    EXPECT_FALSE(rc::isPatientActive(env.de, 99)); // gone
+    EXPECT_FALSE(env.de.isOpen("IsPatientInactive"));
+}
+
+TEST(ActivateInactivate, InactivatingAPatientInactivatesAndUnflagsEveryVisit) {
+    ListEnv env;
+    env.db->exec("UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = 1;"
+                 "UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 11");
+    env.tree().requery();
+    EXPECT_TRUE(rc::toggleActive(env.de, env.tree(), 1, std::nullopt));
+    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "1:10");
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "10:10 11:10 12:10");
+    EXPECT_EQ(env.tree().visitValueById(11, "Add_To_Palm_BT").toInt(), 0);
+
+    // Reactivating brings the patient back alone; twice in a row leaves it active but unflagged.
+    EXPECT_FALSE(rc::toggleActive(env.de, env.tree(), 1, std::nullopt));
+    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "1:00");
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT", "Patient_ID = 1"), "10:1 11:1 12:1");
+}
+
+TEST(ActivateInactivate, AVisitChangesAlone) {
+    ListEnv env;
+    env.db->exec("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 10");
+    env.tree().requery();
+    EXPECT_TRUE(rc::toggleActive(env.de, env.tree(), 1, 10));
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "10:10 11:00 12:10");
+    EXPECT_EQ(env.scalar("SELECT Inactive_BT FROM Patient_T WHERE Patient_ID = 1"), "0");
+    EXPECT_FALSE(rc::toggleActive(env.de, env.tree(), 1, 12));
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT", "Visit_ID = 12"), "12:0");
+}
+
+TEST(ChargingPhysicianCells, TheLatestChargeOfEachVisitAsTheCommandReturnsIt) {
+    ListEnv env;
+    const QHash<qint64, QString> cells = latestChargingPhysicians(env.de.BrevoroConnPC());
+    EXPECT_EQ(cells.value(10), "Dr Late");
+    EXPECT_EQ(cells.value(11), "Dr Solo");
+    EXPECT_FALSE(cells.contains(30)); // a visit without charges
+    for (qint64 visit : {10, 11, 12, 20}) {
+        ResultSet& set = env.de.run("RetrieveChargePhy", {QString::number(visit)});
+        EXPECT_EQ(cells.value(visit), set.value(0, 0).toString()) << visit;
+        env.de.close("RetrieveChargePhy");
+    }
+}
+
+} // namespace
