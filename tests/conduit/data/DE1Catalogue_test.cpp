@@ -70,8 +70,8 @@ TEST(DE1Catalogue, EveryStatementCompilesWithOneParameterPerMark) {
             EXPECT_EQ(c.kind == CommandKind::Query, c.sql.startsWith(QStringLiteral("SELECT")));
             for (const CommandParam& p : c.params)
                 if (p.type == ParamType::Day || p.type == ParamType::DateTime)
-                    EXPECT_TRUE(p.name.endsWith(QStringLiteral("SD")) ||
-                                p.name.endsWith(QStringLiteral("_DT")));
+                    EXPECT_EQ(p.column == DateColumn::DateTime, p.name.endsWith(QStringLiteral("_DT")))
+                        << p.name.toStdString();
         }
         currentDb.close();
         oldDb.close();
