@@ -40,7 +40,8 @@ void setDate(conduit::PalmOSDateType& date, const QString& field, const QString&
     const QString t = text.trimmed();
     if (t.startsWith(QLatin1String("word:"), Qt::CaseInsensitive)) {
         date = conduit::PalmOSDateType{};
-        date.SetWithPalmOSDate(quint16(toNumber(field, t.mid(5), 0, 0xFFFF)));
+        if (const auto error = date.SetWithPalmOSDate(quint16(toNumber(field, t.mid(5), 0, 0xFFFF))))
+            invalid(field, error->description);
         return;
     }
     date = conduit::PalmOSDateType{};

@@ -13,8 +13,8 @@ qint64 toNumber(const QString& field, const QString& text, qint64 min, qint64 ma
 bool toBoolean(const QString& field, const QString& text);
 QString fromBoolean(bool value);
 
-// A date field: "YYYY-MM-DD", "" for no date, or "word:0xCAAE" for a raw handheld date word (as a
-// faulty handheld application might have written it).
+// A date field: "YYYY-MM-DD", "" for no date, or "word:0xCAAE" for a handheld date word (0 and 1 mean
+// no date; a word that forms no calendar date is refused, as the record could not carry it).
 void setDate(conduit::PalmOSDateType& date, const QString& field, const QString& text);
 // "YYYY-MM-DD", or "" when the field holds no date (a word that forms no date is reported by the
 // record's parser).

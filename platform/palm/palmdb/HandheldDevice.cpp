@@ -67,6 +67,14 @@ QString HandheldDevice::pathOf(const QString& database) const {
     return databaseFilePath(m_deviceDir, database);
 }
 
+PdbFile HandheldDevice::load(const QString& database) const {
+    const QString path = pathOf(database);
+    if (!QFileInfo::exists(path))
+        throw PalmError(errors::DatabaseNotFound,
+                        QStringLiteral("The handheld holds no database \"%1\" (%2).").arg(database, path));
+    return PdbFile::load(path);
+}
+
 void HandheldDevice::createDatabase(const QString& name, const QString& creator, const QString& type) const {
     if (!QDir().mkpath(m_deviceDir))
         throw PalmError(errors::WriteFailed,
@@ -97,35 +105,32 @@ QStringList HandheldDevice::createApplicationDatabases() const {
 qint64 HandheldDevice::addRecord(const RecordKind& kind, const QString& database, const FieldValues& values,
                                  qint32 category) const {
     const QString name = database.isEmpty() ? kind.databaseName() : database;
-    const QString path = pathOf(name);
-    PdbFile file = PdbFile::load(path);
+    PdbFile file = load(name);
     const quint32 id = file.addRecord(kind.apply({}, values), requireCategory(category), recattr::Dirty);
-    file.save(path);
+    file.save(pathOf(name));
     return id;
 }
 
 void HandheldDevice::changeRecord(const RecordKind& kind, const QString& database, qint64 uniqueId,
                                   const FieldValues& values, std::optional<qint32> category) const {
     const QString name = database.isEmpty() ? kind.databaseName() : database;
-    const QString path = pathOf(name);
-    PdbFile file = PdbFile::load(path);
+    PdbFile file = load(name);
     PdbRecord& record = file.records[requireRecord(file, name, uniqueId)];
     record.data = kind.apply(record.data, values);
     record.attributes |= recattr::Dirty;
     if (category)
         record.category = requireCategory(*category);
-    file.save(path);
+    file.save(pathOf(name));
 }
 
 void HandheldDevice::deleteRecord(const QString& database, qint64 uniqueId) const {
-    const QString path = pathOf(database);
-    PdbFile file = PdbFile::load(path);
+    PdbFile file = load(database);
     file.records[requireRecord(file, database, uniqueId)].attributes |= recattr::Delete | recattr::Dirty;
-    file.save(path);
+    file.save(pathOf(database));
 }
 
 QString HandheldDevice::dump(const QString& database) const {
-    const PdbFile file = PdbFile::load(pathOf(database));
+    const PdbFile file = load(database);
     const RecordKind* kind = recordKindForDatabase(database);
     QString out = QStringLiteral("Database \"%1\" creator %2 type %3, %4 record(s)\n")
                       .arg(file.name, fourCCText(file.creator), fourCCText(file.type))

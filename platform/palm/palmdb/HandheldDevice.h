@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/palm/PdbFile.h"
 #include "platform/palm/palmdb/RecordKinds.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ public:
 
 private:
     QString pathOf(const QString& database) const;
+    // PalmError DatabaseNotFound naming the database when the handheld holds no such database.
+    PdbFile load(const QString& database) const;
 
     QString m_deviceDir;
 };
