@@ -5,8 +5,10 @@
 namespace brevoro {
 
 deBrevoroPC& deBrevoroPC::instance() {
-    static deBrevoroPC environment;
-    return environment;
+    // Lives until the process ends and is never destroyed: the connection stays open for the whole run,
+    // and tearing it down during static destruction would outlive Qt's SQL module.
+    static deBrevoroPC* environment = new deBrevoroPC();
+    return *environment;
 }
 
 deBrevoroPC::deBrevoroPC() : m_connection(QStringLiteral("BrevoroConnPC")) {

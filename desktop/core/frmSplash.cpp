@@ -36,11 +36,16 @@ std::function<QStringList()>& frmSplash::userNameSource() {
     return source;
 }
 
+QStringList& frmSplash::captionsShown() {
+    static QStringList captions;
+    return captions;
+}
+
 QString frmSplash::loadingText() const { return m_lblLoading->text(); }
 
 void frmSplash::setCaption(const QString& text) {
     m_lblLoading->setText(text);
-    m_captions.append(text);
+    captionsShown().append(text);
     m_lblLoading->repaint();
 }
 
@@ -61,6 +66,7 @@ void frmSplash::ShowForm() {
         });
     };
 
+    captionsShown().clear();
     show();
     g_blnSplashShown = true;
     repaint();

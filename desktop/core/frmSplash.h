@@ -18,8 +18,8 @@ public:
 
     void ShowForm();
     QString loadingText() const;
-    // Captions shown, in order (read by tests).
-    const QStringList& captionsShown() const { return m_captions; }
+    // Captions of the last start-up, in order; kept outside the window, which the main window unloads.
+    static QStringList& captionsShown();
 
     // Where the HotSync user names come from; tests replace it.
     static std::function<QStringList()>& userNameSource();
@@ -30,7 +30,6 @@ private:
 
     QLabel* m_image;
     QLabel* m_lblLoading;
-    QStringList m_captions;
 };
 
 } // namespace brevoro

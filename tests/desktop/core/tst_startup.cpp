@@ -26,7 +26,9 @@ class StartupTest : public QObject {
     }
 
 private slots:
-    void init() { frmSplash::userNameSource() = [this] { return users; }; }
+    void init() {
+        frmSplash::userNameSource() = [this] { return users; };
+    }
     void cleanup() {
         releaseAllForms();
         deBrevoroPC::instance().closeAll();
@@ -72,12 +74,13 @@ private slots:
         modMain::upgradeSchema(deBrevoroPC::instance(), db.path());
         frmSplash& splash = FormSlot<frmSplash>::get();
         splash.ShowForm();
-        QCOMPARE(splash.captionsShown(),
-                 QStringList({"Loading Patient Table...", "Loading Allergy Table...", "Loading Location Table...",
-                              "Loading Medication Table...", "Loading Physician Table...",
-                              "Loading VisitType Table...", "Loading CPT Table...", "Loading ICD9 Table...",
-                              "Loading Modifier Table...", "Loading Saved Preferences...",
-                              "Loading Charging Physician Table...", "Initializing... Please wait..."}));
+        QCOMPARE(
+            splash.captionsShown(),
+            QStringList({"Loading Patient Table...", "Loading Allergy Table...", "Loading Location Table...",
+                         "Loading Medication Table...", "Loading Physician Table...",
+                         "Loading VisitType Table...", "Loading CPT Table...", "Loading ICD9 Table...",
+                         "Loading Modifier Table...", "Loading Saved Preferences...",
+                         "Loading Charging Physician Table...", "Initializing... Please wait..."}));
     }
 
     void platformValues_data() {
@@ -120,7 +123,8 @@ private slots:
         QCOMPARE(prompts->records.size(), 1);
         const PromptRecord& r = prompts->records.first();
         QCOMPARE(r.icon, PromptIcon::Critical);
-        QVERIFY(r.text.startsWith(QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:")));
+        QVERIFY(r.text.startsWith(
+            QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:")));
         QVERIFY2(r.text.contains(QStringLiteral("does not exist")), qPrintable(r.text));
         QVERIFY(!QFile::exists(db.path()));
     }
