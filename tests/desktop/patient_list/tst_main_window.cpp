@@ -1,0 +1,357 @@
+// The main window driven by its control names over the small list fixture, with scripted prompts.
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/PendingWindow.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "desktop/core/frmSynchVisitNotice.h"
+#include "desktop/details/frmDetails.h"
+#include "list_fixture_support.h"
+#include "patient_list/GridLayout.h"
+#include "patient_list/HelpDocuments.h"
+#include "patient_list/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brevoro;
+using RowKind = PatientVisitGridModel::RowKind;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FixtureDb> m_db;
+    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    int m_programEnds = 0;
+
+    ScriptedPrompts& prompts() { return m_prompts->prompts(); }
+    frmMain& window() { return FormSlot<frmMain>::get(); }
+    PatientVisitGrid& grid() { return window().grid(); }
+    const PatientVisitGridModel& model() { return grid().gridModel(); }
+    QAction* action(const char* name) { return window().findChild<QAction*>(QString::fromLatin1(name)); }
+    QToolButton* button(const char* name) { return window().findChild<QToolButton*>(QString::fromLatin1(name)); }
+    QString stored(const QString& sql) { return m_db->scalar(sql); }
+
+    void open(int role = 4) {
+        window().ShowForm(role);
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+    bool hidden(const QModelIndex& index) { return grid().isRowHidden(index.row(), index.parent()); }
+    QModelIndex patient(qint64 id, int column = 0) { return model().patientIndex(id, column); }
+    QModelIndex visit(qint64 id, int column = 0) { return model().visitIndex(id, column); }
+    int slotOf(int band, const QString& key) {
+        const QList<GridColumn> shown = model().layout().bands[band].shown();
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown[i].key == key)
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        frmMain::programEnd() = [this] { ++m_programEnds; };
+    }
+
+    void init() {
+        m_db = test::makeListFixture();
+        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
+        deBrevoroPC::instance().open(QStringLiteral("Prefs"));
+        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
+        QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
+        frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
+        m_programEnds = 0;
+        g_blnPocketPC = false;
+    }
+
+    void cleanup() {
+        releaseAllForms();
+        m_prompts.reset();
+        deBrevoroPC::instance().closeAll();
+        deBrevoroPC::instance().BrevoroConnPC().close();
+        m_db.reset();
+    }
+
+    void theRoleDecidesViewAndTools() {
+        open(4);
+        QVERIFY(button("cmdView")->isEnabled());
+        QVERIFY(window().findChild<QMenu*>("mnuTools")->menuAction()->isVisible());
+        QVERIFY(!action("mnuFilePreferences")->isVisible());
+        QVERIFY(!action("mnuViewShowAll")->isVisible());
+        window().ShowForm(0);
+        QVERIFY(!button("cmdView")->isEnabled());
+        QVERIFY(!window().findChild<QMenu*>("mnuTools")->menuAction()->isVisible());
+    }
+
+    void theGridShowsCaptionsComputedCellsAndColours() {
+        open();
+        QCOMPARE(grid().objectName(), QStringLiteral("ssugPatientVisitChargeList"));
+        QCOMPARE(model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Synch"));
+        QCOMPARE(model().headerData(5, Qt::Horizontal).toString(), QStringLiteral("Gender"));
+        QCOMPARE(patient(1, slotOf(0, "Display_Gender")).data().toString(), QStringLiteral("Female"));
+        QCOMPARE(patient(4, slotOf(0, "Display_Gender")).data().toString(), QString());
+        QCOMPARE(visit(10, slotOf(1, "Charging_Phy")).data().toString(), QStringLiteral("Dr Late"));
+        QCOMPARE(visit(30, slotOf(1, "Charging_Phy")).data().toString(), QString());
+        // The caption row of the visit band leads each patient's visits.
+        QCOMPARE(model().rowKind(model().index(0, 0, patient(1))), RowKind::VisitCaption);
+        QCOMPARE(model().index(0, 1, patient(1)).data().toString(), QStringLiteral("Charging Physician"));
+        QCOMPARE(patient(1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
+        QCOMPARE(visit(10).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 220));
+    }
+
+    void showInactiveRecordsTogglesRowsAndSetting() {
+        open();
+        QVERIFY(hidden(patient(2)));
+        QVERIFY(hidden(visit(12)));
+        QVERIFY(!hidden(visit(10)));
+        QVERIFY(!action("mnuViewInactiveRecs")->isChecked());
+
+        action("mnuViewInactiveRecs")->trigger();
+        QVERIFY(action("mnuViewInactiveRecs")->isChecked());
+        QVERIFY(window().findChild<QCheckBox*>("Check1")->isChecked());
+        QCOMPARE(stored("SELECT Archive_Records_BT FROM Prefs_T"), QStringLiteral("1"));
+        QVERIFY(!hidden(patient(2)));
+        QVERIFY(!hidden(visit(12)));
+        QCOMPARE(patient(2).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+
+        action("mnuViewInactiveRecs")->trigger();
+        QVERIFY(!action("mnuViewInactiveRecs")->isChecked());
+        QVERIFY(!window().findChild<QCheckBox*>("Check1")->isChecked());
+        QCOMPARE(stored("SELECT Archive_Records_BT FROM Prefs_T"), QStringLiteral("0"));
+        QVERIFY(hidden(patient(2)));
+    }
+
+    void commandsSetTheirStatusPairs() {
+        open();
+        const QString details = pendingWindowText(QStringLiteral("Details"));
+        // View without an active row opens nothing.
+        grid().setCurrentIndex({});
+        window().cmdView_Click();
+        QVERIFY(prompts().texts().isEmpty());
+
+        grid().expandAll();
+        grid().activate(visit(11));
+        const QPoint cell = grid().visualRect(visit(11, 2)).center();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(prompts().texts(), QStringList({details}));
+        QCOMPARE(window().patientStatus(), 2);
+        QCOMPARE(window().visitStatus(), 6);
+        QVERIFY(!FormSlot<frmDetails>::isLoaded()); // View unloads the details window
+
+        button("cmdAddPatient")->click();
+        QCOMPARE(window().patientStatus(), 0);
+        QCOMPARE(window().visitStatus(), 7);
+        grid().activate(patient(1));
+        button("cmdAddVisit")->click();
+        QCOMPARE(window().patientStatus(), 3);
+        QCOMPARE(window().visitStatus(), 4);
+        QCOMPARE(prompts().texts(), QStringList({details, details, details}));
+    }
+
+    void addVisitRefusesAnInactivePatient() {
+        open();
+        action("mnuViewInactiveRecs")->trigger();
+        grid().activate(visit(20)); // a visit row: its patient is the current one
+        action("mnuFileAddVisit")->trigger();
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].title, QStringLiteral("Inactive Record"));
+        QCOMPARE(prompts().records[0].text,
+                 QStringLiteral("Patient is marked as Inactive.  Mark record as Active to add a visit."));
+        QCOMPARE(prompts().records[0].icon, PromptIcon::Information);
+    }
+
+    void deleteKeyAsksFirstAndDeletesInOrder() {
+        open();
+        grid().activate(visit(10));
+        grid().setFocus();
+        prompts().answers = {PromptAnswer::Cancel};
+        QTest::keyClick(&window(), Qt::Key_Delete);
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].text,
+                 QStringLiteral("WARNING ANY CHARGES WILL BE LOST.  THIS OPERATION CAN NOT BE UNDONE.\r\n"
+                                "Are you sure you want to delete this record?"));
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::OkCancel);
+        QCOMPARE(prompts().records[0].icon, PromptIcon::Exclamation);
+        QCOMPARE(stored("SELECT count(*) FROM Visit_T WHERE Visit_ID = 10"), QStringLiteral("1"));
+
+        prompts().answers = {PromptAnswer::Ok};
+        QTest::keyClick(&window(), Qt::Key_Delete);
+        QCOMPARE(stored("SELECT count(*) FROM Visit_T WHERE Visit_ID = 10"), QStringLiteral("0"));
+        QCOMPARE(stored("SELECT count(*) FROM Charge_T WHERE Visit_ID = 10"), QStringLiteral("0"));
+        QVERIFY(!visit(10).isValid()); // the list was read again
+
+        grid().activate(patient(1));
+        prompts().answers = {PromptAnswer::Ok};
+        action("mnuShortCutDeleteRecord")->trigger();
+        QCOMPARE(stored("SELECT count(*) FROM Patient_T WHERE Patient_ID = 1"), QStringLiteral("0"));
+        QCOMPARE(stored("SELECT count(*) FROM Charge_T WHERE Visit_ID IN (11, 12)"), QStringLiteral("0"));
+    }
+
+    void activateButtonInactivatesThePatientAndItsVisits() {
+        open();
+        grid().expand(patient(1));
+        grid().activate(patient(1));
+        QVERIFY(!button("cmdActivate")->property("showsActivate").toBool());
+        button("cmdActivate")->click();
+        QCOMPARE(stored("SELECT Inactive_BT FROM Patient_T WHERE Patient_ID = 1"), QStringLiteral("1"));
+        QCOMPARE(stored("SELECT sum(Inactive_BT) FROM Visit_T WHERE Patient_ID = 1"), QStringLiteral("3"));
+        QVERIFY(button("cmdActivate")->property("showsActivate").toBool());
+        QVERIFY(hidden(patient(1))); // inactive records are not shown
+    }
+
+    void handheldFlagByButtonAndByClick() {
+        open();
+        grid().activate(patient(1));
+        button("cmdToPalm")->click();
+        QCOMPARE(stored("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = 1"), QStringLiteral("1"));
+        QVERIFY(grid().isExpanded(patient(1)));
+        QVERIFY(FormSlot<frmSynchVisitNotice>::isLoaded());
+        QCOMPARE(patient(1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 192));
+
+        // A command closes the advice first.
+        window().CheckTopForm();
+        QVERIFY(!FormSlot<frmSynchVisitNotice>::isLoaded());
+
+        const QModelIndex synch = visit(11, slotOf(1, "Add_To_Palm_BT"));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(synch).center());
+        QCOMPARE(stored("SELECT group_concat(Add_To_Palm_BT) FROM (SELECT Add_To_Palm_BT FROM Visit_T WHERE "
+                        "Patient_ID = 1 ORDER BY Visit_ID)"),
+                 QStringLiteral("0,1,0"));
+        QVERIFY(prompts().texts().isEmpty());
+
+        action("mnuViewInactiveRecs")->trigger();
+        grid().expand(patient(1));
+        grid().activate(visit(12));
+        button("cmdToPalm")->click();
+        QCOMPARE(prompts().texts(),
+                 QStringList({QStringLiteral("Record is marked as Inactive.  Mark record as Active to add to palm.")}));
+    }
+
+    void narrowScreensPutTheLegendAlongTheBottom() {
+        frmMain::screenWidthSource() = [](const QWidget&) { return 1023; };
+        open();
+        window().resize(1000, 600);
+        window().applyLayout();
+        auto* frame = window().findChild<QFrame*>("Frame1");
+        QWidget* client = frame->parentWidget();
+        QVERIFY(client->height() - (frame->y() + frame->height()) <= 1); // a strip along the bottom
+        QCOMPARE(frame->width(), client->width());
+        QVERIFY(frame->y() > client->height() / 2);
+        QCOMPARE(frame->x(), 0);
+        QVERIFY(grid().geometry().bottom() <= frame->y() + 1);
+
+        frmMain::screenWidthSource() = [](const QWidget&) { return 1024; };
+        window().applyLayout();
+        QCOMPARE(frame->y(), 0);
+        QVERIFY(frame->x() > client->width() / 2);
+    }
+
+    void closeAndExitRewriteTheLayoutFileAndEndTheProgram() {
+        open();
+        const QString path = window().layoutFilePath();
+        QVERIFY(QFile::exists(path)); // written by the binding
+        QFile::remove(path);
+        action("mnuFileExit")->trigger();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(m_programEnds, 1);
+        QFile::remove(path);
+        window().close();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(m_programEnds, 2);
+    }
+
+    void reportItemsCheckTheirPreconditions() {
+        open();
+        grid().setCurrentIndex({});
+        action("mnuReportCurrentSelectedPatient")->trigger();
+        QCOMPARE(prompts().records.last().title, QStringLiteral("No Current Record"));
+        QCOMPARE(prompts().records.last().text,
+                 QStringLiteral("No current record selected.  Select a record to run this report."));
+
+        grid().activate(visit(10));
+        action("mnuReportCurrentSelectedPatient")->trigger();
+        QCOMPARE(prompts().texts().last(), pendingWindowText(QStringLiteral("Report")));
+
+        m_db->exec(QStringLiteral("DELETE FROM Charge_T; DELETE FROM Visit_T; DELETE FROM Patient_T"));
+        window().MainRefreshData();
+        window().MainRebindData();
+        action("mnu_Report_Custom")->trigger();
+        QCOMPARE(prompts().records.last().title, QStringLiteral("No Records"));
+        QCOMPARE(prompts().records.last().text, QStringLiteral("There are no records to run a report on."));
+    }
+
+    void colourPickersWriteTheChosenColourOrNothing() {
+        open();
+        const QString before = stored("SELECT To_HH_Color_IN FROM Prefs_T");
+        prompts().colors = {std::nullopt};
+        QTest::mouseClick(window().findChild<QLabel*>("picToPalm"), Qt::LeftButton);
+        QCOMPARE(stored("SELECT To_HH_Color_IN FROM Prefs_T"), before);
+
+        prompts().colors = {QColor(0, 0, 255)};
+        QTest::mouseClick(window().findChild<QLabel*>("picArchiveRecs"), Qt::LeftButton);
+        QCOMPARE(stored("SELECT Archive_Rec_Color_IN FROM Prefs_T"), QStringLiteral("16711680"));
+        QVERIFY(window().findChild<QLabel*>("picArchiveRecs")->styleSheet().contains("#0000ff"));
+        action("mnuViewInactiveRecs")->trigger();
+        QCOMPARE(patient(2).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 255));
+    }
+
+    void aMissingDocumentIsNamedWithItsPath() {
+        open();
+        // The installation's Docs folder exists; the documents in it do not.
+        QVERIFY(QDir().mkpath(helpdocs::docsFolder()));
+        g_blnPocketPC = true;
+        action("mnuQuickStart")->trigger();
+        const QString path = helpdocs::documentPath(QStringLiteral("quickstart_ppc.pdf"));
+        QCOMPARE(prompts().records.last().title, QStringLiteral("Attached File Does Not Exist"));
+        QCOMPARE(prompts().records.last().text,
+                 QStringLiteral("Quick Start help file does not exist in the specified directory: ") + path + ".");
+        g_blnPocketPC = false;
+        action("mnudlAcrobat")->trigger();
+        QCOMPARE(prompts().records.last().text,
+                 QStringLiteral("Acrobat help file does not exist in the specified directory: ") +
+                     helpdocs::documentPath(QStringLiteral("dlacro.html")) + ".");
+    }
+
+    void rightButtonOnTheGridOpensTheShortcutMenu() {
+        open();
+        auto* menu = window().findChild<QMenu*>("mnuShortCut");
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!menu->isVisible());
+        QTest::mouseClick(grid().viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    }
+
+    void sortingByAHeaderKeepsVisitsUnderTheirPatients() {
+        open();
+        const int lastName = slotOf(0, "Last_Name_NV");
+        grid().header()->sectionClicked(lastName);
+        grid().header()->sectionClicked(lastName); // descending
+        QCOMPARE(model().patientIdAt(model().index(0, 0)), 4);
+        QCOMPARE(model().patientIdAt(model().index(3, 0)), 1);
+        QCOMPARE(model().visitIdAt(model().index(1, 0, patient(1))), std::optional<qint64>(10));
+    }
+
+    void aFinishedHotSyncRefreshesTheRunningWindow() {
+        open();
+        QCOMPARE(window().findChild<QTimer*>("tmrSynch")->interval(), 2000);
+        m_db->exec(QStringLiteral("INSERT INTO Patient_T (Patient_ID, Last_Name_NV) VALUES (5, 'Eve');"
+                                  "UPDATE Prefs_T SET Refresh_Status_BT = 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(patient(5).isValid(), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored("SELECT Refresh_Status_BT FROM Prefs_T"), QStringLiteral("0"), 3000);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
