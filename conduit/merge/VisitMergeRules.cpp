@@ -1,0 +1,45 @@
+#include "conduit/merge/VisitMergeRules.h"
+
+namespace brevoro::conduit {
+
+VisitCommandVariant visitCommandVariant(bool doaPresent, bool dischargePresent) {
+    if (doaPresent && dischargePresent)
+        return {QStringLiteral("UpdateVisitWDOAWDischarge"), QStringLiteral("InsertVisitWDOAWDischarge")};
+    if (!doaPresent && !dischargePresent)
+        return {QStringLiteral("UpdateVisitWNoDates"), QStringLiteral("InsertVisitWNoDates")};
+    if (doaPresent)
+        return {QStringLiteral("UpdateVisitWDOA"), QStringLiteral("InsertVisitWDOA")};
+    return {QStringLiteral("UpdateVisitWDischarge"), QStringLiteral("InsertVisitWDischarge")};
+}
+
+VisitCommandVariant visitCommandVariant(const PtVisit& visit) {
+    return visitCommandVariant(visit.DOA.IsValidDate(), visit.Discharge.IsValidDate());
+}
+
+ConflictOutcome decideVisitConflict(bool changedOnHandheld, const QDateTime& lastHotSync,
+                                    const QVariant& rowLastUpdate) {
+    return decideConflict(false, changedOnHandheld, lastHotSync, rowLastUpdate);
+}
+
+QHash<QString, QVariant> visitColumnValues(const PtVisit& visit, const QDateTime& syncTime) {
+    QHash<QString, QVariant> values{
+        {QStringLiteral("Visit_ID"), visit.VisitID},
+        {QStringLiteral("Patient_ID"), visit.PatientID},
+        {QStringLiteral("Referring_NV"), visit.ReferringMD},
+        {QStringLiteral("Location_NV"), visit.Location},
+        {QStringLiteral("Room_NV"), visit.Room},
+        {QStringLiteral("Notes_NV"), visit.Notes},
+        {QStringLiteral("Medication_NV"), visit.Medication},
+        {QStringLiteral("Visit_Type_Desc_NV"), visit.VisitType},
+        {QStringLiteral("Complaint_NV"), visit.Complaint},
+        {QStringLiteral("Last_Update_Date_DT"), syncTime},
+        {QStringLiteral("Assisting_NV"), visit.HospitalAccountID},
+    };
+    if (visit.DOA.IsValidDate())
+        values.insert(QStringLiteral("DOA_SD"), visit.DOA.GetPCDate());
+    if (visit.Discharge.IsValidDate())
+        values.insert(QStringLiteral("Discharge_SD"), visit.Discharge.GetPCDate());
+    return values;
+}
+
+} // namespace brevoro::conduit
