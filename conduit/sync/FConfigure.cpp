@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #ifndef BREVORO_CONDUIT_VERSION
 #define BREVORO_CONDUIT_VERSION "0.0.0"
 #endif
@@ -16,13 +18,18 @@
 namespace brevoro::conduit {
 
 namespace {
-// The layout is kept in twips; 15 twips make a pixel on a 96 dpi screen.
+// The layout is drawn in twips. Twelve twips to the pixel leaves room for today's larger fonts; a
+// control whose text needs more room than its twips give grows to its text.
+constexpr int TwipsPerPixel = 12;
+
 QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
 }
 
 template <typename W> W* place(W* widget, const char* name, QRect where) {
     widget->setObjectName(QString::fromLatin1(name));
+    where.setWidth(std::max(where.width(), widget->sizeHint().width()));
+    where.setHeight(std::max(where.height(), widget->sizeHint().height()));
     widget->setGeometry(where);
     return widget;
 }
@@ -32,11 +39,15 @@ FConfigure::FConfigure(std::function<bool()> readNetworkSwitch, QWidget* parent)
     : QDialog(parent), m_readNetworkSwitch(std::move(readNetworkSwitch)) {
     setObjectName(QStringLiteral("FConfigure"));
     setWindowTitle(QStringLiteral("Change HotSync Action"));
-    setFixedSize(6000 / 15, 3552 / 15);
 
     place(new QLabel(QStringLiteral("Version:"), this), "Label1", twips(120, 0, 675, 315));
-    m_lblVersion = place(new QLabel(this), "lblVersion", twips(840, 0, 5130, 315 * 2));
-    m_frmOptions = place(new QGroupBox(this), "frmOptions", twips(120, 360, 3615, 3135));
+    // The version label holds two lines (product, then version), so everything below it moves down by
+    // one line.
+    m_lblVersion =
+        place(new QLabel(QStringLiteral("Brevoro\n0"), this), "lblVersion", twips(840, 0, 5130, 315));
+    const int lineShift = m_lblVersion->height() - 315 / TwipsPerPixel;
+    m_frmOptions = place(new QGroupBox(QStringLiteral("HotSync action for Brevoro"), this), "frmOptions",
+                         twips(120, 360, 3615, 3135).translated(0, lineShift));
     m_optSync = place(new QRadioButton(QStringLiteral("Synchronize the files"), m_frmOptions), "optSync",
                       twips(300, 420, 2475, 255 + 60));
     m_optPCToHH = place(new QRadioButton(QStringLiteral("Desktop Overwrites handheld"), m_frmOptions),
@@ -45,13 +56,16 @@ FConfigure::FConfigure(std::function<bool()> readNetworkSwitch, QWidget* parent)
                         "optHHToPC", twips(300, 1800, 2475, 255 + 60));
     m_optDoNothing = place(new QRadioButton(QStringLiteral("Do nothing"), m_frmOptions), "optDoNothing",
                            twips(300, 2520, 2475, 255 + 60));
-    auto* ok = place(new QPushButton(QStringLiteral("OK"), this), "btnOk", twips(4200, 480, 1155, 435));
-    auto* cancel =
-        place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", twips(4200, 960, 1155, 435));
+    auto* ok = place(new QPushButton(QStringLiteral("OK"), this), "btnOk",
+                     twips(4200, 480, 1155, 435).translated(0, lineShift));
+    auto* cancel = place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel",
+                         twips(4200, 960, 1155, 435).translated(0, lineShift));
     m_chkDefault = place(new QCheckBox(QStringLiteral("Set as Default"), this), "chkDefault",
                          twips(4260, 1620, 1395, 435));
     auto* directory = place(new QLabel(QStringLiteral("Data Directory:"), this), "lblDirectory", QRect());
     directory->hide();
+    setFixedSize(std::max(6000 / TwipsPerPixel, childrenRect().right() + 8),
+                 std::max(3552 / TwipsPerPixel, childrenRect().bottom() + 8));
 
     // One group so that exactly one option is on; load() may clear them all first.
     auto* group = new QButtonGroup(this);
