@@ -1,0 +1,135 @@
+#pragma once
+
+#include "conduit/records/PtCharge.h"
+#include "conduit/records/PtPatient.h"
+#include "conduit/records/PtVisit.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+namespace brevoro::palm {
+class DbQuery;
+class RecordAdapter;
+class SystemAdapter;
+class UserInfo;
+} // namespace brevoro::palm
+
+namespace brevoro::conduit {
+
+class DE1;
+struct SyncGlobals;
+
+// A handheld patient record as the pass met it, and what the merges filed under it. The keep rules
+// of the rewrite read it.
+struct PatientLink {
+    qint64 PatientRecID = 0;    // record id of the patient record on the handheld
+    qint64 PatientID = 0;       // the database Patient_ID after the merge
+    bool IsChecked = false;     // the record's checked bit; after DeletePatients: the patient stays
+    qint64 VisitRecID = 0;      // record id of the patient's visit record, 0 while none is filed
+    qint64 VisitID = 0;         // that visit's Visit_ID
+    QList<qint64> ChargeRecIDs; // record ids of the charge records of that visit
+
+    // A charge record of the patient's visit came from the handheld in this HotSync.
+    bool hasHandheldCharges() const { return !ChargeRecIDs.isEmpty(); }
+};
+
+// An identifier that a handheld record carried and the database identifier that replaced it.
+struct IDPair {
+    qint64 HandheldID = 0;
+    qint64 DesktopID = 0;
+};
+
+// A database charge that a handheld charge record was merged into.
+struct ChargeSeen {
+    qint64 VisitID = 0;
+    qint64 ChargeID = 0;
+};
+
+// A patient that stays checked on the handheld, with the visit whose charges go back.
+struct CheckedPatient {
+    qint64 PatientID = 0;
+    qint64 VisitID = 0;
+};
+
+// A visit record written by the rewrite: its patient and the record id the handheld gave it.
+struct VisitRecord {
+    qint64 PatientID = 0;
+    qint64 VisitRecID = 0;
+};
+
+// What one HotSync's merges hand each other. The pass owns one, made fresh for every HotSync, so
+// every table starts empty.
+struct SyncState {
+    // One link per handheld patient record, by record index; a record of a category other than 0 and
+    // 1 keeps an all-zero link.
+    std::vector<PatientLink> PatientLinks;
+    // Appended by the patient merges; read by the visit merge.
+    std::vector<IDPair> PatientIDPairs;
+    // Appended by the visit merge; read by the charge merge.
+    std::vector<IDPair> VisitIDPairs;
+    // Patients that received handheld charges, each once; their charging physician is written.
+    std::vector<qint64> ChargedPatientIDs;
+    // Appended by the charge merge.
+    std::vector<ChargeSeen> ChargesSeen;
+    // Built by DeletePatients.
+    std::vector<CheckedPatient> CheckedPatients;
+    // Filled by the rewrite, in writing order.
+    std::vector<VisitRecord> VisitRecIDs;
+
+    // The record each merge has just handled (g_objPatient, g_objVisit, g_objCharge): a merge leaves
+    // here the record as merged, with the database identifiers and the handheld record info.
+    PtPatient Patient;
+    PtVisit Visit;
+    PtCharge Charge;
+
+    // Set when a step that a merge handles itself (an update, an insert, a link) failed and was
+    // logged there: the rewrite must not run, or a record that never reached the database would be
+    // purged from the handheld.
+    bool mergeStepFailed = false;
+    void noteMergeStepFailure() { mergeStepFailed = true; }
+
+    // The database identifier that replaced a handheld identifier, if a merge recorded one.
+    std::optional<qint64> desktopPatientID(qint64 handheldId) const;
+    std::optional<qint64> desktopVisitID(qint64 handheldId) const;
+
+    // Records a charged patient once.
+    void addChargedPatient(qint64 patientId);
+
+    // The link of the patient with this database identifier, or null. The first one when the
+    // handheld holds the patient twice.
+    PatientLink* linkOfPatient(qint64 patientId);
+    // The link whose visit is this database visit, or null.
+    PatientLink* linkOfVisit(qint64 visitId);
+
+    // Whether the charge merge met this database charge in this HotSync.
+    bool chargeSeen(qint64 chargeId) const;
+    // How many charges the charge merge met for this database visit (VisitNumCharges).
+    qint32 chargesSeenForVisit(qint64 visitId) const;
+    // Whether DeletePatients listed this patient as checked.
+    bool isCheckedPatient(qint64 patientId) const;
+    // Record id of the first visit record written for this patient, 0 when none.
+    qint64 firstVisitRecID(qint64 patientId) const;
+};
+
+// Everything a merge procedure works with during the pass. The adapters are the pass's open
+// "Patients", "Visits" and "Charge" databases.
+//
+// The merges take it as their first argument, e.g. SyncPatient(MergeContext&, palm::PalmRecord&):
+// the record's bytes and record info as read, its bytes replaced whenever the merge stores a new
+// version. A merge logs its own errors and clears globals.noSyncError on a failure of the record; a
+// step it handles itself calls state.noteMergeStepFailure().
+struct MergeContext {
+    DE1& de;
+    palm::SystemAdapter& system;
+    palm::DbQuery& dbQuery;
+    palm::RecordAdapter& patients;
+    palm::RecordAdapter& visits;
+    palm::RecordAdapter& charges;
+    const palm::UserInfo& userInfo;
+    SyncGlobals& globals;
+    SyncState& state;
+};
+
+} // namespace brevoro::conduit
