@@ -1,6 +1,7 @@
 #include "platform/palm/hotsync/HotSyncSession.h"
 
 #include "platform/palm/ClientNotify.h"
+#include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SyncContext.h"
 #include "platform/palm/hotsync/ConduitLibrary.h"
@@ -21,9 +22,14 @@ SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, c
         const std::unique_ptr<IPDClientNotify> notify = conduit.create(&context);
         notify->BeginProcess();
     }
+    SyncOutcome outcome{context.log().toText(), context.log().hasWarnings(), {}};
+    try {
+        context.log().appendToFile(user.logPath(), user.name, context.started());
+    } catch (const PalmError& e) {
+        outcome.logFileError = e.description();
+    }
     settings.dropNextAction();
-    context.log().appendToFile(user.logPath(), user.name, context.started());
-    return {context.log().toText(), context.log().hasWarnings()};
+    return outcome;
 }
 
 ConfigureOutcome configureConduit(IPDClientNotify& notify, const HotSyncUser& user) {

@@ -12,6 +12,7 @@ class ConduitLibrary;
 struct SyncOutcome {
     QString logText;       // the conduit's lines of this HotSync, as appended to hotsync.log
     bool warnings = false; // some line reported an error or a warning
+    QString logFileError;  // why hotsync.log could not be written; empty when it was
 };
 
 // One HotSync of `user` with the action its conduit settings hold: BeginProcess, then the one-time

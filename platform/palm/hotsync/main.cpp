@@ -54,6 +54,11 @@ int sync(const brevoro::palm::ConduitLibrary& conduit, const brevoro::palm::HotS
          const QString& root) {
     const auto outcome = brevoro::palm::runHotSync(conduit, user, root);
     out() << outcome.logText;
+    out().flush();
+    if (!outcome.logFileError.isEmpty()) {
+        err() << "brevoro_hotsync: " << outcome.logFileError << '\n';
+        return Failed;
+    }
     return outcome.warnings ? CompletedWithWarnings : Completed;
 }
 
