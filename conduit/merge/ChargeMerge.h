@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/RecordAdapter.h"
 
@@ -16,10 +17,11 @@ namespace brevoro::conduit {
 //
 // Afterwards ctx.state.Charge holds the record as it now stands. A failure of the record is logged as a
 // Sync Error block and clears ctx.globals.noSyncError.
-void SyncCharge(MergeContext& ctx, palm::PalmRecord& record);
+MergeOutcome SyncCharge(MergeContext& ctx, palm::PalmRecord& record);
 
 // Files the charge just merged (ctx.state.Charge) under the link whose visit it belongs to, or, when no
-// link holds its visit, deletes the charge record from the handheld.
-void AddChargeToPatientLink(MergeContext& ctx);
+// link holds its visit, deletes the charge record from the handheld, unless `outcome` (what SyncCharge
+// returned for it) says its merge failed.
+void AddChargeToPatientLink(MergeContext& ctx, MergeOutcome outcome);
 
 } // namespace brevoro::conduit

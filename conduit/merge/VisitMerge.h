@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/RecordAdapter.h"
 
@@ -13,10 +14,11 @@ namespace brevoro::conduit {
 // Afterwards ctx.state.Visit holds the record as it now stands. A visit whose patient is not in
 // Patient_T, or any other failure of the record, is logged as a Sync Error block and clears
 // ctx.globals.noSyncError.
-void SyncVisit(MergeContext& ctx, palm::PalmRecord& record);
+MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record);
 
 // Files the visit just merged (ctx.state.Visit) under the link of its patient, or, when no handheld
-// patient record of this HotSync is its patient, deletes the visit record from the handheld.
-void AddVisitToPatientLink(MergeContext& ctx);
+// patient record of this HotSync is its patient, deletes the visit record from the handheld, unless
+// `outcome` (what SyncVisit returned for it) says its merge failed.
+void AddVisitToPatientLink(MergeContext& ctx, MergeOutcome outcome);
 
 } // namespace brevoro::conduit
