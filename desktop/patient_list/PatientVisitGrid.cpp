@@ -27,18 +27,7 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent) : QTreeView(parent), m_model
     connect(m_model, &PatientVisitGridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
-void PatientVisitGrid::applyRowVisibility() {
-    const PatientVisitGridModel& m = *m_model;
-    setUpdatesEnabled(false);
-    for (int r = 0; r < m.rowCount(); ++r) {
-        const QModelIndex patient = m.index(r, 0);
-        setRowHidden(r, {}, m.isRowHidden(patient));
-        const int children = m.rowCount(patient);
-        for (int c = 0; c < children; ++c)
-            setRowHidden(c, patient, m.isRowHidden(m.index(c, 0, patient)));
-    }
-    setUpdatesEnabled(true);
-}
+void PatientVisitGrid::applyRowVisibility() { m_model->applyRowRules(); }
 
 void PatientVisitGrid::applyColumnWidths() {
     m_applyingWidths = true;

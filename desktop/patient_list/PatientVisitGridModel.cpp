@@ -31,10 +31,10 @@ void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowP
     m_chargingPhysicians = std::move(chargingPhysicians);
     refreshShown();
     const int patients = tree ? tree->patientCount() : 0;
-    m_order.resize(patients);
-    m_gridRowOf.resize(patients);
+    m_sorted.resize(patients);
     for (int i = 0; i < patients; ++i)
-        m_order[i] = m_gridRowOf[i] = i;
+        m_sorted[i] = i;
+    rebuildVisibleRows();
     if (tree) {
         // Values written through the tree show at once; a requery of the tree needs a new binding.
         connect(tree, &QAbstractItemModel::dataChanged, this, &PatientVisitGridModel::rowsChangedInPlace);
@@ -49,9 +49,61 @@ void PatientVisitGridModel::unbind() {
         disconnect(m_tree, nullptr, this, nullptr);
     m_tree.clear();
     m_bound = false;
+    m_sorted.clear();
     m_order.clear();
     m_gridRowOf.clear();
+    m_visits.clear();
     endResetModel();
+}
+
+bool PatientVisitGridModel::patientHidden(int treeRow) const {
+    return rowAppearance(false, {}, m_tree->patientValue(treeRow, QStringLiteral("Inactive_BT")), m_prefs).hidden;
+}
+
+bool PatientVisitGridModel::visitHidden(int treeRow, int visitRow) const {
+    return rowAppearance(true, {}, m_tree->visitValue(treeRow, visitRow, QStringLiteral("Inactive_BT")), m_prefs).hidden;
+}
+
+void PatientVisitGridModel::rebuildVisibleRows() {
+    const int patients = m_tree ? m_tree->patientCount() : 0;
+    m_order.clear();
+    m_gridRowOf.fill(-1, patients);
+    m_visits.fill({}, patients);
+    for (int treeRow : std::as_const(m_sorted)) {
+        if (patientHidden(treeRow))
+            continue;
+        m_gridRowOf[treeRow] = int(m_order.size());
+        m_order.append(treeRow);
+        for (int v = 0; v < m_tree->visitCount(treeRow); ++v)
+            if (!visitHidden(treeRow, v))
+                m_visits[treeRow].append(v);
+    }
+}
+
+void PatientVisitGridModel::applyRowRules() {
+    if (!isBound())
+        return;
+    beginResetModel();
+    rebuildVisibleRows();
+    endResetModel();
+}
+
+bool PatientVisitGridModel::isHidden(qint64 patientId, std::optional<qint64> visitId) const {
+    if (!isBound())
+        return true;
+    if (visitId) {
+        const auto pos = m_tree->visitPosition(*visitId);
+        return !pos || patientHidden(pos->patientRow) || visitHidden(pos->patientRow, pos->visitRow);
+    }
+    const int row = m_tree->patientRow(patientId);
+    return row < 0 || patientHidden(row);
+}
+
+int PatientVisitGridModel::visitRowAt(const QModelIndex& index) const {
+    if (rowKind(index) != RowKind::Visit)
+        return -1;
+    const QVector<int>& visits = m_visits[sourcePatientRow(index)];
+    return index.row() - 1 < visits.size() ? visits[index.row() - 1] : -1;
 }
 
 void PatientVisitGridModel::refreshShown() {
@@ -114,7 +166,10 @@ qint64 PatientVisitGridModel::patientIdAt(const QModelIndex& index) const {
 std::optional<qint64> PatientVisitGridModel::visitIdAt(const QModelIndex& index) const {
     if (rowKind(index) != RowKind::Visit)
         return std::nullopt;
-    return m_tree->visitId(sourcePatientRow(index), index.row() - 1);
+    const int visitRow = visitRowAt(index);
+    if (visitRow < 0)
+        return std::nullopt;
+    return m_tree->visitId(sourcePatientRow(index), visitRow);
 }
 
 QString PatientVisitGridModel::columnKeyAt(const QModelIndex& index) const {
@@ -131,40 +186,35 @@ RowAppearance PatientVisitGridModel::appearance(const QModelIndex& index) const 
     case RowKind::Patient:
         return rowAppearance(false, m_tree->patientValue(row, QStringLiteral("Add_To_Palm_BT")),
                              m_tree->patientValue(row, QStringLiteral("Inactive_BT")), m_prefs);
-    case RowKind::Visit:
-        return rowAppearance(true, m_tree->visitValue(row, index.row() - 1, QStringLiteral("Add_To_Palm_BT")),
-                             m_tree->visitValue(row, index.row() - 1, QStringLiteral("Inactive_BT")), m_prefs);
-    case RowKind::VisitCaption: {
-        // The caption row goes with the visits: hidden when every one of them is.
-        RowAppearance look;
-        look.hidden = true;
-        for (int v = 0; v < m_tree->visitCount(row) && look.hidden; ++v)
-            look.hidden = rowAppearance(true, {}, m_tree->visitValue(row, v, QStringLiteral("Inactive_BT")), m_prefs)
-                              .hidden;
-        return look;
+    case RowKind::Visit: {
+        const int visitRow = visitRowAt(index);
+        return rowAppearance(true, m_tree->visitValue(row, visitRow, QStringLiteral("Add_To_Palm_BT")),
+                             m_tree->visitValue(row, visitRow, QStringLiteral("Inactive_BT")), m_prefs);
     }
+    case RowKind::VisitCaption:
     case RowKind::None:
         break;
     }
     return {};
 }
 
-bool PatientVisitGridModel::isRowHidden(const QModelIndex& index) const { return appearance(index).hidden; }
-
 QModelIndex PatientVisitGridModel::patientIndex(qint64 patientId, int column) const {
     if (!isBound())
         return {};
     const int row = m_tree->patientRow(patientId);
-    return row < 0 ? QModelIndex() : index(m_gridRowOf[row], column);
+    return row < 0 || m_gridRowOf[row] < 0 ? QModelIndex() : index(m_gridRowOf[row], column);
 }
 
 QModelIndex PatientVisitGridModel::visitIndex(qint64 visitId, int column) const {
     if (!isBound())
         return {};
     const auto pos = m_tree->visitPosition(visitId);
-    if (!pos)
+    if (!pos || m_gridRowOf[pos->patientRow] < 0)
         return {};
-    return createIndex(pos->visitRow + 1, column, quintptr(pos->patientRow + 1));
+    const int shownRow = int(m_visits[pos->patientRow].indexOf(pos->visitRow));
+    if (shownRow < 0)
+        return {};
+    return createIndex(shownRow + 1, column, quintptr(pos->patientRow + 1));
 }
 
 int PatientVisitGridModel::patientRecordCount() const { return isBound() ? m_tree->patientCount() : 0; }
@@ -202,7 +252,7 @@ int PatientVisitGridModel::rowCount(const QModelIndex& parent) const {
         return int(m_order.size());
     if (parent.internalId() != 0 || parent.column() != 0)
         return 0;
-    const int visits = m_tree->visitCount(m_order[parent.row()]);
+    const int visits = int(m_visits[m_order[parent.row()]].size());
     return visits > 0 ? visits + 1 : 0;
 }
 
@@ -236,8 +286,6 @@ QVariant PatientVisitGridModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == RowKindRole)
         return int(kind);
-    if (role == RowHiddenRole)
-        return isRowHidden(index);
     const QString key = columnKeyAt(index);
     if (role == ColumnKeyRole)
         return key;
@@ -260,7 +308,7 @@ QVariant PatientVisitGridModel::data(const QModelIndex& index, int role) const {
     if (key.isEmpty())
         return {};
     const int patientRow = sourcePatientRow(index);
-    const int visitRow = kind == RowKind::Visit ? index.row() - 1 : -1;
+    const int visitRow = kind == RowKind::Visit ? visitRowAt(index) : -1;
     if (isYesNoKey(key)) {
         if (role == Qt::CheckStateRole)
             return isTrue(cellValue(patientRow, visitRow, key, Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
@@ -322,12 +370,16 @@ void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
         values[r] = key == pvl::kDisplayGender
                         ? QVariant(genderWord(m_tree->patientValue(r, QStringLiteral("Gender_CH"))))
                         : m_tree->patientValue(r, key);
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) {
         const int c = compareFieldValues(values[a], values[b]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    for (int i = 0; i < m_order.size(); ++i)
-        m_gridRowOf[m_order[i]] = i;
+    m_order.clear();
+    for (int treeRow : std::as_const(m_sorted))
+        if (m_gridRowOf[treeRow] >= 0) {
+            m_gridRowOf[treeRow] = int(m_order.size());
+            m_order.append(treeRow);
+        }
     // Only patient rows move; a visit row keeps its place under its patient.
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i)

@@ -14,13 +14,14 @@ namespace brevoro {
 // The two-band grid's model over the patient/visit tree: patient rows at the top, and under each patient
 // that has visits a caption row for the visit band followed by its visit rows. Column slot i shows the
 // i-th shown column of the row's band, as the grid layout orders them; the header carries the patient
-// band's captions. Rows carry their colour and hidden state from the preferences, patient rows their
-// gender word and visit rows the charging physician of their latest charge.
+// band's captions. Rows take their colour from the preferences, patient rows show their gender word and
+// visit rows the charging physician of their latest charge. Rows that the preferences hide (inactive
+// ones) are left out of the model, a hidden patient with all its visits.
 class PatientVisitGridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum class RowKind { None, Patient, VisitCaption, Visit };
-    enum Role { RowHiddenRole = Qt::UserRole + 100, ColumnKeyRole, RowKindRole };
+    enum Role { ColumnKeyRole = Qt::UserRole + 100, RowKindRole };
 
     explicit PatientVisitGridModel(QObject* parent = nullptr);
 
@@ -41,7 +42,10 @@ public:
     qint64 patientIdAt(const QModelIndex& index) const;       // the row's patient (0 when none)
     std::optional<qint64> visitIdAt(const QModelIndex& index) const;
     QString columnKeyAt(const QModelIndex& index) const;     // the key of the band column in that slot
-    bool isRowHidden(const QModelIndex& index) const;
+    // Applies the hiding rules again after values changed in place (rows come and go; a reset).
+    void applyRowRules();
+    // Whether the rules hide a patient or visit of the tree.
+    bool isHidden(qint64 patientId, std::optional<qint64> visitId = std::nullopt) const;
     QModelIndex patientIndex(qint64 patientId, int column = 0) const;
     QModelIndex visitIndex(qint64 visitId, int column = 0) const;
     RowAppearance appearance(const QModelIndex& index) const;
@@ -67,6 +71,10 @@ private:
     int sourcePatientRow(const QModelIndex& index) const; // tree row of the row's patient, -1 when none
     const QList<GridColumn>& shownColumns(int band) const;
     void refreshShown();
+    void rebuildVisibleRows();
+    bool patientHidden(int treeRow) const;
+    bool visitHidden(int treeRow, int visitRow) const;
+    int visitRowAt(const QModelIndex& index) const; // tree visit row of a visit row, -1 otherwise
     QVariant cellValue(int patientRow, int visitRow, const QString& key, int role) const;
 
     QPointer<PatientVisitTree> m_tree;
@@ -75,8 +83,11 @@ private:
     QList<GridColumn> m_shown[2];
     RowPrefs m_prefs;
     QHash<qint64, QString> m_chargingPhysicians; // by Visit_ID
-    QVector<int> m_order;                         // grid row -> tree patient row
-    QVector<int> m_gridRowOf;                     // tree patient row -> grid row
+    QVector<int> m_sorted;          // every tree patient row, in the grid's sort order
+    QVector<int> m_order;           // grid row -> tree patient row (shown patients only)
+    QVector<int> m_gridRowOf;       // tree patient row -> grid row, -1 when hidden
+    QVector<QVector<int>> m_visits; // tree patient row -> its shown visits' tree rows
+
 };
 
 } // namespace brevoro

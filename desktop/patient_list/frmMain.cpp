@@ -177,7 +177,6 @@ void frmMain::buildControls() {
                     : Qt::AscendingOrder;
             m_grid->header()->setSortIndicator(section, order);
             m_grid->gridModel().sort(section, order);
-            m_grid->applyRowVisibility();
         });
     });
 
@@ -260,7 +259,6 @@ void frmMain::MainRebindData() {
     m_grid->gridModel().bind(&list, std::move(layout), rowPrefs(openPrefs()),
                              latestChargingPhysicians(de.BrevoroConnPC()));
     m_grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_grid->applyRowVisibility();
     m_firstPatientId = list.patientCount() > 0 ? list.patientId(0) : 0;
     m_grid->selectActiveRow();
 }

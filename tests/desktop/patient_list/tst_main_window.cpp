@@ -46,7 +46,8 @@ class MainWindowTest : public QObject {
         window().ShowForm(role);
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
     }
-    bool hidden(const QModelIndex& index) { return grid().isRowHidden(index.row(), index.parent()); }
+    // A row the rules hide is not in the grid at all.
+    bool hidden(const QModelIndex& index) { return !index.isValid(); }
     QModelIndex patient(qint64 id, int column = 0) { return model().patientIndex(id, column); }
     QModelIndex visit(qint64 id, int column = 0) { return model().visitIndex(id, column); }
     int slotOf(int band, const QString& key) {
@@ -339,7 +340,7 @@ private slots:
         grid().header()->sectionClicked(lastName);
         grid().header()->sectionClicked(lastName); // descending
         QCOMPARE(model().patientIdAt(model().index(0, 0)), 4);
-        QCOMPARE(model().patientIdAt(model().index(3, 0)), 1);
+        QCOMPARE(model().patientIdAt(model().index(2, 0)), 1); // the inactive patient is not shown
         QCOMPARE(model().visitIdAt(model().index(1, 0, patient(1))), std::optional<qint64>(10));
     }
 
