@@ -1,0 +1,195 @@
+#include "conduit/merge/OmbrixPatientMerge.h"
+
+#include "common/Error.h"
+#include "conduit/data/DE1.h"
+#include "conduit/merge/MergeCommandValues.h"
+#include "conduit/merge/MergeErrorLog.h"
+#include "conduit/merge/OmbrixMergeStep.h"
+#include "conduit/merge/PatientMergeRules.h"
+#include "conduit/merge/SyncState.h"
+#include "conduit/sync/Globals.h"
+#include "platform/palm/HotSyncLog.h"
+#include "platform/palm/SystemAdapter.h"
+
+#include <optional>
+
+namespace brevoro::conduit {
+
+namespace {
+
+const QString Module = QStringLiteral("OMBRIX_Patient_Fncts");
+
+// Patient_Type_ID of the Ombrix application's patients.
+constexpr qint64 OmbrixPatientType = 1;
+
+// What a lookup found of the desktop patient.
+struct MatchedPatient {
+    qint64 patientId = 0;
+    bool addToPalm = false;
+};
+
+enum class MatchMode {
+    ById,     // the record carries this patient's Patient_ID
+    ByAccount // the record was matched by its account and now takes the row's Patient_ID
+};
+
+class OmbrixPatientMerge {
+public:
+    OmbrixPatientMerge(MergeContext& ctx, palm::PalmRecord& record)
+        : m_ctx(ctx), m_record(record), m_patient(ctx.state.Patient) {}
+
+    void run() {
+        parse();
+        if (m_patient.PatientID < 1) {
+            if (const auto row = lookupByAccount())
+                adoptAndUpdate(*row);
+            else
+                addPatientToPC();
+        } else if (const auto row = lookup(QStringLiteral("LookupPatientWID"), m_patient.PatientID)) {
+            updatePatient(MatchMode::ById, *row);
+            sendingCheck(*row);
+        } else if (const auto byAccount = lookupByAccount()) {
+            // The record's own id names no patient (one deleted or renumbered on the desktop): it stands
+            // for the patient that holds its account, and its visits must follow it there.
+            adoptAndUpdate(*byAccount);
+        } else {
+            addPatientToPC();
+        }
+        ++m_ctx.globals.numPatientsSynced;
+    }
+
+private:
+    void parse() {
+        Parsed<PtPatient> parsed = PtPatient::ParsePatient(m_record.data);
+        m_patient = std::move(parsed.record);
+        m_patient.SetRecordInfo(m_record);
+        if (!parsed.complete) {
+            const RecordError failure = parsed.errors.takeLast();
+            logRecordWarnings(m_ctx.system, parsed.errors);
+            throw RecordOperationFailed(failure);
+        }
+        logRecordWarnings(m_ctx.system, parsed.errors);
+    }
+
+    std::optional<MatchedPatient> lookup(const QString& command, const QVariant& key) {
+        RecordSet& rows = m_ctx.de.open(command, {key});
+        std::optional<MatchedPatient> found;
+        if (!rows.eof())
+            found = MatchedPatient{rows.field(QStringLiteral("Patient_ID")).toLongLong(),
+                                   rows.field(QStringLiteral("Add_To_Palm_BT")).toBool()};
+        rows.close();
+        return found;
+    }
+
+    // A record without an account is never matched by account: an empty account would take any other
+    // patient whose account is empty.
+    std::optional<MatchedPatient> lookupByAccount() {
+        if (m_patient.PatientAccount.trimmed().isEmpty())
+            return std::nullopt;
+        return lookup(QStringLiteral("LookupPatientWAccountID"), m_patient.PatientAccount);
+    }
+
+    void adoptAndUpdate(const MatchedPatient& row) {
+        m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, row.patientId});
+        m_patient.PatientID = row.patientId;
+        updatePatient(MatchMode::ByAccount, row);
+        sendingCheck(row);
+    }
+
+    QHash<QString, QVariant> columnValues() const {
+        QHash<QString, QVariant> values{
+            {QStringLiteral("Patient_ID"), m_patient.PatientID},
+            {QStringLiteral("Patient_Account_NV"), m_patient.PatientAccount},
+            {QStringLiteral("Last_Name_NV"), m_patient.LastName},
+            {QStringLiteral("First_Name_NV"), m_patient.FirstName},
+            {QStringLiteral("Gender_CH"), m_patient.Gender},
+            {QStringLiteral("Phone_NV"), m_patient.Phone},
+            {QStringLiteral("Allergies_NV"), m_patient.Allergies},
+            {QStringLiteral("Physician_Name_NV"), m_patient.PCPName},
+            {QStringLiteral("Physician_ID"), qint64(0)},
+            {QStringLiteral("Last_Update_Date_DT"), m_ctx.globals.syncTime},
+            {QStringLiteral("Charging_Physician_Name_NV"), m_ctx.userInfo.hotSyncUserName()},
+        };
+        if (m_patient.DOB.IsValidDate())
+            values.insert(QStringLiteral("DOB_SD"), m_patient.DOB.GetPCDate());
+        return values;
+    }
+
+    void execute(const QString& command) {
+        m_ctx.de.execute(command, commandValues(command, columnValues()));
+    }
+
+    void writeBack() {
+        m_record.data = storeBuiltRecord(m_ctx.patients, m_patient, m_patient.CreatePatientDBRecord());
+    }
+
+    // A record changed on the handheld gives the desktop its account, names, gender and date of birth;
+    // an unchanged record matched by account takes the row's id on the handheld and gives the desktop
+    // all its fields. A desktop change never overwrites the handheld record here.
+    void updatePatient(MatchMode mode, const MatchedPatient&) {
+        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdatePatient"), [&] {
+            const bool dob = m_patient.DOB.IsValidDate();
+            if (m_patient.isChangedOnHandheld()) {
+                execute(dob ? QStringLiteral("OMBRIX_UpdatePatientWDOB")
+                            : QStringLiteral("OMBRIX_UpdatePatient"));
+                return;
+            }
+            if (mode == MatchMode::ById)
+                return;
+            writeBack();
+            execute(dob ? QStringLiteral("UpdatePatientWDOB") : QStringLiteral("UpdatePatient"));
+        });
+    }
+
+    // A matched patient that the desktop was about to send is on the handheld already: its send and
+    // that of its visits are withdrawn.
+    void sendingCheck(const MatchedPatient& row) {
+        if (!row.addToPalm)
+            return;
+        m_ctx.de.execute(QStringLiteral("UpdatePatientAddToPalmFld"), {row.patientId});
+        m_ctx.de.execute(QStringLiteral("UpdateVisitAddToPalmFldWPatientID"), {row.patientId});
+        m_ctx.system.putLogText(patientWithdrawalLine(m_patient.FirstName, m_patient.LastName),
+                                palm::activity::Warning, true, 0);
+    }
+
+    // The new row is known by the identifier the insert gave it, never looked for again by values that
+    // another row may share.
+    void addPatientToPC() {
+        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_AddPatientToPC"), [&] {
+            execute(m_patient.DOB.IsValidDate() ? QStringLiteral("InsertPatientWithDOB")
+                                                : QStringLiteral("InsertPatient"));
+            const qint64 newId = m_ctx.de.identity();
+            if (newId < 1)
+                throw BrevoroError(errnum::kProviderUnspecified,
+                                   QStringLiteral("The new patient's Patient_ID is not known."),
+                                   QStringLiteral("brevoro_conduit"));
+            m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, newId});
+            m_patient.PatientID = newId;
+            m_ctx.de.execute(QStringLiteral("SetPatientType"), {OmbrixPatientType, newId});
+            m_ctx.de.execute(QStringLiteral("ActivatePatient"), {QString::number(newId)});
+            writeBack();
+        });
+    }
+
+    MergeContext& m_ctx;
+    palm::PalmRecord& m_record;
+    PtPatient& m_patient;
+};
+
+} // namespace
+
+void OMBRIX_SyncPatient(MergeContext& ctx, palm::PalmRecord& record) {
+    try {
+        OmbrixPatientMerge(ctx, record).run();
+    } catch (const OmbrixStepFailed&) {
+        ctx.globals.noSyncError = false;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("OMBRIX_SyncPatient"));
+        ctx.globals.noSyncError = false;
+    }
+    for (const QString& name :
+         {QStringLiteral("LookupPatientWID"), QStringLiteral("LookupPatientWAccountID")})
+        ctx.de.recordSet(name).close();
+}
+
+} // namespace brevoro::conduit

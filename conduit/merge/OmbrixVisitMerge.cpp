@@ -1,0 +1,112 @@
+#include "conduit/merge/OmbrixVisitMerge.h"
+
+#include "common/Error.h"
+#include "conduit/data/DE1.h"
+#include "conduit/merge/MergeCommandValues.h"
+#include "conduit/merge/MergeErrorLog.h"
+#include "conduit/merge/OmbrixMergeStep.h"
+#include "conduit/merge/SyncState.h"
+#include "conduit/merge/VisitMergeRules.h"
+#include "conduit/sync/Globals.h"
+
+#include <optional>
+
+namespace brevoro::conduit {
+
+namespace {
+
+const QString Module = QStringLiteral("OMBRIX_Visit_Fncts");
+
+class OmbrixVisitMerge {
+public:
+    OmbrixVisitMerge(MergeContext& ctx, palm::PalmRecord& record)
+        : m_ctx(ctx), m_record(record), m_visit(ctx.state.Visit) {}
+
+    MergeOutcome run() {
+        parse();
+        if (m_visit.PatientID < 0)
+            return MergeOutcome::Skipped;
+        // The patient's visit, whatever the record's own visit id: a visit id of a patient without a
+        // visit can only name another patient's visit, which must not be overwritten.
+        if (const auto visitId = firstVisitOfPatient()) {
+            m_ctx.state.VisitIDPairs.push_back({m_visit.VisitID, *visitId});
+            m_visit.VisitID = *visitId;
+            updateVisit();
+        } else {
+            addVisitToPC();
+        }
+        return MergeOutcome::Merged;
+    }
+
+private:
+    void parse() {
+        Parsed<PtVisit> parsed = PtVisit::ParseVisit(m_record.data);
+        m_visit = std::move(parsed.record);
+        m_visit.SetRecordInfo(m_record);
+        if (!parsed.complete) {
+            const RecordError failure = parsed.errors.takeLast();
+            logRecordWarnings(m_ctx.system, parsed.errors);
+            throw RecordOperationFailed(failure);
+        }
+        logRecordWarnings(m_ctx.system, parsed.errors);
+    }
+
+    std::optional<qint64> firstVisitOfPatient() {
+        RecordSet& rows = m_ctx.de.open(QStringLiteral("LookupVisitWPtID"), {m_visit.PatientID});
+        std::optional<qint64> found;
+        if (!rows.eof())
+            found = rows.field(QStringLiteral("Visit_ID")).toLongLong();
+        rows.close();
+        return found;
+    }
+
+    void execute(const QString& command) {
+        m_ctx.de.execute(command, commandValues(command, visitColumnValues(m_visit, m_ctx.globals.syncTime)));
+    }
+
+    // The handheld record overwrites the desktop visit; its patient, archive mark and send flag stay.
+    void updateVisit() {
+        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdateVisit"),
+                      [&] { execute(visitCommandVariant(m_visit).update); });
+    }
+
+    // The new row is known by the identifier the insert gave it, so it is inserted with its real room
+    // and never looked for again by a room marker.
+    void addVisitToPC() {
+        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_AddVisitToPC"), [&] {
+            execute(visitCommandVariant(m_visit).insert);
+            const qint64 newId = m_ctx.de.identity();
+            if (newId < 1)
+                throw BrevoroError(errnum::kProviderUnspecified,
+                                   QStringLiteral("The new visit's Visit_ID is not known."),
+                                   QStringLiteral("brevoro_conduit"));
+            m_ctx.state.VisitIDPairs.push_back({m_visit.VisitID, newId});
+            m_visit.VisitID = newId;
+            m_ctx.de.execute(QStringLiteral("ActivateVisit"), {QString::number(newId)});
+            m_record.data = storeBuiltRecord(m_ctx.visits, m_visit, m_visit.CreateVisitDBRecord());
+        });
+    }
+
+    MergeContext& m_ctx;
+    palm::PalmRecord& m_record;
+    PtVisit& m_visit;
+};
+
+} // namespace
+
+MergeOutcome OMBRIX_SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
+    MergeOutcome outcome = MergeOutcome::Failed;
+    try {
+        outcome = OmbrixVisitMerge(ctx, record).run();
+    } catch (const OmbrixStepFailed&) {
+        ctx.globals.noSyncError = false;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("OMBRIX_SyncVisit"));
+        ctx.globals.noSyncError = false;
+    }
+    for (const QString& name : {QStringLiteral("LookupVisitWPtID"), QStringLiteral("LookupVisitWID")})
+        ctx.de.recordSet(name).close();
+    return outcome;
+}
+
+} // namespace brevoro::conduit
