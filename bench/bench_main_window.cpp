@@ -56,7 +56,8 @@ void fill(const QString& path, int patients, int visits, int charges) {
         q.addBindValue(p % 10 == 0 ? 1 : 0);
         q.exec();
     }
-    q.prepare("INSERT INTO Visit_T (Visit_ID, Patient_ID, Referring_NV, Location_NV, Room_NV, DOA_SD, Discharge_SD, "
+    q.prepare("INSERT INTO Visit_T (Visit_ID, Patient_ID, Referring_NV, Location_NV, Room_NV, DOA_SD, "
+              "Discharge_SD, "
               "Visit_Type_Desc_NV, Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, Assisting_NV) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)");
     for (int v = 1; v <= visits; ++v) {
@@ -157,8 +158,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer fillTimer;
     fillTimer.start();
     fill(db.path(), patients, visits, charges);
-    std::printf("database: %d patients, %d visits, %d charges (filled in %lld ms)\n", patients, visits, charges,
-                fillTimer.elapsed());
+    std::printf("database: %d patients, %d visits, %d charges (filled in %lld ms)\n", patients, visits,
+                charges, fillTimer.elapsed());
 
     deBrevoroPC& de = deBrevoroPC::instance();
     de.BrevoroConnPC().open(db.path());
@@ -175,10 +176,12 @@ int main(int argc, char* argv[]) {
     const double qtSqlMs = medianMs(kRuns, [&] { readWithQtSql(db.path()); });
     std::printf("median of %d runs:\n", kRuns);
     std::printf("  MainRefreshData + MainRebindData : %8.1f ms\n", windowMs);
-    std::printf("  QtSql alone, same rows          : %8.1f ms  (window %.2fx)\n", qtSqlMs, windowMs / qtSqlMs);
+    std::printf("  QtSql alone, same rows          : %8.1f ms  (window %.2fx)\n", qtSqlMs,
+                windowMs / qtSqlMs);
 #ifdef BENCH_HAVE_SQLITE3
     const double sqliteMs = medianMs(kRuns, [&] { readWithSqlite(db.path()); });
-    std::printf("  SQLite alone, same rows         : %8.1f ms  (window %.2fx)\n", sqliteMs, windowMs / sqliteMs);
+    std::printf("  SQLite alone, same rows         : %8.1f ms  (window %.2fx)\n", sqliteMs,
+                windowMs / sqliteMs);
 #endif
 
     window.grid().expandAll();

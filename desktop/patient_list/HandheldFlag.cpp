@@ -12,7 +12,8 @@ const QString kInactive = QStringLiteral("Inactive_BT");
 const QString kType = QStringLiteral("Patient_Type_ID");
 } // namespace
 
-HandheldFlag::HandheldFlag(DbConnection& connection, PatientVisitTree& tree) : m_connection(connection), m_tree(tree) {}
+HandheldFlag::HandheldFlag(DbConnection& connection, PatientVisitTree& tree)
+    : m_connection(connection), m_tree(tree) {}
 
 QString HandheldFlag::messageText(Message message) {
     switch (message) {
@@ -48,7 +49,8 @@ HandheldFlag::Outcome HandheldFlag::toggleByButton(qint64 patientId, std::option
         outcome.message = Message::InactiveToPalm;
         return outcome;
     }
-    const bool old = isTrue(visitId ? m_tree.visitValueById(*visitId, kFlag) : m_tree.patientValueById(patientId, kFlag));
+    const bool old =
+        isTrue(visitId ? m_tree.visitValueById(*visitId, kFlag) : m_tree.patientValueById(patientId, kFlag));
     const bool hasVisits = m_tree.visitCount(m_tree.patientRow(patientId)) > 0;
     writeAtomically(m_connection, m_tree, [&] {
         if (visitId) {

@@ -15,7 +15,9 @@ QString docsFolder() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brevoro/Docs"));
 }
 
-QString documentPath(const QString& fileName) { return QDir::toNativeSeparators(docsFolder() + u'/' + fileName); }
+QString documentPath(const QString& fileName) {
+    return QDir::toNativeSeparators(docsFolder() + u'/' + fileName);
+}
 
 QString fileName(Document document, bool pocketPc) {
     switch (document) {
@@ -46,16 +48,22 @@ QString missingSentence(Document document) {
 }
 
 QString webSite() {
-    QString site = readRegistryText(registry::RootKey::LocalMachine, QStringLiteral("Software\\Trelwick\\Brevoro"),
-                                    QStringLiteral("WebSite"))
+    QString site = readRegistryText(registry::RootKey::LocalMachine,
+                                    QStringLiteral("Software\\Trelwick\\Brevoro"), QStringLiteral("WebSite"))
                        .trimmed();
     while (site.endsWith(u'/'))
         site.chop(1);
     return site.isEmpty() ? kDefaultWebSite : site;
 }
 
-QString homepageAddress() { return webSite(); }
-QString updatesAddress() { return webSite() + QStringLiteral("/support/download.htm"); }
-QString supportAddress() { return webSite() + QStringLiteral("/support/faq.htm"); }
+QString homepageAddress() {
+    return webSite();
+}
+QString updatesAddress() {
+    return webSite() + QStringLiteral("/support/download.htm");
+}
+QString supportAddress() {
+    return webSite() + QStringLiteral("/support/faq.htm");
+}
 
 } // namespace brevoro::helpdocs

@@ -4,9 +4,12 @@
 
 namespace brevoro::mainlayout {
 
-bool isNarrowScreen(int screenWidthPixels) { return screenWidthPixels < kNarrowScreenBelow; }
+bool isNarrowScreen(int screenWidthPixels) {
+    return screenWidthPixels < kNarrowScreenBelow;
+}
 
-Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lblToPalmWidth, int lblArchiveWidth) {
+Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lblToPalmWidth,
+                int lblArchiveWidth) {
     Placement p;
     // Legend entries at their design places inside the frame.
     p.picToPalm = QRect(120, 120, 255, 255);
@@ -18,7 +21,8 @@ Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lb
 
     const int gridTop = kButtonTop + kButtonHeight + 10;
     if (!isNarrowScreen(screenWidthPixels)) {
-        p.frame1 = QRect(clientWidth - kFrameDesignWidth - kLegendMargin, 0, kFrameDesignWidth, kFrameDesignHeight);
+        p.frame1 =
+            QRect(clientWidth - kFrameDesignWidth - kLegendMargin, 0, kFrameDesignWidth, kFrameDesignHeight);
         p.grid = QRect(0, gridTop, clientWidth, clientHeight - (p.shape1.top() + p.shape1.height()));
         return p;
     }
@@ -35,7 +39,8 @@ Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lb
 }
 
 QRect toPixels(const QRect& twips) {
-    return QRect(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()), toPixels(twips.height()));
+    return QRect(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
+                 toPixels(twips.height()));
 }
 
 } // namespace brevoro::mainlayout

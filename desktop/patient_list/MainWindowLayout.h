@@ -23,9 +23,9 @@ struct ButtonPlace {
 };
 // The button row, left to right (also the tab order).
 inline constexpr ButtonPlace kButtons[] = {
-    {"cmdAddPatient", 0, 1560, "Add Patient"},      {"cmdAddVisit", 1560, 1560, "Add Visit"},
-    {"cmdView", 3120, 1515, "View Record Details"}, {"cmdToPalm", 4640, 1575, "Synchronize"},
-    {"cmdExpandAll", 6200, 1515, "Expand All"},     {"cmdCollapseAll", 7715, 1545, "Collapse All"},
+    {"cmdAddPatient", 0, 1560, "Add Patient"},         {"cmdAddVisit", 1560, 1560, "Add Visit"},
+    {"cmdView", 3120, 1515, "View Record Details"},    {"cmdToPalm", 4640, 1575, "Synchronize"},
+    {"cmdExpandAll", 6200, 1515, "Expand All"},        {"cmdCollapseAll", 7715, 1545, "Collapse All"},
     {"cmdActivate", 9240, 1515, "Activate/Inactivate"}};
 
 bool isNarrowScreen(int screenWidthPixels);
@@ -44,11 +44,15 @@ struct Placement {
 };
 constexpr int kLblToPalmWidth = 1275;
 constexpr int kLblArchiveWidth = 1215;
-Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lblToPalmWidth = kLblToPalmWidth,
-                int lblArchiveWidth = kLblArchiveWidth);
+Placement place(int clientWidth, int clientHeight, int screenWidthPixels,
+                int lblToPalmWidth = kLblToPalmWidth, int lblArchiveWidth = kLblArchiveWidth);
 
-inline int toPixels(int twips) { return twips / kTwipsPerPixel; }
-inline int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+inline int toPixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+inline int toTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 QRect toPixels(const QRect& twips);
 
 } // namespace brevoro::mainlayout

@@ -8,12 +8,14 @@
 
 namespace brevoro {
 
-PatientVisitGrid::PatientVisitGrid(QWidget* parent) : QTreeView(parent), m_model(new PatientVisitGridModel(this)) {
+PatientVisitGrid::PatientVisitGrid(QWidget* parent)
+    : QTreeView(parent), m_model(new PatientVisitGridModel(this)) {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
+    setIndentation(14);
     setAllColumnsShowFocus(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     header()->setSectionsMovable(true);
@@ -27,7 +29,9 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent) : QTreeView(parent), m_model
     connect(m_model, &PatientVisitGridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
-void PatientVisitGrid::applyRowVisibility() { m_model->applyRowRules(); }
+void PatientVisitGrid::applyRowVisibility() {
+    m_model->applyRowRules();
+}
 
 void PatientVisitGrid::applyColumnWidths() {
     m_applyingWidths = true;
@@ -73,8 +77,8 @@ PatientVisitGrid::ViewState PatientVisitGrid::saveViewState() const {
 void PatientVisitGrid::restoreViewState(const ViewState& state) {
     for (qint64 id : state.expandedPatients)
         expandPatient(id);
-    const QModelIndex active =
-        state.activeVisit ? m_model->visitIndex(*state.activeVisit) : m_model->patientIndex(state.activePatient);
+    const QModelIndex active = state.activeVisit ? m_model->visitIndex(*state.activeVisit)
+                                                 : m_model->patientIndex(state.activePatient);
     if (active.isValid())
         activate(active);
 }

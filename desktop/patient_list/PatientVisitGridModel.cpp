@@ -13,7 +13,9 @@ namespace brevoro {
 namespace pvl = patientvisitlayout;
 
 namespace {
-bool isYesNoKey(const QString& key) { return key.endsWith(QStringLiteral("_BT"), Qt::CaseInsensitive); }
+bool isYesNoKey(const QString& key) {
+    return key.endsWith(QStringLiteral("_BT"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -57,11 +59,14 @@ void PatientVisitGridModel::unbind() {
 }
 
 bool PatientVisitGridModel::patientHidden(int treeRow) const {
-    return rowAppearance(false, {}, m_tree->patientValue(treeRow, QStringLiteral("Inactive_BT")), m_prefs).hidden;
+    return rowAppearance(false, {}, m_tree->patientValue(treeRow, QStringLiteral("Inactive_BT")), m_prefs)
+        .hidden;
 }
 
 bool PatientVisitGridModel::visitHidden(int treeRow, int visitRow) const {
-    return rowAppearance(true, {}, m_tree->visitValue(treeRow, visitRow, QStringLiteral("Inactive_BT")), m_prefs).hidden;
+    return rowAppearance(true, {}, m_tree->visitValue(treeRow, visitRow, QStringLiteral("Inactive_BT")),
+                         m_prefs)
+        .hidden;
 }
 
 void PatientVisitGridModel::rebuildVisibleRows() {
@@ -111,7 +116,9 @@ void PatientVisitGridModel::refreshShown() {
         m_shown[b] = b < m_layout.bands.size() ? m_layout.bands[b].shown() : QList<GridColumn>{};
 }
 
-const QList<GridColumn>& PatientVisitGridModel::shownColumns(int band) const { return m_shown[band]; }
+const QList<GridColumn>& PatientVisitGridModel::shownColumns(int band) const {
+    return m_shown[band];
+}
 
 void PatientVisitGridModel::moveShownPatientColumn(int from, int to) {
     QList<GridColumn>& shown = m_shown[pvl::kPatientBand];
@@ -217,7 +224,9 @@ QModelIndex PatientVisitGridModel::visitIndex(qint64 visitId, int column) const 
     return createIndex(shownRow + 1, column, quintptr(pos->patientRow + 1));
 }
 
-int PatientVisitGridModel::patientRecordCount() const { return isBound() ? m_tree->patientCount() : 0; }
+int PatientVisitGridModel::patientRecordCount() const {
+    return isBound() ? m_tree->patientCount() : 0;
+}
 
 void PatientVisitGridModel::rowsChangedInPlace() {
     if (!isBound() || rowCount() == 0)
@@ -260,13 +269,16 @@ int PatientVisitGridModel::columnCount(const QModelIndex&) const {
     return int(std::max(m_shown[0].size(), m_shown[1].size()));
 }
 
-bool PatientVisitGridModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+bool PatientVisitGridModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
 
 QVariant PatientVisitGridModel::cellValue(int patientRow, int visitRow, const QString& key, int role) const {
     if (visitRow < 0) {
         if (key == pvl::kDisplayGender)
-            return role == Qt::DisplayRole ? QVariant(genderWord(m_tree->patientValue(patientRow, QStringLiteral("Gender_CH"))))
-                                           : QVariant();
+            return role == Qt::DisplayRole
+                       ? QVariant(genderWord(m_tree->patientValue(patientRow, QStringLiteral("Gender_CH"))))
+                       : QVariant();
         const int field = m_tree->patientFieldIndex(key);
         return field < 0 ? QVariant() : m_tree->data(m_tree->index(patientRow, field), role);
     }
@@ -383,8 +395,9 @@ void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
     // Only patient rows move; a visit row keeps its place under its patient.
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i)
-        after.append(treeRowOf[i] < 0 ? before[i]
-                                      : createIndex(m_gridRowOf[treeRowOf[i]], before[i].column(), quintptr(0)));
+        after.append(treeRowOf[i] < 0
+                         ? before[i]
+                         : createIndex(m_gridRowOf[treeRowOf[i]], before[i].column(), quintptr(0)));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -26,7 +26,8 @@ public:
     explicit PatientVisitGridModel(QObject* parent = nullptr);
 
     // Binds the model to an open tree (resetting it): rows in the tree's order, unsorted.
-    void bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs, QHash<qint64, QString> chargingPhysicians);
+    void bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
+              QHash<qint64, QString> chargingPhysicians);
     void unbind();
     PatientVisitTree* tree() const { return m_tree.data(); }
     bool isBound() const { return !m_tree.isNull() && m_bound; }
@@ -39,9 +40,9 @@ public:
     int slotWidth(int slot) const; // the wider of the two bands' columns in that slot, in twips
 
     RowKind rowKind(const QModelIndex& index) const;
-    qint64 patientIdAt(const QModelIndex& index) const;       // the row's patient (0 when none)
+    qint64 patientIdAt(const QModelIndex& index) const; // the row's patient (0 when none)
     std::optional<qint64> visitIdAt(const QModelIndex& index) const;
-    QString columnKeyAt(const QModelIndex& index) const;     // the key of the band column in that slot
+    QString columnKeyAt(const QModelIndex& index) const; // the key of the band column in that slot
     // Applies the hiding rules again after values changed in place (rows come and go; a reset).
     void applyRowRules();
     // Whether the rules hide a patient or visit of the tree.
@@ -83,11 +84,10 @@ private:
     QList<GridColumn> m_shown[2];
     RowPrefs m_prefs;
     QHash<qint64, QString> m_chargingPhysicians; // by Visit_ID
-    QVector<int> m_sorted;          // every tree patient row, in the grid's sort order
-    QVector<int> m_order;           // grid row -> tree patient row (shown patients only)
-    QVector<int> m_gridRowOf;       // tree patient row -> grid row, -1 when hidden
-    QVector<QVector<int>> m_visits; // tree patient row -> its shown visits' tree rows
-
+    QVector<int> m_sorted;                       // every tree patient row, in the grid's sort order
+    QVector<int> m_order;                        // grid row -> tree patient row (shown patients only)
+    QVector<int> m_gridRowOf;                    // tree patient row -> grid row, -1 when hidden
+    QVector<QVector<int>> m_visits;              // tree patient row -> its shown visits' tree rows
 };
 
 } // namespace brevoro

@@ -3,26 +3,35 @@
 namespace brevoro::patientvisitlayout {
 
 const QStringList& patientFields() {
-    static const QStringList fields{
-        QStringLiteral("Patient_ID"),          QStringLiteral("Patient_Account_NV"),
-        QStringLiteral("Last_Name_NV"),        QStringLiteral("First_Name_NV"),
-        QStringLiteral("DOB_SD"),              QStringLiteral("Gender_CH"),
-        QStringLiteral("Phone_NV"),            QStringLiteral("Allergies_NV"),
-        QStringLiteral("Physician_Name_NV"),   QStringLiteral("Physician_ID"),
-        QStringLiteral("Charging_Physician_Name_NV"), QStringLiteral("Last_Update_Date_DT"),
-        QStringLiteral("Add_To_Palm_BT"),      QStringLiteral("Inactive_BT"),
-        QStringLiteral("Patient_Type_ID")};
+    static const QStringList fields{QStringLiteral("Patient_ID"),
+                                    QStringLiteral("Patient_Account_NV"),
+                                    QStringLiteral("Last_Name_NV"),
+                                    QStringLiteral("First_Name_NV"),
+                                    QStringLiteral("DOB_SD"),
+                                    QStringLiteral("Gender_CH"),
+                                    QStringLiteral("Phone_NV"),
+                                    QStringLiteral("Allergies_NV"),
+                                    QStringLiteral("Physician_Name_NV"),
+                                    QStringLiteral("Physician_ID"),
+                                    QStringLiteral("Charging_Physician_Name_NV"),
+                                    QStringLiteral("Last_Update_Date_DT"),
+                                    QStringLiteral("Add_To_Palm_BT"),
+                                    QStringLiteral("Inactive_BT"),
+                                    QStringLiteral("Patient_Type_ID")};
     return fields;
 }
 
 const QStringList& visitFields() {
     static const QStringList fields{
-        QStringLiteral("Visit_ID"),        QStringLiteral("Patient_ID"),      QStringLiteral("Is_History_BT"),
-        QStringLiteral("Referring_NV"),    QStringLiteral("Location_NV"),     QStringLiteral("Room_NV"),
-        QStringLiteral("Notes_NV"),        QStringLiteral("DOA_SD"),          QStringLiteral("Discharge_SD"),
-        QStringLiteral("Medication_NV"),   QStringLiteral("Visit_Type_Desc_NV"), QStringLiteral("Complaint_NV"),
-        QStringLiteral("File_Path_NV"),    QStringLiteral("Last_Update_Date_DT"), QStringLiteral("Add_To_Palm_BT"),
-        QStringLiteral("Inactive_BT"),     QStringLiteral("Assisting_NV")};
+        QStringLiteral("Visit_ID"),           QStringLiteral("Patient_ID"),
+        QStringLiteral("Is_History_BT"),      QStringLiteral("Referring_NV"),
+        QStringLiteral("Location_NV"),        QStringLiteral("Room_NV"),
+        QStringLiteral("Notes_NV"),           QStringLiteral("DOA_SD"),
+        QStringLiteral("Discharge_SD"),       QStringLiteral("Medication_NV"),
+        QStringLiteral("Visit_Type_Desc_NV"), QStringLiteral("Complaint_NV"),
+        QStringLiteral("File_Path_NV"),       QStringLiteral("Last_Update_Date_DT"),
+        QStringLiteral("Add_To_Palm_BT"),     QStringLiteral("Inactive_BT"),
+        QStringLiteral("Assisting_NV")};
     return fields;
 }
 

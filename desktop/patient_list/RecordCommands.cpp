@@ -65,7 +65,8 @@ bool isPatientActive(deBrevoroPC& de, qint64 patientId) {
 }
 
 bool toggleActive(deBrevoroPC& de, PatientVisitTree& tree, qint64 patientId, std::optional<qint64> visitId) {
-    const QVariant current = visitId ? tree.visitValueById(*visitId, kInactive) : tree.patientValueById(patientId, kInactive);
+    const QVariant current =
+        visitId ? tree.visitValueById(*visitId, kInactive) : tree.patientValueById(patientId, kInactive);
     const bool nowInactive = !isTrue(current);
     writeAtomically(de.BrevoroConnPC(), tree, [&] {
         if (visitId) {

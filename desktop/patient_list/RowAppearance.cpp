@@ -22,7 +22,8 @@ bool isTrue(const QVariant& value) {
     return ok && n != 0;
 }
 
-RowAppearance rowAppearance(bool visit, const QVariant& addToPalm, const QVariant& inactive, const RowPrefs& prefs) {
+RowAppearance rowAppearance(bool visit, const QVariant& addToPalm, const QVariant& inactive,
+                            const RowPrefs& prefs) {
     RowAppearance look;
     if (isTrue(addToPalm))
         look.background = prefs.toHandheldColor;

@@ -121,12 +121,18 @@ void frmMain::buildControls() {
         m_buttons.insert(button->objectName(), button);
     }
     m_cmdActivate = m_buttons.value(QStringLiteral("cmdActivate"));
-    connect(m_buttons.value(QStringLiteral("cmdAddPatient")), &QToolButton::clicked, this, [this] { cmdAddPatient_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdAddVisit")), &QToolButton::clicked, this, [this] { cmdAddVisit_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdView")), &QToolButton::clicked, this, [this] { cmdView_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdToPalm")), &QToolButton::clicked, this, [this] { cmdToPalm_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdExpandAll")), &QToolButton::clicked, this, [this] { expandAll(); });
-    connect(m_buttons.value(QStringLiteral("cmdCollapseAll")), &QToolButton::clicked, this, [this] { collapseAll(); });
+    connect(m_buttons.value(QStringLiteral("cmdAddPatient")), &QToolButton::clicked, this,
+            [this] { cmdAddPatient_Click(); });
+    connect(m_buttons.value(QStringLiteral("cmdAddVisit")), &QToolButton::clicked, this,
+            [this] { cmdAddVisit_Click(); });
+    connect(m_buttons.value(QStringLiteral("cmdView")), &QToolButton::clicked, this,
+            [this] { cmdView_Click(); });
+    connect(m_buttons.value(QStringLiteral("cmdToPalm")), &QToolButton::clicked, this,
+            [this] { cmdToPalm_Click(); });
+    connect(m_buttons.value(QStringLiteral("cmdExpandAll")), &QToolButton::clicked, this,
+            [this] { expandAll(); });
+    connect(m_buttons.value(QStringLiteral("cmdCollapseAll")), &QToolButton::clicked, this,
+            [this] { collapseAll(); });
     connect(m_cmdActivate, &QToolButton::clicked, this, [this] { cmdActivate_Click(); });
 
     m_frame1 = new QFrame(m_client);
@@ -161,20 +167,22 @@ void frmMain::buildControls() {
         QStringLiteral("QTreeView#ssugPatientVisitChargeList { background-color: %1; }"
                        "QHeaderView::section { background-color: %2; color: white; font-size: 11pt; "
                        "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
-            .arg(colornumber::toColor(colornumber::kGridGrey).name(), colornumber::toColor(colornumber::kHeaderBlue).name()));
+            .arg(colornumber::toColor(colornumber::kGridGrey).name(),
+                 colornumber::toColor(colornumber::kHeaderBlue).name()));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onActiveRowChanged(current); });
     connect(m_grid, &QTreeView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
     connect(m_grid, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
-    connect(m_grid, &PatientVisitGrid::rightClicked, this, [this](const QPoint& at) { m_mnuShortCut->popup(at); });
+    connect(m_grid, &PatientVisitGrid::rightClicked, this,
+            [this](const QPoint& at) { m_mnuShortCut->popup(at); });
     connect(m_grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         handle([&] {
             // Sorting a long list takes a moment: the hourglass stays up until it is done.
             WaitCursor wait;
-            const Qt::SortOrder order =
-                m_grid->header()->sortIndicatorSection() == section && m_grid->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                    ? Qt::DescendingOrder
-                    : Qt::AscendingOrder;
+            const Qt::SortOrder order = m_grid->header()->sortIndicatorSection() == section &&
+                                                m_grid->header()->sortIndicatorOrder() == Qt::AscendingOrder
+                                            ? Qt::DescendingOrder
+                                            : Qt::AscendingOrder;
             m_grid->header()->setSortIndicator(section, order);
             m_grid->gridModel().sort(section, order);
         });
@@ -200,7 +208,8 @@ void frmMain::Form_Load() {
 
 void frmMain::showSwatchColors() {
     const ResultSet& prefs = openPrefs();
-    m_picArchiveRecs->setStyleSheet(swatchStyle(prefs.value(0, QStringLiteral("Archive_Rec_Color_IN")).toLongLong()));
+    m_picArchiveRecs->setStyleSheet(
+        swatchStyle(prefs.value(0, QStringLiteral("Archive_Rec_Color_IN")).toLongLong()));
     m_picToPalm->setStyleSheet(swatchStyle(prefs.value(0, QStringLiteral("To_HH_Color_IN")).toLongLong()));
 }
 
@@ -226,15 +235,18 @@ void frmMain::ShowForm(int p_intRole) {
         }
         show();
     } catch (BrevoroError& e) {
-        const QString prefix = QStringLiteral("frmMain.") + signatureText(QStringLiteral("ShowForm"), {QString::number(p_intRole)});
+        const QString prefix = QStringLiteral("frmMain.") +
+                               signatureText(QStringLiteral("ShowForm"), {QString::number(p_intRole)});
         if (e.number() == errnum::kScriptingUnavailable) {
             e.setSource(prefix + u'.' + e.source());
-            e.setDescription(e.description() + QStringLiteral("\rSystem does not support MS Scripting.\rGoto ") +
-                             helpdocs::supportAddress() +
-                             QStringLiteral("\rfor instructions to install the correct file for your particular "
-                                            "operating system."));
+            e.setDescription(
+                e.description() + QStringLiteral("\rSystem does not support MS Scripting.\rGoto ") +
+                helpdocs::supportAddress() +
+                QStringLiteral("\rfor instructions to install the correct file for your particular "
+                               "operating system."));
         } else {
-            wrapForMethod(e, prefix, QStringLiteral("An unexpected error occurred while showing the Main form:"),
+            wrapForMethod(e, prefix,
+                          QStringLiteral("An unexpected error occurred while showing the Main form:"),
                           deBrevoroPC::instance().BrevoroConnPC().errors());
         }
         throw;
@@ -263,9 +275,13 @@ void frmMain::MainRebindData() {
     m_grid->selectActiveRow();
 }
 
-PatientVisitTree* frmMain::patientList() const { return m_grid->gridModel().tree(); }
+PatientVisitTree* frmMain::patientList() const {
+    return m_grid->gridModel().tree();
+}
 
-bool frmMain::holdsPatientList() const { return m_grid->gridModel().isBound() && patientList()->isOpen(); }
+bool frmMain::holdsPatientList() const {
+    return m_grid->gridModel().isBound() && patientList()->isOpen();
+}
 
 qint64 frmMain::currentPatientId() const {
     const QModelIndex active = m_grid->activeRow();
@@ -274,7 +290,9 @@ qint64 frmMain::currentPatientId() const {
     return holdsPatientList() ? m_firstPatientId : 0;
 }
 
-QString frmMain::layoutFilePath() const { return gridlayoutfile::pathFor(pvl::kListName); }
+QString frmMain::layoutFilePath() const {
+    return gridlayoutfile::pathFor(pvl::kListName);
+}
 
 void frmMain::saveGridLayout() {
     if (m_grid->gridModel().layout().bands.size() == 2)
@@ -292,9 +310,9 @@ void frmMain::applyLayout() {
     const QSize client = m_client->size();
     if (client.width() <= 0 || client.height() <= 0)
         return; // a minimised window: nothing to place
-    const ml::Placement p =
-        ml::place(ml::toTwips(client.width()), ml::toTwips(client.height()), screenWidthSource()(*this),
-                  ml::toTwips(m_lblToPalm->sizeHint().width()), ml::toTwips(m_lblArchive->sizeHint().width()));
+    const ml::Placement p = ml::place(
+        ml::toTwips(client.width()), ml::toTwips(client.height()), screenWidthSource()(*this),
+        ml::toTwips(m_lblToPalm->sizeHint().width()), ml::toTwips(m_lblArchive->sizeHint().width()));
     setUpdatesEnabled(false);
     m_grid->setGeometry(ml::toPixels(p.grid));
     m_frame1->setGeometry(ml::toPixels(p.frame1));
@@ -308,9 +326,13 @@ void frmMain::applyLayout() {
     setUpdatesEnabled(true);
 }
 
-void frmMain::expandAll() { m_grid->expandAll(); }
+void frmMain::expandAll() {
+    m_grid->expandAll();
+}
 
-void frmMain::collapseAll() { m_grid->collapseAll(); }
+void frmMain::collapseAll() {
+    m_grid->collapseAll();
+}
 
 void frmMain::onActiveRowChanged(const QModelIndex& current) {
     const PatientVisitGridModel& model = m_grid->gridModel();
@@ -319,8 +341,9 @@ void frmMain::onActiveRowChanged(const QModelIndex& current) {
         return;
     m_grid->selectActiveRow();
     const std::optional<qint64> visit = model.visitIdAt(current);
-    const QVariant inactive = visit ? patientList()->visitValueById(*visit, QStringLiteral("Inactive_BT"))
-                                    : patientList()->patientValueById(model.patientIdAt(current), QStringLiteral("Inactive_BT"));
+    const QVariant inactive =
+        visit ? patientList()->visitValueById(*visit, QStringLiteral("Inactive_BT"))
+              : patientList()->patientValueById(model.patientIdAt(current), QStringLiteral("Inactive_BT"));
     showActivatePicture(isTrue(inactive));
 }
 
@@ -344,7 +367,8 @@ void frmMain::mnuViewInactiveRecs_Click() {
 void frmMain::chooseRowColor(bool inactiveColor) {
     // Any failure, the dialog's cancel included, ends the command quietly.
     try {
-        const QString field = inactiveColor ? QStringLiteral("Archive_Rec_Color_IN") : QStringLiteral("To_HH_Color_IN");
+        const QString field =
+            inactiveColor ? QStringLiteral("Archive_Rec_Color_IN") : QStringLiteral("To_HH_Color_IN");
         ResultSet& prefs = openPrefs();
         const std::optional<QColor> chosen = PromptService::current().chooseColor(
             this, QString(), colornumber::toColor(prefs.value(0, field).toLongLong()));
@@ -390,7 +414,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             m_mnuFile->popup(mouse->globalPosition().toPoint());
             return true;
         }
-    } else if ((watched == m_picToPalm || watched == m_picArchiveRecs) && event->type() == QEvent::MouseButtonRelease) {
+    } else if ((watched == m_picToPalm || watched == m_picArchiveRecs) &&
+               event->type() == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             chooseRowColor(watched == m_picArchiveRecs);
             return true;

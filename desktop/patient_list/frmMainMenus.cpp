@@ -30,9 +30,12 @@ void frmMain::buildMenus() {
     };
 
     m_mnuFile = menu("mnuFile", QStringLiteral("&File"));
-    addItem(m_mnuFile, "mnuFileAddPatient", QStringLiteral("Add Patient"), K(Qt::CTRL | Qt::Key_P), [this] { cmdAddPatient_Click(); });
-    addItem(m_mnuFile, "mnuFileAddVisit", QStringLiteral("Add Visit"), K(Qt::CTRL | Qt::Key_V), [this] { cmdAddVisit_Click(); });
-    addItem(m_mnuFile, "mnuDeleteRecord", QStringLiteral("Delete Record"), K(Qt::Key_Delete), [this] { mnuDeleteRecord_Click(); });
+    addItem(m_mnuFile, "mnuFileAddPatient", QStringLiteral("Add Patient"), K(Qt::CTRL | Qt::Key_P),
+            [this] { cmdAddPatient_Click(); });
+    addItem(m_mnuFile, "mnuFileAddVisit", QStringLiteral("Add Visit"), K(Qt::CTRL | Qt::Key_V),
+            [this] { cmdAddVisit_Click(); });
+    addItem(m_mnuFile, "mnuDeleteRecord", QStringLiteral("Delete Record"), K(Qt::Key_Delete),
+            [this] { mnuDeleteRecord_Click(); });
     addItem(m_mnuFile, "mnuFileSep1", {}, {}, {});
     addItem(m_mnuFile, "mnuExpandAll", QStringLiteral("Expand All"), {}, [this] { expandAll(); });
     addItem(m_mnuFile, "mnuCollapseAll", QStringLiteral("Collapse All"), {}, [this] { collapseAll(); });
@@ -40,7 +43,8 @@ void frmMain::buildMenus() {
     // The preferences dialog is not offered: the item is hidden when the window loads.
     addItem(m_mnuFile, "mnuFilePreferences", QStringLiteral("Preferences"), {}, [this] { CheckTopForm(); });
     addItem(m_mnuFile, "mnuFileSep3", {}, {}, {});
-    addItem(m_mnuFile, "mnuFileExit", QStringLiteral("E&xit"), K(Qt::CTRL | Qt::Key_X), [this] { mnuFileExit_Click(); });
+    addItem(m_mnuFile, "mnuFileExit", QStringLiteral("E&xit"), K(Qt::CTRL | Qt::Key_X),
+            [this] { mnuFileExit_Click(); });
 
     QMenu* views = menu("mnuViews", QStringLiteral("&View"));
     QAction* inactive = addItem(views, "mnuViewInactiveRecs", QStringLiteral("Show Inactive Records"), {},
@@ -53,11 +57,14 @@ void frmMain::buildMenus() {
     addItem(views, "mnuViewShowBrevoro", QStringLiteral("Show Brevoro Records Only"), {}, {});
 
     m_mnuTools = menu("mnuTools", QStringLiteral("&Tools"));
-    addItem(m_mnuTools, "mnuToolsLLAdminAllergies", QStringLiteral("Alle&rgies"), K(Qt::CTRL | Qt::Key_A), {});
-    addItem(m_mnuTools, "mnuToolsLLAdminMedication", QStringLiteral("&Medication"), K(Qt::CTRL | Qt::Key_M), {});
+    addItem(m_mnuTools, "mnuToolsLLAdminAllergies", QStringLiteral("Alle&rgies"), K(Qt::CTRL | Qt::Key_A),
+            {});
+    addItem(m_mnuTools, "mnuToolsLLAdminMedication", QStringLiteral("&Medication"), K(Qt::CTRL | Qt::Key_M),
+            {});
     addItem(m_mnuTools, "mnuToolsSep1", {}, {}, {});
     addItem(m_mnuTools, "mnuToolsLLAdminLocation", QStringLiteral("&Location"), K(Qt::CTRL | Qt::Key_L), {});
-    addItem(m_mnuTools, "mnuToolsLLAdminVisitType", QStringLiteral("&Visit Type"), K(Qt::CTRL | Qt::Key_T), {});
+    addItem(m_mnuTools, "mnuToolsLLAdminVisitType", QStringLiteral("&Visit Type"), K(Qt::CTRL | Qt::Key_T),
+            {});
     addItem(m_mnuTools, "mnuToolsSep2", {}, {}, {});
     addItem(m_mnuTools, "mnuToolsLLAdminCPT", QStringLiteral("&CPT Codes"), K(Qt::CTRL | Qt::Key_C), {});
     addItem(m_mnuTools, "mnuCPTFavorites", QStringLiteral("CPT Favorites"), {}, {});
@@ -65,43 +72,56 @@ void frmMain::buildMenus() {
     addItem(m_mnuTools, "mnuToolsLLAdminICD9", QStringLiteral("&ICD-9 Codes"), K(Qt::CTRL | Qt::Key_I), {});
     addItem(m_mnuTools, "mnuToolsLLAdminEM", QStringLiteral("ICD-9 Favorites"), K(Qt::CTRL | Qt::Key_F), {});
     addItem(m_mnuTools, "mnuToolsSep3", {}, {}, {});
-    addItem(m_mnuTools, "mnuToolsLLAdminPhysician", QStringLiteral("&Referring/PCP"), K(Qt::CTRL | Qt::Key_R), {});
+    addItem(m_mnuTools, "mnuToolsLLAdminPhysician", QStringLiteral("&Referring/PCP"), K(Qt::CTRL | Qt::Key_R),
+            {});
     addItem(m_mnuTools, "mnuUsernames", QStringLiteral("C&harging Physicians"), K(Qt::CTRL | Qt::Key_H), {});
     connectToolsMenu();
 
     QMenu* reports = menu("mnuReports", QStringLiteral("&Reports"));
-    addItem(reports, "mnu_Report_Custom", QStringLiteral("&Custom"), K(Qt::CTRL | Qt::Key_F1), [this] { mnu_Report_Custom_Click(); });
+    addItem(reports, "mnu_Report_Custom", QStringLiteral("&Custom"), K(Qt::CTRL | Qt::Key_F1),
+            [this] { mnu_Report_Custom_Click(); });
     addItem(reports, "mnuReportsSep1", {}, {}, {});
-    addItem(reports, "mnuReportCurrentSelectedPatient", QStringLiteral("Current Selected Patient"), K(Qt::CTRL | Qt::Key_F2),
-            [this] { mnuReportCurrentSelectedPatient_Click(); });
-    addItem(reports, "mnuCPTCodeEquals", QStringLiteral("CPT Code ="), K(Qt::CTRL | Qt::Key_F3), [this] { mnuCodeEquals_Click(0); });
-    addItem(reports, "mnuICD9CodeEquals", QStringLiteral("ICD-9 Code ="), K(Qt::CTRL | Qt::Key_F4), [this] { mnuCodeEquals_Click(1); });
+    addItem(reports, "mnuReportCurrentSelectedPatient", QStringLiteral("Current Selected Patient"),
+            K(Qt::CTRL | Qt::Key_F2), [this] { mnuReportCurrentSelectedPatient_Click(); });
+    addItem(reports, "mnuCPTCodeEquals", QStringLiteral("CPT Code ="), K(Qt::CTRL | Qt::Key_F3),
+            [this] { mnuCodeEquals_Click(0); });
+    addItem(reports, "mnuICD9CodeEquals", QStringLiteral("ICD-9 Code ="), K(Qt::CTRL | Qt::Key_F4),
+            [this] { mnuCodeEquals_Click(1); });
 
     using helpdocs::Document;
     QMenu* help = menu("mnuHelp", QStringLiteral("&Help"));
-    addItem(help, "mnuQuickStart", QStringLiteral("&Quick Start"), K(Qt::SHIFT | Qt::Key_F1), [this] { openDocument(Document::QuickStart); });
-    addItem(help, "mnuPCHelp", QStringLiteral("&PC Application Help"), K(Qt::SHIFT | Qt::Key_F2), [this] { openDocument(Document::PcHelp); });
+    addItem(help, "mnuQuickStart", QStringLiteral("&Quick Start"), K(Qt::SHIFT | Qt::Key_F1),
+            [this] { openDocument(Document::QuickStart); });
+    addItem(help, "mnuPCHelp", QStringLiteral("&PC Application Help"), K(Qt::SHIFT | Qt::Key_F2),
+            [this] { openDocument(Document::PcHelp); });
     addItem(help, "mnuHHHelp", QStringLiteral("&Handheld Application Help"), K(Qt::SHIFT | Qt::Key_F3),
             [this] { openDocument(Document::HandheldHelp); });
     addItem(help, "mnuHelpSep1", {}, {}, {});
-    addItem(help, "mnuHelpTrelwickSite", QStringLiteral("Trelwick Homepage"), {}, [this] { openWebPage(helpdocs::homepageAddress()); });
+    addItem(help, "mnuHelpTrelwickSite", QStringLiteral("Trelwick Homepage"), {},
+            [this] { openWebPage(helpdocs::homepageAddress()); });
     addItem(help, "mnuHelpTrelwickUpdates", QStringLiteral("Trelwick Software Updates"), {},
             [this] { openWebPage(helpdocs::updatesAddress()); });
     // The partner firm's page is not offered.
     addItem(help, "mnuHelpHalvornSite", QStringLiteral("Halvorn Homepage"), {}, {})->setVisible(false);
-    addItem(help, "mnudlAcrobat", QStringLiteral("Download Adobe Acrobat Reader"), {}, [this] { openDocument(Document::AcrobatDownload); });
+    addItem(help, "mnudlAcrobat", QStringLiteral("Download Adobe Acrobat Reader"), {},
+            [this] { openDocument(Document::AcrobatDownload); });
     addItem(help, "mnuHelpSep2", {}, {}, {});
-    addItem(help, "mnuHelpAbout", QStringLiteral("&About..."), K(Qt::SHIFT | Qt::Key_F5), [this] { mnuHelpAbout_Click(); });
+    addItem(help, "mnuHelpAbout", QStringLiteral("&About..."), K(Qt::SHIFT | Qt::Key_F5),
+            [this] { mnuHelpAbout_Click(); });
 
     // The grid's shortcut menu; never on the menu bar.
     m_mnuShortCut = new QMenu(this);
     m_mnuShortCut->setObjectName(QStringLiteral("mnuShortCut"));
-    addItem(m_mnuShortCut, "mnuShortCutAddPatient", QStringLiteral("Add Patient"), {}, [this] { mnuShortCutAddPatient_Click(); });
-    addItem(m_mnuShortCut, "mnuShortCutAddVisit", QStringLiteral("Add Visit"), {}, [this] { cmdAddVisit_Click(); });
-    addItem(m_mnuShortCut, "mnuShortCutDeleteRecord", QStringLiteral("Delete Record"), {}, [this] { mnuDeleteRecord_Click(); });
+    addItem(m_mnuShortCut, "mnuShortCutAddPatient", QStringLiteral("Add Patient"), {},
+            [this] { mnuShortCutAddPatient_Click(); });
+    addItem(m_mnuShortCut, "mnuShortCutAddVisit", QStringLiteral("Add Visit"), {},
+            [this] { cmdAddVisit_Click(); });
+    addItem(m_mnuShortCut, "mnuShortCutDeleteRecord", QStringLiteral("Delete Record"), {},
+            [this] { mnuDeleteRecord_Click(); });
     addItem(m_mnuShortCut, "mnuShortCutSep1", {}, {}, {});
     addItem(m_mnuShortCut, "mnuShortCutExpandAll", QStringLiteral("Expand All"), {}, [this] { expandAll(); });
-    addItem(m_mnuShortCut, "mnuShortCutCollapseAll", QStringLiteral("Collapse All"), {}, [this] { collapseAll(); });
+    addItem(m_mnuShortCut, "mnuShortCutCollapseAll", QStringLiteral("Collapse All"), {},
+            [this] { collapseAll(); });
 }
 
 } // namespace brevoro

@@ -90,14 +90,16 @@ void frmMain::cmdAddVisit_Click() {
                    QStringLiteral("Inactive Record"), this);
             return;
         }
-        FormSlot<frmDetails>::get().ShowForm(this, m_intRole, patientId, 0, m_lngPatientStatus, m_lngVisitStatus);
+        FormSlot<frmDetails>::get().ShowForm(this, m_intRole, patientId, 0, m_lngPatientStatus,
+                                             m_lngVisitStatus);
     });
 }
 
 void frmMain::cmdActivate_Click() {
     handle([&] {
         const QModelIndex active = m_grid->activeRow();
-        if (!holdsPatientList() || patientList()->patientCount() == 0 || !isRecordRow(m_grid->gridModel(), active))
+        if (!holdsPatientList() || patientList()->patientCount() == 0 ||
+            !isRecordRow(m_grid->gridModel(), active))
             return;
         const PatientVisitGrid::ViewState state = m_grid->saveViewState();
         const bool nowInactive = recordcommands::toggleActive(deBrevoroPC::instance(), *patientList(),
@@ -113,8 +115,8 @@ void frmMain::mnuDeleteRecord_Click() {
     handle([&] {
         if (!holdsPatientList() || patientList()->patientCount() == 0)
             return;
-        if (msgBox(recordcommands::kDeleteWarning, PromptButtons::OkCancel, PromptIcon::Exclamation, kProgramTitle,
-                   this) != PromptAnswer::Ok)
+        if (msgBox(recordcommands::kDeleteWarning, PromptButtons::OkCancel, PromptIcon::Exclamation,
+                   kProgramTitle, this) != PromptAnswer::Ok)
             return;
         const QModelIndex active = m_grid->activeRow();
         if (!isRecordRow(m_grid->gridModel(), active))
@@ -141,12 +143,14 @@ void frmMain::offerVisitNotice() {
 void frmMain::cmdToPalm_Click() {
     handle([&] {
         const QModelIndex active = m_grid->activeRow();
-        if (!holdsPatientList() || patientList()->patientCount() == 0 || !isRecordRow(m_grid->gridModel(), active))
+        if (!holdsPatientList() || patientList()->patientCount() == 0 ||
+            !isRecordRow(m_grid->gridModel(), active))
             return;
         const PatientVisitGrid::ViewState state = m_grid->saveViewState();
         const qint64 patientId = m_grid->gridModel().patientIdAt(active);
         HandheldFlag flag(deBrevoroPC::instance().BrevoroConnPC(), *patientList());
-        const HandheldFlag::Outcome outcome = flag.toggleByButton(patientId, m_grid->gridModel().visitIdAt(active));
+        const HandheldFlag::Outcome outcome =
+            flag.toggleByButton(patientId, m_grid->gridModel().visitIdAt(active));
         if (outcome.message != HandheldFlag::Message::None)
             msgBox(HandheldFlag::messageText(outcome.message), PromptButtons::Ok, PromptIcon::Information,
                    QStringLiteral("Inactive Record"), this);
@@ -170,7 +174,8 @@ void frmMain::gridClick(const QModelIndex& index) {
         const PatientVisitGrid::ViewState state = m_grid->saveViewState();
         const qint64 patientId = model.patientIdAt(index);
         HandheldFlag flag(deBrevoroPC::instance().BrevoroConnPC(), *patientList());
-        const HandheldFlag::Outcome outcome = flag.toggleByClick(patientId, model.visitIdAt(index), model.columnKeyAt(index));
+        const HandheldFlag::Outcome outcome =
+            flag.toggleByClick(patientId, model.visitIdAt(index), model.columnKeyAt(index));
         if (outcome.message != HandheldFlag::Message::None)
             msgBox(HandheldFlag::messageText(outcome.message), PromptButtons::Ok, PromptIcon::Information,
                    QStringLiteral("Inactive Record"), this);

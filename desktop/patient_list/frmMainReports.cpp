@@ -33,7 +33,8 @@ void frmMain::mnuCodeEquals_Click(int codeType) {
         frmPreDefinedReportCriteria& dialog = FormSlot<frmPreDefinedReportCriteria>::get();
         dialog.ShowForm(this, codeType);
         CodeReportCriteria criteria;
-        criteria.codeType = codeType == 0 ? CodeReportCriteria::CodeType::Cpt : CodeReportCriteria::CodeType::Icd9;
+        criteria.codeType =
+            codeType == 0 ? CodeReportCriteria::CodeType::Cpt : CodeReportCriteria::CodeType::Icd9;
         criteria.code = dialog.Text1->text().trimmed();
         if (dialog.bCancelButton) {
             FormSlot<frmPreDefinedReportCriteria>::release();
@@ -58,9 +59,10 @@ void frmMain::mnuReportCurrentSelectedPatient_Click() {
         CheckTopForm();
         const QModelIndex active = m_grid->activeRow();
         const auto kind = m_grid->gridModel().rowKind(active);
-        if (kind != PatientVisitGridModel::RowKind::Patient && kind != PatientVisitGridModel::RowKind::Visit) {
-            msgBox(QStringLiteral("No current record selected.  Select a record to run this report."), PromptButtons::Ok,
-                   PromptIcon::Information, QStringLiteral("No Current Record"), this);
+        if (kind != PatientVisitGridModel::RowKind::Patient &&
+            kind != PatientVisitGridModel::RowKind::Visit) {
+            msgBox(QStringLiteral("No current record selected.  Select a record to run this report."),
+                   PromptButtons::Ok, PromptIcon::Information, QStringLiteral("No Current Record"), this);
             return;
         }
         const QString formula = reportformula::patientReport(m_grid->gridModel().patientIdAt(active));

@@ -48,7 +48,8 @@ void frmMain::connectToolsMenu() {
                 [handler = std::move(handler)] { handler(); });
     };
     on("mnuToolsLLAdminAllergies", [this] { openEditor<frmAllergies>(true, QStringLiteral("AllergyList")); });
-    on("mnuToolsLLAdminMedication", [this] { openEditor<frmMedications>(true, QStringLiteral("MedicationList")); });
+    on("mnuToolsLLAdminMedication",
+       [this] { openEditor<frmMedications>(true, QStringLiteral("MedicationList")); });
     on("mnuToolsLLAdminLocation", [this] { openEditor<frmLocations>(true, {}); });
     on("mnuToolsLLAdminVisitType", [this] { openEditor<frmVisitTypes>(true, {}); });
     on("mnuToolsLLAdminCPT", [this] { openEditor<frmCPTCodes>(false, {}); });
@@ -69,8 +70,8 @@ void frmMain::openDocument(helpdocs::Document document) {
 
 void frmMain::openWebPage(const QString& address) {
     if (!LaunchBrowser(address))
-        msgBox(QStringLiteral("Default browser could not be launched"), PromptButtons::Ok, PromptIcon::Critical,
-               kProgramTitle, this);
+        msgBox(QStringLiteral("Default browser could not be launched"), PromptButtons::Ok,
+               PromptIcon::Critical, kProgramTitle, this);
 }
 
 void frmMain::mnuHelpAbout_Click() {

@@ -39,15 +39,16 @@ TEST(DefaultLayout, ShowsTheShippedColumnsInOrderWithCaptionsAndWidths) {
     ASSERT_EQ(layout.bands.size(), 2);
     const GridBand& patients = layout.bands[pvl::kPatientBand];
     const GridBand& visits = layout.bands[pvl::kVisitBand];
-    EXPECT_EQ(shownCaptions(patients), QStringList({"Synch", "PT Acct", "Last Name", "First Name", "DOB", "Gender",
-                                                    "Phone", "Charging Physician", "PCP", "Last Update"}));
+    EXPECT_EQ(shownCaptions(patients),
+              QStringList({"Synch", "PT Acct", "Last Name", "First Name", "DOB", "Gender", "Phone",
+                           "Charging Physician", "PCP", "Last Update"}));
     EXPECT_EQ(shownWidths(patients), QList<int>({900, 1500, 2500, 2000, 1200, 1100, 1500, 2500, 2000, 2200}));
     EXPECT_EQ(patients.shown()[5].key, pvl::kDisplayGender);
     EXPECT_EQ(hiddenKeys(patients), QStringList({"Allergies_NV", "Gender_CH", "Inactive_BT", "Patient_ID",
                                                  "Patient_Type_ID", "Physician_ID"}));
     EXPECT_EQ(shownCaptions(visits),
-              QStringList({"Synch", "Charging Physician", "Referring Physician", "Assistant", "Location", "Room #",
-                           "DOA", "Discharge", "Visit Type", "Last Update"}));
+              QStringList({"Synch", "Charging Physician", "Referring Physician", "Assistant", "Location",
+                           "Room #", "DOA", "Discharge", "Visit Type", "Last Update"}));
     EXPECT_EQ(shownWidths(visits), QList<int>({700, 2500, 2500, 2500, 2500, 1500, 1200, 1200, 2000, 2200}));
     EXPECT_EQ(hiddenKeys(visits), QStringList({"Complaint_NV", "File_Path_NV", "Inactive_BT", "Is_History_BT",
                                                "Medication_NV", "Notes_NV", "Patient_ID", "Visit_ID"}));
@@ -60,8 +61,8 @@ TEST(FixedSettings, CorrectWhatAFileChangedAndKeepTheRest) {
     patients.find("Patient_Type_ID")->hidden = false;
     patients.find("Add_To_Palm_BT")->hidden = true;
     patients.find("Charging_Physician_Name_NV")->caption = "Biller";
-    patients.find("Last_Name_NV")->width = 4000;   // the user's own width stays
-    patients.moveTo("Phone_NV", 1);                 // and so does the user's order
+    patients.find("Last_Name_NV")->width = 4000; // the user's own width stays
+    patients.moveTo("Phone_NV", 1);              // and so does the user's order
     visits.find("Add_To_Palm_BT")->hidden = true;
     visits.find(pvl::kChargingPhy)->caption = "Who";
     *visits.find("Assisting_NV") = GridColumn{"Assisting_NV", "Helper", 900, false};

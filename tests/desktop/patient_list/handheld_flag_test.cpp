@@ -13,8 +13,11 @@ struct FlagEnv : ListEnv {
     HandheldFlag flag{de.BrevoroConnPC(), tree()};
     // Patient flag, then "visit:flag" of each of its visits.
     QString state(qint64 patient) const {
-        return scalar(QStringLiteral("SELECT Inactive_BT || Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1").arg(patient)) +
-               u' ' + flags("Visit_T", "Visit_ID", "Add_To_Palm_BT", QStringLiteral("Patient_ID = %1").arg(patient));
+        return scalar(
+                   QStringLiteral("SELECT Inactive_BT || Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1")
+                       .arg(patient)) +
+               u' ' +
+               flags("Visit_T", "Visit_ID", "Add_To_Palm_BT", QStringLiteral("Patient_ID = %1").arg(patient));
     }
     void set(const QString& sql) {
         db->exec(sql);
@@ -45,7 +48,8 @@ TEST_P(FlagWays, FlaggingASecondVisitLeavesOnlyItFlaggedAndThePatientFlagged) {
 
 TEST_P(FlagWays, UnflaggingAPatientClearsEveryVisitInactiveOnesToo) {
     FlagEnv env;
-    env.set("UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = 1; UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 12");
+    env.set("UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = 1; UPDATE Visit_T SET Add_To_Palm_BT "
+            "= 1 WHERE Visit_ID = 12");
     const auto outcome = toggle(env, 1, std::nullopt);
     EXPECT_EQ(env.state(1), "00 10:0 11:0 12:0");
     EXPECT_FALSE(outcome.offerVisitNotice);
@@ -118,7 +122,8 @@ TEST(FlagByClick, OtherColumnsAndMissedCellsChangeNothing) {
 TEST(FlagWrites, AFailedWriteLeavesNoHalfToggle) {
     FlagEnv env;
     env.set("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 10");
-    env.de.BrevoroConnPC().exec("CREATE TRIGGER no_flag BEFORE UPDATE OF Add_To_Palm_BT ON Patient_T BEGIN SELECT RAISE(ABORT, 'busy'); END");
+    env.de.BrevoroConnPC().exec("CREATE TRIGGER no_flag BEFORE UPDATE OF Add_To_Palm_BT ON Patient_T BEGIN "
+                                "SELECT RAISE(ABORT, 'busy'); END");
     EXPECT_THROW(env.flag.toggleByButton(1, 11), BrevoroError);
     EXPECT_EQ(env.state(1), "00 10:1 11:0 12:0");
     EXPECT_EQ(env.tree().visitValueById(10, "Add_To_Palm_BT").toInt(), 1); // the list shows what is stored

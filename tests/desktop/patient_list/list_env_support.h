@@ -15,9 +15,11 @@ struct ListEnv {
     PatientVisitTree& tree() { return de.tree(QStringLiteral("PatientList")); }
     QString scalar(const QString& sql) const { return db->scalar(sql); }
     // "id:flag" of a table's rows in key order, e.g. "10:0 11:1 12:0".
-    QString flags(const QString& table, const QString& key, const QString& column, const QString& where) const {
-        return db->execScalarColumn(QStringLiteral("SELECT %1 || ':' || %2 FROM %3 WHERE %4 ORDER BY %1")
-                                        .arg(key, column, table, where))
+    QString flags(const QString& table, const QString& key, const QString& column,
+                  const QString& where) const {
+        return db
+            ->execScalarColumn(QStringLiteral("SELECT %1 || ':' || %2 FROM %3 WHERE %4 ORDER BY %1")
+                                   .arg(key, column, table, where))
             .join(u' ');
     }
 

@@ -10,7 +10,9 @@ using test::ListEnv;
 
 namespace {
 
-QString count(ListEnv& env, const QString& sql) { return env.scalar(sql); }
+QString count(ListEnv& env, const QString& sql) {
+    return env.scalar(sql);
+}
 
 TEST(DeleteRecord, APatientTakesItsChargesAndVisitsWithIt) {
     ListEnv env;
@@ -27,7 +29,8 @@ TEST(DeleteRecord, APatientTakesItsChargesAndVisitsWithIt) {
 TEST(DeleteRecord, AVisitTakesOnlyItsOwnCharges) {
     ListEnv env;
     rc::deleteVisit(env.de, 10);
-    EXPECT_EQ(count(env, "SELECT group_concat(Visit_ID) FROM (SELECT Visit_ID FROM Visit_T WHERE Patient_ID = 1 ORDER BY 1)"),
+    EXPECT_EQ(count(env, "SELECT group_concat(Visit_ID) FROM (SELECT Visit_ID FROM Visit_T WHERE Patient_ID "
+                         "= 1 ORDER BY 1)"),
               "11,12");
     EXPECT_EQ(count(env, "SELECT group_concat(Charge_ID) FROM (SELECT Charge_ID FROM Charge_T ORDER BY 1)"),
               "110,120,200");
@@ -43,7 +46,8 @@ TEST(DeleteRecord, APatientWithoutVisitsGoesAlone) {
 TEST(DeleteRecord, AFailurePartWayLeavesEverythingInPlace) {
     ListEnv env;
     // The last step (the patient row) fails: the charges and visits deleted before it come back.
-    env.de.BrevoroConnPC().exec("CREATE TRIGGER keep_patient BEFORE DELETE ON Patient_T BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    env.de.BrevoroConnPC().exec(
+        "CREATE TRIGGER keep_patient BEFORE DELETE ON Patient_T BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EXPECT_THROW(rc::deletePatient(env.de, 1), BrevoroError);
     EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Patient_ID = 1"), "3");
     EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T WHERE Visit_ID IN (10, 11, 12)"), "4");
@@ -56,7 +60,7 @@ TEST(DeleteRecord, AFailurePartWayLeavesEverythingInPlace) {
 TEST(AddVisitCheck, OnlyAnExistingActivePatientCounts) {
     ListEnv env;
     EXPECT_TRUE(rc::isPatientActive(env.de, 1));
-    EXPECT_FALSE(rc::isPatientActive(env.de, 2)); // inactive
+    EXPECT_FALSE(rc::isPatientActive(env.de, 2));  // inactive
     EXPECT_FALSE(rc::isPatientActive(env.de, 99)); // gone
     EXPECT_FALSE(env.de.isOpen("IsPatientInactive"));
 }
@@ -67,13 +71,16 @@ TEST(ActivateInactivate, InactivatingAPatientInactivatesAndUnflagsEveryVisit) {
                  "UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 11");
     env.tree().requery();
     EXPECT_TRUE(rc::toggleActive(env.de, env.tree(), 1, std::nullopt));
-    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "1:10");
-    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "10:10 11:10 12:10");
+    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"),
+              "1:10");
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"),
+              "10:10 11:10 12:10");
     EXPECT_EQ(env.tree().visitValueById(11, "Add_To_Palm_BT").toInt(), 0);
 
     // Reactivating brings the patient back alone; twice in a row leaves it active but unflagged.
     EXPECT_FALSE(rc::toggleActive(env.de, env.tree(), 1, std::nullopt));
-    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "1:00");
+    EXPECT_EQ(env.flags("Patient_T", "Patient_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"),
+              "1:00");
     EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT", "Patient_ID = 1"), "10:1 11:1 12:1");
 }
 
@@ -82,7 +89,8 @@ TEST(ActivateInactivate, AVisitChangesAlone) {
     env.db->exec("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 10");
     env.tree().requery();
     EXPECT_TRUE(rc::toggleActive(env.de, env.tree(), 1, 10));
-    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"), "10:10 11:00 12:10");
+    EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT || Add_To_Palm_BT", "Patient_ID = 1"),
+              "10:10 11:00 12:10");
     EXPECT_EQ(env.scalar("SELECT Inactive_BT FROM Patient_T WHERE Patient_ID = 1"), "0");
     EXPECT_FALSE(rc::toggleActive(env.de, env.tree(), 1, 12));
     EXPECT_EQ(env.flags("Visit_T", "Visit_ID", "Inactive_BT", "Visit_ID = 12"), "12:0");

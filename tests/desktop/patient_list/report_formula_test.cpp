@@ -13,9 +13,10 @@ struct FormulaCase {
     const char* formula;
 };
 
-const QString kIcdGroup = QStringLiteral("({lkICD_T_1.ICD_Number_NV} = '250.00' or {lkICD_T_2.ICD_Number_NV} = "
-                                         "'250.00' or {lkICD_T_3.ICD_Number_NV} = '250.00' or "
-                                         "{lkICD_T_4.ICD_Number_NV} = '250.00')");
+const QString kIcdGroup =
+    QStringLiteral("({lkICD_T_1.ICD_Number_NV} = '250.00' or {lkICD_T_2.ICD_Number_NV} = "
+                   "'250.00' or {lkICD_T_3.ICD_Number_NV} = '250.00' or "
+                   "{lkICD_T_4.ICD_Number_NV} = '250.00')");
 
 class CodeReportFormula : public testing::TestWithParam<FormulaCase> {};
 
@@ -40,11 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"EndDateAlone",
                     {T::Cpt, "99223", "  ", "", "", " 03/31/2005 "},
                     "{lkCPT_T.CPT_Number_NV} = '99223' AND {Charge_T.Procedure_Date_SD} <= #03/31/2005#"},
-        FormulaCase{"EveryCriterionInOrder",
-                    {T::Cpt, "99223", "North", "Dr Demo", "03/01/2005", "03/31/2005"},
-                    "{lkCPT_T.CPT_Number_NV} = '99223' AND {Visit_T.Location_NV} = 'North' AND "
-                    "{Charge_T.Charging_Physician_NV} = 'Dr Demo' AND {Charge_T.Procedure_Date_SD} >= #03/01/2005# "
-                    "AND {Charge_T.Procedure_Date_SD} <= #03/31/2005#"}),
+        FormulaCase{
+            "EveryCriterionInOrder",
+            {T::Cpt, "99223", "North", "Dr Demo", "03/01/2005", "03/31/2005"},
+            "{lkCPT_T.CPT_Number_NV} = '99223' AND {Visit_T.Location_NV} = 'North' AND "
+            "{Charge_T.Charging_Physician_NV} = 'Dr Demo' AND {Charge_T.Procedure_Date_SD} >= #03/01/2005# "
+            "AND {Charge_T.Procedure_Date_SD} <= #03/31/2005#"}),
     [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
 
 TEST(CodeReportFormula, IcdGroupIsParenthesisedBeforeTheStartDate) {

@@ -24,7 +24,8 @@ class RowRules : public testing::TestWithParam<RowCase> {};
 
 TEST_P(RowRules, ColourAndVisibility) {
     const RowCase& c = GetParam();
-    const RowAppearance look = rowAppearance(c.visit, c.addToPalm, c.inactive, RowPrefs{c.showInactive, kInactive, kToHandheld});
+    const RowAppearance look =
+        rowAppearance(c.visit, c.addToPalm, c.inactive, RowPrefs{c.showInactive, kInactive, kToHandheld});
     EXPECT_EQ(look.background, c.background);
     EXPECT_EQ(look.hidden, c.hidden);
 }
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"InactivePatientHidden", false, 0, 1, false, kInactive, true},
                     RowCase{"InactiveFlaggedPatientShown", false, 1, 1, true, kInactive, false},
                     RowCase{"InactiveVisitHidden", true, 0, true, false, kInactive, true},
-                    RowCase{"NullIsNotTrue", true, QVariant(), QVariant(), false, colornumber::kVisitYellow, false}),
+                    RowCase{"NullIsNotTrue", true, QVariant(), QVariant(), false, colornumber::kVisitYellow,
+                            false}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 TEST(ColourNumbers, RedInTheLowestByteBlueInTheThird) {
@@ -50,9 +52,9 @@ TEST(ColourNumbers, RedInTheLowestByteBlueInTheThird) {
 }
 
 TEST(GenderWord, OnlyAnExactLeadingLetterCounts) {
-    const std::pair<QVariant, QString> cases[] = {
-        {"M", "Male"}, {"F", "Female"}, {"U", "Unspecified"}, {"Fx", "Female"},
-        {"m", ""},     {"", ""},        {QVariant(), ""},      {"X", ""}};
+    const std::pair<QVariant, QString> cases[] = {{"M", "Male"},    {"F", "Female"}, {"U", "Unspecified"},
+                                                  {"Fx", "Female"}, {"m", ""},       {"", ""},
+                                                  {QVariant(), ""}, {"X", ""}};
     for (const auto& [value, word] : cases)
         EXPECT_EQ(genderWord(value), word) << value.toString().toStdString();
 }

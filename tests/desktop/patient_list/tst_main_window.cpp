@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -22,6 +21,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace brevoro;
@@ -39,7 +39,9 @@ class MainWindowTest : public QObject {
     PatientVisitGrid& grid() { return window().grid(); }
     const PatientVisitGridModel& model() { return grid().gridModel(); }
     QAction* action(const char* name) { return window().findChild<QAction*>(QString::fromLatin1(name)); }
-    QToolButton* button(const char* name) { return window().findChild<QToolButton*>(QString::fromLatin1(name)); }
+    QToolButton* button(const char* name) {
+        return window().findChild<QToolButton*>(QString::fromLatin1(name));
+    }
     QString stored(const QString& sql) { return m_db->scalar(sql); }
 
     void open(int role = 4) {
@@ -236,7 +238,8 @@ private slots:
         grid().activate(visit(12));
         button("cmdToPalm")->click();
         QCOMPARE(prompts().texts(),
-                 QStringList({QStringLiteral("Record is marked as Inactive.  Mark record as Active to add to palm.")}));
+                 QStringList({QStringLiteral(
+                     "Record is marked as Inactive.  Mark record as Active to add to palm.")}));
     }
 
     void narrowScreensPutTheLegendAlongTheBottom() {
@@ -316,7 +319,8 @@ private slots:
         const QString path = helpdocs::documentPath(QStringLiteral("quickstart_ppc.pdf"));
         QCOMPARE(prompts().records.last().title, QStringLiteral("Attached File Does Not Exist"));
         QCOMPARE(prompts().records.last().text,
-                 QStringLiteral("Quick Start help file does not exist in the specified directory: ") + path + ".");
+                 QStringLiteral("Quick Start help file does not exist in the specified directory: ") + path +
+                     ".");
         g_blnPocketPC = false;
         action("mnudlAcrobat")->trigger();
         QCOMPARE(prompts().records.last().text,
