@@ -24,9 +24,13 @@ DbConnection::~DbConnection() {
         QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DbConnection::database() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
-bool DbConnection::isOpen() const { return QSqlDatabase::contains(m_name) && database().isOpen(); }
+bool DbConnection::isOpen() const {
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
 
 void DbConnection::close() {
     if (QSqlDatabase::contains(m_name)) {
@@ -60,7 +64,8 @@ void DbConnection::open(const QString& path) {
     const QString source = QStringLiteral("DbConnection.Open");
     const QFileInfo info(path);
     if (path.trimmed().isEmpty())
-        throw failure(errnum::kProviderUnspecified, QStringLiteral("No database file is configured."), source);
+        throw failure(errnum::kProviderUnspecified, QStringLiteral("No database file is configured."),
+                      source);
     if (!info.exists() || !info.isFile())
         throw failure(errnum::kProviderUnspecified,
                       QStringLiteral("The database file '%1' does not exist.").arg(path), source);
@@ -80,16 +85,18 @@ void DbConnection::open(const QString& path) {
                           .arg(path),
                       source);
 
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? database() : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    QSqlDatabase db =
+        QSqlDatabase::contains(m_name) ? database() : QSqlDatabase::addDatabase("QSQLITE", m_name);
     // mode=rw: open the existing file only, never create an empty one in its place.
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                         QStringLiteral("?mode=rw");
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
-        throw failure(errnum::kProviderUnspecified,
-                      QStringLiteral("The database file '%1' cannot be opened: %2").arg(path, db.lastError().text()),
-                      source);
+        throw failure(
+            errnum::kProviderUnspecified,
+            QStringLiteral("The database file '%1' cannot be opened: %2").arg(path, db.lastError().text()),
+            source);
 
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -100,7 +107,8 @@ void DbConnection::open(const QString& path) {
                           QStringLiteral("'%1' is not a database file.").arg(path), source);
         if (reason.contains(QStringLiteral("locked")))
             throw failure(errnum::kProviderUnspecified,
-                          QStringLiteral("The database file '%1' is locked by another program.").arg(path), source);
+                          QStringLiteral("The database file '%1' is locked by another program.").arg(path),
+                          source);
         throw failure(errnum::kProviderUnspecified,
                       QStringLiteral("The database file '%1' cannot be read: %2").arg(path, reason), source);
     }
@@ -109,9 +117,10 @@ void DbConnection::open(const QString& path) {
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         const QString reason = pragma.lastError().databaseText();
         db.close();
-        throw failure(errnum::kProviderUnspecified,
-                      QStringLiteral("The database file '%1' cannot be opened for writing: %2").arg(path, reason),
-                      source);
+        throw failure(
+            errnum::kProviderUnspecified,
+            QStringLiteral("The database file '%1' cannot be opened for writing: %2").arg(path, reason),
+            source);
     }
     m_errors.clear();
 }
@@ -142,7 +151,8 @@ qint64 DbConnection::lastInsertId() const {
 
 DbConnection::Transaction::Transaction(DbConnection& connection) : m_connection(connection) {
     if (!m_connection.database().transaction())
-        throw m_connection.failure(m_connection.database().lastError(), QStringLiteral("DbConnection.BeginTrans"));
+        throw m_connection.failure(m_connection.database().lastError(),
+                                   QStringLiteral("DbConnection.BeginTrans"));
 }
 
 DbConnection::Transaction::~Transaction() {
@@ -152,7 +162,8 @@ DbConnection::Transaction::~Transaction() {
 
 void DbConnection::Transaction::commit() {
     if (!m_connection.database().commit())
-        throw m_connection.failure(m_connection.database().lastError(), QStringLiteral("DbConnection.CommitTrans"));
+        throw m_connection.failure(m_connection.database().lastError(),
+                                   QStringLiteral("DbConnection.CommitTrans"));
     m_done = true;
 }
 

@@ -10,13 +10,17 @@ const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kShortDate = QStringLiteral("MM/dd/yyyy");
 } // namespace
 
-QString toStoredDate(const QDate& date) { return date.isValid() ? date.toString(kStoredDate) : QString(); }
+QString toStoredDate(const QDate& date) {
+    return date.isValid() ? date.toString(kStoredDate) : QString();
+}
 
 QString toStoredDateTime(const QDateTime& dateTime) {
     return dateTime.isValid() ? dateTime.toString(kStoredDateTime) : QString();
 }
 
-QString toStoredDateTime(const QDate& date) { return date.isValid() ? toStoredDateTime(date.startOfDay()) : QString(); }
+QString toStoredDateTime(const QDate& date) {
+    return date.isValid() ? toStoredDateTime(date.startOfDay()) : QString();
+}
 
 std::optional<QDate> fromStoredDate(const QString& text) {
     const QString t = text.trimmed();
@@ -46,7 +50,9 @@ QVariant storedDateTimeParam(const std::optional<QDateTime>& dateTime) {
                                            : QVariant(QMetaType::fromType<QString>());
 }
 
-QString shortDate(const QDate& date) { return date.isValid() ? date.toString(kShortDate) : QString(); }
+QString shortDate(const QDate& date) {
+    return date.isValid() ? date.toString(kShortDate) : QString();
+}
 
 QString shortDateTime(const QDateTime& dateTime) {
     if (!dateTime.isValid())
@@ -72,8 +78,9 @@ std::optional<QDate> parseShortDate(const QString& text) {
 
 std::optional<QDateTime> parseShortDateTime(const QString& text) {
     const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("MM/dd/yyyy hh:mm:ss AP"),
-                                  QStringLiteral("M/d/yyyy h:mm AP")}) {
+    for (const QString& format :
+         {QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("MM/dd/yyyy hh:mm:ss AP"),
+          QStringLiteral("M/d/yyyy h:mm AP")}) {
         const QDateTime dt = QLocale::c().toDateTime(t, format);
         if (dt.isValid())
             return dt;

@@ -23,8 +23,8 @@ std::optional<QDateTime> fromStoredDateTime(const QString& text); // accepts bot
 QVariant storedDateParam(const std::optional<QDate>& date);
 QVariant storedDateTimeParam(const std::optional<QDateTime>& dateTime);
 
-QString shortDate(const QDate& date);                 // "MM/DD/YYYY"
-QString shortDateTime(const QDateTime& dateTime);     // "MM/DD/YYYY HH:NN:SS AMPM"
+QString shortDate(const QDate& date);                     // "MM/DD/YYYY"
+QString shortDateTime(const QDateTime& dateTime);         // "MM/DD/YYYY HH:NN:SS AMPM"
 std::optional<QDate> parseShortDate(const QString& text); // "M/D/YYYY", "MM/DD/YYYY", also ISO
 std::optional<QDateTime> parseShortDateTime(const QString& text);
 

@@ -17,7 +17,8 @@ void BrevoroError::setDescription(QString description) {
 QString providerErrorList(const ProviderErrors& errors) {
     QString list;
     for (const ProviderError& e : errors)
-        list += QStringLiteral("ADO Error ") + QString::number(e.number) + QStringLiteral(": ") + e.description + kCrLf;
+        list += QStringLiteral("ADO Error ") + QString::number(e.number) + QStringLiteral(": ") +
+                e.description + kCrLf;
     return list;
 }
 
@@ -28,9 +29,9 @@ void appendModuleSub(BrevoroError& error, const QString& module, const QString& 
 
 QString wrappedDescription(const QString& header, const QString& description, qint32 number,
                            const QString& source, const ProviderErrors& providerErrors) {
-    return header + kCrLf + kCrLf + description + kCrLf + QStringLiteral("(Number: ") + QString::number(number) +
-           QStringLiteral(", Source: ") + source + QStringLiteral(")") + kCrLf + kCrLf +
-           providerErrorList(providerErrors);
+    return header + kCrLf + kCrLf + description + kCrLf + QStringLiteral("(Number: ") +
+           QString::number(number) + QStringLiteral(", Source: ") + source + QStringLiteral(")") + kCrLf +
+           kCrLf + providerErrorList(providerErrors);
 }
 
 void wrapForMethod(BrevoroError& error, const QString& sourcePrefix, const QString& header,

@@ -12,15 +12,15 @@ namespace brevoro {
 
 // Error numbers the program relies on, as signed 32-bit values.
 namespace errnum {
-constexpr qint32 kObjectErrorBase = -2147221504;             // 0x80040000
-constexpr qint32 kDetailsShow = kObjectErrorBase + 7025;     // ERR_DETAILS_SHOW 0x80041B71
-constexpr qint32 kDetailsRefresh = kObjectErrorBase + 7525;  // ERR_DETAILS_REFRESH 0x80041D65
-constexpr qint32 kChargesRefresh = kObjectErrorBase + 5525;  // 0x80041595
-constexpr qint32 kProviderUnspecified = -2147467259;         // 0x80004005
-constexpr qint32 kMissingParameterValue = -2147217904;       // 0x80040E10: the engine's "missing column"
-constexpr qint32 kTableNotFound = -2147217865;               // 0x80040E37
-constexpr qint32 kAuthenticationFailed = -2147217843;        // 0x80040E4D
-constexpr qint32 kConnectionClosed = 3709;                   // an operation on a closed connection
+constexpr qint32 kObjectErrorBase = -2147221504;            // 0x80040000
+constexpr qint32 kDetailsShow = kObjectErrorBase + 7025;    // ERR_DETAILS_SHOW 0x80041B71
+constexpr qint32 kDetailsRefresh = kObjectErrorBase + 7525; // ERR_DETAILS_REFRESH 0x80041D65
+constexpr qint32 kChargesRefresh = kObjectErrorBase + 5525; // 0x80041595
+constexpr qint32 kProviderUnspecified = -2147467259;        // 0x80004005
+constexpr qint32 kMissingParameterValue = -2147217904;      // 0x80040E10: the engine's "missing column"
+constexpr qint32 kTableNotFound = -2147217865;              // 0x80040E37
+constexpr qint32 kAuthenticationFailed = -2147217843;       // 0x80040E4D
+constexpr qint32 kConnectionClosed = 3709;                  // an operation on a closed connection
 constexpr qint32 kSuppressedDataControlError = 16389;
 constexpr qint32 kScriptingUnavailable = 430;
 constexpr qint32 kColorDialogCancelled = 32755;
@@ -79,7 +79,9 @@ QString wrappedDescription(const QString& header, const QString& description, qi
 QString signatureText(const QString& name, const QStringList& args = {});
 
 // A data control shows its own error unless the number is the one whose display is suppressed.
-inline bool dataControlShowsError(qint32 number) { return number != errnum::kSuppressedDataControlError; }
+inline bool dataControlShowsError(qint32 number) {
+    return number != errnum::kSuppressedDataControlError;
+}
 
 // Runs body; a BrevoroError leaving it gets the "Module:"/"Sub:" lines and is raised again.
 template <typename Body> auto passUp(const QString& module, const QString& signature, Body&& body) {

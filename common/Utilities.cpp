@@ -81,11 +81,17 @@ QString GetTempFolder() {
     return path;
 }
 
-QString DateNow() { return datetext::shortDate(QDate::currentDate()); }
+QString DateNow() {
+    return datetext::shortDate(QDate::currentDate());
+}
 
-QString DateTimeNow() { return DateTimeNow(QDateTime::currentDateTime()); }
+QString DateTimeNow() {
+    return DateTimeNow(QDateTime::currentDateTime());
+}
 
-QString DateTimeNow(const QDateTime& now) { return datetext::shortDateTime(now); }
+QString DateTimeNow(const QDateTime& now) {
+    return datetext::shortDateTime(now);
+}
 
 namespace {
 
@@ -127,8 +133,8 @@ ShellServices& shellServices() {
     return services;
 }
 
-qint16 RunShellExecute(const QString&, const QString& file, const QString& parameters, const QString& directory,
-                       qint32) {
+qint16 RunShellExecute(const QString&, const QString& file, const QString& parameters,
+                       const QString& directory, qint32) {
     QString path = file;
     if (!directory.isEmpty() && QFileInfo(file).isRelative())
         path = QDir(directory).filePath(file);
@@ -138,7 +144,8 @@ qint16 RunShellExecute(const QString&, const QString& file, const QString& param
         return info.absoluteDir().exists() ? qint16(-2) : qint16(0);
     }
     ShellServices& shell = shellServices();
-    const QString program = shell.associatedProgram ? shell.associatedProgram(info.absoluteFilePath()) : QString();
+    const QString program =
+        shell.associatedProgram ? shell.associatedProgram(info.absoluteFilePath()) : QString();
     if (program.isEmpty()) {
         if (shell.openWith)
             shell.openWith(info.absoluteFilePath());

@@ -19,8 +19,8 @@ long QueryValueEx(const registry::RegistryKey& key, const QString& valueName, QV
                   const registry::Registry& reg = registry::Registry::instance());
 
 // Opens rootKey\subKey and reads a text value; false (and an empty text) when either step fails.
-bool ReadRegistryValue(registry::RootKey root, const QString& subKey, const QString& valueName, QString& value,
-                       const registry::Registry& reg = registry::Registry::instance());
+bool ReadRegistryValue(registry::RootKey root, const QString& subKey, const QString& valueName,
+                       QString& value, const registry::Registry& reg = registry::Registry::instance());
 
 // Opens a key, reads one text value with QueryValueEx and cuts the terminating NUL: the start-up's
 // way of reading a setting. Empty when the key or value is missing.
@@ -30,9 +30,9 @@ QString readRegistryText(registry::RootKey root, const QString& subKey, const QS
 QString TrimAtNull(const QString& text);
 QString GetTempFolder(); // with its trailing separator
 
-QString DateNow();                          // "MM/DD/YYYY"
-QString DateTimeNow();                      // "MM/DD/YYYY HH:NN:SS AMPM"
-QString DateTimeNow(const QDateTime& now);  // the same for a given moment
+QString DateNow();                         // "MM/DD/YYYY"
+QString DateTimeNow();                     // "MM/DD/YYYY HH:NN:SS AMPM"
+QString DateTimeNow(const QDateTime& now); // the same for a given moment
 
 // How the shell services reach the desktop environment; replaced in tests.
 struct ShellServices {

@@ -15,16 +15,22 @@ std::vector<std::function<void()>>& releasers() {
 }
 } // namespace
 
-void addFormReleaser(std::function<void()> releaser) { releasers().push_back(std::move(releaser)); }
+void addFormReleaser(std::function<void()> releaser) {
+    releasers().push_back(std::move(releaser));
+}
 
 void releaseAllForms() {
     for (auto it = releasers().rbegin(); it != releasers().rend(); ++it)
         (*it)();
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-WaitCursor::~WaitCursor() { off(); }
+WaitCursor::~WaitCursor() {
+    off();
+}
 
 void WaitCursor::off() {
     if (m_on) {

@@ -16,7 +16,9 @@ std::unique_ptr<PromptService>& slot() {
 }
 } // namespace
 
-PromptService& PromptService::current() { return *slot(); }
+PromptService& PromptService::current() {
+    return *slot();
+}
 
 std::unique_ptr<PromptService> PromptService::install(std::unique_ptr<PromptService> service) {
     std::unique_ptr<PromptService> previous = std::move(slot());
@@ -26,8 +28,8 @@ std::unique_ptr<PromptService> PromptService::install(std::unique_ptr<PromptServ
 
 PromptAnswer msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
                     QWidget* parent, PromptAnswer defaultAnswer) {
-    return PromptService::current().message(parent, title.isEmpty() ? kProgramTitle : title, text, icon, buttons,
-                                            defaultAnswer);
+    return PromptService::current().message(parent, title.isEmpty() ? kProgramTitle : title, text, icon,
+                                            buttons, defaultAnswer);
 }
 
 namespace {
@@ -48,8 +50,8 @@ QMessageBox::StandardButton toQt(PromptAnswer a) {
 }
 } // namespace
 
-PromptAnswer QtPromptService::message(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
-                                      PromptButtons buttons, PromptAnswer defaultAnswer) {
+PromptAnswer QtPromptService::message(QWidget* parent, const QString& title, const QString& text,
+                                      PromptIcon icon, PromptButtons buttons, PromptAnswer defaultAnswer) {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -105,7 +107,8 @@ PromptAnswer QtPromptService::message(QWidget* parent, const QString& title, con
     }
 }
 
-std::optional<QColor> QtPromptService::chooseColor(QWidget* parent, const QString& title, const QColor& initial) {
+std::optional<QColor> QtPromptService::chooseColor(QWidget* parent, const QString& title,
+                                                   const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, parent, title);
     if (!c.isValid())
         return std::nullopt;
@@ -152,6 +155,8 @@ ScriptedPrompts::Guard::Guard() {
     m_previous = PromptService::install(std::move(prompts));
 }
 
-ScriptedPrompts::Guard::~Guard() { PromptService::install(std::move(m_previous)); }
+ScriptedPrompts::Guard::~Guard() {
+    PromptService::install(std::move(m_previous));
+}
 
 } // namespace brevoro

@@ -34,9 +34,10 @@ public:
     virtual PromptAnswer message(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
                                  PromptButtons buttons, PromptAnswer defaultAnswer) = 0;
     // nullopt when the user cancelled.
-    virtual std::optional<QColor> chooseColor(QWidget* parent, const QString& title, const QColor& initial) = 0;
-    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title, const QString& directory,
-                                                  const QString& filter) = 0;
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QString& title,
+                                              const QColor& initial) = 0;
+    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title,
+                                                  const QString& directory, const QString& filter) = 0;
 
     static PromptService& current();
     // Replaces the service (tests); returns the one it replaced.

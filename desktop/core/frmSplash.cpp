@@ -28,7 +28,8 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
     m_lblLoading->setObjectName(QStringLiteral("lblLoading"));
     layout->addWidget(m_image);
     layout->addWidget(m_lblLoading);
-    setStyleSheet(QStringLiteral("frmSplash, QWidget#frmSplash { background: white; border: 1px solid #1d4f7a; }"));
+    setStyleSheet(
+        QStringLiteral("frmSplash, QWidget#frmSplash { background: white; border: 1px solid #1d4f7a; }"));
 }
 
 std::function<QStringList()>& frmSplash::userNameSource() {
@@ -41,7 +42,9 @@ QStringList& frmSplash::captionsShown() {
     return captions;
 }
 
-QString frmSplash::loadingText() const { return m_lblLoading->text(); }
+QString frmSplash::loadingText() const {
+    return m_lblLoading->text();
+}
 
 void frmSplash::setCaption(const QString& text) {
     m_lblLoading->setText(text);
@@ -134,7 +137,8 @@ void frmSplash::CheckUsernames() {
             DbConnection::Transaction transaction(de.BrevoroConnPC());
             for (const QString& name : added)
                 de.BrevoroConnPC().exec(
-                    QStringLiteral("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV) VALUES (?)"), {name});
+                    QStringLiteral("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV) VALUES (?)"),
+                    {name});
             transaction.commit();
         }
         physicians.close();

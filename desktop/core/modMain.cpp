@@ -108,22 +108,23 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
 
 Report startupReport(BrevoroError error, const ProviderErrors& providerErrors, const QString& connection,
                      const QString& executableName, int& loginFailures) {
-    error.setSource(QStringLiteral("modMain") + QStringLiteral(".") + QStringLiteral("Main()") + QStringLiteral(".") +
-                    error.source());
+    error.setSource(QStringLiteral("modMain") + QStringLiteral(".") + QStringLiteral("Main()") +
+                    QStringLiteral(".") + error.source());
     Report report;
     const QString loginName; // the desktop program logs in without a name
     switch (error.number()) {
     case errnum::kProviderUnspecified: {
-        QString text = QStringLiteral("One or more errors were reported by the database Provider:") + kCrLf + kCrLf;
+        QString text =
+            QStringLiteral("One or more errors were reported by the database Provider:") + kCrLf + kCrLf;
         for (const ProviderError& p : providerErrors) {
             if (p.description == QStringLiteral("Data provider could not be initialized."))
                 text += p.description + kCrLf;
             else
-                text += QStringLiteral("ADO Error ") + QString::number(p.number) + QStringLiteral(": ") + kCrLf +
-                        p.description + kCrLf + kCrLf;
+                text += QStringLiteral("ADO Error ") + QString::number(p.number) + QStringLiteral(": ") +
+                        kCrLf + p.description + kCrLf + kCrLf;
         }
-        text += kCrLf + QStringLiteral("(ConnectionString=") + connection + QStringLiteral(")") + kCrLf + kCrLf +
-                QStringLiteral("Please verify that the system DSN named '") + executableName +
+        text += kCrLf + QStringLiteral("(ConnectionString=") + connection + QStringLiteral(")") + kCrLf +
+                kCrLf + QStringLiteral("Please verify that the system DSN named '") + executableName +
                 QStringLiteral("' is configured correctly in the ODBC settings and try again.");
         report.text = text;
         report.outcome = Outcome::Exit;
@@ -133,27 +134,29 @@ Report startupReport(BrevoroError error, const ProviderErrors& providerErrors, c
         ++loginFailures;
         report.critical = false;
         if (loginFailures <= 3) {
-            report.text = QStringLiteral("Login failed for '") + loginName + QStringLiteral("'.  Please try again.");
+            report.text =
+                QStringLiteral("Login failed for '") + loginName + QStringLiteral("'.  Please try again.");
             report.outcome = Outcome::Retry;
         } else {
-            report.text =
-                QStringLiteral("Login failed for '") + loginName + QStringLiteral("'.  Login attempts exceeded.");
+            report.text = QStringLiteral("Login failed for '") + loginName +
+                          QStringLiteral("'.  Login attempts exceeded.");
             report.outcome = Outcome::Exit;
         }
         break;
     default:
         report.text = QStringLiteral("An unexpected error occurred while loading the '") + kProgramTitle +
                       QStringLiteral("' application:") + kCrLf + kCrLf + error.description() + kCrLf +
-                      QStringLiteral("(Number: ") + QString::number(error.number()) + QStringLiteral(", Source: ") +
-                      error.source() + QStringLiteral(")") + kCrLf + kCrLf + providerErrorList(providerErrors);
+                      QStringLiteral("(Number: ") + QString::number(error.number()) +
+                      QStringLiteral(", Source: ") + error.source() + QStringLiteral(")") + kCrLf + kCrLf +
+                      providerErrorList(providerErrors);
         report.outcome = Outcome::Exit;
     }
     return report;
 }
 
 QString upgradeFailedText(const QString& databasePath, const BrevoroError& error) {
-    return QStringLiteral("The database file '%1' could not be brought up to date:").arg(databasePath) + kCrLf +
-           kCrLf + error.description() + kCrLf + kCrLf +
+    return QStringLiteral("The database file '%1' could not be brought up to date:").arg(databasePath) +
+           kCrLf + kCrLf + error.description() + kCrLf + kCrLf +
            QStringLiteral("Make sure no HotSync is running and the file can be written, then start %1 again.")
                .arg(kProgramTitle);
 }
@@ -165,12 +168,13 @@ Outcome Main() {
         // A settings file that exists but cannot be read is reported as it is; guessing values from a
         // damaged file could open the wrong database.
         if (QFileInfo::exists(reg.path()) && !reg.loadError().isEmpty()) {
-            msgBox(QStringLiteral("The settings file cannot be read:") + kCrLf + kCrLf + reg.loadError() + kCrLf +
-                       kCrLf + QStringLiteral("Please reinstall the application."),
+            msgBox(QStringLiteral("The settings file cannot be read:") + kCrLf + kCrLf + reg.loadError() +
+                       kCrLf + kCrLf + QStringLiteral("Please reinstall the application."),
                    PromptButtons::Ok, PromptIcon::Critical);
             return Outcome::Exit;
         }
-        const QString platform = readRegistryText(RootKey::LocalMachine, kPlatformKey, QStringLiteral("MobilePlatform"));
+        const QString platform =
+            readRegistryText(RootKey::LocalMachine, kPlatformKey, QStringLiteral("MobilePlatform"));
         if (platform == QStringLiteral("palm")) {
             g_blnPocketPC = false;
         } else if (platform == QStringLiteral("ppc")) {
@@ -197,7 +201,8 @@ Outcome Main() {
             const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
             const Report report = startupReport(e, de.BrevoroConnPC().errors(),
                                                 connectionString(g_strDatabasePath), exe, loginFailures);
-            msgBox(report.text, PromptButtons::Ok, report.critical ? PromptIcon::Critical : PromptIcon::Exclamation);
+            msgBox(report.text, PromptButtons::Ok,
+                   report.critical ? PromptIcon::Critical : PromptIcon::Exclamation);
             if (report.outcome == Outcome::Retry)
                 continue;
             return Outcome::Exit;

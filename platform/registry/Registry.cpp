@@ -70,7 +70,8 @@ long Registry::openKey(RootKey root, const QString& subKey, quint32, RegistryKey
     return kErrorSuccess;
 }
 
-long Registry::queryValueInfo(const RegistryKey& key, const QString& name, ValueType& type, quint32& size) const {
+long Registry::queryValueInfo(const RegistryKey& key, const QString& name, ValueType& type,
+                              quint32& size) const {
     if (!key.isOpen())
         return kErrorInvalidHandle;
     const auto v = key.m_file->value(key.m_path, name);

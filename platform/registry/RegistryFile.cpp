@@ -64,9 +64,10 @@ QString RegistryFile::normalizeKey(const QString& keyPath) {
     k.replace(u'/', u'\\');
     while (k.endsWith(u'\\'))
         k.chop(1);
-    static const QList<QPair<QString, QString>> aliases = {{QStringLiteral("HKCR"), QStringLiteral("HKEY_CLASSES_ROOT")},
-                                                           {QStringLiteral("HKLM"), QStringLiteral("HKEY_LOCAL_MACHINE")},
-                                                           {QStringLiteral("HKCU"), QStringLiteral("HKEY_CURRENT_USER")}};
+    static const QList<QPair<QString, QString>> aliases = {
+        {QStringLiteral("HKCR"), QStringLiteral("HKEY_CLASSES_ROOT")},
+        {QStringLiteral("HKLM"), QStringLiteral("HKEY_LOCAL_MACHINE")},
+        {QStringLiteral("HKCU"), QStringLiteral("HKEY_CURRENT_USER")}};
     for (const auto& [shortName, longName] : aliases)
         if (k == shortName || k.startsWith(shortName + u'\\'))
             k = longName + k.mid(shortName.size());
@@ -204,7 +205,8 @@ RegistryFile RegistryFile::load(const QString& path) {
     if (!f.exists())
         throw RegistryParseError(path, 0, QStringLiteral("the settings file does not exist"));
     if (!f.open(QIODevice::ReadOnly))
-        throw RegistryParseError(path, 0, QStringLiteral("the settings file cannot be read: %1").arg(f.errorString()));
+        throw RegistryParseError(path, 0,
+                                 QStringLiteral("the settings file cannot be read: %1").arg(f.errorString()));
     const QByteArray bytes = f.readAll();
     QString text;
     if (bytes.startsWith("\xFF\xFE")) // the editor's own exports are UTF-16LE
@@ -214,7 +216,9 @@ RegistryFile RegistryFile::load(const QString& path) {
     return parse(text, path);
 }
 
-bool RegistryFile::hasKey(const QString& keyPath) const { return m_keys.contains(normalizeKey(keyPath)); }
+bool RegistryFile::hasKey(const QString& keyPath) const {
+    return m_keys.contains(normalizeKey(keyPath));
+}
 
 std::optional<RegistryValue> RegistryFile::value(const QString& keyPath, const QString& name) const {
     const auto key = m_keys.constFind(normalizeKey(keyPath));

@@ -100,7 +100,8 @@ TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
     FixtureDb db(FixtureDb::SchemaOnly, false);
     DbConnection connection(QStringLiteral("tx-test"));
     connection.open(db.path());
-    EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal") : QString(),
+    EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal")
+                                                                            : QString(),
               QStringLiteral("wal"));
     const QString hostile = QStringLiteral("O'Brien'); DROP TABLE Patient_T; --");
     connection.exec(QStringLiteral("INSERT INTO Patient_T (Last_Name_NV) VALUES (?)"), {hostile});

@@ -20,10 +20,13 @@ TEST(DateText, StoredFormsRoundTrip) {
 TEST(DateText, ShownForms) {
     EXPECT_EQ(shortDate(QDate(2005, 3, 4)), QStringLiteral("03/04/2005"));
     // Five minutes after midnight is 12 in the morning.
-    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9))), QStringLiteral("03/04/2005 12:05:09 AM"));
-    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 12, 31), QTime(13, 0, 0))), QStringLiteral("12/31/2005 01:00:00 PM"));
+    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9))),
+              QStringLiteral("03/04/2005 12:05:09 AM"));
+    EXPECT_EQ(DateTimeNow(QDateTime(QDate(2005, 12, 31), QTime(13, 0, 0))),
+              QStringLiteral("12/31/2005 01:00:00 PM"));
     EXPECT_EQ(*parseShortDate(QStringLiteral("3/4/2005")), QDate(2005, 3, 4));
-    EXPECT_EQ(*parseShortDateTime(QStringLiteral("03/04/2005 12:05:09 AM")), QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9)));
+    EXPECT_EQ(*parseShortDateTime(QStringLiteral("03/04/2005 12:05:09 AM")),
+              QDateTime(QDate(2005, 3, 4), QTime(0, 5, 9)));
     EXPECT_FALSE(parseShortDate(QStringLiteral("13/45/2005")));
     EXPECT_FALSE(parseShortDate(QString()));
 }

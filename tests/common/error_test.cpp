@@ -20,17 +20,20 @@ TEST(ErrorScheme, MethodWrapperBuildsHeaderNumberSourceAndProviderList) {
                   providers, {}, errnum::kDetailsRefresh);
     EXPECT_EQ(e.source(), QStringLiteral("RefreshData(3,7).Conn"));
     EXPECT_EQ(e.number(), errnum::kDetailsRefresh);
-    EXPECT_EQ(e.description(),
-              QStringLiteral("An unexpected error occurred while refreshing the Patient and Visit data:\r\n\r\n"
-                             "Bad thing\r\nModule: frmDetails\r\nSub: cmdPrint_Click\r\n\r\n"
-                             "(Number: -2147467259, Source: RefreshData(3,7).Conn)\r\n\r\n"
-                             "ADO Error -2147467259: first\r\nADO Error -1: second\r\n"));
+    EXPECT_EQ(
+        e.description(),
+        QStringLiteral("An unexpected error occurred while refreshing the Patient and Visit data:\r\n\r\n"
+                       "Bad thing\r\nModule: frmDetails\r\nSub: cmdPrint_Click\r\n\r\n"
+                       "(Number: -2147467259, Source: RefreshData(3,7).Conn)\r\n\r\n"
+                       "ADO Error -2147467259: first\r\nADO Error -1: second\r\n"));
 }
 
 TEST(ErrorScheme, PassOnCodesKeepTheirTextButGetTheSource) {
-    BrevoroError e(errnum::kDetailsRefresh, QStringLiteral("already wrapped"), QStringLiteral("RefreshData(1,2).X"));
-    wrapForMethod(e, QStringLiteral("ShowForm(frmMain,4)"), QStringLiteral("An unexpected error occurred showing the Details form:"),
-                  {}, {errnum::kDetailsRefresh}, errnum::kDetailsShow);
+    BrevoroError e(errnum::kDetailsRefresh, QStringLiteral("already wrapped"),
+                   QStringLiteral("RefreshData(1,2).X"));
+    wrapForMethod(e, QStringLiteral("ShowForm(frmMain,4)"),
+                  QStringLiteral("An unexpected error occurred showing the Details form:"), {},
+                  {errnum::kDetailsRefresh}, errnum::kDetailsShow);
     EXPECT_EQ(e.description(), QStringLiteral("already wrapped"));
     EXPECT_EQ(e.source(), QStringLiteral("ShowForm(frmMain,4).RefreshData(1,2).X"));
     EXPECT_EQ(e.number(), errnum::kDetailsShow);
@@ -43,7 +46,8 @@ TEST(ErrorScheme, NumbersAndListsRead) {
     EXPECT_EQ(providerErrorList({}), QString());
     EXPECT_FALSE(dataControlShowsError(16389));
     EXPECT_TRUE(dataControlShowsError(16390));
-    EXPECT_EQ(signatureText(QStringLiteral("ShowForm"), {QStringLiteral("4")}), QStringLiteral("ShowForm(4)"));
+    EXPECT_EQ(signatureText(QStringLiteral("ShowForm"), {QStringLiteral("4")}),
+              QStringLiteral("ShowForm(4)"));
     EXPECT_EQ(signatureText(QStringLiteral("ViewDetails")), QStringLiteral("ViewDetails"));
 }
 

@@ -22,8 +22,9 @@ Registry makeRegistry(const QTemporaryDir& dir, const QString& body) {
 
 TEST(QueryValueEx, TextKeepsItsNulNumbersAreNumbersOthersAreMinusOne) {
     QTemporaryDir dir;
-    const Registry reg = makeRegistry(dir, QStringLiteral("\"Database\"=\"/x.db\"\n\"N\"=dword:00000001\n"
-                                                          "\"E\"=hex(2):41,00,00,00\n\"Empty\"=\"\"\n\"One\"=\"x\"\n"));
+    const Registry reg =
+        makeRegistry(dir, QStringLiteral("\"Database\"=\"/x.db\"\n\"N\"=dword:00000001\n"
+                                         "\"E\"=hex(2):41,00,00,00\n\"Empty\"=\"\"\n\"One\"=\"x\"\n"));
     RegistryKey key;
     ASSERT_EQ(reg.openKey(RootKey::ClassesRoot, QStringLiteral("Brevoro"), kKeyRead, key), 0);
 
@@ -45,20 +46,26 @@ TEST(QueryValueEx, TextKeepsItsNulNumbersAreNumbersOthersAreMinusOne) {
     // with its NUL) becomes empty; a one-letter text stays.
     EXPECT_EQ(QueryValueEx(key, QStringLiteral("Empty"), value, reg), 0);
     EXPECT_EQ(value.toString().size(), 1);
-    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Empty"), reg), QString());
-    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("One"), reg), QStringLiteral("x"));
-    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Database"), reg),
-              QStringLiteral("/x.db"));
-    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Gone"), QStringLiteral("Database"), reg), QString());
+    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Empty"), reg),
+              QString());
+    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("One"), reg),
+              QStringLiteral("x"));
+    EXPECT_EQ(
+        readRegistryText(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Database"), reg),
+        QStringLiteral("/x.db"));
+    EXPECT_EQ(readRegistryText(RootKey::ClassesRoot, QStringLiteral("Gone"), QStringLiteral("Database"), reg),
+              QString());
 }
 
 TEST(ReadRegistryValue, ReadsTextOrReportsFalse) {
     QTemporaryDir dir;
     const Registry reg = makeRegistry(dir, QStringLiteral("\"InstallDir\"=\"/opt/brevoro\"\n"));
     QString out = QStringLiteral("x");
-    EXPECT_TRUE(ReadRegistryValue(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("InstallDir"), out, reg));
+    EXPECT_TRUE(ReadRegistryValue(RootKey::ClassesRoot, QStringLiteral("Brevoro"),
+                                  QStringLiteral("InstallDir"), out, reg));
     EXPECT_EQ(out, QStringLiteral("/opt/brevoro"));
-    EXPECT_FALSE(ReadRegistryValue(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Nope"), out, reg));
+    EXPECT_FALSE(
+        ReadRegistryValue(RootKey::ClassesRoot, QStringLiteral("Brevoro"), QStringLiteral("Nope"), out, reg));
     EXPECT_EQ(out, QString());
 }
 
@@ -101,6 +108,9 @@ TEST_F(ShellTest, ResultCodesFollowTheFile) {
     EXPECT_EQ(RunShellExecute(QStringLiteral("Open"), dir.filePath(QStringLiteral("b.zzz")), {}, {}, 1), -1);
     EXPECT_EQ(openedWith, QStringList{dir.filePath(QStringLiteral("b.zzz"))});
 
-    EXPECT_EQ(RunShellExecute(QStringLiteral("Open"), dir.filePath(QStringLiteral("gone.pdf")), {}, {}, 1), -2);
-    EXPECT_EQ(RunShellExecute(QStringLiteral("Open"), dir.filePath(QStringLiteral("no/such/dir/x.pdf")), {}, {}, 1), 0);
+    EXPECT_EQ(RunShellExecute(QStringLiteral("Open"), dir.filePath(QStringLiteral("gone.pdf")), {}, {}, 1),
+              -2);
+    EXPECT_EQ(
+        RunShellExecute(QStringLiteral("Open"), dir.filePath(QStringLiteral("no/such/dir/x.pdf")), {}, {}, 1),
+        0);
 }

@@ -58,8 +58,8 @@ void runScript(const QString& databasePath, const QString& script) {
         for (const QString& statement : splitSqlScript(script)) {
             QSqlQuery q(db);
             if (!q.exec(statement))
-                throw std::runtime_error(("fixture statement failed: " + q.lastError().text() + "\n" + statement)
-                                             .toStdString());
+                throw std::runtime_error(
+                    ("fixture statement failed: " + q.lastError().text() + "\n" + statement).toStdString());
         }
         db.commit();
     });
@@ -81,18 +81,20 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
     if (content == WithDemo)
         runScriptFile(m_path, data + QStringLiteral("/demo.sql"));
     if (upgraded)
-        runScript(m_path, QStringLiteral(
-                              "ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
-                              "UPDATE Patient_T SET Patient_Type_ID = 0;"
-                              "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE;"
-                              "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                              "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
-                              "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
-                              "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
-                              "CHECK (CPT_Inactive_BT IN (0, 1)) );"));
+        runScript(m_path,
+                  QStringLiteral("ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
+                                 "UPDATE Patient_T SET Patient_Type_ID = 0;"
+                                 "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE;"
+                                 "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
+                                 "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
+                                 "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
+                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );"));
 }
 
-void FixtureDb::exec(const QString& sql) const { runScript(m_path, sql); }
+void FixtureDb::exec(const QString& sql) const {
+    runScript(m_path, sql);
+}
 
 QStringList FixtureDb::execScalarColumn(const QString& sql) const {
     QStringList out;
@@ -116,10 +118,12 @@ QString FixtureDb::writeRegistry(const QString& platform) const {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QString escaped = m_path;
-    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\")).replace(QStringLiteral("\""), QStringLiteral("\\\""));
-    f.write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                           "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\r\n\"MobilePlatform\"=\"%1\"\r\n\r\n"
-                           "[HKEY_CLASSES_ROOT\\Brevoro]\r\n\"Database\"=\"%2\"\r\n")
+    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+        .replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    f.write(QStringLiteral(
+                "Windows Registry Editor Version 5.00\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\r\n\"MobilePlatform\"=\"%1\"\r\n\r\n"
+                "[HKEY_CLASSES_ROOT\\Brevoro]\r\n\"Database\"=\"%2\"\r\n")
                 .arg(platform, escaped)
                 .toUtf8());
     return path;

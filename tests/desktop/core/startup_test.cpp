@@ -10,7 +10,8 @@ using brevoro::test::FixtureDb;
 namespace {
 
 QStringList columns(const FixtureDb& db, const QString& table) {
-    return db.execScalarColumn(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+    return db.execScalarColumn(
+        QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
 }
 
 class SchemaUpgrade : public ::testing::Test {
@@ -73,14 +74,16 @@ TEST_F(SchemaUpgrade, UnopenableFileEndsAfterOnePassWithTheConnectionClosed) {
 TEST_F(SchemaUpgrade, AFailingAlterStopsTheLoopWithItsError) {
     FixtureDb db(FixtureDb::SchemaOnly, /*upgraded*/ false);
     // A view cannot take a new column, so the upgrade's ALTER fails as it would on a locked table.
-    db.exec(QStringLiteral("ALTER TABLE Patient_T RENAME TO Patient_Old; CREATE VIEW Patient_T AS SELECT * FROM "
-                           "Patient_Old"));
+    db.exec(
+        QStringLiteral("ALTER TABLE Patient_T RENAME TO Patient_Old; CREATE VIEW Patient_T AS SELECT * FROM "
+                       "Patient_Old"));
     try {
         modMain::upgradeSchema(de, db.path());
         FAIL() << "the upgrade went on";
     } catch (const modMain::UpgradeFailed& e) {
         const QString text = modMain::upgradeFailedText(db.path(), e);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The database file '%1' could not be brought up to date:").arg(db.path())));
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("The database file '%1' could not be brought up to date:").arg(db.path())));
     }
 }
 
@@ -92,23 +95,26 @@ TEST(StartupReport, ProviderErrorListsEveryEntryAndTheConnection) {
                                                modMain::connectionString(QStringLiteral("/d/b.db")),
                                                QStringLiteral("brevoro_desktop"), logins);
     EXPECT_EQ(report.outcome, modMain::Outcome::Exit);
-    EXPECT_EQ(report.text,
-              QStringLiteral("One or more errors were reported by the database Provider:\r\n\r\n"
-                             "Data provider could not be initialized.\r\n"
-                             "ADO Error -5: \r\nDisk I/O\r\n\r\n"
-                             "\r\n(ConnectionString=Provider=MSDataShape;Data Provider=Microsoft.Jet.OLEDB.4.0;"
-                             "Data Source=/d/b.db)\r\n\r\n"
-                             "Please verify that the system DSN named 'brevoro_desktop' is configured correctly in "
-                             "the ODBC settings and try again."));
+    EXPECT_EQ(
+        report.text,
+        QStringLiteral("One or more errors were reported by the database Provider:\r\n\r\n"
+                       "Data provider could not be initialized.\r\n"
+                       "ADO Error -5: \r\nDisk I/O\r\n\r\n"
+                       "\r\n(ConnectionString=Provider=MSDataShape;Data Provider=Microsoft.Jet.OLEDB.4.0;"
+                       "Data Source=/d/b.db)\r\n\r\n"
+                       "Please verify that the system DSN named 'brevoro_desktop' is configured correctly in "
+                       "the ODBC settings and try again."));
 }
 
 TEST(StartupReport, OtherErrorsGetTheLoadingHeaderAndSource) {
     int logins = 0;
-    const auto report = modMain::startupReport(BrevoroError(3709, QStringLiteral("Closed."), QStringLiteral("frmMain.ShowForm(4).X")),
-                                               {{-1, QStringLiteral("gone")}}, QString(), QString(), logins);
-    EXPECT_EQ(report.text, QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:\r\n\r\n"
-                                          "Closed.\r\n(Number: 3709, Source: modMain.Main().frmMain.ShowForm(4).X)\r\n\r\n"
-                                          "ADO Error -1: gone\r\n"));
+    const auto report = modMain::startupReport(
+        BrevoroError(3709, QStringLiteral("Closed."), QStringLiteral("frmMain.ShowForm(4).X")),
+        {{-1, QStringLiteral("gone")}}, QString(), QString(), logins);
+    EXPECT_EQ(report.text,
+              QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:\r\n\r\n"
+                             "Closed.\r\n(Number: 3709, Source: modMain.Main().frmMain.ShowForm(4).X)\r\n\r\n"
+                             "ADO Error -1: gone\r\n"));
     EXPECT_TRUE(report.critical);
 }
 

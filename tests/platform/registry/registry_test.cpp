@@ -9,18 +9,17 @@ using namespace brevoro::registry;
 
 namespace {
 
-const QString kSample = QStringLiteral(
-    "Windows Registry Editor Version 5.00\r\n"
-    "\r\n"
-    "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\r\n"
-    "\"MobilePlatform\"=\"palm\"\r\n"
-    "\r\n"
-    "[HKEY_CLASSES_ROOT\\Brevoro]\r\n"
-    "\"Database\"=\"C:\\\\Data\\\\My \\\"best\\\" file.db\"\r\n"
-    "\"SyncAllActivePatients\"=dword:ffffffff\r\n"
-    "\"Raw\"=hex:01,02,ff\r\n"
-    "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\r\n"
-    "@=\"default\"\r\n");
+const QString kSample = QStringLiteral("Windows Registry Editor Version 5.00\r\n"
+                                       "\r\n"
+                                       "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\r\n"
+                                       "\"MobilePlatform\"=\"palm\"\r\n"
+                                       "\r\n"
+                                       "[HKEY_CLASSES_ROOT\\Brevoro]\r\n"
+                                       "\"Database\"=\"C:\\\\Data\\\\My \\\"best\\\" file.db\"\r\n"
+                                       "\"SyncAllActivePatients\"=dword:ffffffff\r\n"
+                                       "\"Raw\"=hex:01,02,ff\r\n"
+                                       "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\r\n"
+                                       "@=\"default\"\r\n");
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& content) {
     const QString path = dir.filePath(QStringLiteral("registry.reg"));
@@ -36,14 +35,17 @@ TEST(RegistryFile, ReadsTextDwordHexAndEscapes) {
     const RegistryFile file = RegistryFile::parse(kSample, QStringLiteral("sample"));
     EXPECT_EQ(file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("Database"))->text,
               QStringLiteral("C:\\Data\\My \"best\" file.db"));
-    const auto dword = file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("SyncAllActivePatients"));
+    const auto dword =
+        file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("SyncAllActivePatients"));
     EXPECT_EQ(dword->type, ValueType::Dword);
     EXPECT_EQ(dword->dword, 0xFFFFFFFFu);
-    EXPECT_EQ(file.value(QStringLiteral("HKCR\\Brevoro"), QStringLiteral("Raw"))->binary, QByteArray("\x01\x02\xff", 3));
+    EXPECT_EQ(file.value(QStringLiteral("HKCR\\Brevoro"), QStringLiteral("Raw"))->binary,
+              QByteArray("\x01\x02\xff", 3));
     const auto expand = file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("Expand"));
     EXPECT_EQ(expand->type, ValueType::ExpandSz);
     EXPECT_EQ(expand->text, QStringLiteral("%A%"));
-    EXPECT_EQ(file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QString())->text, QStringLiteral("default"));
+    EXPECT_EQ(file.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QString())->text,
+              QStringLiteral("default"));
 }
 
 TEST(RegistryFile, KeysAndNamesIgnoreCase) {
@@ -62,7 +64,8 @@ TEST(RegistryFile, DamagedFilesNameTheLine) {
         {"REGEDIT4\n[HKEY_CLASSES_ROOT\\Brevoro]\n", 1},
         {"Windows Registry Editor Version 5.00\n\"Database\"=\"x\"\n", 2},
         {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro\n", 2},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"Database\"=\"unterminated\n", 3},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"Database\"=\"unterminated\n",
+         3},
         {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"N\"=dword:123456789\n", 3},
         {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"N\"=hex:zz\n", 3},
         {"Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro]\nDatabase=x\n", 3},
@@ -90,7 +93,8 @@ TEST(Registry, OpenAndQueryReportCodesNotExceptions) {
     EXPECT_EQ(reg.queryValueInfo(key, QStringLiteral("Nope"), type, size), kErrorFileNotFound);
 
     RegistryKey missing;
-    EXPECT_EQ(reg.openKey(RootKey::ClassesRoot, QStringLiteral("Veslano"), kKeyRead, missing), kErrorFileNotFound);
+    EXPECT_EQ(reg.openKey(RootKey::ClassesRoot, QStringLiteral("Veslano"), kKeyRead, missing),
+              kErrorFileNotFound);
     EXPECT_FALSE(missing.isOpen());
     EXPECT_EQ(reg.queryValueInfo(missing, QStringLiteral("Database"), type, size), kErrorInvalidHandle);
 }
@@ -99,7 +103,8 @@ TEST(Registry, MissingAndDamagedFilesAreDistinguished) {
     QTemporaryDir dir;
     Registry absent(dir.filePath(QStringLiteral("none.reg")));
     RegistryKey key;
-    EXPECT_EQ(absent.openKey(RootKey::ClassesRoot, QStringLiteral("Brevoro"), kKeyRead, key), kErrorFileNotFound);
+    EXPECT_EQ(absent.openKey(RootKey::ClassesRoot, QStringLiteral("Brevoro"), kKeyRead, key),
+              kErrorFileNotFound);
 
     Registry damaged(writeFile(dir, "not a registry file"));
     EXPECT_EQ(damaged.openKey(RootKey::ClassesRoot, QStringLiteral("Brevoro"), kKeyRead, key), kErrorBadDb);
@@ -113,8 +118,9 @@ TEST(Registry, ReadsUtf16ExportsWithBom) {
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     Registry reg(writeFile(dir, utf16));
     RegistryKey key;
-    ASSERT_EQ(reg.openKey(RootKey::LocalMachine, QStringLiteral("Software\\Trelwick\\Brevoro"), kKeyRead, key),
-              kErrorSuccess);
+    ASSERT_EQ(
+        reg.openKey(RootKey::LocalMachine, QStringLiteral("Software\\Trelwick\\Brevoro"), kKeyRead, key),
+        kErrorSuccess);
     RegistryValue v;
     ASSERT_EQ(reg.readValue(key, QStringLiteral("MobilePlatform"), v), kErrorSuccess);
     EXPECT_EQ(v.text, QStringLiteral("palm"));
