@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/RecordAdapter.h"
 
@@ -13,7 +14,8 @@ namespace brevoro::conduit {
 //
 // Afterwards ctx.state.Patient holds the merged record with its database PatientID. A failure is
 // logged as a Sync Error block and clears ctx.globals.noSyncError, so that the handheld is not
-// rewritten; a patient it completes adds 1 to ctx.globals.numPatientsSynced.
-void SyncPatient(MergeContext& ctx, palm::PalmRecord& record);
+// rewritten. A step that fails (an update, an insert) is logged under its own name and marks
+// ctx.state.mergeStepFailed. A patient whose merge completed adds 1 to ctx.globals.numPatientsSynced.
+MergeOutcome SyncPatient(MergeContext& ctx, palm::PalmRecord& record);
 
 } // namespace brevoro::conduit

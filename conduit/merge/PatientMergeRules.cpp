@@ -26,6 +26,35 @@ PatientLookup patientFallbackLookup(const PtPatient& patient) {
     return patient.PatientAccount.isEmpty() ? PatientLookup::ByNames : PatientLookup::ByAccount;
 }
 
+QHash<QString, QVariant> patientColumnValues(const PtPatient& patient, const QDateTime& syncTime,
+                                             const QString& hotSyncUserName) {
+    QHash<QString, QVariant> values{
+        {QStringLiteral("Patient_ID"), patient.PatientID},
+        {QStringLiteral("Patient_Account_NV"), patient.PatientAccount},
+        {QStringLiteral("Last_Name_NV"), patient.LastName},
+        {QStringLiteral("First_Name_NV"), patient.FirstName},
+        {QStringLiteral("Gender_CH"), patient.Gender},
+        {QStringLiteral("Phone_NV"), patient.Phone},
+        {QStringLiteral("Allergies_NV"), patient.Allergies},
+        {QStringLiteral("Physician_Name_NV"), patient.PCPName},
+        {QStringLiteral("Physician_ID"), qint64(0)},
+        {QStringLiteral("Last_Update_Date_DT"), syncTime},
+        {QStringLiteral("Charging_Physician_Name_NV"), hotSyncUserName},
+    };
+    if (patient.DOB.IsValidDate())
+        values.insert(QStringLiteral("DOB_SD"), patient.DOB.GetPCDate());
+    return values;
+}
+
+QString patientInsertCommand(const PtPatient& patient) {
+    return patient.DOB.IsValidDate() ? QStringLiteral("InsertPatientWithDOB")
+                                     : QStringLiteral("InsertPatient");
+}
+
+QString patientUpdateCommand(const PtPatient& patient) {
+    return patient.DOB.IsValidDate() ? QStringLiteral("UpdatePatientWDOB") : QStringLiteral("UpdatePatient");
+}
+
 QString patientWithdrawalLine(const QString& firstName, const QString& lastName) {
     return ConduitName + QStringLiteral(" Patient ") + firstName + QLatin1Char(' ') + lastName +
            QStringLiteral(" and associated visits could not be added to the PalmOS device because they "

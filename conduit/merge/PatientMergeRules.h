@@ -3,6 +3,7 @@
 #include "conduit/records/PtPatient.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -33,6 +34,16 @@ enum class PatientLookup {
 // again with patientFallbackLookup.
 PatientLookup firstPatientLookup(const PtPatient& patient);
 PatientLookup patientFallbackLookup(const PtPatient& patient);
+
+// The Patient_T values a handheld patient gives, by parameter name: its own fields, Physician_ID 0 (the
+// handheld's physician identifier means nothing to the database), the sync time as the stamp, DOB_SD
+// only when the record holds a birth date, and the HotSync user as the charging physician of a new row.
+QHash<QString, QVariant> patientColumnValues(const PtPatient& patient, const QDateTime& syncTime,
+                                             const QString& hotSyncUserName);
+// The insert and update commands that carry the birth date when the record holds one, so that a
+// record without one leaves the column as it is.
+QString patientInsertCommand(const PtPatient& patient);
+QString patientUpdateCommand(const PtPatient& patient);
 
 // The HotSync log line for a matched desktop patient that the desktop had asked to send to the handheld,
 // which already holds it.

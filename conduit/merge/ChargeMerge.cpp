@@ -1,0 +1,219 @@
+#include "conduit/merge/ChargeMerge.h"
+
+#include "conduit/data/DE1.h"
+#include "conduit/merge/ChargeMergeRules.h"
+#include "conduit/merge/MergeErrorLog.h"
+#include "conduit/sync/Globals.h"
+#include "platform/palm/SystemAdapter.h"
+
+namespace brevoro::conduit {
+
+namespace {
+const QString Module = QStringLiteral("Brevoro_Charge_Fncts");
+
+void closeQuietly(DE1& de, const QString& name) {
+    try {
+        de.recordSet(name).close();
+    } catch (...) {
+    }
+}
+
+void closeChargeSets(DE1& de) {
+    for (const QString& name :
+         {QStringLiteral("LookupChargeWID"), QStringLiteral("LookupCharge"), QStringLiteral("LookupVisitWID"),
+          QStringLiteral("LookupCPT"), QStringLiteral("LookupModifier"), QStringLiteral("LookupICD9")})
+        closeQuietly(de, name);
+}
+
+void storeCharge(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    record.data = storeBuiltRecord(ctx.charges, charge, charge.CreateChargeDBRecord());
+}
+
+// A charge without a procedure code is taken off the handheld; it never reaches the database.
+// Nothing when the record has a code; throws when the deletion failed.
+bool RemoveCorruptCharge(MergeContext& ctx) {
+    const PtCharge& charge = ctx.state.Charge;
+    if (!chargeIsCorrupt(charge))
+        return false;
+    ctx.charges.deleteRecordById(charge.RecUniqueID);
+    return true;
+}
+
+// A charge of a visit created on the handheld gets the visit's database identifier, on the handheld
+// too, before it is merged.
+bool TestChargeRecsVisitID(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    try {
+        if (const auto desktopId = ctx.state.desktopVisitID(charge.VisitID)) {
+            charge.VisitID = *desktopId;
+            storeCharge(ctx, record);
+        }
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("TestChargeRecsVisitID"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// The identifier of a code in its code table; a code the table lacks is added with the handheld's
+// description, and the new row's own key is taken.
+qint64 codeIdentifier(DE1& de, const QString& lookup, const QString& insert, const QString& idColumn,
+                      const QString& number, const QString& description) {
+    RecordSet& rows = de.open(lookup, {number});
+    if (!rows.eof()) {
+        const qint64 id = rows.field(idColumn).toLongLong();
+        rows.close();
+        return id;
+    }
+    rows.close();
+    de.execute(insert, {number, description});
+    return de.identity();
+}
+
+QList<ChargeIcdSlots> icdSlotsOf(RecordSet& rows) {
+    QList<ChargeIcdSlots> found;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        found.append({rows.field(QStringLiteral("Charge_ID")).toLongLong(),
+                      rows.field(QStringLiteral("ICD2_ID")), rows.field(QStringLiteral("ICD3_ID")),
+                      rows.field(QStringLiteral("ICD4_ID"))});
+    return found;
+}
+
+// Records the patient of the charge's visit as charged. A visit Visit_T does not hold fails here.
+void recordChargedPatient(MergeContext& ctx, qint64 visitId) {
+    RecordSet& visit = ctx.de.open(QStringLiteral("LookupVisitWID"), {visitId});
+    const qint64 patientId = visit.field(QStringLiteral("Patient_ID")).toLongLong();
+    visit.close();
+    ctx.state.addChargedPatient(patientId);
+}
+
+// Merges a charge made on the handheld: its diagnosis code joins the first charge of the same
+// procedure with a free ICD slot, or starts a charge of its own.
+bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    DE1& de = ctx.de;
+    try {
+        const qint64 cptId = codeIdentifier(de, QStringLiteral("LookupCPT"), QStringLiteral("InsertCPT"),
+                                            QStringLiteral("CPT_ID"), charge.CPT, charge.CPTDesc);
+        const qint64 modifierId =
+            charge.Modifier.isEmpty()
+                ? kBlankCodeID
+                : codeIdentifier(de, QStringLiteral("LookupModifier"), QStringLiteral("InsertModifier"),
+                                 QStringLiteral("Modifier_ID"), charge.Modifier, charge.ModDesc);
+        const qint64 icdId =
+            charge.ICD9.isEmpty()
+                ? kBlankCodeID
+                : codeIdentifier(de, QStringLiteral("LookupICD9"), QStringLiteral("InsertICD9"),
+                                 QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
+        const QString chargingPhysician = ctx.system.getUserInfoObject().hotSyncUserName();
+        const QDateTime procedureDate = charge.ProcedureDate.GetPCDate();
+
+        RecordSet& sameProcedure =
+            de.open(QStringLiteral("LookupCharge"),
+                    {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
+        const QList<ChargeIcdSlots> candidates = icdSlotsOf(sameProcedure);
+        sameProcedure.close();
+
+        qint64 chargeId = 0;
+        if (const auto slot = chooseFreeIcdSlot(candidates)) {
+            chargeId = candidates[slot->row].chargeId;
+            de.execute(slot->updateCommand(), {icdId, chargeId});
+        } else {
+            de.execute(QStringLiteral("InsertCharge"),
+                       {charge.VisitID, cptId, modifierId, icdId, procedureDate, chargingPhysician,
+                        ctx.globals.syncTime, charge.Responsibility, charge.Attending});
+            // The new row's own key: older charges of the same procedure whose slots are all taken
+            // match the same keys.
+            chargeId = de.identity();
+        }
+        charge.ChargeID = chargeId;
+        ctx.state.ChargesSeen.push_back({charge.VisitID, chargeId});
+        storeCharge(ctx, record);
+        recordChargedPatient(ctx, charge.VisitID);
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPC"));
+        ctx.state.noteMergeStepFailure();
+        closeChargeSets(de);
+        return false;
+    }
+}
+
+// A record of a charge the database holds changes nothing there; it is only recorded as seen.
+bool mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    RecordSet& row = ctx.de.open(QStringLiteral("LookupChargeWID"), {charge.ChargeID});
+    if (row.eof()) {
+        row.close();
+        return AddChargeToPC(ctx, record);
+    }
+    ctx.state.ChargesSeen.push_back({row.field(QStringLiteral("Visit_ID")).toLongLong(),
+                                     row.field(QStringLiteral("Charge_ID")).toLongLong()});
+    row.close();
+    return true;
+}
+
+PatientLink* lastLinkOfVisit(SyncState& state, qint64 visitId) {
+    for (auto link = state.PatientLinks.rbegin(); link != state.PatientLinks.rend(); ++link)
+        if (link->VisitID == visitId)
+            return &*link;
+    return nullptr;
+}
+} // namespace
+
+MergeOutcome SyncCharge(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    try {
+        Parsed<PtCharge> parsed = PtCharge::ParseCharge(record.data);
+        charge = std::move(parsed.record);
+        charge.SetRecordInfo(record);
+        if (!parsed.complete) {
+            const RecordError failure = parsed.errors.takeLast();
+            logRecordWarnings(ctx.system, parsed.errors);
+            throw RecordOperationFailed(failure);
+        }
+        logRecordWarnings(ctx.system, parsed.errors);
+
+        try {
+            if (RemoveCorruptCharge(ctx))
+                return MergeOutcome::Removed;
+        } catch (...) {
+            // The record stays on the handheld as it is; it must not be merged without a code.
+            logMergeError(ctx.system, Module, QStringLiteral("RemoveCorruptCharge"));
+            ctx.state.noteMergeStepFailure();
+            return MergeOutcome::Failed;
+        }
+        bool merged = TestChargeRecsVisitID(ctx, record);
+        if (chargeVisitUnresolved(charge))
+            return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
+        merged = (chargeIsNew(charge) ? AddChargeToPC(ctx, record) : mergeKnownOrRenumbered(ctx, record)) &&
+                 merged;
+        return merged ? MergeOutcome::Merged : MergeOutcome::Failed;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("SyncCharge"));
+        ctx.globals.noSyncError = false;
+        closeChargeSets(ctx.de);
+        return MergeOutcome::Failed;
+    }
+}
+
+void AddChargeToPatientLink(MergeContext& ctx, MergeOutcome outcome) {
+    const PtCharge& charge = ctx.state.Charge;
+    try {
+        if (PatientLink* link = lastLinkOfVisit(ctx.state, charge.VisitID)) {
+            link->ChargeRecIDs.append(charge.RecUniqueID);
+            return;
+        }
+        // A charge of no visit of this HotSync's patient records leaves the handheld, once it is in the
+        // database; one whose merge failed stays, or its data would be nowhere.
+        if (outcome != MergeOutcome::Failed)
+            ctx.charges.deleteRecordById(charge.RecUniqueID);
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPatientLink"));
+        ctx.state.noteMergeStepFailure();
+    }
+}
+
+} // namespace brevoro::conduit

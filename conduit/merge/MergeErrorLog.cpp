@@ -1,0 +1,45 @@
+#include "conduit/merge/MergeErrorLog.h"
+
+#include "conduit/records/HandheldRecordInfo.h"
+#include "conduit/sync/RecordErrorLog.h"
+#include "conduit/sync/SyncError.h"
+#include "conduit/sync/SyncLogText.h"
+#include "platform/palm/HotSyncLog.h"
+#include "platform/palm/RecordAdapter.h"
+#include "platform/palm/SystemAdapter.h"
+
+namespace brevoro::conduit {
+
+void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub) {
+    QString text;
+    try {
+        throw;
+    } catch (const RecordOperationFailed& failed) {
+        const RecordError& e = failed.error;
+        text = logtext::syncErrorBlock(e.module, e.procedure, {e.number, e.source, e.description});
+    } catch (...) {
+        text = logtext::syncErrorBlock(module, sub, currentErrorInfo());
+    }
+    try {
+        system.putLogText(text, palm::activity::Warning, true, 0);
+    } catch (...) {
+    }
+}
+
+void logRecordWarnings(palm::SystemAdapter& system, const QList<RecordError>& errors) {
+    try {
+        logRecordErrors(system, errors);
+    } catch (...) {
+    }
+}
+
+QByteArray storeBuiltRecord(palm::RecordAdapter& adapter, const HandheldRecordInfo& info,
+                            const BuiltRecord& built) {
+    if (!built.ok())
+        throw RecordOperationFailed(*built.error);
+    qint64 uniqueId = info.RecUniqueID;
+    adapter.storeRecord(uniqueId, info.RecCategory, info.RecAttributes, built.bytes);
+    return built.bytes;
+}
+
+} // namespace brevoro::conduit

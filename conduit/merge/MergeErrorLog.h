@@ -1,0 +1,38 @@
+#pragma once
+
+#include "conduit/records/RecordError.h"
+
+#include <QString>
+
+namespace brevoro::palm {
+class RecordAdapter;
+class SystemAdapter;
+} // namespace brevoro::palm
+
+namespace brevoro::conduit {
+
+struct HandheldRecordInfo;
+
+// A record operation (parse or build) that failed inside a merge: it ends the merge step, and its
+// Sync Error block names the record class and operation rather than the step.
+class RecordOperationFailed {
+public:
+    explicit RecordOperationFailed(RecordError error) : error(std::move(error)) {}
+    RecordError error;
+};
+
+// Call only inside a catch block: writes the Sync Error block of the error being handled, under
+// `module` and `sub` (or the record class and operation for a RecordOperationFailed). A log that cannot
+// be written is no reason to fail a second time.
+void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub);
+
+// Writes record errors that did not stop the merge (a date word that forms no date).
+void logRecordWarnings(palm::SystemAdapter& system, const QList<RecordError>& errors);
+
+// Stores a built record on the handheld under its own record info and hands back the bytes stored; a
+// build that failed throws RecordOperationFailed and stores nothing, so a broken record never replaces
+// a sound one.
+QByteArray storeBuiltRecord(palm::RecordAdapter& adapter, const HandheldRecordInfo& info,
+                            const BuiltRecord& built);
+
+} // namespace brevoro::conduit

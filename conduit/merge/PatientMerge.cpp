@@ -1,0 +1,179 @@
+#include "conduit/merge/PatientMerge.h"
+
+#include "conduit/data/DE1.h"
+#include "conduit/merge/MergeCommandValues.h"
+#include "conduit/merge/MergeErrorLog.h"
+#include "conduit/merge/PatientBookkeeping.h"
+#include "conduit/merge/PatientMergeRules.h"
+#include "conduit/sync/Globals.h"
+#include "platform/palm/HotSyncLog.h"
+#include "platform/palm/SystemAdapter.h"
+
+namespace brevoro::conduit {
+
+namespace {
+const QString Module = QStringLiteral("Brevoro_Patient_Fncts");
+
+const QString ById = QStringLiteral("LookupPatientWID");
+const QString ByAccount = QStringLiteral("LookupPatientWAccountID");
+const QString ByNames = QStringLiteral("LookupPatientWFNLN");
+
+RecordSet& runLookup(DE1& de, PatientLookup lookup, const PtPatient& patient) {
+    switch (lookup) {
+    case PatientLookup::ById:
+        return de.open(ById, {patient.PatientID});
+    case PatientLookup::ByAccount:
+        return de.open(ByAccount, {patient.PatientAccount});
+    case PatientLookup::ByNames:
+        break;
+    }
+    return de.open(ByNames, {patient.FirstName, patient.LastName});
+}
+
+void closeLookups(DE1& de) {
+    for (const QString& name : {ById, ByAccount, ByNames}) {
+        try {
+            de.recordSet(name).close();
+        } catch (...) {
+        }
+    }
+}
+
+void storePatient(MergeContext& ctx, palm::PalmRecord& record) {
+    PtPatient& patient = ctx.state.Patient;
+    record.data = storeBuiltRecord(ctx.patients, patient, patient.CreatePatientDBRecord());
+}
+
+// The conflict rule between the handheld patient and the desktop row it was matched to. False when it
+// failed (logged here).
+bool UpdatePatient(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool force) {
+    PtPatient& patient = ctx.state.Patient;
+    try {
+        switch (decideConflict(force, patient.isChangedOnHandheld(), ctx.globals.lastHotSync,
+                               row.field(QStringLiteral("Last_Update_Date_DT")))) {
+        case ConflictOutcome::HandheldWins: {
+            const QString command = patientUpdateCommand(patient);
+            ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
+                                                                               QString())));
+            break;
+        }
+        case ConflictOutcome::DesktopWins:
+            // The checked bit and the visit record id are not the row's: they travel back unchanged.
+            SetCurPatientWithRS(ctx.system, row, patient);
+            storePatient(ctx, record);
+            break;
+        case ConflictOutcome::Unchanged:
+            break;
+        }
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("UpdatePatient"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// Adds the handheld patient as a new row and gives the handheld record its identifier: the new row's
+// own key, never a search by account or names, which other patients may share.
+bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
+    PtPatient& patient = ctx.state.Patient;
+    try {
+        const QString command = patientInsertCommand(patient);
+        ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
+                                                                           ctx.userInfo.hotSyncUserName())));
+        const qint64 patientId = ctx.de.identity();
+        ctx.de.execute(QStringLiteral("SetPatientType"), {qint64(0), patientId});
+        ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
+        patient.PatientID = patientId;
+        storePatient(ctx, record);
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddPatientToPC"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// A desktop patient that the desktop asked to send is on the handheld already: the request is
+// withdrawn for the patient and all its visits, and the log says so.
+void withdrawPendingSend(MergeContext& ctx, const RecordSet& row) {
+    const QVariant pending = row.field(QStringLiteral("Add_To_Palm_BT"));
+    if (pending.isNull() || !pending.toBool())
+        return;
+    const PtPatient& patient = ctx.state.Patient;
+    ctx.de.execute(QStringLiteral("UpdatePatientAddToPalmFld"), {patient.PatientID});
+    ctx.de.execute(QStringLiteral("UpdateVisitAddToPalmFldWPatientID"), {patient.PatientID});
+    ctx.system.putLogText(patientWithdrawalLine(patient.FirstName, patient.LastName), palm::activity::Warning,
+                          true, 0);
+}
+
+// Takes over a desktop patient found by account or names for the handheld record.
+bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool force) {
+    PtPatient& patient = ctx.state.Patient;
+    const qint64 patientId = row.field(QStringLiteral("Patient_ID")).toLongLong();
+    if (patientId != patient.PatientID) {
+        ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
+        patient.PatientID = patientId;
+        storePatient(ctx, record);
+    }
+    const bool updated = UpdatePatient(ctx, record, row, force);
+    withdrawPendingSend(ctx, row);
+    return updated;
+}
+
+// The record's merge after parsing; false when a step failed.
+bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
+    PtPatient& patient = ctx.state.Patient;
+    const PatientLookup first = firstPatientLookup(patient);
+    if (first == PatientLookup::ById) {
+        RecordSet& row = runLookup(ctx.de, first, patient);
+        if (!row.eof()) {
+            const bool updated = UpdatePatient(ctx, record, row, false);
+            withdrawPendingSend(ctx, row);
+            return updated;
+        }
+        row.close();
+    }
+    // A record made on the handheld takes over a desktop patient it matches, whose data then replaces
+    // what was typed; one whose identifier the database no longer knows is matched the same way but
+    // keeps the ordinary conflict rule.
+    const bool force = first != PatientLookup::ById;
+    RecordSet& row = runLookup(ctx.de, patientFallbackLookup(patient), patient);
+    if (row.eof()) {
+        row.close();
+        return AddPatientToPC(ctx, record);
+    }
+    return adoptRow(ctx, record, row, force);
+}
+
+} // namespace
+
+MergeOutcome SyncPatient(MergeContext& ctx, palm::PalmRecord& record) {
+    PtPatient& patient = ctx.state.Patient;
+    try {
+        Parsed<PtPatient> parsed = PtPatient::ParsePatient(record.data);
+        patient = std::move(parsed.record);
+        patient.SetRecordInfo(record);
+        if (!parsed.complete) {
+            // A damaged record is not merged: half of it would overwrite a desktop patient.
+            const RecordError failure = parsed.errors.takeLast();
+            logRecordWarnings(ctx.system, parsed.errors);
+            throw RecordOperationFailed(failure);
+        }
+        logRecordWarnings(ctx.system, parsed.errors);
+
+        const bool merged = mergePatient(ctx, record);
+        closeLookups(ctx.de);
+        if (!merged)
+            return MergeOutcome::Failed;
+        ++ctx.globals.numPatientsSynced;
+        return MergeOutcome::Merged;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("SyncPatient"));
+        ctx.globals.noSyncError = false;
+        closeLookups(ctx.de);
+        return MergeOutcome::Failed;
+    }
+}
+
+} // namespace brevoro::conduit

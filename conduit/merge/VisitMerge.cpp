@@ -1,0 +1,195 @@
+#include "conduit/merge/VisitMerge.h"
+
+#include "conduit/data/DE1.h"
+#include "conduit/merge/MergeCommandValues.h"
+#include "conduit/merge/MergeErrorLog.h"
+#include "conduit/merge/OmbrixVisitMerge.h"
+#include "conduit/merge/VisitMergeRules.h"
+#include "conduit/merge/VisitRecord.h"
+#include "conduit/sync/Globals.h"
+#include "platform/palm/SystemAdapter.h"
+
+namespace brevoro::conduit {
+
+namespace {
+const QString Module = QStringLiteral("Brevoro_Visit_Fncts");
+
+// The second application's patients carry this Patient_Type_ID; their visits have a merge of their own.
+constexpr qint64 OmbrixPatientType = 1;
+
+void closeQuietly(DE1& de, const QString& name) {
+    try {
+        de.recordSet(name).close();
+    } catch (...) {
+    }
+}
+
+void storeVisit(MergeContext& ctx, palm::PalmRecord& record) {
+    PtVisit& visit = ctx.state.Visit;
+    record.data = storeBuiltRecord(ctx.visits, visit, visit.CreateVisitDBRecord());
+}
+
+// A visit of a patient created on the handheld gets the patient's database identifier, on the
+// handheld too, before it is merged.
+bool TestVisitRecsPtID(MergeContext& ctx, palm::PalmRecord& record) {
+    PtVisit& visit = ctx.state.Visit;
+    try {
+        if (const auto desktopId = ctx.state.desktopPatientID(visit.PatientID)) {
+            visit.PatientID = *desktopId;
+            storeVisit(ctx, record);
+        }
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("TestVisitRecsPtID"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// The conflict rule between the handheld visit and its desktop row.
+bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row) {
+    PtVisit& visit = ctx.state.Visit;
+    try {
+        switch (decideVisitConflict(visit.isChangedOnHandheld(), ctx.globals.lastHotSync,
+                                    row.field(QStringLiteral("Last_Update_Date_DT")))) {
+        case ConflictOutcome::HandheldWins: {
+            const QString command = visitCommandVariant(visit).update;
+            ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
+            break;
+        }
+        case ConflictOutcome::DesktopWins:
+            // A row that cannot be read completely must not replace the handheld record; the reason
+            // is logged there.
+            if (!SetCurVisitWithRS(row, ctx.state, visit, ctx.system)) {
+                ctx.state.noteMergeStepFailure();
+                return false;
+            }
+            storeVisit(ctx, record);
+            break;
+        case ConflictOutcome::Unchanged:
+            break;
+        }
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("UpdateVisit"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// Adds the handheld visit as a new row and gives the handheld record the new row's own key. The row
+// gets its real room at once: it is never looked for by patient and room, which several visits share.
+bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record) {
+    PtVisit& visit = ctx.state.Visit;
+    try {
+        const QString command = visitCommandVariant(visit).insert;
+        ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
+        const qint64 visitId = ctx.de.identity();
+        ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
+        visit.VisitID = visitId;
+        storeVisit(ctx, record);
+        return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddVisitToPC"));
+        ctx.state.noteMergeStepFailure();
+        return false;
+    }
+}
+
+// Whether the patient is one of the second application's. A patient Patient_T does not hold fails
+// here: the visit has nowhere to go.
+bool isOmbrixVisit(DE1& de, qint64 patientId) {
+    RecordSet& type = de.open(QStringLiteral("IsOmbrixVisit"), {patientId});
+    const QVariant patientType = type.field(QStringLiteral("Patient_Type_ID"));
+    type.close();
+    return !patientType.isNull() && patientType.toLongLong() == OmbrixPatientType;
+}
+
+// The visit's merge once its patient is known. False when a step failed.
+bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
+    PtVisit& visit = ctx.state.Visit;
+    if (visit.VisitID <= 0)
+        return AddVisitToPC(ctx, record);
+    RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {visit.VisitID});
+    if (row.eof()) {
+        row.close();
+        return AddVisitToPC(ctx, record);
+    }
+    const bool updated = UpdateVisit(ctx, record, row);
+    row.close();
+    return updated;
+}
+
+// Whether a call of the second application's visit merge reported a failure.
+struct FailureWatch {
+    explicit FailureWatch(const MergeContext& ctx)
+        : noErrorBefore(ctx.globals.noSyncError), stepFailedBefore(ctx.state.mergeStepFailed) {}
+    bool failedSince(const MergeContext& ctx) const {
+        return (noErrorBefore && !ctx.globals.noSyncError) ||
+               (!stepFailedBefore && ctx.state.mergeStepFailed);
+    }
+    bool noErrorBefore;
+    bool stepFailedBefore;
+};
+
+PatientLink* lastLinkOfPatient(SyncState& state, qint64 patientId) {
+    for (auto link = state.PatientLinks.rbegin(); link != state.PatientLinks.rend(); ++link)
+        if (link->PatientID == patientId)
+            return &*link;
+    return nullptr;
+}
+} // namespace
+
+MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
+    PtVisit& visit = ctx.state.Visit;
+    try {
+        Parsed<PtVisit> parsed = PtVisit::ParseVisit(record.data);
+        visit = std::move(parsed.record);
+        visit.SetRecordInfo(record);
+        if (!parsed.complete) {
+            const RecordError failure = parsed.errors.takeLast();
+            logRecordWarnings(ctx.system, parsed.errors);
+            throw RecordOperationFailed(failure);
+        }
+        logRecordWarnings(ctx.system, parsed.errors);
+
+        bool merged = TestVisitRecsPtID(ctx, record);
+        if (visitPatientUnresolved(visit))
+            return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
+        if (isOmbrixVisit(ctx.de, visit.PatientID)) {
+            const FailureWatch watch(ctx);
+            OMBRIX_SyncVisit(ctx, record);
+            merged = merged && !watch.failedSince(ctx);
+        } else {
+            merged = mergeVisit(ctx, record) && merged;
+        }
+        return merged ? MergeOutcome::Merged : MergeOutcome::Failed;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("SyncVisit"));
+        ctx.globals.noSyncError = false;
+        closeQuietly(ctx.de, QStringLiteral("LookupVisitWID"));
+        closeQuietly(ctx.de, QStringLiteral("IsOmbrixVisit"));
+        return MergeOutcome::Failed;
+    }
+}
+
+void AddVisitToPatientLink(MergeContext& ctx, MergeOutcome outcome) {
+    const PtVisit& visit = ctx.state.Visit;
+    try {
+        // The scan runs from the last link, as the patient merges filled them from the last record.
+        if (PatientLink* link = lastLinkOfPatient(ctx.state, visit.PatientID)) {
+            link->VisitRecID = visit.RecUniqueID;
+            link->VisitID = visit.VisitID;
+            return;
+        }
+        // A visit none of this HotSync's patient records owns leaves the handheld, once it is in the
+        // database; one whose merge failed stays, or its data would be nowhere.
+        if (outcome != MergeOutcome::Failed)
+            ctx.visits.deleteRecordById(visit.RecUniqueID);
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddVisitToPatientLink"));
+        ctx.state.noteMergeStepFailure();
+    }
+}
+
+} // namespace brevoro::conduit
