@@ -6,6 +6,7 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/details/frmDetails.h"
+#include "desktop/lists/frmAllergies.h"
 #include "list_fixture_support.h"
 #include "patient_list/GridLayout.h"
 #include "patient_list/HelpDocuments.h"
@@ -94,6 +95,34 @@ private slots:
         window().ShowForm(0);
         QVERIFY(!button("cmdView")->isEnabled());
         QVERIFY(!window().findChild<QMenu*>("mnuTools")->menuAction()->isVisible());
+    }
+
+    void aFailedShowFormIsWrappedAndLeavesTheSplashUp() {
+        m_db->exec(QStringLiteral("DROP TABLE Charge_T; DROP TABLE Visit_T"));
+        g_blnSplashShown = true;
+        try {
+            window().ShowForm(4);
+            QFAIL("ShowForm succeeded without its visit table");
+        } catch (const BrevoroError& e) {
+            QVERIFY(e.description().startsWith(
+                QStringLiteral("An unexpected error occurred while showing the Main form:\r\n\r\n")));
+            QVERIFY(e.description().contains(QStringLiteral("(Number: ")));
+            QVERIFY(e.source().startsWith(QStringLiteral("frmMain.ShowForm(4).")));
+        }
+        QVERIFY(g_blnSplashShown);
+        QVERIFY(!window().isVisible());
+        g_blnSplashShown = false;
+    }
+
+    void toolsItemsOpenTheirWindowAndRequeryTheSharedList() {
+        open();
+        deBrevoroPC::instance().open(QStringLiteral("AllergyList"));
+        const int before = deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount();
+        m_db->exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Latex')"));
+        action("mnuToolsLLAdminAllergies")->trigger();
+        QCOMPARE(prompts().texts(), QStringList({pendingWindowText(QStringLiteral("Allergies"))}));
+        QCOMPARE(deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount(), before + 1);
+        QVERIFY(!FormSlot<frmAllergies>::isLoaded());
     }
 
     void theGridShowsCaptionsComputedCellsAndColours() {
