@@ -1,5 +1,6 @@
 #include "conduit/sync/CSync.h"
 
+#include "conduit/merge/SyncPass.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/HandheldChecks.h"
 #include "conduit/sync/SyncError.h"
@@ -36,22 +37,20 @@ CSync::~CSync() = default;
 void CSync::Synchornize() {
     try {
         syncGlobals().reset(syncTimeNow());
-        m_exchangeSkipped = false;
+        m_passSucceeded = true;
         m_objDbQuery = std::make_unique<palm::DbQuery>();
         m_objUserInfo = systemAdapter().getUserInfoObject();
         m_steps.readSyncFlags();
         if (passGates()) {
             addChargingPhysician();
             runAction(m_objUserInfo->syncActionCode());
-            // A run that exchanged nothing keeps the handheld's last HotSync time: the next exchange
-            // must still see every desktop change made since the last real one as newer.
-            if (!m_exchangeSkipped)
-                m_steps.writeLastHotSyncDate(systemAdapter(), *m_objDbQuery);
+            m_steps.writeLastHotSyncDate(systemAdapter(), *m_objDbQuery);
+            // A run in which anything failed must not read as a good one.
             const SyncGlobals& g = syncGlobals();
+            const bool succeeded = m_passSucceeded && g.noSyncError;
             systemAdapter().putLogText(
-                m_exchangeSkipped
-                    ? logtext::summaryLineWithoutExchange(g.numPatientsSynced, g.numPatientsToAdd)
-                    : logtext::summaryLine(g.numPatientsSynced, g.numPatientsToAdd),
+                succeeded ? logtext::summaryLine(g.numPatientsSynced, g.numPatientsToAdd)
+                          : logtext::summaryLineAfterErrors(g.numPatientsSynced, g.numPatientsToAdd),
                 palm::activity::Information, true, 0);
         }
     } catch (...) {
@@ -101,8 +100,9 @@ void CSync::runAction(qint32 actionCode) {
 }
 
 void CSync::SyncFast() {
-    m_exchangeSkipped = true;
-    systemAdapter().putLogText(logtext::exchangeNotAvailable(), palm::activity::Warning, true, 0);
+    SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals());
+    const bool completed = pass.run();
+    m_passSucceeded = completed && !pass.state().mergeStepFailed;
 }
 
 void CSync::LogInstallAction() {

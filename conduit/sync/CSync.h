@@ -24,8 +24,7 @@ public:
     // Runs the whole HotSync; never lets an error out.
     void Synchornize();
     void SyncSlow() {}
-    // The two-way exchange of patients, visits and charges. Not carried out by this version: it says
-    // so in the log, so that a HotSync never looks as if it had exchanged anything.
+    // The two-way exchange of patients, visits and charges (SyncPass).
     void SyncFast();
 
 private:
@@ -40,7 +39,9 @@ private:
     SyncSteps& m_steps;
     std::unique_ptr<palm::DbQuery> m_objDbQuery;
     std::optional<palm::UserInfo> m_objUserInfo;
-    bool m_exchangeSkipped = false;
+    // Whether the two-way pass ran to its end with nothing failed on the way: only then does the
+    // summary line say "OK".
+    bool m_passSucceeded = true;
 };
 
 } // namespace brevoro::conduit

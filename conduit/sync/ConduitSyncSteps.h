@@ -29,6 +29,7 @@ public:
     void setSyncNotifyBitForPC() override;
     void closeConnection() override;
     void release() override;
+    DE1& dataEnvironment() override { return de(); }
 
 private:
     DE1& de();

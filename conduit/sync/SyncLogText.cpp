@@ -54,15 +54,8 @@ QString summaryLine(qint32 patientsSynced, qint32 patientsToAdd) {
     return QStringLiteral("OK ") + counts(patientsSynced, patientsToAdd);
 }
 
-QString summaryLineWithoutExchange(qint32 patientsSynced, qint32 patientsToAdd) {
+QString summaryLineAfterErrors(qint32 patientsSynced, qint32 patientsToAdd) {
     return counts(patientsSynced, patientsToAdd);
-}
-
-QString exchangeNotAvailable() {
-    return ConduitName +
-           QStringLiteral(" - The exchange of patients, visits and charges with the PalmOS device is "
-                          "not available in this version: nothing was exchanged, and the handheld "
-                          "keeps its records for a later HotSync.");
 }
 
 QString installAction() {

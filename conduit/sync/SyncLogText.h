@@ -19,11 +19,9 @@ QString handheldDatabasesMissing();
 
 // The summary line of a finished run.
 QString summaryLine(qint32 patientsSynced, qint32 patientsToAdd);
-// The summary of a run whose action asked for the exchange of patients, visits and charges, which
-// this version does not carry out: the counts without the "OK" of a completed exchange.
-QString summaryLineWithoutExchange(qint32 patientsSynced, qint32 patientsToAdd);
-// Why nothing was exchanged although the action asked for it.
-QString exchangeNotAvailable();
+// The summary of a run in which something failed (its errors are in the log above it): the counts
+// without the "OK" of a run that succeeded.
+QString summaryLineAfterErrors(qint32 patientsSynced, qint32 patientsToAdd);
 
 QString installAction();
 QString doNothingAction();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conduit/sync/SyncError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +11,8 @@ class SystemAdapter;
 } // namespace brevoro::palm
 
 namespace brevoro::conduit {
+
+class DE1;
 
 // What the sync run calls of the conduit's other procedures: the registry switches, the desktop
 // database and the handheld's preference records. Each gate logs its own reason and returns false
@@ -37,6 +41,12 @@ public:
     virtual void closeConnection() = 0;
     // Drops the data environment and everything it holds open.
     virtual void release() = 0;
+
+    // The data environment the two-way pass merges through, its connection open. Steps without one
+    // raise an error, which ends the pass in its error tail.
+    virtual DE1& dataEnvironment() {
+        throw ConduitError(-2147467259, QStringLiteral("These sync steps have no data environment."));
+    }
 };
 
 } // namespace brevoro::conduit

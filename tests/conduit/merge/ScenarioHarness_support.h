@@ -37,6 +37,7 @@ public:
     ScenarioHarness& operator=(const ScenarioHarness&) = delete;
 
     FixtureDb& db() { return m_db; }
+    const FixtureDb& db() const { return m_db; }
     QString palmRoot() const { return m_palm.path(); }
     QString deviceDir() const { return m_user.deviceDir(); }
     const palm::HotSyncUser& user() const { return m_user; }

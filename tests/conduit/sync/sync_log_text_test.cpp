@@ -18,7 +18,7 @@ TEST(SyncLogText, FixedTexts) {
          QStringLiteral("OK brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")},
         {logtext::summaryLine(12, -3),
          QStringLiteral("OK brevoro_conduit 12 patients synchronized and-3 patients added to PalmOS device")},
-        {logtext::summaryLineWithoutExchange(0, 0),
+        {logtext::summaryLineAfterErrors(0, 0),
          QStringLiteral("brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")},
         {logtext::installAction(), QStringLiteral("brevoro_conduit - Sync configured to Install")},
         {logtext::doNothingAction(), QStringLiteral("brevoro_conduit - Sync configured to Do Nothing")},

@@ -17,8 +17,6 @@ using palm::activity::Warning;
 const QString DoNothingLine = QStringLiteral("brevoro_conduit - Sync configured to Do Nothing");
 const QString OkSummary =
     QStringLiteral("OK brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device");
-const QString SummaryWithoutExchange =
-    QStringLiteral("brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device");
 
 bool hasLine(const QList<palm::LogEntry>& log, const QString& text, qint32 activity) {
     for (const auto& e : log)
@@ -112,7 +110,7 @@ TEST(SyncRun, ActionsWithoutTheExchangeSayWhatTheyDid) {
     }
 }
 
-TEST(SyncRun, ExchangeActionsReportThatNothingWasExchanged) {
+TEST(SyncRun, EveryExchangeActionRunsTheTwoWayPass) {
     for (qint32 action : {0, 1, 2, 3}) {
         SCOPED_TRACE(action);
         HandheldSyncFixture f;
@@ -120,14 +118,14 @@ TEST(SyncRun, ExchangeActionsReportThatNothingWasExchanged) {
 
         const auto log = f.runHotSync(action);
 
-        ASSERT_EQ(log.size(), 2) << texts(log).join('\n').toStdString();
-        EXPECT_EQ(log[0].activity, Warning);
-        EXPECT_TRUE(log[0].text.contains(QStringLiteral("not available in this version")));
-        EXPECT_EQ(log[1].text, SummaryWithoutExchange);
-        EXPECT_FALSE(log[1].text.startsWith(QStringLiteral("OK")));
-        // The handheld keeps its changed record for a later exchange, and its last HotSync time stays.
+        EXPECT_EQ(texts(log),
+                  QStringList{QStringLiteral("[-1] OK brevoro_conduit 1 patients synchronized and 0 patients "
+                                             "added to PalmOS device")});
+        EXPECT_EQ(
+            f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV = 'HH-1'")),
+            QStringLiteral("1"));
         EXPECT_EQ(f.countRecords(QStringLiteral("Patients")), 1);
-        EXPECT_EQ(f.preferences(), QStringList{thisPc(f)});
+        EXPECT_EQ(f.preferences().size(), 2); // this PC, and the LastHotSyncDate written
         EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
     }
 }
