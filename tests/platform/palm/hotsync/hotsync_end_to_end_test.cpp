@@ -97,12 +97,10 @@ TEST_F(HotSyncEndToEnd, AHandheldWithoutVisitsIsRefusedAndTheDatabaseStaysUnchan
 TEST_F(HotSyncEndToEnd, ACompleteHandheldAddsTheUserOnceAndSignalsTheDesktop) {
     for (int i = 0; i < 2; ++i) {
         const ProgramRun r = hotsync();
-        // The exchange itself is not part of this version: the run says so and is not a clean success.
-        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("not available in this version"))) << r.out.toStdString();
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(
-            QStringLiteral("brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")));
-        EXPECT_FALSE(r.out.contains(QStringLiteral("OK brevoro_conduit")));
+            QStringLiteral("OK brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")))
+            << r.out.toStdString();
     }
     EXPECT_EQ(physicianRows(), 1);
     EXPECT_EQ(refresh(), QStringLiteral("1"));
