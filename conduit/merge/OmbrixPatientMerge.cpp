@@ -28,6 +28,11 @@ struct MatchedPatient {
     bool addToPalm = false;
 };
 
+// The handheld's texts reach the desktop as texts: an empty field is the empty text, never Null.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 enum class MatchMode {
     ById,     // the record carries this patient's Patient_ID
     ByAccount // the record was matched by its account and now takes the row's Patient_ID
@@ -99,13 +104,13 @@ private:
     QHash<QString, QVariant> columnValues() const {
         QHash<QString, QVariant> values{
             {QStringLiteral("Patient_ID"), m_patient.PatientID},
-            {QStringLiteral("Patient_Account_NV"), m_patient.PatientAccount},
-            {QStringLiteral("Last_Name_NV"), m_patient.LastName},
-            {QStringLiteral("First_Name_NV"), m_patient.FirstName},
-            {QStringLiteral("Gender_CH"), m_patient.Gender},
-            {QStringLiteral("Phone_NV"), m_patient.Phone},
-            {QStringLiteral("Allergies_NV"), m_patient.Allergies},
-            {QStringLiteral("Physician_Name_NV"), m_patient.PCPName},
+            {QStringLiteral("Patient_Account_NV"), text(m_patient.PatientAccount)},
+            {QStringLiteral("Last_Name_NV"), text(m_patient.LastName)},
+            {QStringLiteral("First_Name_NV"), text(m_patient.FirstName)},
+            {QStringLiteral("Gender_CH"), text(m_patient.Gender)},
+            {QStringLiteral("Phone_NV"), text(m_patient.Phone)},
+            {QStringLiteral("Allergies_NV"), text(m_patient.Allergies)},
+            {QStringLiteral("Physician_Name_NV"), text(m_patient.PCPName)},
             {QStringLiteral("Physician_ID"), qint64(0)},
             {QStringLiteral("Last_Update_Date_DT"), m_ctx.globals.syncTime},
             {QStringLiteral("Charging_Physician_Name_NV"), m_ctx.userInfo.hotSyncUserName()},
