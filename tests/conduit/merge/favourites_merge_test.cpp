@@ -7,6 +7,7 @@
 #include "conduit/records/clsCPTFavorites.h"
 #include "conduit/records/clsPalmPrefrences.h"
 #include "conduit/sync/Globals.h"
+#include "platform/palm/AppPreferences.h"
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SyncContext.h"
@@ -511,6 +512,78 @@ TEST(CptFavourites, RunsInFullAfterTheIcdMergeFailed) {
     EXPECT_TRUE(env.flagged(Cpt).isEmpty());
     ASSERT_EQ(env.log().size(), 1);
     EXPECT_TRUE(env.log()[0].startsWith(Icd.failureLine));
+}
+
+// ---- through a whole HotSync ---------------------------------------------------------------------
+
+void storeSortField(const ScenarioHarness& h, char emSortField) {
+    QByteArray block(31, '\0');
+    block[26] = emSortField;
+    palm::AppPreferences(h.deviceDir()).store(QStringLiteral("Zvek"), 3, block);
+}
+
+QStringList handheldList(const ScenarioHarness& h, const FavouriteList& list) {
+    QStringList out;
+    for (const palm::PalmRecord& r : h.records(list.database))
+        out << list.text(r.data);
+    return out;
+}
+
+TEST(FavouritesHotSync, BothListsGoBackInTheOrderTheHandheldAsksFor) {
+    const struct {
+        char emSortField;
+        QStringList icd;
+        QStringList cpt;
+    } cases[] = {
+        {1, {"X10|b", "X2|z", "X9|a"}, {"C10|b", "C2|z", "C9|a"}},
+        {0, {"X2|z", "X10|b", "X9|a"}, {"C2|z", "C10|b", "C9|a"}},
+    };
+    for (const auto& c : cases) {
+        ScenarioHarness h;
+        h.db().exec(
+            QStringLiteral("UPDATE lkPalmEM_T SET EM_Sync_BT = 0;"
+                           "INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
+                           "VALUES ('X9', 'a', 1, 2005), ('X10', 'b', 1, 2005);"
+                           "INSERT INTO lkPalmCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) "
+                           "VALUES ('C9', 'a', 1, 2005), ('C10', 'b', 0, 2005);"));
+        palm::RecordAdapter::create(h.deviceDir(), Icd.database, QStringLiteral("Zvek"));
+        palm::RecordAdapter::create(h.deviceDir(), Cpt.database, QStringLiteral("Zvek"));
+        h.addRaw(Icd.database, Icd.record("X2", "z"), 0, palm::recattr::Dirty);
+        h.addRaw(Cpt.database, Cpt.record("C2", "z"), 0, palm::recattr::Dirty);
+        h.addRaw(Cpt.database, Cpt.record("C10", "b"), 0, 0);
+        storeSortField(h, c.emSortField);
+
+        h.runHotSync();
+
+        EXPECT_EQ(handheldList(h, Icd), c.icd) << "EMSortField " << int(c.emSortField);
+        EXPECT_EQ(handheldList(h, Cpt), c.cpt) << "EMSortField " << int(c.emSortField);
+        EXPECT_EQ(h.rows("SELECT count(*) FROM lkPalmEM_T WHERE EM_Sync_BT = 1"), QStringList{"0"});
+        EXPECT_EQ(h.rows("SELECT count(*) FROM lkPalmCPT_T WHERE CPT_Sync_BT = 1"), QStringList{"0"});
+        EXPECT_TRUE(h.summaryLine().startsWith("OK ")) << h.logTexts().join('\n').toStdString();
+    }
+}
+
+// The CPT step fails on its own; the patients, the ICD-9 favourites and the rest of the run go on, and
+// the summary does not call the run OK.
+TEST(FavouritesHotSync, MissingCptFavouritesTableFailsOnlyTheCptStep) {
+    ScenarioHarness h;
+    h.db().exec(QStringLiteral("DROP TABLE lkPalmCPT_T; UPDATE lkPalmEM_T SET EM_Sync_BT = 0;"
+                               "INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
+                               "VALUES ('X9', 'a', 1, 2005);"));
+    palm::RecordAdapter::create(h.deviceDir(), Cpt.database, QStringLiteral("Zvek"));
+    for (const QString& n : {"C1", "C2", "C3"})
+        h.addRaw(Cpt.database, Cpt.record(n, "Cpt " + n), 0, 0);
+    h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("P-1"), QStringLiteral("Present"), {}));
+    const QStringList cptBefore = handheldList(h, Cpt);
+
+    h.runHotSync();
+
+    EXPECT_EQ(handheldList(h, Cpt), cptBefore);
+    EXPECT_EQ(handheldList(h, Icd), QStringList{"X9|a"});
+    EXPECT_EQ(h.rows("SELECT Patient_Account_NV FROM Patient_T"), QStringList{"P-1"});
+    EXPECT_TRUE(h.logContains(Cpt.failureLine)) << h.logTexts().join('\n').toStdString();
+    EXPECT_FALSE(h.summaryLine().isEmpty());
+    EXPECT_FALSE(h.summaryLine().startsWith("OK"));
 }
 
 } // namespace

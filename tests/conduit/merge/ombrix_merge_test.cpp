@@ -461,5 +461,49 @@ TEST(OmbrixVisitMerge, FailedInsertIsLoggedAndKeepsTheHandheldFromBeingRewritten
     EXPECT_EQ(env.handheldVisit(env.lastVisitRecord).VisitID, 0);
 }
 
+// ---- through a whole HotSync ---------------------------------------------------------------------
+
+TEST(OmbrixHotSync, CategoryOnePatientsAndVisitsReachTheDatabaseAndComeBack) {
+    ScenarioHarness h;
+    const qint64 archived =
+        insertPatient(h.db(), "OMB-A", "Archived", "Anna", "2005-01-01 00:00:00", false, 1, true);
+    const qint64 archivedVisit = insertVisit(h.db(), archived, "2005-01-05");
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Inactive_BT = 1 WHERE Visit_ID = %1").arg(archivedVisit));
+    h.addPatient(ombrixPatient(archived, "OMB-A"), 1, 0);
+    h.addPatient(ombrixPatient(0, "OMB-N"), 1);
+    h.addVisit(ombrixVisit(0, 0));
+    PtVisit second = ombrixVisit(0, 0);
+    second.Room = QStringLiteral("9C");
+    h.addVisit(second);
+    h.addVisit(ombrixVisit(archivedVisit, archived), 0, 0);
+
+    h.runHotSync();
+
+    const qint64 added =
+        h.rows("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = 'OMB-N'").join("").toLongLong();
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Type_ID, Inactive_BT FROM Patient_T WHERE Patient_ID IN "
+                                    "(%1, %2) ORDER BY Patient_ID")
+                         .arg(archived)
+                         .arg(added)),
+              QStringList({"1|0", "1|0"}));
+    // Both handheld visits of the new patient land on one visit, which holds the record read last (the
+    // pass reads from the last record to the first); the archived visit stays archived.
+    EXPECT_EQ(
+        h.rows(QStringLiteral("SELECT Patient_ID, Room_NV, Inactive_BT FROM Visit_T ORDER BY Visit_ID")),
+        QStringList({QStringLiteral("%1|4B|1").arg(archived), QStringLiteral("%1|4B|0").arg(added)}));
+
+    QStringList patients;
+    for (const auto& p : h.patients())
+        patients << QStringLiteral("%1:%2:%3")
+                        .arg(p.record.PatientAccount)
+                        .arg(p.category)
+                        .arg(p.record.PatientID == (p.record.PatientAccount == "OMB-A" ? archived : added));
+    EXPECT_EQ(patients, QStringList({"OMB-A:1:1", "OMB-N:1:1"})) << h.logTexts().join('\n').toStdString();
+    EXPECT_EQ(h.visits().size(), 2);
+    EXPECT_EQ(h.summaryLine(),
+              "OK brevoro_conduit 2 patients synchronized and 0 patients added to PalmOS device");
+}
+
 } // namespace
 } // namespace brevoro::conduit
