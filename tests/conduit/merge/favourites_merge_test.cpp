@@ -560,6 +560,16 @@ TEST(FavouritesHotSync, BothListsGoBackInTheOrderTheHandheldAsksFor) {
         EXPECT_EQ(h.rows("SELECT count(*) FROM lkPalmEM_T WHERE EM_Sync_BT = 1"), QStringList{"0"});
         EXPECT_EQ(h.rows("SELECT count(*) FROM lkPalmCPT_T WHERE CPT_Sync_BT = 1"), QStringList{"0"});
         EXPECT_TRUE(h.summaryLine().startsWith("OK ")) << h.logTexts().join('\n').toStdString();
+
+        // Nothing changed on either side: a second HotSync gives the same lists and flags.
+        const QString tables = h.databaseSnapshot();
+        h.runHotSync();
+        EXPECT_EQ(handheldList(h, Icd), c.icd);
+        EXPECT_EQ(handheldList(h, Cpt), c.cpt);
+        EXPECT_EQ(h.databaseSnapshot(), tables);
+        EXPECT_EQ(h.rows("SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1 OR EM_Year_IN IS NULL"),
+                  QStringList{"X2"})
+            << "the handheld's favourite was added once and is not flagged";
     }
 }
 
