@@ -514,5 +514,49 @@ TEST(ChargeHotSync, AnEmptyCptAFifthCodeAndUnknownCodes) {
         << "the record without CPT code is gone";
 }
 
+TEST(ChargeHotSync, HandheldChargesDecideWhichPatientsStayOnTheHandheld) {
+    struct Case {
+        const char* name;
+        bool checked;
+        bool charge;
+        int patientsBack;
+        int chargesBack;
+    } const cases[] = {
+        {"checked, with a charge: back with its visit and charge", true, true, 1, 1},
+        {"checked, without charges: back with its visit", true, false, 1, 0},
+        {"unchecked, without charges: back, unchecked", false, false, 1, 0},
+        {"unchecked, with a charge: the charge is taken off and the patient leaves", false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioHarness h;
+        const qint64 p =
+            insertPatient(h.db(), QStringLiteral("K1"), QStringLiteral("Keep"), QStringLiteral("Kit"));
+        const qint64 v = insertVisit(h.db(), p, QStringLiteral("2005-03-14"));
+        h.setLastHotSync(QDateTime(QDate(2005, 2, 1), QTime(8, 0)));
+        conduit::PtPatient patient =
+            ScenarioHarness::patient(p, QStringLiteral("K1"), QStringLiteral("Keep"), QStringLiteral("Kit"));
+        patient.SetIsChecked(c.checked);
+        h.addPatient(patient, 0, 0);
+        h.addVisit(ScenarioHarness::visit(v, p, QDate(2005, 3, 14)), 0, 0);
+        if (c.charge)
+            h.addCharge(ScenarioHarness::charge(-1, v, QStringLiteral("99218"), QStringLiteral("042"),
+                                                QDate(2005, 3, 14)));
+        h.runHotSync();
+        ASSERT_FALSE(h.logContains(QStringLiteral("Sync Error")))
+            << h.logTexts().join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(h.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Charge_T")),
+                  QString::number(c.charge ? 1 : 0));
+        ASSERT_EQ(h.patients().size(), c.patientsBack);
+        if (c.patientsBack) {
+            EXPECT_EQ(h.patients().first().record.IsPatientChecked(), c.checked);
+            ASSERT_EQ(h.visits().size(), 1);
+            EXPECT_EQ(h.visits().first().record.VisitID, v);
+        }
+        EXPECT_EQ(h.charges().size(), c.chargesBack);
+    }
+}
+
 } // namespace
 } // namespace brevoro::test::merge
