@@ -32,8 +32,10 @@ struct Replacement {
     palm::PdbFile next;
 };
 
-Replacement startReplacement(const palm::RecordAdapter& adapter) {
-    Replacement replacement{adapter.filePath(), palm::PdbFile::load(adapter.filePath()), {}};
+// The file is brought up to date first, so that putting back `original` restores what it held.
+Replacement startReplacement(palm::RecordAdapter& adapter) {
+    adapter.flush();
+    Replacement replacement{adapter.filePath(), adapter.file(), {}};
     replacement.next = replacement.original;
     replacement.next.records.clear();
     replacement.next.modificationTime = palm::toPalmTime(QDateTime::currentDateTimeUtc());

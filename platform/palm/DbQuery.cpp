@@ -12,8 +12,10 @@ void DbQuery::putLogText(const QString& text, qint32 activityCode, bool timestam
     m_context->log().putLogText(text, activityCode, timestamp, reserved);
 }
 
+// A conduit changes many records one by one; its adapters write the files when it settles or closes
+// a database, not after every record.
 std::unique_ptr<RecordAdapter> DbQuery::openRecordDb(const QString& name, const QString&, qint32 mode) {
-    return RecordAdapter::open(deviceDir(), name, mode);
+    return RecordAdapter::open(deviceDir(), name, mode, WritePolicy::Deferred);
 }
 
 std::unique_ptr<ResourceAdapter> DbQuery::openResourceDb(const QString& name, const QString&, qint32) {
@@ -23,7 +25,8 @@ std::unique_ptr<ResourceAdapter> DbQuery::openResourceDb(const QString& name, co
 std::unique_ptr<RecordAdapter> DbQuery::makeRecordDb(const QString& name, const QString&,
                                                      const QString& creator, const QString& type, qint32 mode,
                                                      qint32 flags, qint32 version, qint32) {
-    return RecordAdapter::create(deviceDir(), name, creator, type, mode, quint16(flags), quint16(version));
+    return RecordAdapter::create(deviceDir(), name, creator, type, mode, quint16(flags), quint16(version),
+                                 WritePolicy::Deferred);
 }
 
 QString DbQuery::deviceDir() const {

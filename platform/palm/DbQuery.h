@@ -24,7 +24,8 @@ public:
 
     void putLogText(const QString& text, qint32 activityCode, bool timestamp = true, qint32 reserved = 0);
 
-    // PalmError DatabaseNotFound (0x80042010) when the handheld holds no such database.
+    // PalmError DatabaseNotFound (0x80042010) when the handheld holds no such database. Record adapters
+    // opened or made here defer their writes (WritePolicy::Deferred).
     std::unique_ptr<RecordAdapter> openRecordDb(const QString& name,
                                                 const QString& adapterClass = RecordAdapterClass,
                                                 qint32 mode = openmode::ReadWrite);

@@ -4,6 +4,7 @@
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,6 +13,12 @@
 #include <mutex>
 
 namespace brevoro::palm {
+
+struct RecordAdapter::Shared {
+    QString path;
+    PdbFile file;
+    bool unwritten = false; // changes of deferred adapters that the file does not hold yet
+};
 
 namespace {
 
@@ -35,19 +42,20 @@ public:
         return databases;
     }
 
-    std::shared_ptr<PdbFile> open(const QString& path) {
+    std::shared_ptr<RecordAdapter::Shared> open(const QString& path) {
         const QString key = QFileInfo(path).absoluteFilePath();
         std::lock_guard lock(m_mutex);
-        if (auto file = m_files[key].lock())
-            return file;
-        auto file = std::make_shared<PdbFile>(PdbFile::load(path));
-        m_files[key] = file;
-        return file;
+        if (auto shared = m_files[key].lock())
+            return shared;
+        auto shared =
+            std::make_shared<RecordAdapter::Shared>(RecordAdapter::Shared{path, PdbFile::load(path)});
+        m_files[key] = shared;
+        return shared;
     }
 
 private:
     std::mutex m_mutex;
-    std::map<QString, std::weak_ptr<PdbFile>> m_files;
+    std::map<QString, std::weak_ptr<RecordAdapter::Shared>> m_files;
 };
 
 } // namespace
@@ -66,26 +74,42 @@ QString databaseFilePath(const QString& deviceDir, const QString& name, bool res
                                     (resourceDb ? QStringLiteral(".prc") : QStringLiteral(".pdb")));
 }
 
-RecordAdapter::RecordAdapter(QString name, QString path, qint32 mode, std::shared_ptr<PdbFile> file)
-    : m_name(std::move(name)), m_path(std::move(path)), m_mode(mode), m_file(std::move(file)) {}
+RecordAdapter::RecordAdapter(QString name, QString path, qint32 mode, WritePolicy writes,
+                             std::shared_ptr<Shared> shared)
+    : m_name(std::move(name)), m_path(std::move(path)), m_mode(mode), m_writes(writes),
+      m_shared(std::move(shared)) {}
 
-std::unique_ptr<RecordAdapter> RecordAdapter::open(const QString& deviceDir, const QString& name,
-                                                   qint32 mode) {
+RecordAdapter::~RecordAdapter() {
+    if (!m_shared->unwritten)
+        return;
+    try {
+        flush();
+    } catch (const std::exception& error) {
+        qWarning("The changes to the handheld database \"%s\" could not be written: %s", qPrintable(m_name),
+                 error.what());
+    } catch (...) {
+        qWarning("The changes to the handheld database \"%s\" could not be written.", qPrintable(m_name));
+    }
+}
+
+std::unique_ptr<RecordAdapter> RecordAdapter::open(const QString& deviceDir, const QString& name, qint32 mode,
+                                                   WritePolicy writes) {
     const QString path = databaseFilePath(deviceDir, name);
     if (!QFileInfo(path).isFile())
         throw PalmError(errors::DatabaseNotFound,
                         QStringLiteral("The handheld holds no database \"%1\" (%2).").arg(name, path));
-    std::shared_ptr<PdbFile> file = OpenDatabases::instance().open(path);
-    if (file->isResourceDb())
+    std::shared_ptr<Shared> shared = OpenDatabases::instance().open(path);
+    if (shared->file.isResourceDb())
         throw PalmError(
             errors::DamagedDatabase,
             QStringLiteral("The Palm database file \"%1\" holds resources, not records.").arg(path));
-    return std::unique_ptr<RecordAdapter>(new RecordAdapter(name, path, mode, std::move(file)));
+    return std::unique_ptr<RecordAdapter>(new RecordAdapter(name, path, mode, writes, std::move(shared)));
 }
 
 std::unique_ptr<RecordAdapter> RecordAdapter::create(const QString& deviceDir, const QString& name,
                                                      const QString& creator, const QString& type, qint32 mode,
-                                                     quint16 attributes, quint16 version) {
+                                                     quint16 attributes, quint16 version,
+                                                     WritePolicy writes) {
     const QString path = databaseFilePath(deviceDir, name);
     if (QFileInfo::exists(path))
         throw PalmError(errors::DatabaseExists,
@@ -96,21 +120,57 @@ std::unique_ptr<RecordAdapter> RecordAdapter::create(const QString& deviceDir, c
     fileio::makeFolder(deviceDir);
     file.save(path);
     return std::unique_ptr<RecordAdapter>(
-        new RecordAdapter(name, path, mode, OpenDatabases::instance().open(path)));
+        new RecordAdapter(name, path, mode, writes, OpenDatabases::instance().open(path)));
+}
+
+const PdbFile& RecordAdapter::file() const {
+    return m_shared->file;
+}
+
+void RecordAdapter::flush() {
+    if (!m_shared->unwritten)
+        return;
+    m_shared->file.save(m_shared->path);
+    m_shared->unwritten = false;
+}
+
+bool RecordAdapter::hasUnwrittenChanges() const {
+    return m_shared->unwritten;
+}
+
+template <typename Change> void RecordAdapter::change(Change&& apply, bool writeNow) {
+    const auto stamp = [](PdbFile& file) {
+        file.modificationTime = toPalmTime(QDateTime::currentDateTimeUtc());
+        ++file.modificationNumber;
+    };
+    Shared& shared = *m_shared;
+    if (m_writes == WritePolicy::Deferred && !writeNow) {
+        // In place: copying the whole database for every record is what made a large sync slow.
+        apply(shared.file);
+        stamp(shared.file);
+        shared.unwritten = true;
+        return;
+    }
+    PdbFile next = shared.file;
+    apply(next);
+    stamp(next);
+    next.save(shared.path); // the database changes only once the file holds the change
+    shared.file = std::move(next);
+    shared.unwritten = false;
 }
 
 qint32 RecordAdapter::countRecords() const {
-    return qint32(m_file->records.size());
+    return qint32(file().records.size());
 }
 
 PalmRecord RecordAdapter::readRecordAtIndex(qint32 index) const {
-    if (index < 0 || index >= m_file->records.size())
+    if (index < 0 || index >= file().records.size())
         throw PalmError(errors::RecordNotFound,
                         QStringLiteral("The database \"%1\" has no record number %2 (%3 records).")
                             .arg(m_name)
                             .arg(index)
-                            .arg(m_file->records.size()));
-    return toPalmRecord(m_file->records[index], index);
+                            .arg(file().records.size()));
+    return toPalmRecord(file().records[index], index);
 }
 
 void RecordAdapter::readRecordAtIndex(qint32 index, qint64& uniqueId, qint32& category, qint32& attributes,
@@ -124,7 +184,7 @@ void RecordAdapter::readRecordAtIndex(qint32 index, qint64& uniqueId, qint32& ca
 
 PalmRecord RecordAdapter::readRecordById(qint64 uniqueId) const {
     const qsizetype index = requireIndexOf(uniqueId);
-    return toPalmRecord(m_file->records[index], index);
+    return toPalmRecord(file().records[index], index);
 }
 
 void RecordAdapter::prepareReads(qint32 start) {
@@ -132,9 +192,9 @@ void RecordAdapter::prepareReads(qint32 start) {
 }
 
 bool RecordAdapter::readNextRecord(PalmRecord& record) {
-    if (m_next >= m_file->records.size())
+    if (m_next >= file().records.size())
         return false;
-    record = toPalmRecord(m_file->records[m_next], m_next);
+    record = toPalmRecord(file().records[m_next], m_next);
     ++m_next;
     return true;
 }
@@ -153,8 +213,8 @@ bool RecordAdapter::readNextRecord(qint64& uniqueId, qint32& index, qint32& cate
 }
 
 bool RecordAdapter::readNextModifiedRecord(PalmRecord& record) {
-    while (m_next < m_file->records.size()) {
-        const PdbRecord& candidate = m_file->records[m_next];
+    while (m_next < file().records.size()) {
+        const PdbRecord& candidate = file().records[m_next];
         ++m_next;
         if (candidate.isDirty() || candidate.isDeleted()) {
             record = toPalmRecord(candidate, m_next - 1);
@@ -168,38 +228,38 @@ void RecordAdapter::storeRecord(qint64& uniqueId, qint32 category, qint32 attrib
                                 const QByteArray& data) {
     requireWrite();
     requireCategory(category);
-    PdbFile next = *m_file;
     if (uniqueId == 0) {
-        const quint32 id = next.addRecord(data, quint8(category), quint8(attributes));
-        commit(std::move(next));
+        quint32 id = 0;
+        change([&](PdbFile& file) { id = file.addRecord(data, quint8(category), quint8(attributes)); });
         uniqueId = id;
         return;
     }
-    PdbRecord& record = next.records[requireIndexOf(uniqueId)];
-    record.category = quint8(category);
-    record.attributes = quint8(attributes) & recattr::Flags;
-    record.data = data;
-    commit(std::move(next));
+    const qsizetype index = requireIndexOf(uniqueId);
+    change([&](PdbFile& file) {
+        PdbRecord& record = file.records[index];
+        record.category = quint8(category);
+        record.attributes = quint8(attributes) & recattr::Flags;
+        record.data = data;
+    });
 }
 
 void RecordAdapter::deleteRecordById(qint64 uniqueId) {
     requireWrite();
+    const PdbFile& current = file();
     const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file->indexOfRecord(quint32(uniqueId)) : std::nullopt;
+        uniqueId > 0 && uniqueId <= MaxUniqueId ? current.indexOfRecord(quint32(uniqueId)) : std::nullopt;
     if (!index) {
         // Ids are never given out twice, so an id at or below the seed was a record of this database
         // that is gone already.
-        if (uniqueId > 0 && uniqueId <= qint64(m_file->uniqueIdSeed))
+        if (uniqueId > 0 && uniqueId <= qint64(current.uniqueIdSeed))
             return;
         throw PalmError(
             errors::RecordNotFound,
             QStringLiteral("The database \"%1\" has no record with the id %2.").arg(m_name).arg(uniqueId));
     }
-    if (m_file->records[*index].isDeleted())
+    if (current.records[*index].isDeleted())
         return;
-    PdbFile next = *m_file;
-    next.records[*index].attributes |= recattr::Delete;
-    commit(std::move(next));
+    change([&](PdbFile& file) { file.records[*index].attributes |= recattr::Delete; });
 }
 
 void RecordAdapter::purgeRecordSet(qint32 kind, qint32 category) {
@@ -214,31 +274,31 @@ void RecordAdapter::purgeRecordSet(qint32 kind, qint32 category) {
         return inCategory && (kind == purge::All || record.isDeleted());
     };
     m_next = 0;
-    PdbFile next = *m_file;
-    if (next.records.removeIf(drop) > 0)
-        commit(std::move(next));
+    const auto& records = file().records;
+    if (std::any_of(records.begin(), records.end(), drop))
+        change([&](PdbFile& file) { file.records.removeIf(drop); });
 }
 
 void RecordAdapter::settleChanges() {
     requireWrite();
-    PdbFile next = *m_file;
-    next.records.removeIf([](const PdbRecord& record) { return record.isDeleted(); });
-    for (PdbRecord& record : next.records)
-        record.attributes &= ~recattr::Dirty;
-    next.backupTime = toPalmTime(QDateTime::currentDateTimeUtc());
     m_next = 0;
-    commit(std::move(next));
+    change(
+        [](PdbFile& file) {
+            file.records.removeIf([](const PdbRecord& record) { return record.isDeleted(); });
+            for (PdbRecord& record : file.records)
+                record.attributes &= ~recattr::Dirty;
+            file.backupTime = toPalmTime(QDateTime::currentDateTimeUtc());
+        },
+        true);
 }
 
 void RecordAdapter::setAppInfoBlock(const QByteArray& block) {
     requireWrite();
-    PdbFile next = *m_file;
-    next.appInfo = block;
-    commit(std::move(next));
+    change([&](PdbFile& file) { file.appInfo = block; });
 }
 
 QStringList RecordAdapter::categoryNames() const {
-    const CategoryInfo info = CategoryInfo::parse(m_file->appInfo);
+    const CategoryInfo info = CategoryInfo::parse(file().appInfo);
     return QStringList(info.names.begin(), info.names.end());
 }
 
@@ -248,15 +308,13 @@ void RecordAdapter::setCategoryName(qint32 category, const QString& name) {
     if (name.size() >= CategoryInfo::NameSize)
         throw PalmError(errors::InvalidArgument,
                         QStringLiteral("The category name \"%1\" is longer than 15 characters.").arg(name));
-    CategoryInfo info = CategoryInfo::parse(m_file->appInfo);
+    CategoryInfo info = CategoryInfo::parse(file().appInfo);
     info.names[category] = name;
     if (info.ids[category] == 0 && category != 0) {
         info.ids[category] = quint8(category);
         info.lastUniqueId = std::max(info.lastUniqueId, quint8(category));
     }
-    PdbFile next = *m_file;
-    info.writeInto(next.appInfo);
-    commit(std::move(next));
+    change([&](PdbFile& file) { info.writeInto(file.appInfo); });
 }
 
 void RecordAdapter::requireWrite() const {
@@ -265,16 +323,9 @@ void RecordAdapter::requireWrite() const {
                         QStringLiteral("The database \"%1\" is open for reading only.").arg(m_name));
 }
 
-void RecordAdapter::commit(PdbFile next) {
-    next.modificationTime = toPalmTime(QDateTime::currentDateTimeUtc());
-    ++next.modificationNumber;
-    next.save(m_path); // the adapter changes only once the file holds the change
-    *m_file = std::move(next);
-}
-
 qsizetype RecordAdapter::requireIndexOf(qint64 uniqueId) const {
     const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? m_file->indexOfRecord(quint32(uniqueId)) : std::nullopt;
+        uniqueId > 0 && uniqueId <= MaxUniqueId ? file().indexOfRecord(quint32(uniqueId)) : std::nullopt;
     if (!index)
         throw PalmError(
             errors::RecordNotFound,

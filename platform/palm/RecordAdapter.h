@@ -42,9 +42,20 @@ struct PalmRecord {
     bool isDirty() const { return attributes & recattr::Dirty; }
 };
 
-// One open record database of a handheld. Every change is written to the file at once (through a
-// temporary file renamed into place), as the handheld would hold it after each call. Adapters open on
-// the same database in one process share its state (each keeps its own iteration position).
+// When an adapter's changes reach the file. Either way the file is replaced whole, through a temporary
+// file renamed into place, so it holds the old contents or the new ones, never a part.
+enum class WritePolicy {
+    // Every change is written at once, as the handheld would hold it after each call.
+    Immediate,
+    // Changes are held in memory and written by flush(), settleChanges() or when an adapter on the
+    // database closes: a sync that changes thousands of records writes each file a few times, not once
+    // per record.
+    Deferred,
+};
+
+// One open record database of a handheld. Adapters open on the same database in one process share
+// its state (each keeps its own iteration position), so a reader sees every change at once, written
+// to the file or not yet.
 //
 // Deleting keeps the record in place, marked deleted, so the indices of the other records stay as
 // they were while a loop reads by index and stores and deletes; SettleChanges (or a purge) removes the
@@ -54,19 +65,31 @@ public:
     // Opens <deviceDir>/<name>.pdb. PalmError DatabaseNotFound (0x80042010) when the handheld holds
     // no such database, DamagedDatabase when the file does not parse.
     static std::unique_ptr<RecordAdapter> open(const QString& deviceDir, const QString& name,
-                                               qint32 mode = openmode::ReadWrite);
+                                               qint32 mode = openmode::ReadWrite,
+                                               WritePolicy writes = WritePolicy::Immediate);
     // Creates an empty record database and opens it. PalmError DatabaseExists when it is there already.
-    static std::unique_ptr<RecordAdapter> create(const QString& deviceDir, const QString& name,
-                                                 const QString& creator,
-                                                 const QString& type = QStringLiteral("Data"),
-                                                 qint32 mode = openmode::ReadWrite, quint16 attributes = 0,
-                                                 quint16 version = 1);
+    static std::unique_ptr<RecordAdapter>
+    create(const QString& deviceDir, const QString& name, const QString& creator,
+           const QString& type = QStringLiteral("Data"), qint32 mode = openmode::ReadWrite,
+           quint16 attributes = 0, quint16 version = 1, WritePolicy writes = WritePolicy::Immediate);
+    // Writes the changes not yet written (best effort: a failure here cannot be reported; call flush()
+    // first where it matters).
+    ~RecordAdapter();
+    RecordAdapter(const RecordAdapter&) = delete;
+    RecordAdapter& operator=(const RecordAdapter&) = delete;
 
     const QString& name() const { return m_name; }
     const QString& filePath() const { return m_path; }
     qint32 mode() const { return m_mode; }
-    // The database as last read or written (header, AppInfo, records).
-    const PdbFile& file() const { return *m_file; }
+    WritePolicy writePolicy() const { return m_writes; }
+    // The database as the adapters hold it (header, AppInfo, records), changes not yet written included.
+    const PdbFile& file() const;
+
+    // Writes the changes of every adapter on this database that the file does not hold yet. PalmError
+    // WriteFailed; the changes then stay pending.
+    void flush();
+    // Whether the database holds changes that are not in the file yet.
+    bool hasUnwrittenChanges() const;
 
     // Number of records, those marked deleted but not yet settled included.
     qint32 countRecords() const;
@@ -104,10 +127,11 @@ public:
     void purgeRecordSet(qint32 kind, qint32 category = purge::AllCategories);
 
     // The end of a sync: removes the records marked deleted and clears the dirty mark of the others.
+    // Writes the file whatever the write policy.
     void settleChanges();
 
     // The AppInfo block, byte for byte.
-    QByteArray appInfoBlock() const { return m_file->appInfo; }
+    QByteArray appInfoBlock() const { return file().appInfo; }
     void setAppInfoBlock(const QByteArray& block);
 
     // Category names kept in the AppInfo block in the standard layout (CategoryInfo). Empty names for
@@ -116,16 +140,22 @@ public:
     // Sets one name (0..15, at most 15 characters); makes a standard block when there is none.
     void setCategoryName(qint32 category, const QString& name);
 
+    struct Shared; // the database as every adapter open on the same file sees it
+
 private:
-    RecordAdapter(QString name, QString path, qint32 mode, std::shared_ptr<PdbFile> file);
+    RecordAdapter(QString name, QString path, qint32 mode, WritePolicy writes,
+                  std::shared_ptr<Shared> shared);
     void requireWrite() const;
-    void commit(PdbFile next);
+    // Applies a change that validates its arguments before it alters anything; `writeNow` writes the
+    // file whatever the policy.
+    template <typename Change> void change(Change&& apply, bool writeNow = false);
     qsizetype requireIndexOf(qint64 uniqueId) const;
 
     QString m_name;
     QString m_path;
     qint32 m_mode;
-    std::shared_ptr<PdbFile> m_file; // shared by every adapter open on the same file
+    WritePolicy m_writes;
+    std::shared_ptr<Shared> m_shared;
     qint32 m_next = 0;
 };
 

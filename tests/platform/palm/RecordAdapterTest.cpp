@@ -2,6 +2,7 @@
 
 #include "platform/palm/RecordAdapter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -213,6 +214,114 @@ TEST_F(RecordAdapterTest, AdaptersOnTheSameDatabaseShareItsState) {
     EXPECT_EQ(first->countRecords(), 3);
     EXPECT_EQ(onDisk().records.size(), 3);
     EXPECT_NE(id, other);
+}
+
+TEST_F(RecordAdapterTest, DeferredWritesReachTheFileOnFlush) {
+    makeDb(2);
+    auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    EXPECT_EQ(db->writePolicy(), WritePolicy::Deferred);
+    EXPECT_FALSE(db->hasUnwrittenChanges());
+    qint64 id = 0;
+    db->storeRecord(id, 2, recattr::Dirty, "new");
+    db->deleteRecordById(1);
+    qint64 changed = 2;
+    db->storeRecord(changed, 0, 0, "r1!");
+    EXPECT_EQ(id, 3);
+    EXPECT_TRUE(db->hasUnwrittenChanges());
+    // The file still holds what it held.
+    EXPECT_EQ(onDisk().records.size(), 2);
+    EXPECT_FALSE(onDisk().records[0].isDeleted());
+    EXPECT_EQ(onDisk().records[1].data, QByteArray("r1"));
+
+    db->flush();
+    EXPECT_FALSE(db->hasUnwrittenChanges());
+    const PdbFile file = onDisk();
+    ASSERT_EQ(file.records.size(), 3);
+    EXPECT_TRUE(file.records[0].isDeleted());
+    EXPECT_EQ(file.records[1].data, QByteArray("r1!"));
+    EXPECT_EQ(file.records[2].uniqueId, 3u);
+    EXPECT_EQ(file.records[2].category, 2);
+    EXPECT_EQ(file.records[2].attributes, recattr::Dirty);
+    EXPECT_EQ(file.uniqueIdSeed, 3u);
+    EXPECT_EQ(file.modificationNumber, db->file().modificationNumber);
+}
+
+TEST_F(RecordAdapterTest, DeferredWritesReachTheFileWhenSettledOrClosed) {
+    makeDb(2);
+    {
+        auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+        db->deleteRecordById(1);
+        db->settleChanges();
+        EXPECT_FALSE(db->hasUnwrittenChanges());
+        EXPECT_EQ(onDisk().records.size(), 1);
+
+        qint64 id = 0;
+        db->storeRecord(id, 0, 0, "added");
+        db->setCategoryName(1, "Ombrix");
+        EXPECT_EQ(onDisk().records.size(), 1);
+    }
+    const PdbFile file = onDisk();
+    ASSERT_EQ(file.records.size(), 2);
+    EXPECT_EQ(file.records[1].data, QByteArray("added"));
+    EXPECT_EQ(RecordAdapter::open(device, "Patients")->categoryNames().at(1), QStringLiteral("Ombrix"));
+}
+
+TEST_F(RecordAdapterTest, ReadersOfTheSameDatabaseSeeDeferredChanges) {
+    makeDb(1);
+    auto writer = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    auto reader = RecordAdapter::open(device, "Patients", openmode::Read);
+    qint64 id = 0;
+    writer->storeRecord(id, 0, recattr::Dirty, "unwritten");
+    writer->deleteRecordById(1);
+    EXPECT_EQ(reader->countRecords(), 2);
+    EXPECT_TRUE(reader->readRecordById(1).isDeleted());
+    EXPECT_EQ(reader->readRecordById(id).data, QByteArray("unwritten"));
+    EXPECT_TRUE(reader->hasUnwrittenChanges());
+
+    // Closing the reader writes them too: the file never lags behind a closed adapter.
+    reader.reset();
+    EXPECT_EQ(onDisk().records.size(), 2);
+    EXPECT_FALSE(writer->hasUnwrittenChanges());
+
+    // An adapter that writes at once writes the deferred changes of the others with its own.
+    auto immediate = RecordAdapter::open(device, "Patients");
+    qint64 later = 0;
+    writer->storeRecord(later, 0, 0, "deferred");
+    qint64 now = 0;
+    immediate->storeRecord(now, 0, 0, "immediate");
+    EXPECT_FALSE(writer->hasUnwrittenChanges());
+    EXPECT_EQ(onDisk().records.size(), 4);
+}
+
+TEST_F(RecordAdapterTest, AFailedFlushKeepsTheChangesPendingAndTheFileIntact) {
+    makeDb(1);
+    auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    qint64 id = 0;
+    db->storeRecord(id, 0, 0, "pending");
+    // A folder where the file belongs: the rename into place fails.
+    const QString path = databaseFilePath(device, "Patients");
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(errorNumberOf([&] { db->flush(); }), errors::WriteFailed);
+    EXPECT_TRUE(db->hasUnwrittenChanges());
+    EXPECT_EQ(db->countRecords(), 2);
+    EXPECT_EQ(errorNumberOf([&] { db->settleChanges(); }), errors::WriteFailed);
+    EXPECT_EQ(db->countRecords(), 2);
+
+    // Once the file can be written again the changes reach it.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    db->flush();
+    ASSERT_EQ(onDisk().records.size(), 2);
+    EXPECT_EQ(onDisk().records[1].data, QByteArray("pending"));
+    EXPECT_EQ(QDir(device).entryList(QDir::Files), QStringList{"Patients.pdb"}); // no temporary left
 }
 
 TEST_F(RecordAdapterTest, ReadByIndexOutOfRangeIsAnError) {

@@ -170,6 +170,23 @@ TEST_F(SyncTest, DbQueryOpensAndMakesTheUsersDatabases) {
     EXPECT_EQ(errorNumberOf([&] { query.openResourceDb("Brevoro"); }), errors::DatabaseNotFound);
 }
 
+TEST_F(SyncTest, TheConduitsAdaptersWriteWhenTheyCloseNotAfterEveryRecord) {
+    DbQuery query(context);
+    auto made = query.makeRecordDb("Charge", RecordAdapterClass, "Zvek");
+    EXPECT_EQ(made->writePolicy(), WritePolicy::Deferred);
+    made.reset();
+    auto charges = query.openRecordDb("Charge");
+    EXPECT_EQ(charges->writePolicy(), WritePolicy::Deferred);
+    for (int i = 0; i < 3; ++i) {
+        qint64 id = 0;
+        charges->storeRecord(id, 0, recattr::Dirty, QByteArray("charge ") + QByteArray::number(i));
+    }
+    const QString path = charges->filePath();
+    EXPECT_EQ(PdbFile::load(path).records.size(), 0);
+    charges.reset();
+    EXPECT_EQ(PdbFile::load(path).records.size(), 3);
+}
+
 TEST(HotSyncLog, AppendsEachSyncToTheFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("hotsync.log");
