@@ -122,6 +122,9 @@ void DbConnection::open(const QString& path) {
             QStringLiteral("The database file '%1' cannot be opened for writing: %2").arg(path, reason),
             source);
     }
+    // Most writes commit one statement at a time. In WAL mode NORMAL syncs the log at checkpoints
+    // rather than at every commit: a power loss may lose the last commits but never damages the file.
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     m_errors.clear();
 }
 

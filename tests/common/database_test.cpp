@@ -103,6 +103,10 @@ TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
     EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal")
                                                                             : QString(),
               QStringLiteral("wal"));
+    // In WAL mode the log is synced at checkpoints, not at every commit (1 = NORMAL).
+    auto synchronous = connection.exec(QStringLiteral("PRAGMA synchronous"));
+    ASSERT_TRUE(synchronous.next());
+    EXPECT_EQ(synchronous.value(0).toInt(), 1);
     const QString hostile = QStringLiteral("O'Brien'); DROP TABLE Patient_T; --");
     connection.exec(QStringLiteral("INSERT INTO Patient_T (Last_Name_NV) VALUES (?)"), {hostile});
     const qint64 id = connection.lastInsertId();
