@@ -143,9 +143,12 @@ QList<ConduitCommand> buildCommands() {
                      {integer("Visit_ID"), integer("CPT_ID"), integer("Modifier_ID"), integer("ICD1_ID"),
                       day("Procedure_Date_SD"), text("Charging_Physician_NV", 50), lastUpdate,
                       text("Responsibility_NV", 50), text("Attending_NV", 50)}),
+        // Without statistics the planner may take the Modifier_ID or CPT_ID index, which hold the same
+        // few values for most charges; the unary + leaves them aside so the visit's index finds the few
+        // charges of the visit. The bound values are whole numbers, so the comparison is unchanged.
         query("LookupCharge",
               QStringLiteral("SELECT ") + kChargeColumns +
-                  " FROM Charge_T WHERE (Visit_ID = ?) AND (CPT_ID = ?) AND (Modifier_ID = ?) AND "
+                  " FROM Charge_T WHERE (Visit_ID = ?) AND (+CPT_ID = ?) AND (+Modifier_ID = ?) AND "
                   "(Charging_Physician_NV = ?) AND (Procedure_Date_SD = ?)",
               {integer("VisitID"), integer("CPTID"), integer("ModifierID"), text("ChargingPhysicianNV"),
                dateTimeOnDay("ProcedureDateSD")}),
