@@ -224,8 +224,12 @@ QVariant storedValue(const Column& column, const QVariant& value) {
         return datetext::toStoredDateTime(*dt);
     }
     case ColumnType::Text:
-    case ColumnType::Memo:
-        return value.toString();
+    case ColumnType::Memo: {
+        // An empty text is stored as the empty text: a null QString would bind as Null, and Null never
+        // equals anything in a lookup.
+        const QString text = value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     }
     return value;
 }

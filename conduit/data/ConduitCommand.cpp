@@ -86,7 +86,8 @@ QVariant bindParameter(const QString& commandName, const CommandParam& param, co
         const QString text = value.toString();
         if (param.size > 0 && text.size() > param.size)
             refuse(commandName, param, QStringLiteral("is longer than %1 characters").arg(param.size));
-        return text;
+        // A null QString would bind as Null, which no lookup by that text could find again.
+        return text.isNull() ? QStringLiteral("") : text;
     }
     }
     return value;

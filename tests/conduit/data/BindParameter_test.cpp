@@ -70,6 +70,14 @@ TEST(BindParameter, ConvertsEachTypeToItsStoredForm) {
     }
 }
 
+// Qt binds a null QString as Null, and Null never equals the empty text in a lookup by name.
+TEST(BindParameter, AnEmptyTextBindsAsTextNotNull) {
+    const QVariant bound =
+        bindParameter(QStringLiteral("LookupPatientWFNLN"), {"First_Name_NV", ParamType::Text, 20}, QString());
+    EXPECT_FALSE(bound.toString().isNull());
+    EXPECT_EQ(bound.toString(), QString());
+}
+
 TEST(BindParameter, RefusesValuesTheParameterCannotTakeWithoutEchoingThem) {
     const QList<BindCase> cases = {
         {"text over its size", {"Last_Name_NV", ParamType::Text, 30}, QString(31, u'z'), {}},
