@@ -215,7 +215,7 @@ QString ScenarioHarness::databaseSnapshot() const {
     for (const QString& table :
          {QStringLiteral("Patient_T"), QStringLiteral("Visit_T"), QStringLiteral("Charge_T"),
           QStringLiteral("lkCPT_T"), QStringLiteral("lkICD_T"), QStringLiteral("lkPalmCPT_T"),
-          QStringLiteral("lkPalmICD_T")}) {
+          QStringLiteral("lkPalmEM_T"), QStringLiteral("lkModifier_T"), QStringLiteral("Prefs_T")}) {
         out << table + QLatin1Char(':');
         try {
             out << rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
