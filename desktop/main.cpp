@@ -1,4 +1,5 @@
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/OpenWith.h"
 #include "desktop/core/modMain.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevoro"));
     QApplication::setOrganizationName(QStringLiteral("Brevoro"));
+    brevoro::installOpenWithChooser();
     const auto outcome = brevoro::modMain::Main();
     int code = 1;
     if (outcome == brevoro::modMain::Outcome::Run)
