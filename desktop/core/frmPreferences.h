@@ -21,7 +21,8 @@ public:
     void Form_Load();
 
 protected:
-    void reject() override;
+    void reject() override;                        // the title bar's close: as Cancel
+    void keyPressEvent(QKeyEvent* event) override; // Esc does nothing: no cancel button is set
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -21,6 +21,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Esc does nothing: the advice has no cancel button
 
 private:
     void Form_Deactivate();

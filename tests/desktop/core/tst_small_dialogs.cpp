@@ -384,13 +384,15 @@ private slots:
         QVERIFY(passwordMatches(QStringLiteral("s3cret"), stored));
     }
 
-    void preferencesCancelStoresNothing() {
+    void preferencesCancelStoresNothingAndEscDoesNothing() {
         OpenDatabase open;
         frmPreferences& prefs = FormSlot<frmPreferences>::get();
         prefs.Form_Load();
         prefs.show();
         child<QLineEdit>(prefs, "txtUserName")->setText(QStringLiteral("drsmith"));
         child<QLineEdit>(prefs, "txtPassword1")->setText(QStringLiteral("pw"));
+        QTest::keyClick(child<QLineEdit>(prefs, "txtPassword1"), Qt::Key_Escape); // no cancel button is set
+        QVERIFY(prefs.isVisible());
         child<QPushButton>(prefs, "cmdCancel")->click();
         QVERIFY(!prefs.isVisible());
         QCOMPARE(open.db.scalar(QStringLiteral("SELECT count(*) FROM Preferences_T")), QStringLiteral("0"));
@@ -423,6 +425,8 @@ private slots:
         QCOMPARE(check->isChecked(), stored != 0);
 
         child<QPushButton>(notice, "cmdOK")->click(); // no action of its own
+        QVERIFY(notice.isVisible());
+        QTest::keyClick(&notice, Qt::Key_Escape); // no cancel button either
         QVERIFY(notice.isVisible());
 
         check->setChecked(tick);
