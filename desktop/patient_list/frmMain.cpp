@@ -410,7 +410,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         applyLayout();
     } else if (watched == m_client && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
+        // Only the window's own surface: a release that a control passed on (a button, the legend) is
+        // not one. The band and the top rule let clicks through to the surface.
+        if (mouse->button() == Qt::RightButton && !m_client->childAt(mouse->position().toPoint())) {
             m_mnuFile->popup(mouse->globalPosition().toPoint());
             return true;
         }

@@ -1,5 +1,8 @@
 #include "patient_list/frmMain.h"
 
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/frmPreferences.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,7 +44,12 @@ void frmMain::buildMenus() {
     addItem(m_mnuFile, "mnuCollapseAll", QStringLiteral("Collapse All"), {}, [this] { collapseAll(); });
     addItem(m_mnuFile, "mnuFileSep2", {}, {}, {});
     // The preferences dialog is not offered: the item is hidden when the window loads.
-    addItem(m_mnuFile, "mnuFilePreferences", QStringLiteral("Preferences"), {}, [this] { CheckTopForm(); });
+    addItem(m_mnuFile, "mnuFilePreferences", QStringLiteral("Preferences"), {}, [this] {
+        handle([this] {
+            CheckTopForm();
+            showModal(FormSlot<frmPreferences>::get(), nullptr);
+        });
+    });
     addItem(m_mnuFile, "mnuFileSep3", {}, {}, {});
     addItem(m_mnuFile, "mnuFileExit", QStringLiteral("E&xit"), K(Qt::CTRL | Qt::Key_X),
             [this] { mnuFileExit_Click(); });

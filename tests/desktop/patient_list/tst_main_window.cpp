@@ -367,6 +367,35 @@ private slots:
         menu->close();
     }
 
+    void theFileMenuPopsUpOnlyOverTheWindowsOwnSurface_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("rightButton");
+        QTest::addColumn<bool>("popsUp");
+        // The band behind the buttons, right of the last button: the window's surface.
+        QTest::newRow("surface, right") << "frmMainClient" << QPoint(900, 20) << true << true;
+        QTest::newRow("surface, left") << "frmMainClient" << QPoint(900, 20) << false << false;
+        QTest::newRow("button") << "cmdAddPatient" << QPoint(5, 5) << true << false;
+        QTest::newRow("legend") << "Frame1" << QPoint(2, 2) << true << false;
+        QTest::newRow("legend swatch") << "picToPalm" << QPoint(3, 3) << true << false;
+    }
+
+    void theFileMenuPopsUpOnlyOverTheWindowsOwnSurface() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        QFETCH(bool, rightButton);
+        QFETCH(bool, popsUp);
+        open();
+        window().resize(1400, 700);
+        window().applyLayout();
+        auto* fileMenu = window().findChild<QMenu*>("mnuFile");
+        auto* widget = window().findChild<QWidget*>(target);
+        QVERIFY(widget);
+        QTest::mouseClick(widget, rightButton ? Qt::RightButton : Qt::LeftButton, {}, at);
+        QTRY_COMPARE(fileMenu->isVisible(), popsUp);
+        fileMenu->close();
+    }
+
     void sortingByAHeaderKeepsVisitsUnderTheirPatients() {
         open();
         const int lastName = slotOf(0, "Last_Name_NV");
