@@ -43,10 +43,13 @@ Replacement startReplacement(palm::RecordAdapter& adapter) {
     return replacement;
 }
 
-// A record that cannot be built ends the rewrite before anything is written.
-QByteArray requireBuilt(const BuiltRecord& built) {
-    if (!built.ok())
+// A record that cannot be built ends the rewrite before anything is written; the record class's own
+// Sync Error block comes first, as for every record operation that fails.
+QByteArray requireBuilt(palm::SystemAdapter& system, const BuiltRecord& built) {
+    if (!built.ok()) {
+        logRecordErrors(system, {*built.error});
         throw ConduitError(built.error->number, built.error->description, built.error->source);
+    }
     return built.bytes;
 }
 
@@ -79,7 +82,7 @@ void buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state, palm::P
         QList<RecordError> dateErrors;
         fillVisitFromRow(rows, state, visit, &dateErrors);
         logRecordErrors(system, dateErrors);
-        const qint64 recordId = visits.addRecord(requireBuilt(visit.CreateVisitDBRecord()), 0, 0);
+        const qint64 recordId = visits.addRecord(requireBuilt(system, visit.CreateVisitDBRecord()), 0, 0);
         state.VisitRecIDs.push_back({visit.PatientID, recordId});
     }
     rows.close();
@@ -100,7 +103,7 @@ void buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatie
         patient.SetIsChecked(state.isCheckedPatient(patient.PatientID));
         const QVariant type = rows.field(QStringLiteral("Patient_Type_ID"));
         const quint8 category = !type.isNull() && type.toLongLong() == 0 ? 0 : 1;
-        patients.addRecord(requireBuilt(patient.CreatePatientDBRecord()), category, 0);
+        patients.addRecord(requireBuilt(system, patient.CreatePatientDBRecord()), category, 0);
     }
     rows.close();
 }
@@ -158,7 +161,7 @@ void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, 
             if (icd.isNull() || icd.toLongLong() <= 1)
                 break;
             const PtCharge charge = chargeOfSlot(codes, system, row, icd.toLongLong());
-            charges.addRecord(requireBuilt(charge.CreateChargeDBRecord()), 0, 0);
+            charges.addRecord(requireBuilt(system, charge.CreateChargeDBRecord()), 0, 0);
         }
     }
 }

@@ -127,7 +127,13 @@ const Scenario Scenarios[] = {
          EXPECT_EQ(
              h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1")),
              QStringList{QStringLiteral("BIG-1")});
-         EXPECT_TRUE(h.logContains(QStringLiteral("Sub: SyncFast")));
+         // The record class's block names the failed build; the pass's block follows it.
+         const QString log = join(h.logTexts());
+         const qsizetype record =
+             log.indexOf(QStringLiteral("Module: PtPatient\r\nSub: CreatePatientDBRecord"));
+         const qsizetype pass = log.indexOf(QStringLiteral("Module: CSync\r\nSub: SyncFast"));
+         EXPECT_NE(record, -1) << log.toStdString();
+         EXPECT_GT(pass, record) << log.toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
      }},
     {"a visit whose patient is missing blocks the rewrite and keeps the desktop's send requests",
