@@ -236,7 +236,7 @@ INSERT INTO States_T (State_Long_NV, State_Short_NV) VALUES
     ('Utah', 'UT'), ('Vermont', 'VT'), ('Virginia', 'VA'), ('Washington', 'WA'),
     ('West Virginia', 'WV'), ('Wisconsin', 'WI'), ('Wyoming', 'WY');
 
--- Specialty master list: one row per specialty, naming that specialty's CPT and ICD-9 tables
+-- Specialty master list: each row names one specialty's CPT and ICD-9 tables
 -- (column order matters to the specialty picker: key, CPT table, display name, ICD-9 table,
 -- ICD-9 display name). Its rows and the specialty tables' rows come with the code set.
 CREATE TABLE lkMasterTables_T (
