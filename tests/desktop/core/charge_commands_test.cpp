@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "common/Schema.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
@@ -8,25 +9,23 @@
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
 
 namespace {
 
 // One visit (7) with two charges: 70 on 2005-03-01 (ICD 2 in slot 1), 71 on 2005-03-05 with ICD 3 in
 // slot 2; plus charge 72 whose modifier row does not exist. Code rows 2 and 3 come from the code set.
-struct ChargeEnv {
-    ChargeEnv() {
-        db.exec(
-            "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV) VALUES (1, 'A1');"
-            "INSERT INTO Visit_T (Visit_ID, Patient_ID) VALUES (7, 1), (8, 1);"
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
-            "Procedure_Date_SD, Charging_Physician_NV) VALUES "
-            "(70, 7, 2, 1, 2, 1, '2005-03-01', 'Dr Early'), (71, 7, 3, 1, 2, 3, '2005-03-05', 'Dr Late'), "
-            "(72, 7, 2, 9999, 2, 1, '2005-03-09', 'Dr Orphan')");
-        de.BrevoroConnPC().open(db.path());
-    }
-    FixtureDb db;
-    deBrevoroPC de;
+struct ChargeEnv : CommandEnv {
+    ChargeEnv()
+        : CommandEnv(
+              FixtureDb::WithCodes, true,
+              "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV) VALUES (1, 'A1');"
+              "INSERT INTO Visit_T (Visit_ID, Patient_ID) VALUES (7, 1), (8, 1);"
+              "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+              "Procedure_Date_SD, Charging_Physician_NV) VALUES "
+              "(70, 7, 2, 1, 2, 1, '2005-03-01', 'Dr Early'), (71, 7, 3, 1, 2, 3, '2005-03-05', 'Dr Late'), "
+              "(72, 7, 2, 9999, 2, 1, '2005-03-09', 'Dr Orphan')") {}
 };
 
 TEST(ChargeList, JoinsEveryCodeAndDropsAChargeWhoseCodeRowIsMissing) {

@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -5,42 +6,28 @@
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
+using brevoro::test::QueryCase;
 
 namespace {
 
 // Code tables with a few rows of our own: codes of 2005 and of 2006, and one charge that uses codes.
-struct CodeEnv {
-    explicit CodeEnv(bool upgraded = true) : db(FixtureDb::SchemaOnly, upgraded) {
-        db.exec(
-            "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
-            "(2, '99232', 'Follow-up', 2005), (3, '99221', 'First day', 2005), (4, '99500', 'Home visit', "
-            "2006);"
-            "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES "
-            "(2, '486', 'Pneumonia', 2005), (3, '401.9', 'Hypertension', 2006);"
-            "INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV, Modifier_Desc_NV, Modifier_Year_IN) "
-            "VALUES (2, '25', 'Separate service', 2005), (3, '59', 'Distinct', 2006);"
-            "INSERT INTO lkEMICD_T (EMICD_ID, EMICD_Desc_NV) VALUES (5, 'Old description');"
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD3_ID) "
-            "VALUES (1, 1, 3, 2, 1, 2)");
-        de.BrevoroConnPC().open(db.path());
-    }
-    QStringList column(const QString& command, const QVariantList& params = {}) {
-        brevoro::ResultSet& set = de.run(command, params);
-        QStringList out;
-        for (int r = 0; r < set.recordCount(); ++r)
-            out.append(set.value(r, 0).toString());
-        set.close();
-        return out;
-    }
-    FixtureDb db;
-    deBrevoroPC de;
-};
-
-struct QueryCase {
-    const char* command;
-    QVariantList params;
-    QStringList expected;
+struct CodeEnv : CommandEnv {
+    explicit CodeEnv(bool upgraded = true)
+        : CommandEnv(
+              FixtureDb::SchemaOnly, upgraded,
+              "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
+              "(2, '99232', 'Follow-up', 2005), (3, '99221', 'First day', 2005), (4, '99500', 'Home visit', "
+              "2006);"
+              "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES "
+              "(2, '486', 'Pneumonia', 2005), (3, '401.9', 'Hypertension', 2006);"
+              "INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV, Modifier_Desc_NV, "
+              "Modifier_Year_IN) "
+              "VALUES (2, '25', 'Separate service', 2005), (3, '59', 'Distinct', 2006);"
+              "INSERT INTO lkEMICD_T (EMICD_ID, EMICD_Desc_NV) VALUES (5, 'Old description');"
+              "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD3_ID) "
+              "VALUES (1, 1, 3, 2, 1, 2)") {}
 };
 
 class CodeQueries : public ::testing::TestWithParam<QueryCase> {};

@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -5,36 +6,24 @@
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
+using brevoro::test::QueryCase;
 
 namespace {
 
 // ICD-9 favourites 2 (2005), 3 (2006) besides the blank row 1; CPT favourites 1 (2005) and 2 (2006).
-struct FavouriteEnv {
-    explicit FavouriteEnv(bool upgraded = true) : db(FixtureDb::SchemaOnly, upgraded) {
-        db.exec("INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
-                "(2, '486', 'Pneumonia', 0, 2005), (3, '401.9', 'Hypertension', 0, 2006)");
-        if (upgraded)
-            db.exec("INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
-                    "(1, '99232', 'Follow-up', 2005), (2, '99500', 'Home visit', 2006)");
-        de.BrevoroConnPC().open(db.path());
-    }
-    QStringList column(const QString& command, const QVariantList& params = {}) {
-        brevoro::ResultSet& set = de.run(command, params);
-        QStringList out;
-        for (int r = 0; r < set.recordCount(); ++r)
-            out.append(set.value(r, 0).toString());
-        set.close();
-        return out;
-    }
-    FixtureDb db;
-    deBrevoroPC de;
-};
-
-struct QueryCase {
-    const char* command;
-    QVariantList params;
-    QStringList expected;
+struct FavouriteEnv : CommandEnv {
+    explicit FavouriteEnv(bool upgraded = true)
+        : CommandEnv(FixtureDb::SchemaOnly, upgraded,
+                     QStringLiteral("INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, "
+                                    "EM_Year_IN) VALUES (2, '486', 'Pneumonia', 0, 2005), "
+                                    "(3, '401.9', 'Hypertension', 0, 2006);") +
+                         (upgraded
+                              ? QStringLiteral("INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, "
+                                               "CPT_Year_IN) VALUES (1, '99232', 'Follow-up', 2005), "
+                                               "(2, '99500', 'Home visit', 2006)")
+                              : QString())) {}
 };
 
 class FavouriteQueries : public ::testing::TestWithParam<QueryCase> {};

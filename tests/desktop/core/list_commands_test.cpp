@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -5,28 +6,18 @@
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
 
 namespace {
 
-struct ListEnv {
-    ListEnv() {
-        db.exec("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV, Hidden_BT) VALUES "
-                "('zeta', 0), ('Alpha', 1), ('beta', 0);"
-                "INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Penicillin');"
-                "INSERT INTO Preferences_T VALUES ('Server', 'old')");
-        de.BrevoroConnPC().open(db.path());
-    }
-    QStringList column(const QString& command, const QString& field, const QVariantList& params = {}) {
-        brevoro::ResultSet& set = de.run(command, params);
-        QStringList out;
-        for (int r = 0; r < set.recordCount(); ++r)
-            out.append(set.value(r, field).toString());
-        set.close();
-        return out;
-    }
-    FixtureDb db;
-    deBrevoroPC de;
+struct ListEnv : CommandEnv {
+    ListEnv()
+        : CommandEnv(FixtureDb::WithCodes, true,
+                     "INSERT INTO lkCharging_Physician_T (Charging_Physician_NV, Hidden_BT) VALUES "
+                     "('zeta', 0), ('Alpha', 1), ('beta', 0);"
+                     "INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Penicillin');"
+                     "INSERT INTO Preferences_T VALUES ('Server', 'old')") {}
 };
 
 TEST(Lists, WholeTablesInStoredOrderAndUpdatable) {
@@ -52,9 +43,9 @@ TEST(Lists, WholeTablesInStoredOrderAndUpdatable) {
 
 TEST(Lists, UserNamesLeaveOutHiddenOnesAndTheSortedListTakesAll) {
     ListEnv env;
-    EXPECT_EQ(env.column("Usernames", "Charging_Physician_NV"), QStringList({"zeta", "beta"}));
+    EXPECT_EQ(env.column("Usernames", {}, "Charging_Physician_NV"), QStringList({"zeta", "beta"}));
     // Text sorts without regard to case.
-    EXPECT_EQ(env.column("SelectChargingPhysician", "Charging_Physician_NV"),
+    EXPECT_EQ(env.column("SelectChargingPhysician", {}, "Charging_Physician_NV"),
               QStringList({"Alpha", "beta", "zeta"}));
 }
 
@@ -70,11 +61,11 @@ TEST(Prefs, OneUpdatableRowWithoutAKeyOfItsOwn) {
 
 TEST(Prefs, NamedPreferencesAndStates) {
     ListEnv env;
-    EXPECT_EQ(env.column("GetPreference", "Preference_Value_NV", {"server"}), QStringList({"old"}));
+    EXPECT_EQ(env.column("GetPreference", {"server"}, "Preference_Value_NV"), QStringList({"old"}));
     env.de.execute("UpdatePreferenceValue", {"new", "Server"});
     env.de.execute("InsertPreference", {"Port", "8080"});
     EXPECT_EQ(env.db.scalar("SELECT group_concat(Preference_Value_NV) FROM Preferences_T"), "new,8080");
-    const QStringList states = env.column("GetStates", "State_Long_NV");
+    const QStringList states = env.column("GetStates", {}, "State_Long_NV");
     EXPECT_EQ(states.value(0), "Alabama");
     EXPECT_EQ(states.value(states.size() - 1), "Wyoming");
 }

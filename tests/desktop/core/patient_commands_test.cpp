@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -7,37 +8,23 @@
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
+using brevoro::test::QueryCase;
 
 namespace {
 
 // A data environment of its own on a fresh fixture file, with two patients: 1 active with three visits
 // (one of them inactive), 2 inactive with none.
-struct PatientEnv {
-    explicit PatientEnv(bool upgraded = true) : db(FixtureDb::WithCodes, upgraded) {
-        db.exec("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, Inactive_BT) VALUES "
-                "(1, 'A100', 'Alvarez', 0), (2, 'B200', 'Brandt', 1);"
-                "INSERT INTO Visit_T (Visit_ID, Patient_ID, DOA_SD, Discharge_SD, Inactive_BT) VALUES "
-                "(10, 1, '2005-01-02', '2005-01-05', 0), (11, 1, '2005-02-01', NULL, 0), "
-                "(12, 1, '2005-03-01', '2005-03-09', 1)");
-        de.BrevoroConnPC().open(db.path());
-    }
-    QStringList column(const QString& command, const QVariantList& params, const QString& field = {}) {
-        brevoro::ResultSet& set = de.run(command, params);
-        QStringList out;
-        for (int r = 0; r < set.recordCount(); ++r)
-            out.append(field.isEmpty() ? set.value(r, 0).toString() : set.value(r, field).toString());
-        set.close();
-        return out;
-    }
-    FixtureDb db;
-    deBrevoroPC de;
-};
-
-struct QueryCase {
-    const char* command;
-    QVariantList params;
-    QStringList expected; // first column of every row, in order
+struct PatientEnv : CommandEnv {
+    explicit PatientEnv(bool upgraded = true)
+        : CommandEnv(
+              FixtureDb::WithCodes, upgraded,
+              "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, Inactive_BT) VALUES "
+              "(1, 'A100', 'Alvarez', 0), (2, 'B200', 'Brandt', 1);"
+              "INSERT INTO Visit_T (Visit_ID, Patient_ID, DOA_SD, Discharge_SD, Inactive_BT) VALUES "
+              "(10, 1, '2005-01-02', '2005-01-05', 0), (11, 1, '2005-02-01', NULL, 0), "
+              "(12, 1, '2005-03-01', '2005-03-09', 1)") {}
 };
 
 class PatientQueries : public ::testing::TestWithParam<QueryCase> {};

@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -6,31 +7,21 @@
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
 using brevoro::ResultSet;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
+using brevoro::test::SignalCount;
 
 namespace {
 
-// How often a signal was emitted.
-struct SignalCount {
-    template <typename Object, typename Signal> SignalCount(Object* sender, Signal signal) {
-        QObject::connect(sender, signal, [this] { ++n; });
-    }
-    int count() const { return n; }
-    int n = 0;
-};
-
 // Three CPT codes of 2005 besides the blank row: 2 '99232', 3 '99221', 4 "O'Brien test".
-struct SetEnv {
-    SetEnv() {
-        db.exec(
-            "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
-            "(2, '99232', 'Follow-up', 2005), (3, '99221', 'First day', 2005), (4, 'O''B1', 'Quote', 2005);"
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD) "
-            "VALUES (9, 5, 2, 1, 1, '2005-06-01')");
-        de.BrevoroConnPC().open(db.path());
-    }
-    FixtureDb db{FixtureDb::SchemaOnly};
-    deBrevoroPC de;
+struct SetEnv : CommandEnv {
+    SetEnv()
+        : CommandEnv(
+              FixtureDb::SchemaOnly, true,
+              "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
+              "(2, '99232', 'Follow-up', 2005), (3, '99221', 'First day', 2005), (4, 'O''B1', 'Quote', 2005);"
+              "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD) "
+              "VALUES (9, 5, 2, 1, 1, '2005-06-01')") {}
 };
 
 TEST(ResultSetWrites, AChangedValueReachesTheTableAtOnceAndOnlyThatColumn) {

@@ -1,3 +1,4 @@
+#include "CommandEnv_support.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
@@ -10,32 +11,23 @@
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
 using brevoro::PatientVisitTree;
+using brevoro::test::CommandEnv;
 using brevoro::test::FixtureDb;
+using brevoro::test::SignalCount;
 
 namespace {
 
-// How often a signal was emitted.
-struct SignalCount {
-    template <typename Object, typename Signal> SignalCount(Object* sender, Signal signal) {
-        QObject::connect(sender, signal, [this] { ++n; });
-    }
-    int count() const { return n; }
-    int n = 0;
-};
-
 // Patients 1 (visits 10 and 11) and 2 (none), and visit 99 of a patient that does not exist.
-struct TreeEnv {
-    explicit TreeEnv(bool upgraded = true) : db(FixtureDb::SchemaOnly, upgraded) {
-        db.exec("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, DOB_SD, "
-                "Last_Update_Date_DT) "
-                "VALUES (1, 'A1', 'Alvarez', '1950-02-03', '2005-03-07 08:15:00'), (2, 'B2', 'Brandt', NULL, "
-                "NULL);"
-                "INSERT INTO Visit_T (Visit_ID, Patient_ID, Room_NV, DOA_SD) VALUES "
-                "(10, 1, '101', '2005-03-01'), (11, 1, '102', '2005-03-04'), (99, 7, 'lost', NULL)");
-        de.BrevoroConnPC().open(db.path());
-    }
-    FixtureDb db;
-    deBrevoroPC de;
+struct TreeEnv : CommandEnv {
+    explicit TreeEnv(bool upgraded = true)
+        : CommandEnv(
+              FixtureDb::SchemaOnly, upgraded,
+              "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, DOB_SD, "
+              "Last_Update_Date_DT) "
+              "VALUES (1, 'A1', 'Alvarez', '1950-02-03', '2005-03-07 08:15:00'), (2, 'B2', 'Brandt', NULL, "
+              "NULL);"
+              "INSERT INTO Visit_T (Visit_ID, Patient_ID, Room_NV, DOA_SD) VALUES "
+              "(10, 1, '101', '2005-03-01'), (11, 1, '102', '2005-03-04'), (99, 7, 'lost', NULL)") {}
 };
 
 TEST(PatientVisitTreeShape, PatientsCarryTheirVisitsAfterTheirOwnColumns) {
