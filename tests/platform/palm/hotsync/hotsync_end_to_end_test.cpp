@@ -1,5 +1,6 @@
 // HotSyncs run the way a person runs them: palmdb stages the handheld, brevoro_hotsync loads the
 // built conduit, on a temporary Palm folder and a fixture database.
+#include "ProgramRun_support.h"
 #include "platform/palm/UserManager.h"
 #include "support/FixtureDb.h"
 
@@ -12,12 +13,6 @@
 
 namespace brevoro::test {
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class HotSyncEndToEnd : public ::testing::Test {
 protected:
@@ -34,18 +29,7 @@ protected:
     }
 
     ProgramRun run(const QString& program, const QStringList& args) const {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BREVORO_REGISTRY"), m_registry);
-        env.insert(QStringLiteral("BREVORO_PALM_ROOT"), m_palm.path());
-        env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(program, args, m_registry, m_palm.path());
     }
     ProgramRun palmdb(QStringList args) const {
         args.prepend(User);
@@ -98,8 +82,8 @@ TEST_F(HotSyncEndToEnd, ACompleteHandheldAddsTheUserOnceAndSignalsTheDesktop) {
     for (int i = 0; i < 2; ++i) {
         const ProgramRun r = hotsync();
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(
-            QStringLiteral("OK brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")))
+        EXPECT_TRUE(r.out.contains(QStringLiteral(
+            "OK brevoro_conduit 0 patients synchronized and 0 patients added to PalmOS device")))
             << r.out.toStdString();
     }
     EXPECT_EQ(physicianRows(), 1);

@@ -1,5 +1,6 @@
 // A full exchange through the built programs: palmdb stages what a physician entered on the handheld,
 // brevoro_hotsync loads the built conduit, and the database, the handheld and the log are read back.
+#include "ProgramRun_support.h"
 #include "platform/palm/UserManager.h"
 #include "support/FixtureDb.h"
 
@@ -24,18 +25,10 @@ protected:
 
     // Runs a program on this Palm folder and registry; its exit code, its output in m_out.
     int run(const QString& program, const QStringList& args) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BREVORO_REGISTRY"), m_registry);
-        env.insert(QStringLiteral("BREVORO_PALM_ROOT"), m_palm.path());
-        env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-        m_out = QString::fromUtf8(process.readAllStandardOutput());
-        m_err = QString::fromUtf8(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const ProgramRun r = runProgram(program, args, m_registry, m_palm.path());
+        m_out = r.out;
+        m_err = r.err;
+        return r.exitCode;
     }
     int palmdb(QStringList args) {
         return run(QStringLiteral(PALMDB_PROGRAM), QStringList{QStringLiteral("--user"), User} + args);
