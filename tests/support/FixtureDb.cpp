@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <stdexcept>
@@ -104,6 +105,36 @@ QStringList FixtureDb::execScalarColumn(const QString& sql) const {
             throw std::runtime_error(("fixture query failed: " + q.lastError().text()).toStdString());
         while (q.next())
             out.append(q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+    });
+    return out;
+}
+
+qint64 FixtureDb::insert(const QString& sql, const QVariantList& values) const {
+    qint64 id = 0;
+    withConnection(m_path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& value : values)
+            q.addBindValue(value);
+        if (!q.exec())
+            throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+        id = q.lastInsertId().toLongLong();
+    });
+    return id;
+}
+
+QStringList FixtureDb::rows(const QString& sql) const {
+    QStringList out;
+    withConnection(m_path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
     });
     return out;
 }

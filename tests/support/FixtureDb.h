@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
     void exec(const QString& sql) const;
     QStringList execScalarColumn(const QString& sql) const; // first column of every row, as text
     QString scalar(const QString& sql) const;
+    // Runs one statement with bound values; the key of the row it inserted.
+    qint64 insert(const QString& sql, const QVariantList& values) const;
+    // Every row of a query, its cells joined by '|', a Null cell written "NULL".
+    QStringList rows(const QString& sql) const;
 
     // Writes a registry file pointing at this database (platform as given); returns its path.
     QString writeRegistry(const QString& platform = QStringLiteral("palm")) const;

@@ -1,11 +1,5 @@
 #include "MergeFixture_support.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
-
 #include <stdexcept>
 
 namespace brevoro::test::merge {
@@ -69,24 +63,7 @@ bool MergeFixture::isLive(const palm::RecordAdapter& adapter, qint64 uniqueId) c
 }
 
 QStringList MergeFixture::rows(const QString& sql) const {
-    const QString name = QUuid::createUuid().toString();
-    QStringList out;
-    {
-        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        connection.setDatabaseName(db.path());
-        connection.open();
-        QSqlQuery query(connection);
-        if (!query.exec(sql))
-            throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-        while (query.next()) {
-            QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
-                cells << (query.value(i).isNull() ? QStringLiteral("NULL") : query.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
+    return db.rows(sql);
 }
 
 QStringList MergeFixture::logTexts() const {

@@ -8,11 +8,6 @@
 #include "platform/registry/Registry.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -24,48 +19,6 @@ const QStringList ApplicationDatabases{QStringLiteral("Patients"), QStringLitera
 const QStringList SnapshotDatabases{QStringLiteral("Patients"), QStringLiteral("Visits"),
                                     QStringLiteral("Charge"), QStringLiteral("EMIcd9_Zvek"),
                                     QStringLiteral("FavCPT_Codes_Zvek")};
-
-// Runs one statement with bound values on a short-lived connection; returns the inserted row's key.
-qint64 execBound(const QString& path, const QString& sql, const QVariantList& values) {
-    const QString name = QUuid::createUuid().toString();
-    qint64 id = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery query(db);
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-        id = query.lastInsertId().toLongLong();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return id;
-}
-
-QStringList queryRows(const QString& path, const QString& sql) {
-    const QString name = QUuid::createUuid().toString();
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        if (!query.exec(sql))
-            throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-        while (query.next()) {
-            QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
-                cells << (query.value(i).isNull() ? QStringLiteral("NULL") : query.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
 
 template <typename Record, typename Parse>
 QList<HandheldRecord<Record>> readAll(const QList<palm::PalmRecord>& records, Parse parse) {
@@ -207,7 +160,7 @@ QString ScenarioHarness::summaryLine() const {
 }
 
 QStringList ScenarioHarness::rows(const QString& sql) const {
-    return queryRows(m_db.path(), sql);
+    return m_db.rows(sql);
 }
 
 QString ScenarioHarness::databaseSnapshot() const {
@@ -259,8 +212,7 @@ conduit::PtCharge ScenarioHarness::charge(qint64 id, qint64 visitId, const QStri
 
 qint64 insertPatient(const FixtureDb& db, const QString& account, const QString& last, const QString& first,
                      const QString& lastUpdate, bool addToPalm, int patientType, bool inactive) {
-    return execBound(db.path(),
-                     QStringLiteral("INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, "
+    return db.insert(QStringLiteral("INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, "
                                     "Gender_CH, Physician_ID, Last_Update_Date_DT, Add_To_Palm_BT, "
                                     "Inactive_BT, Patient_Type_ID) VALUES (?, ?, ?, 'M', 0, ?, ?, ?, ?)"),
                      {account, last, first, lastUpdate, addToPalm ? 1 : 0, inactive ? 1 : 0, patientType});
@@ -268,16 +220,14 @@ qint64 insertPatient(const FixtureDb& db, const QString& account, const QString&
 
 qint64 insertVisit(const FixtureDb& db, qint64 patientId, const QString& doa, bool addToPalm,
                    const QString& lastUpdate) {
-    return execBound(db.path(),
-                     QStringLiteral("INSERT INTO Visit_T (Patient_ID, DOA_SD, Room_NV, Last_Update_Date_DT, "
+    return db.insert(QStringLiteral("INSERT INTO Visit_T (Patient_ID, DOA_SD, Room_NV, Last_Update_Date_DT, "
                                     "Add_To_Palm_BT) VALUES (?, ?, '7', ?, ?)"),
                      {patientId, doa, lastUpdate, addToPalm ? 1 : 0});
 }
 
 qint64 insertCharge(const FixtureDb& db, qint64 visitId, qint64 cptId, qint64 icd1, qint64 icd2, qint64 icd3,
                     qint64 icd4, const QString& date) {
-    return execBound(db.path(),
-                     QStringLiteral("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+    return db.insert(QStringLiteral("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
                                     "ICD3_ID, ICD4_ID, Procedure_Date_SD, Charging_Physician_NV, "
                                     "Responsibility_NV, Attending_NV, Record_Status_IN, Last_Update_Date_DT) "
                                     "VALUES (?, ?, 1, ?, ?, ?, ?, ?, 'Dr Harness', '', '', 0, ?)"),
