@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/core/HotSyncPoll.h"
+#include "patient_list/HandheldFlag.h"
 #include "patient_list/HelpDocuments.h"
 #include "patient_list/PatientVisitGrid.h"
 
@@ -95,6 +96,10 @@ private:
     void deleteActiveRecord();
     void showSwatchColors();
     void offerVisitNotice();
+    // What a flag toggle shows afterwards: its message, the rows again when asked, the expanded patient,
+    // the visit advice and the active row.
+    void finishFlagToggle(const HandheldFlag::Outcome& outcome, qint64 patientId,
+                          const PatientVisitGrid::ViewState& state, bool refreshRows);
     template <typename Form> void openEditor(bool readRefresh, const QString& requeryCommand);
     // Runs an event handler body; an error is reported (the program goes on) and the grid bound again
     // when the failure left it without rows.

@@ -151,17 +151,7 @@ void frmMain::cmdToPalm_Click() {
         HandheldFlag flag(deBrevoroPC::instance().BrevoroConnPC(), *patientList());
         const HandheldFlag::Outcome outcome =
             flag.toggleByButton(patientId, m_grid->gridModel().visitIdAt(active));
-        if (outcome.message != HandheldFlag::Message::None)
-            msgBox(HandheldFlag::messageText(outcome.message), PromptButtons::Ok, PromptIcon::Information,
-                   QStringLiteral("Inactive Record"), this);
-        m_grid->applyRowVisibility();
-        m_grid->restoreViewState(state);
-        if (outcome.expandPatient)
-            m_grid->expandPatient(patientId);
-        if (outcome.offerVisitNotice)
-            offerVisitNotice();
-        if (outcome.selectRow)
-            m_grid->selectActiveRow();
+        finishFlagToggle(outcome, patientId, state, true);
     });
 }
 
@@ -176,20 +166,25 @@ void frmMain::gridClick(const QModelIndex& index) {
         HandheldFlag flag(deBrevoroPC::instance().BrevoroConnPC(), *patientList());
         const HandheldFlag::Outcome outcome =
             flag.toggleByClick(patientId, model.visitIdAt(index), model.columnKeyAt(index));
-        if (outcome.message != HandheldFlag::Message::None)
-            msgBox(HandheldFlag::messageText(outcome.message), PromptButtons::Ok, PromptIcon::Information,
-                   QStringLiteral("Inactive Record"), this);
-        if (outcome.changed) {
-            m_grid->applyRowVisibility();
-            m_grid->restoreViewState(state);
-        }
-        if (outcome.expandPatient)
-            m_grid->expandPatient(patientId);
-        if (outcome.offerVisitNotice)
-            offerVisitNotice();
-        if (outcome.selectRow)
-            m_grid->selectActiveRow();
+        finishFlagToggle(outcome, patientId, state, outcome.changed);
     });
+}
+
+void frmMain::finishFlagToggle(const HandheldFlag::Outcome& outcome, qint64 patientId,
+                               const PatientVisitGrid::ViewState& state, bool refreshRows) {
+    if (outcome.message != HandheldFlag::Message::None)
+        msgBox(HandheldFlag::messageText(outcome.message), PromptButtons::Ok, PromptIcon::Information,
+               QStringLiteral("Inactive Record"), this);
+    if (refreshRows) {
+        m_grid->applyRowVisibility();
+        m_grid->restoreViewState(state);
+    }
+    if (outcome.expandPatient)
+        m_grid->expandPatient(patientId);
+    if (outcome.offerVisitNotice)
+        offerVisitNotice();
+    if (outcome.selectRow)
+        m_grid->selectActiveRow();
 }
 
 } // namespace brevoro
