@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
 # Builds the .pdb reader with libFuzzer and AddressSanitizer and runs it for a bounded time.
 # Usage: run_pdb_fuzzer.sh SOURCE_DIR WORK_DIR [SECONDS]
-# Exit 77 (skipped) when clang++ or Qt6Core's pkg-config data is missing.
+# Exit 77 (skipped) when clang++ or Qt6Core's pkg-config data is missing (see fuzz_lib.sh).
 set -euo pipefail
 src=$1
 work=$2
 seconds=${3:-20}
 
-command -v clang++ >/dev/null 2>&1 || { echo "clang++ not found: skipping"; exit 77; }
-qt_flags=$(pkg-config --cflags --libs Qt6Core 2>/dev/null) || { echo "pkg-config Qt6Core not found: skipping"; exit 77; }
+# shellcheck source=../../../support/fuzz_lib.sh
+source "$src/tests/support/fuzz_lib.sh"
+fuzz_require_toolchain
 
 mkdir -p "$work/corpus" "$work/artifacts"
 palm=$src/platform/palm
-# -fPIC: Qt is built with reduced relocations and refuses non-PIC code.
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$src" \
-    "$src/tests/platform/palm/fuzz/PdbFileFuzzer.cpp" \
-    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" "$palm/FileIo.cpp" \
-    $qt_flags -o "$work/pdb_fuzzer"
+fuzz_build "$src" "$work/pdb_fuzzer" "$src/tests/platform/palm/fuzz/PdbFileFuzzer.cpp" \
+    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" "$palm/FileIo.cpp"
 
 # Seeds: small record and resource databases written by Palm::PDB, when it is there.
 script=$src/tests/platform/palm/palm_pdb_interop.pl
@@ -28,5 +25,4 @@ if perl -MPalm::PDB -MPalm::Raw -e1 2>/dev/null; then
         perl "$script" write "$work/corpus/seed-resources.prc"
 fi
 
-"$work/pdb_fuzzer" "$work/corpus" -artifact_prefix="$work/artifacts/" \
-    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+fuzz_run "$work/pdb_fuzzer" "$work" 4096 "$seconds"
