@@ -4,6 +4,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HotSyncUsers.h"
+#include "desktop/core/PrefsRow.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "patient_list/frmMain.h"
 
@@ -96,11 +97,8 @@ void frmSplash::ShowForm() {
     // A HotSync that finished while the program was not running is not announced.
     step([&] {
         ResultSet& prefs = de.rs(QStringLiteral("Prefs"));
-        if (prefs.isOpen() && prefs.recordCount() > 0) {
-            de.BrevoroConnPC().exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 0 WHERE rowid = "
-                                                   "(SELECT min(rowid) FROM Prefs_T)"));
-            prefs.setCachedValue(0, prefs.fieldIndex(QStringLiteral("Refresh_Status_BT")), 0);
-        }
+        if (prefs.isOpen() && prefs.recordCount() > 0)
+            prefsrow::writeFlag(prefsrow::Flag::RefreshStatus, false);
     });
 
     setCaption(QStringLiteral("Loading Charging Physician Table..."));
