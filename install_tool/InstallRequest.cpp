@@ -1,0 +1,111 @@
+#include "install_tool/InstallRequest.h"
+
+#include "install_tool/InstallFolder.h"
+#include "install_tool/InstallMode.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace brevoro::deploy {
+
+namespace {
+
+// The HotSync user whose name equals the typed one exactly, letter case included.
+std::optional<qint64> userIdNamed(const palm::UserManager& users, const QString& name) {
+    palm::UserData user(users.root());
+    const qint32 count = users.getUserCount();
+    for (qint32 index = 0; index < count; ++index) {
+        const qint64 id = users.getUserId(index);
+        if (user.assignUserId(id) && user.username() == name)
+            return id;
+    }
+    return std::nullopt;
+}
+
+QString queuedList(const QStringList& files) {
+    if (files.isEmpty())
+        return QStringLiteral("No file was queued.");
+    QStringList names;
+    for (const QString& path : files)
+        names.append(QFileInfo(path).fileName());
+    return QStringLiteral("Queued before the failure: ") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(".");
+}
+
+} // namespace
+
+InstallOutcome runInstall(const InstallRequest& request) {
+    InstallOutcome outcome;
+    if (request.userName.isEmpty()) {
+        outcome.message = QStringLiteral("Palm user name was not selected.");
+        return outcome;
+    }
+    const bool withSpecialty = request.mode == kModeAppAndSpecialty;
+    const QString specialty = withSpecialty ? request.specialty : QString();
+    if (withSpecialty && specialty.isEmpty()) {
+        outcome.message = QStringLiteral("Palm specialty was not selected.");
+        return outcome;
+    }
+
+    const palm::UserManager users(request.palmRoot);
+    const std::optional<qint64> userId = userIdNamed(users, request.userName);
+    if (!userId) {
+        outcome.message =
+            QStringLiteral("No HotSync user is named \"%1\" on this computer. Nothing was queued.")
+                .arg(request.userName);
+        return outcome;
+    }
+
+    const SpecialtyFolders folders(request.installFolder);
+    if (!folders.exists()) {
+        outcome.message =
+            QStringLiteral("The folder of the handheld files was not found (%1). Nothing was queued.")
+                .arg(QDir::toNativeSeparators(folders.root()));
+        return outcome;
+    }
+    if (!QFileInfo(folders.applicationFolder()).isDir()) {
+        outcome.message =
+            QStringLiteral("The handheld application's folder was not found (%1). Nothing was queued.")
+                .arg(QDir::toNativeSeparators(folders.applicationFolder()));
+        return outcome;
+    }
+    QStringList sources = {folders.applicationFolder()};
+    if (withSpecialty) {
+        const QString specialtyFolder = folders.specialtyFolder(specialty);
+        if (specialtyFolder.isEmpty()) {
+            outcome.message =
+                QStringLiteral("There is no specialty named \"%1\". Nothing was queued.").arg(specialty);
+            return outcome;
+        }
+        sources.append(specialtyFolder);
+    }
+
+    QStringList files;
+    for (const QString& folder : sources)
+        files += SpecialtyFolders::filesIn(folder);
+    palm::UserData user(request.palmRoot);
+    user.assignUserId(*userId);
+    for (const QString& file : files) {
+        if (!user.addInstallFile(file)) {
+            outcome.message =
+                QStringLiteral("The file %1 could not be queued for %2.\r\n\r\n%3")
+                    .arg(QDir::toNativeSeparators(file), request.userName, queuedList(outcome.queuedFiles));
+            return outcome;
+        }
+        outcome.queuedFiles.append(file);
+    }
+
+    outcome.message =
+        withSpecialty
+            ? QStringLiteral("The specialty ") + specialty +
+                  QStringLiteral(" will be installed to the PalmOS device with user name of ") +
+                  request.userName + QStringLiteral(".")
+            : QStringLiteral("The Palm app will be installed to the PalmOS device with user name of ") +
+                  request.userName + QStringLiteral(".");
+    outcome.endProgram = true;
+    return outcome;
+}
+
+} // namespace brevoro::deploy

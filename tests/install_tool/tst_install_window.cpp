@@ -1,0 +1,119 @@
+#include "InstallFixture_support.h"
+
+#include "desktop/core/PromptService.h"
+#include "install_tool/frmMain.h"
+#include "platform/registry/Registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brevoro;
+using namespace brevoro::deploy;
+
+class TestInstallWindow : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T> static T* child(frmMain& window, const char* name) {
+        T* widget = window.findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    static QStringList items(QComboBox* combo) {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i)
+            list.append(combo->itemText(i));
+        return list;
+    }
+
+private slots:
+    void loadFillsBothListsAndTheCaption() {
+        test::InstallFixture fixture;
+        frmMain window(0, fixture.palmRoot());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brevoro Palm Install Tool"));
+        QCOMPARE(items(child<QComboBox>(window, "cmbPUN")), (QStringList{"Dr Ada", "Dr Bo"}));
+        QCOMPARE(items(child<QComboBox>(window, "cmbSpecialty")),
+                 (QStringList{"Cardiology", "Pulmonology", "all"}));
+        QCOMPARE(window.vValue, fixture.installFolder());
+        QVERIFY(child<QPushButton>(window, "cmdInstall")->isDefault());
+        QCOMPARE(child<QLabel>(window, "Label1")->text(), QStringLiteral("Select Hotsync User Name"));
+        QCOMPARE(child<QLabel>(window, "Label2")->text(), QStringLiteral("Select Specialty"));
+    }
+
+    void installOfUserAndSpecialtyQueuesThemAndEnds() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        frmMain window(0, fixture.palmRoot());
+        QSignalSpy ends(&window, &frmMain::programEnds);
+        window.show();
+        child<QComboBox>(window, "cmbPUN")->setCurrentText(QStringLiteral("Dr Bo"));
+        child<QComboBox>(window, "cmbSpecialty")->setCurrentText(QStringLiteral("Cardiology"));
+        QTest::mouseClick(child<QPushButton>(window, "cmdInstall"), Qt::LeftButton);
+
+        QCOMPARE(prompts->records.size(), 1);
+        QCOMPARE(prompts->records[0].title, QStringLiteral("brevoro_deploy"));
+        QCOMPARE(prompts->records[0].icon, PromptIcon::None);
+        QCOMPARE(
+            prompts->records[0].text,
+            QStringLiteral(
+                "The specialty Cardiology will be installed to the PalmOS device with user name of Dr Bo."));
+        QCOMPARE(fixture.queued(QStringLiteral("Dr Bo")),
+                 (QStringList{"Brevoro.prc", "Cardio.pdb", "Help.pdb"}));
+        QCOMPARE(ends.count(), 1);
+        QVERIFY(window.programEnded());
+    }
+
+    void appOnlyHidesTheSpecialtyChoice() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        frmMain window(1, fixture.palmRoot());
+        window.show();
+        QVERIFY(child<QComboBox>(window, "cmbSpecialty")->isHidden());
+        QVERIFY(child<QLabel>(window, "Label2")->isHidden());
+        QVERIFY(child<QPushButton>(window, "cmdInstall")->y() < child<QComboBox>(window, "cmbPUN")->y() + 60);
+        child<QComboBox>(window, "cmbPUN")->setCurrentText(QStringLiteral("Dr Ada"));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(
+            prompts->texts(),
+            QStringList{"The Palm app will be installed to the PalmOS device with user name of Dr Ada."});
+        QCOMPARE(fixture.queued(QStringLiteral("Dr Ada")), (QStringList{"Brevoro.prc", "Help.pdb"}));
+    }
+
+    void aRefusedInstallKeepsTheWindowOpen() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        frmMain window(0, fixture.palmRoot());
+        window.show();
+        QTest::mouseClick(child<QPushButton>(window, "cmdInstall"), Qt::LeftButton);
+        QCOMPARE(prompts->texts(), QStringList{"Palm user name was not selected."});
+        QVERIFY(!window.programEnded());
+        QVERIFY(window.isVisible());
+    }
+
+    void cancelEndsWithoutQueueing() {
+        test::InstallFixture fixture;
+        frmMain window(0, fixture.palmRoot());
+        QSignalSpy ends(&window, &frmMain::programEnds);
+        window.show();
+        child<QComboBox>(window, "cmbPUN")->setCurrentText(QStringLiteral("Dr Ada"));
+        QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
+        QCOMPARE(ends.count(), 1);
+        QVERIFY(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+    }
+
+    void withoutAnInstallationFolderTheWindowStillOpens() {
+        test::InstallFixture fixture;
+        registry::Registry::instance().setPath(fixture.palmRoot() + QStringLiteral("/no-registry.reg"));
+        frmMain window(0, fixture.palmRoot());
+        QVERIFY(window.vValue.isEmpty());
+        QCOMPARE(child<QComboBox>(window, "cmbSpecialty")->count(), 0);
+        QCOMPARE(child<QComboBox>(window, "cmbPUN")->count(), 2);
+    }
+};
+
+QTEST_MAIN(TestInstallWindow)
+#include "tst_install_window.moc"
