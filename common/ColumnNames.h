@@ -52,6 +52,7 @@ inline const QString CPT_ID = QStringLiteral("CPT_ID");
 inline const QString CPT_Inactive_BT = QStringLiteral("CPT_Inactive_BT");
 inline const QString CPT_Number_NV = QStringLiteral("CPT_Number_NV");
 inline const QString CPT_Speciality_DB_NV = QStringLiteral("CPT_Speciality_DB_NV");
+inline const QString CPT_Sync_BT = QStringLiteral("CPT_Sync_BT");
 inline const QString CPT_Year_IN = QStringLiteral("CPT_Year_IN");
 inline const QString Charge_ID = QStringLiteral("Charge_ID");
 inline const QString Charging_Physician_FirstName_NV = QStringLiteral("Charging_Physician_FirstName_NV");
