@@ -1,13 +1,15 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/codes/CodeTableWindow.h"
 
 namespace brevoro {
 
-// The CPT code table editor. Not part of this version yet.
-class frmCPTCodes : public PendingEditorWindow {
+// The CPT code table: codes of the year, search, add, edit, delete of unused codes, and the send to the CPT
+// favourites.
+class frmCPTCodes : public CodeTableWindow {
+    Q_OBJECT
 public:
-    frmCPTCodes() : PendingEditorWindow(QStringLiteral("frmCPTCodes"), QStringLiteral("CPT Codes")) {}
+    frmCPTCodes() : CodeTableWindow(cptCodesDefinition()) {}
 };
 
 } // namespace brevoro

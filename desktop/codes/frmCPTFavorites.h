@@ -1,14 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/codes/CodeTableWindow.h"
 
 namespace brevoro {
 
-// The CPT favourites list sent to the handheld. Not part of this version yet.
-class frmCPTFavorites : public PendingEditorWindow {
+// The CPT favourites that the conduit writes to the handheld, with their sync flags.
+class frmCPTFavorites : public CodeTableWindow {
+    Q_OBJECT
 public:
-    frmCPTFavorites()
-        : PendingEditorWindow(QStringLiteral("frmCPTFavorites"), QStringLiteral("CPT Favorites")) {}
+    frmCPTFavorites() : CodeTableWindow(cptFavouritesDefinition()) {}
 };
 
 } // namespace brevoro

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
-
-#include "desktop/core/DataControl.h"
+#include "desktop/codes/CodeTableWindow.h"
 
 namespace brevoro {
 
-// The ICD-9 favourites list sent to the handheld. Not part of this version yet.
-class frmEMICDCodes : public PendingEditorWindow {
+// The ICD-9 favourites that the conduit writes to the handheld, with their sync flags; a HotSync refreshes it
+// while open.
+class frmEMICDCodes : public CodeTableWindow {
+    Q_OBJECT
 public:
-    frmEMICDCodes()
-        : PendingEditorWindow(QStringLiteral("frmEMICDCodes"), QStringLiteral("ICD-9 Favorites")) {}
-
-    // Holds the shared result set of EMICD9List while the window is open.
-    DataControl adodcList{QStringLiteral("adodcList"), this};
+    frmEMICDCodes() : CodeTableWindow(icd9FavouritesDefinition()) {}
 };
 
 } // namespace brevoro

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/codes/CodeTableWindow.h"
 
 namespace brevoro {
 
-// The ICD-9 code table editor. Not part of this version yet.
-class frmICD9Codes : public PendingEditorWindow {
+// The ICD-9 code table: as the CPT window, with the send to the ICD-9 favourites, which it records as changed
+// when it closes.
+class frmICD9Codes : public CodeTableWindow {
+    Q_OBJECT
 public:
-    frmICD9Codes() : PendingEditorWindow(QStringLiteral("frmICD9Codes"), QStringLiteral("ICD9 Codes")) {}
+    frmICD9Codes() : CodeTableWindow(icd9CodesDefinition()) {}
 };
 
 } // namespace brevoro

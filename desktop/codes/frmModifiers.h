@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/codes/CodeTableWindow.h"
 
 namespace brevoro {
 
-// The modifier table editor. Not part of this version yet.
-class frmModifiers : public PendingEditorWindow {
+// The modifier table: as the CPT window, without favourites.
+class frmModifiers : public CodeTableWindow {
+    Q_OBJECT
 public:
-    frmModifiers() : PendingEditorWindow(QStringLiteral("frmModifiers"), QStringLiteral("Modifiers")) {}
+    frmModifiers() : CodeTableWindow(modifiersDefinition()) {}
 };
 
 } // namespace brevoro

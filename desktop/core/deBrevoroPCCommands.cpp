@@ -184,6 +184,21 @@ QList<NamedCommand> codeTableCommands() {
         statement("DeleteCPTCodes", "DELETE FROM lkCPT_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
         statement("DeleteICDCodes", "DELETE FROM lkICD_T WHERE ICD_ID = ?", {integer("ICD_ID")}),
         statement("DeleteModCodes", "DELETE FROM lkModifier_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
+        // The code windows delete a code only while no charge uses it, in one statement, so that a
+        // charge a HotSync stores between a separate test and the delete cannot lose its code.
+        statement("DeleteCPTCodeIfUnused",
+                  "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
+                  "lkCPT_T.CPT_ID)",
+                  {integer("CPT_ID")}),
+        statement("DeleteICDCodeIfUnused",
+                  "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
+                  "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
+                  "lkICD_T.ICD_ID)",
+                  {integer("ICD_ID")}),
+        statement("DeleteModCodeIfUnused",
+                  "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
+                  "Modifier_ID = lkModifier_T.Modifier_ID)",
+                  {integer("Mod_ID")}),
         statement("InsertCPTCode",
                   "INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES (?, ?, ?)",
                   {text("Num"), text("Desc"), integer("Year")}),
@@ -223,9 +238,16 @@ QList<NamedCommand> favouriteCommands() {
         statement("UnSyncAllEMCodes", "UPDATE lkPalmEM_T SET EM_Sync_BT = 0"),
         editableQuery("GetCPTFavorites", "lkPalmCPT_T",
                       "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Year_IN = 2005"),
-        query("SearchCPTFavorites",
-              "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
-              {text("Num"), text("Desc")}),
+        editableQuery("SearchCPTFavorites", "lkPalmCPT_T",
+                      "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
+                      {text("Num"), text("Desc")}),
+        query("EMSyncBit", "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_ID = ?", {integer("ID")}),
+        query("CPTFavSyncBit", "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ?", {integer("ID")}),
+        // A click in a "Synch" cell flips the stored flag, not the value the window last read.
+        statement("ToggleEMSyncBit", "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 - EM_Sync_BT WHERE EM_ID = ?",
+                  {integer("ID")}),
+        statement("ToggleCPTFavSyncBit",
+                  "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ?", {integer("ID")}),
         query("FindCPTFavCode",
               "SELECT CPT_Number_NV FROM lkPalmCPT_T WHERE CPT_Number_NV = ? AND CPT_Year_IN = ?",
               {text("Number"), integer("Year")}),

@@ -1,11 +1,7 @@
 // Windows that later versions bring: each ShowForm keeps the callers' contract and tells the user the
 // window is not available yet, never returning silently.
 #include "desktop/charges/frmCharges.h"
-#include "desktop/codes/frmCPTCodes.h"
-#include "desktop/codes/frmCPTFavorites.h"
 #include "desktop/codes/frmEMICDCodes.h"
-#include "desktop/codes/frmICD9Codes.h"
-#include "desktop/codes/frmModifiers.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/details/frmDetails.h"
@@ -53,11 +49,6 @@ private slots:
             QTest::newRow(name) << show
                                 << QStringLiteral("%1 is not yet available in this version.").arg(caption);
         };
-        row("frmCPTCodes", editorShows<frmCPTCodes>, "CPT Codes");
-        row("frmICD9Codes", editorShows<frmICD9Codes>, "ICD9 Codes");
-        row("frmModifiers", editorShows<frmModifiers>, "Modifiers");
-        row("frmEMICDCodes", editorShows<frmEMICDCodes>, "ICD-9 Favorites");
-        row("frmCPTFavorites", editorShows<frmCPTFavorites>, "CPT Favorites");
         row("frmAllergies", editorShows<frmAllergies>, "Allergies");
         row("frmMedications", editorShows<frmMedications>, "Medications");
         row("frmLocations", editorShows<frmLocations>, "Locations");

@@ -1,0 +1,40 @@
+#include "desktop/codes/CodeGridModel.h"
+
+namespace brevoro {
+
+CodeGridModel::CodeGridModel(const CodeTableDefinition& definition, QObject* parent)
+    : QIdentityProxyModel(parent), m_def(definition) {}
+
+QString CodeGridModel::fieldOf(int column) const {
+    return sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+QVariant CodeGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const QString field = fieldOf(section);
+        for (const CodeGridColumn& column : m_def.defaultColumns) {
+            if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+                return column.caption;
+        }
+        return field;
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+QVariant CodeGridModel::data(const QModelIndex& index, int role) const {
+    if (!m_def.syncField.isEmpty() &&
+        fieldOf(index.column()).compare(m_def.syncField, Qt::CaseInsensitive) == 0) {
+        if (role == Qt::CheckStateRole)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole).toInt() != 0 ? Qt::Checked
+                                                                                  : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return {};
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+Qt::ItemFlags CodeGridModel::flags(const QModelIndex& index) const {
+    return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+}
+
+} // namespace brevoro

@@ -1,0 +1,750 @@
+#include "desktop/codes/CodeTableWindow.h"
+
+#include "common/Error.h"
+#include "common/Schema.h"
+#include "desktop/codes/CodeGridModel.h"
+#include "desktop/codes/CodeTableActions.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/UnhandledError.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "desktop/patient_list/GridLayout.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace brevoro {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+const QString kSyncCaption = QStringLiteral("Synch");
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int widthTwips) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setMinimumWidth(widthTwips / kTwipsPerPixel);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* boldLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("lblFieldLabel"));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// The program's executable name without its extension, the title of the in-use count.
+QString executableTitle() {
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("brevoro_desktop") : name;
+}
+
+} // namespace
+
+CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(definition) {
+    setObjectName(m_def.windowName);
+    setWindowTitle(m_def.caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    buildControls();
+    // The windows never become smaller than 10305 by 6600 twips.
+    setMinimumSize(10305 / kTwipsPerPixel, 6600 / kTwipsPerPixel);
+    resize(10305 / kTwipsPerPixel, 6600 / kTwipsPerPixel);
+}
+
+CodeTableWindow::~CodeTableWindow() {
+    // Unloading keeps the grid's layout for the next opening; a failure to write it is ignored.
+    saveGridLayout();
+    if (m_def.isFavourites() && m_def.marksFavouritesChanged && m_blnFavoritesChanged) {
+        try {
+            codes::markFavouritesChanged();
+        } catch (const BrevoroError& e) {
+            reportUnhandledError(e, nullptr);
+        }
+    }
+}
+
+void CodeTableWindow::buildControls() {
+    ssugList = new QTableView(this);
+    ssugList->setObjectName(QStringLiteral("ssugList"));
+    ssugList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ssugList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ssugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ssugList->verticalHeader()->setDefaultSectionSize(ssugList->fontMetrics().height() + 6);
+    ssugList->horizontalHeader()->setSectionsMovable(true);
+    ssugList->horizontalHeader()->setSectionsClickable(true);
+    ssugList->horizontalHeader()->setSortIndicatorShown(true);
+    ssugList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ssugList->setStyleSheet(
+        QStringLiteral("QHeaderView::section:horizontal { background-color: rgb(2, 2, 182); "
+                       "color: white; padding: 2px; }"));
+    QFont gridFont = ssugList->font();
+    gridFont.setBold(true);
+    gridFont.setPointSize(9);
+    ssugList->setFont(gridFont);
+    QFont headerFont = gridFont;
+    headerFont.setBold(false);
+    headerFont.setPointSize(11);
+    ssugList->horizontalHeader()->setFont(headerFont);
+
+    cmdAdd = button(this, QStringLiteral("cmdAdd"), QStringLiteral("Add"), 720);
+    cmdDelete = button(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 720);
+    cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"), 840);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"), 840);
+    cmdCancel = button(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), 840);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(cmdAdd);
+    buttonRow->addWidget(cmdDelete);
+    buttonRow->addWidget(cmdEdit);
+    buttonRow->addWidget(cmdSave);
+    if (m_def.isFavourites()) {
+        cmdSync = button(this, QStringLiteral("cmdSync"), QStringLiteral("Sync"), 840);
+        buttonRow->addWidget(cmdSync);
+    }
+    buttonRow->addWidget(cmdCancel);
+    if (m_def.isFavourites()) {
+        cmdUnSync = button(this, QStringLiteral("cmdUnSync"), QStringLiteral("Un-Sync"), 840);
+        cmdSyncAll = button(this, QStringLiteral("cmdSyncAll"), QStringLiteral("Sync All"), 840);
+        cmdUnSyncAll = button(this, QStringLiteral("cmdUnSyncAll"), QStringLiteral("Sync None"), 1080);
+        buttonRow->addWidget(cmdUnSync);
+        buttonRow->addWidget(cmdSyncAll);
+        buttonRow->addWidget(cmdUnSyncAll);
+    }
+    if (!m_def.sendButton.isEmpty()) {
+        cmdSend = button(this, m_def.sendButton, m_def.sendButtonCaption, 2040);
+        buttonRow->addWidget(cmdSend);
+    }
+    buttonRow->addStretch(1);
+    txtYear = new QLineEdit(this);
+    txtYear->setObjectName(QStringLiteral("txtYear"));
+    txtYear->hide();
+
+    fraRecord = new QFrame(this);
+    fraRecord->setObjectName(QStringLiteral("fraRecord"));
+    auto* record = new QGridLayout(fraRecord);
+    record->setContentsMargins(8, 4, 8, 4);
+    txtCode = new QLineEdit(fraRecord);
+    txtCode->setObjectName(m_def.codeBox);
+    txtCode->setMaximumWidth(2295 / kTwipsPerPixel);
+    txtDescription = new QLineEdit(fraRecord);
+    txtDescription->setObjectName(m_def.descBox);
+    record->addWidget(boldLabel(fraRecord, m_def.codeLabel), 0, 0);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(txtCode);
+    if (m_def.isFavourites()) {
+        chkSync = new QCheckBox(fraRecord);
+        chkSync->setObjectName(QStringLiteral("chkSync"));
+        chkSync->setEnabled(false);
+        auto* syncLabel = new QLabel(kSyncCaption, fraRecord);
+        syncLabel->setObjectName(QStringLiteral("Label1"));
+        QFont font = syncLabel->font();
+        font.setBold(true);
+        syncLabel->setFont(font);
+        codeRow->addSpacing(20);
+        codeRow->addWidget(chkSync);
+        codeRow->addWidget(syncLabel);
+    }
+    codeRow->addStretch(1);
+    record->addLayout(codeRow, 0, 1);
+    record->addWidget(boldLabel(fraRecord, m_def.descLabel), 1, 0);
+    record->addWidget(txtDescription, 1, 1);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setLineWidth(2);
+
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setMaxLength(510);
+    txtSearch->setMaximumWidth(4215 / kTwipsPerPixel);
+    cmdGo = button(this, QStringLiteral("cmdGo"), QStringLiteral("Search"), 975);
+    cmdReset = button(this, QStringLiteral("cmdReset"), QStringLiteral("Reset"), 735);
+    cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), 1080);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(boldLabel(this, QStringLiteral("Search:")));
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cmdGo);
+    searchRow->addWidget(cmdReset);
+    searchRow->addStretch(1);
+    searchRow->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 6, 6);
+    layout->addWidget(ssugList, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 0, 0);
+    buttons->addLayout(buttonRow);
+    layout->addLayout(buttons);
+    layout->addWidget(fraRecord);
+    layout->addWidget(Line1);
+    auto* search = new QHBoxLayout;
+    search->setContentsMargins(8, 0, 0, 0);
+    search->addLayout(searchRow);
+    layout->addLayout(search);
+
+    cmdEdit->hide();
+    cmdSave->hide();
+    cmdCancel->hide();
+    cmdReset->hide();
+    if (m_def.sendButtonFollowsMode)
+        cmdSend->hide();
+    makeDefault(cmdAdd);
+
+    auto handler = [this](void (CodeTableWindow::*member)()) {
+        return [this, member] { runEventHandler(this, [&] { (this->*member)(); }); };
+    };
+    connect(cmdAdd, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdAdd_Click));
+    connect(cmdEdit, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdEdit_Click));
+    connect(cmdSave, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdSave_Click));
+    connect(cmdCancel, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdCancel_Click));
+    connect(cmdDelete, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdDelete_Click));
+    connect(cmdGo, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdGo_Click));
+    connect(cmdReset, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdReset_Click));
+    connect(cmdClose, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdClose_Click));
+    if (cmdSend)
+        connect(cmdSend, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdSend_Click));
+    if (m_def.isFavourites()) {
+        connect(cmdSync, &QPushButton::clicked, this,
+                [this] { runEventHandler(this, [&] { syncSelected(true); }); });
+        connect(cmdUnSync, &QPushButton::clicked, this,
+                [this] { runEventHandler(this, [&] { syncSelected(false); }); });
+        connect(cmdSyncAll, &QPushButton::clicked, this,
+                [this] { runEventHandler(this, [&] { syncAll(true); }); });
+        connect(cmdUnSyncAll, &QPushButton::clicked, this,
+                [this] { runEventHandler(this, [&] { syncAll(false); }); });
+    }
+    connect(txtCode, &QLineEdit::textChanged, this, [this] { m_blnCodeChanged = true; });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); });
+    connect(ssugList, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { runEventHandler(this, [&] { gridClicked(index); }); });
+    connect(ssugList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { runEventHandler(this, [&] { headerClicked(section); }); });
+}
+
+void CodeTableWindow::makeDefault(QPushButton* target) {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setDefault(b == target);
+}
+
+ResultSet* CodeTableWindow::shown() const {
+    return adodcList.Recordset();
+}
+
+bool CodeTableWindow::hasRows() const {
+    return shown() && shown()->isOpen() && shown()->recordCount() > 0;
+}
+
+void CodeTableWindow::ShowForm(QWidget* p_frmOwner) {
+    prepare();
+    showModal(*this, p_frmOwner);
+}
+
+void CodeTableWindow::prepare() {
+    WaitCursor wait;
+    runListCommand();
+    m_blnSelectActiveRow = true;
+    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
+    txtCode->setMaxLength(schema::maxLength(m_def.table, m_def.codeField));
+    txtDescription->setMaxLength(schema::maxLength(m_def.table, m_def.descField));
+    RefreshNeeded = false;
+}
+
+void CodeTableWindow::runListCommand() {
+    deBrevoroPC& de = deBrevoroPC::instance();
+    if (de.isOpen(m_def.listCommand))
+        de.close(m_def.listCommand);
+    de.open(m_def.listCommand);
+}
+
+void CodeTableWindow::RebindList(ResultSet& set) {
+    if (!set.isOpen())
+        return;
+    adodcList.setRecordset(&set);
+    // The favourites windows make the first row current; the code windows keep the set's own.
+    if (m_def.isFavourites() && set.recordCount() > 0)
+        set.moveFirst();
+    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
+    if (!model || model->sourceModel() != &set) {
+        auto* fresh = new CodeGridModel(m_def, this);
+        fresh->setSourceModel(&set);
+        ssugList->setModel(fresh);
+        if (model)
+            model->deleteLater();
+        connect(ssugList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) { currentRowChanged(current); });
+        applyGridLayout();
+    }
+    const int row = set.currentRow();
+    if (row >= 0 && row < set.recordCount()) {
+        ssugList->selectionModel()->setCurrentIndex(ssugList->model()->index(row, 0),
+                                                    QItemSelectionModel::NoUpdate);
+        if (m_blnSelectActiveRow)
+            selectActiveRow();
+    }
+    fillRecordBoxes();
+    SetMode(Browse);
+    arrangeColumns();
+}
+
+void CodeTableWindow::selectActiveRow() {
+    m_blnSelectActiveRow = false;
+    const QModelIndex current = ssugList->currentIndex();
+    if (current.isValid())
+        ssugList->selectionModel()->select(current,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CodeTableWindow::ReloadList() {
+    adodcList.unbind();
+    runListCommand();
+    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
+    ssugList->clearSelection();
+}
+
+void CodeTableWindow::currentRowChanged(const QModelIndex& current) {
+    ResultSet* set = shown();
+    if (!set || !current.isValid())
+        return;
+    set->setCurrentRow(current.row());
+    if (m_blnSelectActiveRow)
+        selectActiveRow();
+    moveComplete();
+}
+
+// Every change of the current row returns the window to browse mode with the row's values.
+void CodeTableWindow::moveComplete() {
+    m_adding = false;
+    fillRecordBoxes();
+    SetMode(Browse);
+}
+
+void CodeTableWindow::fillRecordBoxes() {
+    ResultSet* set = shown();
+    const bool onRow = set && set->isOpen() && !set->bof() && !set->eof();
+    txtCode->setText(onRow ? set->field(m_def.codeField).toString() : QString());
+    txtDescription->setText(onRow ? set->field(m_def.descField).toString() : QString());
+    txtYear->setText(onRow ? set->field(m_def.yearField).toString() : QString());
+    if (chkSync)
+        chkSync->setChecked(onRow && set->field(m_def.syncField).toInt() != 0);
+}
+
+void CodeTableWindow::SetMode(int mode) {
+    if (!shown() || !shown()->isOpen() || mode < Browse || mode > Add)
+        return;
+    m_mode = mode;
+    const bool browse = mode == Browse;
+    const bool rows = hasRows();
+    fraRecord->setVisible(!browse || rows);
+    ssugList->setEnabled(browse);
+    txtCode->setEnabled(!browse);
+    txtDescription->setEnabled(!browse);
+    cmdAdd->setVisible(browse);
+    cmdDelete->setVisible(browse && rows);
+    cmdEdit->setVisible(browse && rows);
+    cmdSave->setVisible(!browse);
+    cmdCancel->setVisible(!browse);
+    cmdClose->setEnabled(browse);
+    cmdGo->setEnabled(browse);
+    cmdReset->setVisible(false);
+    txtSearch->clear();
+    txtSearch->setEnabled(browse);
+    if (m_def.sendButtonFollowsMode)
+        cmdSend->setVisible(browse && rows);
+    if (m_def.isFavourites()) {
+        for (QPushButton* b : {cmdSync, cmdUnSync, cmdSyncAll, cmdUnSyncAll})
+            b->setVisible(browse);
+    }
+}
+
+void CodeTableWindow::markChanged() {
+    if (m_def.marksFavouritesChanged)
+        m_blnFavoritesChanged = true;
+}
+
+void CodeTableWindow::cmdAdd_Click() {
+    if (!shown() || !shown()->isOpen())
+        return;
+    m_adding = true;
+    txtCode->clear();
+    txtDescription->clear();
+    if (chkSync)
+        chkSync->setChecked(false);
+    SetMode(Add);
+    makeDefault(cmdSave);
+    txtCode->setFocus();
+    txtYear->setText(QString::number(kCodeSetYear));
+    m_blnCodeChanged = false;
+    markChanged();
+}
+
+void CodeTableWindow::cmdEdit_Click() {
+    SetMode(Edit);
+    makeDefault(cmdSave);
+    txtCode->setFocus();
+    txtYear->setText(QString::number(kCodeSetYear));
+    m_blnCodeChanged = false;
+    markChanged();
+}
+
+void CodeTableWindow::cmdSave_Click() {
+    try {
+        save();
+    } catch (BrevoroError& e) {
+        // The window stays as the failure found it: mode, typed values and pending change.
+        e.setSource(QStringLiteral("cmdSave_Click.") + e.source());
+        const QString text = wrappedDescription(
+            QStringLiteral("An unexpected error occurred when saving the record:"), e.description(),
+            e.number(), e.source(), deBrevoroPC::instance().BrevoroConnPC().errors());
+        msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
+    }
+}
+
+void CodeTableWindow::save() {
+    WaitCursor wait;
+    const QString code = txtCode->text();
+    const QString description = txtDescription->text();
+    if (code.isEmpty()) {
+        msgBox(m_def.emptyCodeMessage, PromptButtons::Ok, PromptIcon::Information,
+               QStringLiteral("Required Fields"), this);
+        txtCode->setFocus();
+        return;
+    }
+    if (description.isEmpty()) {
+        msgBox(m_def.emptyDescMessage, PromptButtons::Ok, PromptIcon::Information,
+               QStringLiteral("Required Fields"), this);
+        txtDescription->setFocus();
+        return;
+    }
+    const bool codeChanged = m_blnCodeChanged;
+    if (codeChanged && codes::isDuplicate(m_def, code)) {
+        msgBox(QStringLiteral("The code ") + code + QStringLiteral(" already exists, code will not be saved"),
+               PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Duplicate Record"), this);
+        cancelPendingChange();
+        return;
+    }
+
+    ResultSet& set = *shown();
+    if (m_adding) {
+        QVariantMap values{{m_def.codeField, code},
+                           {m_def.descField, description},
+                           {m_def.yearField, txtYear->text().toInt()}};
+        set.addRow(values);
+        m_adding = false;
+    } else {
+        if (set.field(m_def.codeField).toString() != code)
+            set.setField(m_def.codeField, code);
+        if (set.field(m_def.descField).toString() != description)
+            set.setField(m_def.descField, description);
+        if (set.field(m_def.yearField).toString() != txtYear->text())
+            set.setField(m_def.yearField, txtYear->text().toInt());
+    }
+    // Move by 0 rows: the window shows the stored row in browse mode.
+    if (set.currentRow() >= 0 && set.currentRow() < set.recordCount())
+        ssugList->selectionModel()->setCurrentIndex(ssugList->model()->index(set.currentRow(), 0),
+                                                    QItemSelectionModel::NoUpdate);
+    moveComplete();
+    makeDefault(cmdAdd);
+    cmdAdd->setFocus();
+
+    if (m_def.isFavourites() && codeChanged) {
+        RefreshNeeded = true;
+        if (codes::completeCodeTable(m_def, code, description))
+            ReloadList();
+    }
+}
+
+void CodeTableWindow::cancelPendingChange() {
+    if (m_adding) {
+        // The added row is dropped: the current row moves back to a stored one.
+        moveComplete();
+        return;
+    }
+    const bool changedBefore = m_blnCodeChanged;
+    fillRecordBoxes();
+    m_blnCodeChanged = changedBefore;
+}
+
+void CodeTableWindow::cmdCancel_Click() {
+    const auto ignoringFailure = [](auto&& step) {
+        try {
+            step();
+        } catch (const BrevoroError&) {
+            // This Cancel goes on step by step whatever fails: it always ends in browse mode.
+        }
+    };
+    m_adding = false;
+    if (m_def.cancelRequeries) {
+        ignoringFailure([&] {
+            if (shown() && shown()->isOpen())
+                shown()->requery();
+        });
+    }
+    fillRecordBoxes();
+    SetMode(Browse);
+    makeDefault(cmdAdd);
+    cmdAdd->setFocus();
+}
+
+QList<int> CodeTableWindow::selectedRows() const {
+    QList<int> rows;
+    if (!ssugList->selectionModel())
+        return rows;
+    for (const QModelIndex& index : ssugList->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<qint64> CodeTableWindow::selectedKeys() const {
+    QList<qint64> keys;
+    for (int row : selectedRows())
+        keys.append(shown()->value(row, m_def.keyField).toLongLong());
+    return keys;
+}
+
+void CodeTableWindow::cmdDelete_Click() {
+    if (msgBox(QStringLiteral("Are you sure you want to delete the selected record(s)?"),
+               PromptButtons::YesNo, PromptIcon::Question, kProgramTitle, this) != PromptAnswer::Yes)
+        return;
+    const QList<qint64> keys = selectedKeys();
+    if (m_def.isFavourites()) {
+        codes::deleteFavourites(m_def, keys);
+    } else {
+        const int kept = codes::deleteUnusedCodes(m_def, keys);
+        if (kept > 0)
+            msgBox(QString::number(kept) + QStringLiteral(" code(s) are in use and cannot be deleted."),
+                   PromptButtons::Ok, PromptIcon::Information, executableTitle(), this);
+    }
+    adodcList.unbind();
+    runListCommand();
+    m_blnSelectActiveRow = true;
+    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
+    RefreshNeeded = true;
+    cmdAdd->setFocus();
+    markChanged();
+}
+
+void CodeTableWindow::cmdGo_Click() {
+    WaitCursor wait;
+    const QString text = txtSearch->text().trimmed();
+    if (!text.isEmpty()) {
+        deBrevoroPC& de = deBrevoroPC::instance();
+        if (de.isOpen(m_def.searchCommand))
+            de.close(m_def.searchCommand);
+        const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+        adodcList.unbind();
+        ResultSet& matches = de.run(m_def.searchCommand, {pattern, pattern});
+        matches.moveFirst();
+        RebindList(matches);
+        cmdReset->show();
+    }
+    makeDefault(cmdReset);
+    if (cmdReset->isVisible())
+        cmdReset->setFocus();
+    cmdAdd->hide();
+    cmdDelete->hide();
+    cmdEdit->hide();
+}
+
+void CodeTableWindow::cmdReset_Click() {
+    WaitCursor wait;
+    runListCommand();
+    txtSearch->clear();
+    ResultSet& list = deBrevoroPC::instance().rs(m_def.listCommand);
+    list.moveFirst();
+    RebindList(list);
+    cmdReset->hide();
+    makeDefault(cmdAdd);
+    cmdAdd->setFocus();
+}
+
+void CodeTableWindow::cmdClose_Click() {
+    if (m_def.marksFavouritesChanged && m_blnFavoritesChanged)
+        codes::markFavouritesChanged();
+    hide();
+}
+
+void CodeTableWindow::closeEvent(QCloseEvent* event) {
+    // The favourites window records its changes also when closed with the title bar's close box; the
+    // ICD-9 code window only through Close.
+    if (m_def.isFavourites() && m_def.marksFavouritesChanged && m_blnFavoritesChanged)
+        runEventHandler(this, [] { codes::markFavouritesChanged(); });
+    QDialog::closeEvent(event);
+}
+
+void CodeTableWindow::cmdSend_Click() {
+    QList<codes::CodeText> texts;
+    const QList<int> rows = selectedRows();
+    for (int row : rows)
+        texts.append({shown()->value(row, m_def.codeField).toString(),
+                      shown()->value(row, m_def.descField).toString()});
+    const int added = codes::sendToFavourites(m_def, texts);
+    msgBox(codes::sentToFavouritesMessage(m_def, int(rows.size()), added), PromptButtons::Ok,
+           PromptIcon::Information, kProgramTitle, this);
+    m_blnSelectActiveRow = true;
+    runListCommand();
+    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
+}
+
+void CodeTableWindow::syncSelected(bool on) {
+    const QList<qint64> keys = selectedKeys();
+    codes::setSyncFlags(m_def, keys, on);
+    if (!keys.isEmpty())
+        ReloadList();
+    markChanged();
+}
+
+void CodeTableWindow::syncAll(bool on) {
+    codes::setAllSyncFlags(m_def, on);
+    runListCommand();
+    cmdReset->hide();
+    ResultSet& list = deBrevoroPC::instance().rs(m_def.listCommand);
+    RebindList(list);
+    if (list.recordCount() > 0) {
+        makeDefault(cmdAdd);
+        cmdAdd->setFocus();
+    }
+    markChanged();
+}
+
+void CodeTableWindow::gridClicked(const QModelIndex& index) {
+    if (!m_def.isFavourites() || !index.isValid())
+        return;
+    const QString caption = ssugList->model()->headerData(index.column(), Qt::Horizontal).toString();
+    if (caption == kSyncCaption) {
+        ResultSet& set = *shown();
+        const int row = index.row();
+        const bool stored = codes::toggleSyncFlag(m_def, set.value(row, m_def.keyField).toLongLong());
+        set.setCachedValue(row, set.fieldIndex(m_def.syncField), stored ? 1 : 0);
+        if (row == set.currentRow() && chkSync)
+            chkSync->setChecked(stored);
+    } else if (!m_def.clickSelectsRow) {
+        return;
+    }
+    ssugList->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CodeTableWindow::headerClicked(int section) {
+    ResultSet* set = shown();
+    if (!set || !set->isOpen())
+        return;
+    QHeaderView* header = ssugList->horizontalHeader();
+    const Qt::SortOrder order =
+        header->sortIndicatorSection() == section && header->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
+    header->setSortIndicator(section, order);
+    set->setSort(set->fields().value(section) +
+                 (order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    fillRecordBoxes();
+}
+
+void CodeTableWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    arrangeColumns();
+}
+
+void CodeTableWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    arrangeColumns();
+}
+
+} // namespace brevoro
+
+namespace brevoro {
+
+namespace {
+GridLayout defaultLayout(const CodeTableDefinition& def) {
+    GridBand band;
+    for (const CodeGridColumn& column : def.defaultColumns)
+        band.columns.append({column.field, column.caption, column.widthTwips, false});
+    for (const QString& field : def.hiddenColumns)
+        band.columns.append({field, field, 1000, true});
+    return {{band}};
+}
+} // namespace
+
+// The grid's layout comes from its layout file when there is one, else from the default; the file is
+// written in both cases, so it exists after the first opening.
+void CodeTableWindow::applyGridLayout() {
+    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
+    if (!model)
+        return;
+    const QString path = gridlayoutfile::pathFor(m_def.layoutFile);
+    const GridLayout layout = gridlayoutfile::load(path).value_or(defaultLayout(m_def));
+    QHeaderView* header = ssugList->horizontalHeader();
+    for (int section = 0; section < model->columnCount(); ++section)
+        header->setSectionHidden(section, true);
+    int visual = 0;
+    if (!layout.bands.isEmpty()) {
+        for (const GridColumn& column : layout.bands.first().columns) {
+            int logical = -1;
+            for (int section = 0; section < model->columnCount(); ++section) {
+                if (model->fieldOf(section).compare(column.key, Qt::CaseInsensitive) == 0)
+                    logical = section;
+            }
+            if (logical < 0)
+                continue;
+            header->moveSection(header->visualIndex(logical), visual++);
+            header->setSectionHidden(logical, column.hidden);
+            header->resizeSection(logical, column.width / kTwipsPerPixel);
+        }
+    }
+    saveGridLayout();
+}
+
+void CodeTableWindow::saveGridLayout() {
+    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
+    if (!model)
+        return;
+    QHeaderView* header = ssugList->horizontalHeader();
+    GridBand band;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        band.columns.append({model->fieldOf(logical), model->headerData(logical, Qt::Horizontal).toString(),
+                             header->sectionSize(logical) * kTwipsPerPixel,
+                             header->isSectionHidden(logical)});
+    }
+    gridlayoutfile::save(gridlayoutfile::pathFor(m_def.layoutFile), GridLayout{{band}});
+}
+
+// The description column takes whatever width the other shown columns leave.
+void CodeTableWindow::arrangeColumns() {
+    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
+    // Before the window is shown the grid has no width of its own yet.
+    if (!model || !isVisible())
+        return;
+    QHeaderView* header = ssugList->horizontalHeader();
+    int descSection = -1;
+    int others = 0;
+    for (int section = 0; section < model->columnCount(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        if (model->fieldOf(section).compare(m_def.descField, Qt::CaseInsensitive) == 0)
+            descSection = section;
+        else
+            others += header->sectionSize(section);
+    }
+    if (descSection >= 0)
+        header->resizeSection(descSection, std::max(100, ssugList->viewport()->width() - others));
+}
+
+} // namespace brevoro

@@ -1,0 +1,57 @@
+#include "desktop/codes/SpecialtySeed.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "support/FixtureDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace brevoro;
+
+namespace {
+
+class SpecialtySeed : public testing::Test {
+protected:
+    void SetUp() override {
+        deBrevoroPC::instance().closeAll();
+        deBrevoroPC::instance().BrevoroConnPC().open(db.path());
+    }
+    test::FixtureDb db{test::FixtureDb::WithCodes};
+};
+
+TEST_F(SpecialtySeed, ListsTheMasterTableAndCopiesTheIcdRowsWithThePrefs) {
+    const QList<codes::Specialty> specialties = codes::masterSpecialties();
+    ASSERT_EQ(specialties.size(), 3);
+    EXPECT_EQ(specialties[0].displayName, QStringLiteral("Cardiology"));
+    const QString before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T"));
+
+    EXPECT_EQ(codes::seedFromSpecialty(specialties[0]), 9);
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")).toInt(), before.toInt() + 9);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV || ':' || ICD_Speciality_DB_NV FROM Prefs_T")),
+        QStringLiteral("spCardiology_CPT_T:spCardiology_ICD_T"));
+    // The CPT code table is not touched.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkCPT_T WHERE CPT_Number_NV = '93010'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(SpecialtySeed, ATableNameOutsideTheMasterListNeverReachesTheDatabase) {
+    db.exec(QStringLiteral("UPDATE lkMasterTables_T SET ICD_DB_Name_NV = 'lkICD_T; DELETE FROM Patient_T' "
+                           "WHERE CPT_DB_Display_Name_NV = 'Pulmonology'"));
+    const QString before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T"));
+    for (const codes::Specialty& forged :
+         {codes::Specialty{QStringLiteral("x"), QStringLiteral("x"),
+                           QStringLiteral("lkICD_T; DELETE FROM Patient_T")},
+          codes::Specialty{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("Patient_T")}}) {
+        try {
+            codes::seedFromSpecialty(forged);
+            ADD_FAILURE() << "accepted " << forged.icdTable.toStdString();
+        } catch (const BrevoroError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("specialty master list")));
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")), before);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T")),
+              QStringLiteral("1"));
+}
+
+} // namespace
