@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/core/PatientVisitTree.h"
-#include "patient_list/GridLayout.h"
+#include "desktop/core/GridLayout.h"
 #include "patient_list/RowAppearance.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patient_list/GridLayout.h"
+#include "desktop/core/GridLayout.h"
 
 namespace brevoro::patientvisitlayout {
 

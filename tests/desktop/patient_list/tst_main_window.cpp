@@ -8,7 +8,7 @@
 #include "desktop/details/frmDetails.h"
 #include "desktop/lists/frmAllergies.h"
 #include "list_fixture_support.h"
-#include "patient_list/GridLayout.h"
+#include "desktop/core/GridLayout.h"
 #include "patient_list/HelpDocuments.h"
 #include "patient_list/frmMain.h"
 

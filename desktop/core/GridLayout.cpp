@@ -1,4 +1,4 @@
-#include "patient_list/GridLayout.h"
+#include "desktop/core/GridLayout.h"
 
 #include <QDir>
 #include <QFile>

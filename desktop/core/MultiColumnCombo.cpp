@@ -1,0 +1,254 @@
+#include "desktop/core/MultiColumnCombo.h"
+
+#include "desktop/core/ResultSet.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace brevoro {
+
+MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) : QComboBox(parent) {
+    setObjectName(objectName);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // the type-ahead below completes; a completer would fight it
+    setMaxVisibleItems(12);
+
+    m_proxy = new CaptionProxyModel(this);
+    setModel(m_proxy);
+
+    m_view = new QTableView(this);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setView(m_view);
+
+    // A reset or a change of rows makes the combo choose another current row and overwrite the text;
+    // the text the window or the user set stays instead.
+    const auto hold = [this] {
+        if (m_holding++ == 0)
+            m_heldText = saveText();
+    };
+    const auto release = [this] {
+        if (m_holding > 0 && --m_holding == 0) {
+            restoreText(m_heldText);
+            applyColumns();
+        }
+    };
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, release);
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_proxy, &QAbstractItemModel::layoutAboutToBeChanged, this, hold);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, release);
+    connect(m_proxy, &QAbstractItemModel::columnsInserted, this, [this] { applyColumns(); });
+
+    connect(this, &QComboBox::activated, this, &MultiColumnCombo::onActivated);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &MultiColumnCombo::onUserEdit);
+}
+
+void MultiColumnCombo::setList(QAbstractItemModel* list) {
+    if (m_proxy->sourceModel() != list) {
+        const TextState kept = saveText();
+        m_pickedRow = -1;
+        m_proxy->setSourceModel(list);
+        restoreText(kept);
+    }
+    applyColumns();
+}
+
+QAbstractItemModel* MultiColumnCombo::list() const {
+    return m_proxy->sourceModel();
+}
+
+void MultiColumnCombo::setBoundColumn(int column) {
+    m_boundColumn = column;
+    const TextState kept = saveText();
+    setModelColumn(displayColumn());
+    restoreText(kept);
+}
+
+void MultiColumnCombo::setDisplayColumn(int column) {
+    m_displayColumn = column;
+    const TextState kept = saveText();
+    setModelColumn(displayColumn());
+    restoreText(kept);
+}
+
+void MultiColumnCombo::setColumnHidden(int column, bool hidden) {
+    m_hidden.insert(column, hidden);
+    m_view->setColumnHidden(column, hidden);
+}
+
+void MultiColumnCombo::setColumnWidth(int column, int pixels) {
+    m_widths.insert(column, pixels);
+    m_view->setColumnWidth(column, pixels);
+}
+
+int MultiColumnCombo::columnWidth(int column) const {
+    return m_widths.value(column, m_view->horizontalHeader()->defaultSectionSize());
+}
+
+void MultiColumnCombo::setColumnCaption(int column, const QString& caption) {
+    m_proxy->setCaption(column, caption);
+}
+
+QString MultiColumnCombo::columnCaption(int column) const {
+    return m_proxy->caption(column);
+}
+
+void MultiColumnCombo::applyColumns() {
+    for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it)
+        m_view->setColumnWidth(it.key(), it.value());
+    for (int column = 0; column < m_proxy->columnCount(); ++column)
+        m_view->setColumnHidden(column, m_hidden.value(column, false));
+}
+
+QString MultiColumnCombo::Text() const {
+    return lineEdit()->text();
+}
+
+void MultiColumnCombo::setText(const QString& text) {
+    {
+        const QSignalBlocker blockCombo(this);
+        const QSignalBlocker blockEdit(lineEdit());
+        setCurrentIndex(-1);
+        lineEdit()->setText(text);
+    }
+    m_pickedRow = -1;
+    // A text set by code is handled like any other change, also when it equals the one shown.
+    runTypeAhead();
+}
+
+QVariant MultiColumnCombo::listValue(int row, int column) const {
+    const QAbstractItemModel* source = list();
+    if (!source || row < 0 || row >= source->rowCount() || column < 0 || column >= source->columnCount())
+        return {};
+    return source->data(source->index(row, column), Qt::EditRole);
+}
+
+int MultiColumnCombo::rowOfText() const {
+    const QAbstractItemModel* source = list();
+    if (!source)
+        return -1;
+    const QString text = Text();
+    const int column = displayColumn();
+    const auto shows = [&](int row) {
+        return source->data(source->index(row, column), Qt::DisplayRole)
+                   .toString()
+                   .compare(text, Qt::CaseInsensitive) == 0;
+    };
+    if (m_pickedRow >= 0 && m_pickedRow < source->rowCount() && shows(m_pickedRow))
+        return m_pickedRow;
+    for (int row = 0; row < source->rowCount(); ++row)
+        if (shows(row))
+            return row;
+    return -1;
+}
+
+QVariant MultiColumnCombo::Value() const {
+    const int row = rowOfText();
+    return row < 0 ? QVariant() : listValue(row, m_boundColumn);
+}
+
+void MultiColumnCombo::setValue(const QVariant& value) {
+    const QAbstractItemModel* source = list();
+    int found = -1;
+    if (source && !value.isNull()) {
+        for (int row = 0; row < source->rowCount() && found < 0; ++row)
+            if (listValue(row, m_boundColumn).toString() == value.toString())
+                found = row;
+    }
+    setText(found < 0 ? QString() : listValue(found, displayColumn()).toString());
+    m_pickedRow = found;
+}
+
+MultiColumnCombo::TextState MultiColumnCombo::saveText() const {
+    const QLineEdit* edit = lineEdit();
+    return {edit->text(), edit->selectionStart(), int(edit->selectedText().size()), edit->cursorPosition()};
+}
+
+void MultiColumnCombo::restoreText(const TextState& state) {
+    const QSignalBlocker blockCombo(this);
+    const QSignalBlocker blockEdit(lineEdit());
+    setCurrentIndex(-1);
+    lineEdit()->setText(state.text);
+    if (state.selectionStart >= 0 && state.selectionLength > 0)
+        lineEdit()->setSelection(state.selectionStart, state.selectionLength);
+    else
+        lineEdit()->setCursorPosition(state.cursor);
+}
+
+void MultiColumnCombo::runTypeAhead() {
+    if (!m_typeAhead)
+        return;
+    QAbstractItemModel* source = list();
+    auto* resultSet = qobject_cast<ResultSet*>(source);
+    const bool listExists = source && (!resultSet || resultSet->isOpen());
+    QStringList codes;
+    if (listExists) {
+        const int column = displayColumn();
+        codes.reserve(source->rowCount());
+        for (int row = 0; row < source->rowCount(); ++row)
+            codes.append(source->data(source->index(row, column), Qt::DisplayRole).toString());
+    }
+    const typeahead::Outcome out = typeahead::run(Text(), codes, m_typeAheadState, listExists);
+    m_typeAheadState = out.state;
+    // The search leaves a shared result set on the row it found (past the last when none).
+    if (resultSet && out.searchedRow >= 0)
+        resultSet->setCurrentRow(out.searchedRow);
+    if (!out.textChanged)
+        return;
+    const QSignalBlocker blockCombo(this);
+    const QSignalBlocker blockEdit(lineEdit());
+    setCurrentIndex(-1);
+    lineEdit()->setText(out.text);
+    if (out.selectionLength > 0)
+        lineEdit()->setSelection(out.selectionStart, out.selectionLength);
+    else
+        lineEdit()->setCursorPosition(out.selectionStart);
+}
+
+void MultiColumnCombo::onActivated(int row) {
+    const TextState shown = saveText();
+    restoreText(shown); // keeps no current row, so later list changes leave the text alone
+    m_pickedRow = row;
+    runTypeAhead();
+    emit picked(row);
+}
+
+void MultiColumnCombo::onUserEdit() {
+    m_pickedRow = -1;
+    runTypeAhead();
+    emit edited(Text());
+}
+
+void MultiColumnCombo::showPopup() {
+    emit droppingDown();
+    applyColumns();
+    const int row = rowOfText();
+    if (row >= 0) {
+        const TextState kept = saveText();
+        {
+            const QSignalBlocker blockCombo(this);
+            setCurrentIndex(row);
+        }
+        restoreText(kept);
+    }
+    m_view->setMinimumWidth(dropDownWidth());
+    QComboBox::showPopup();
+    if (row >= 0)
+        m_view->selectRow(row);
+}
+
+} // namespace brevoro
