@@ -29,6 +29,7 @@ DateEdit::DateEdit(const QString& objectName, QWidget* parent)
     m_button->setAccessibleName(tr("Choose a date"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setPopupMode(QToolButton::InstantPopup);
+    m_button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     auto* menu = new QMenu(m_button);
     auto* calendar = new QCalendarWidget(menu);

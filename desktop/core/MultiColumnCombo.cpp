@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -245,7 +246,12 @@ void MultiColumnCombo::showPopup() {
         }
         restoreText(kept);
     }
-    m_view->setMinimumWidth(dropDownWidth());
+    // Wide enough for every shown column, and never narrower than the list width the window set.
+    int columnsWidth = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_proxy->columnCount(); ++column)
+        if (!m_view->isColumnHidden(column))
+            columnsWidth += m_view->columnWidth(column);
+    m_view->setMinimumWidth(qMax(dropDownWidth(), columnsWidth));
     QComboBox::showPopup();
     if (row >= 0)
         m_view->selectRow(row);

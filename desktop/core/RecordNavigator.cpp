@@ -80,24 +80,23 @@ void RecordNavigator::moveLast() {
 }
 
 void RecordNavigator::movePrevious() {
-    ResultSet* rs = Recordset();
-    if (!rs)
-        return;
-    rs->movePrevious();
-    emit moveComplete(MoveReason::Previous);
-    // Before the first row the navigator comes back to the first row, as a data control does.
-    if (Recordset() == rs && rs->bof() && rs->recordCount() > 0)
-        rs->moveFirst();
+    step(MoveReason::Previous);
 }
 
 void RecordNavigator::moveNext() {
+    step(MoveReason::Next);
+}
+
+void RecordNavigator::step(MoveReason reason) {
     ResultSet* rs = Recordset();
     if (!rs)
         return;
-    rs->moveNext();
-    emit moveComplete(MoveReason::Next);
-    if (Recordset() == rs && rs->eof() && rs->recordCount() > 0)
-        rs->moveLast();
+    const bool back = reason == MoveReason::Previous;
+    back ? rs->movePrevious() : rs->moveNext();
+    emit moveComplete(reason);
+    // Beyond either end the navigator comes back to the first or last row, as a data control does.
+    if (Recordset() == rs && rs->recordCount() > 0 && (back ? rs->bof() : rs->eof()))
+        back ? rs->moveFirst() : rs->moveLast();
 }
 
 } // namespace brevoro

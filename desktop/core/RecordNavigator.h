@@ -54,6 +54,7 @@ signals:
 private:
     QToolButton* addButton(const QString& name, const QString& words, QStyle::StandardPixmap icon);
     void updateButtons();
+    void step(MoveReason reason);
 
     DataControl m_binding;
     QLabel* m_caption;

@@ -14,6 +14,7 @@
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/lists/frmAllergies.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Controls.h"
 #include "tests/support/FixtureDb.h"
 
 #include <QCalendarWidget>
@@ -30,12 +31,7 @@
 using namespace brevoro;
 
 namespace {
-template <typename W> W* child(QWidget& parent, const char* name) {
-    W* w = parent.findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
+using brevoro::testing::child;
 
 // Opens the data environment on a fresh fixture database for one test.
 class OpenDatabase {

@@ -1,0 +1,284 @@
+// The shared widgets driven by their control names as a window's test drives them: the multi-column
+// combo (pick, type-ahead, rebinding), the date edit and the record navigator.
+#include "desktop/core/DateEdit.h"
+#include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/RecordNavigator.h"
+#include "desktop/core/ResultSet.h"
+#include "tests/support/Controls.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace brevoro;
+
+namespace {
+
+using brevoro::testing::child;
+
+// A code list as the code commands return it: identifier, number, description, year, inactive flag.
+void loadCodes(ResultSet& rs, const QList<QPair<int, QString>>& codes) {
+    QVector<QVariantList> rows;
+    for (const auto& [id, number] : codes)
+        rows.append({id, number, QStringLiteral("Description of ") + number, 2005, false});
+    rs.load({QStringLiteral("CPT_ID"), QStringLiteral("CPT_Number_NV"), QStringLiteral("CPT_Desc_NV"),
+             QStringLiteral("CPT_Year_IN"), QStringLiteral("CPT_Inactive_BT")},
+            rows);
+}
+
+// Clicks a row of the open drop-down, as the user picks it.
+void pickRow(MultiColumnCombo& combo, int row) {
+    combo.showPopup();
+    QTableView* view = combo.dropDownView();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex index = view->model()->index(row, combo.displayColumn());
+    const QRect rect = view->visualRect(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+} // namespace
+
+class SharedWidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        codes = new ResultSet(QStringLiteral("rsCPTList"), window.get());
+        loadCodes(*codes,
+                  {{10, QStringLiteral("120")}, {11, QStringLiteral("125")}, {12, QStringLiteral("130")}});
+        combo = new MultiColumnCombo(QStringLiteral("ssoledbcboCPT_Code_NV"), window.get());
+        combo->setList(codes);
+        combo->setBoundColumn(0);
+        combo->setDisplayColumn(1);
+        combo->setColumnHidden(0, true);
+        combo->setColumnCaption(1, QStringLiteral("CPT Code"));
+        combo->setColumnCaption(2, QStringLiteral("CPT Description"));
+        combo->setColumnHidden(3, true);
+        combo->setColumnHidden(4, true);
+        combo->setTypeAhead(true);
+        layout->addWidget(combo);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void typingCompletesSelectsAndDropsCharacters() {
+        auto& box = *child<MultiColumnCombo>(*window, "ssoledbcboCPT_Code_NV");
+        QSignalSpy edited(&box, &MultiColumnCombo::edited);
+        box.lineEdit()->setFocus();
+        QTest::keyClick(box.lineEdit(), Qt::Key_1);
+        QCOMPARE(box.Text(), QStringLiteral("120"));
+        QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("20"));
+        QTest::keyClick(box.lineEdit(), Qt::Key_2);
+        QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("0"));
+        QTest::keyClick(box.lineEdit(), Qt::Key_7); // no code continues 127
+        QCOMPARE(box.Text(), QStringLiteral("120"));
+        QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("0"));
+        QTest::keyClick(box.lineEdit(), Qt::Key_5);
+        QCOMPARE(box.Text(), QStringLiteral("125"));
+        QVERIFY(!box.lineEdit()->hasSelectedText());
+        QTest::keyClick(box.lineEdit(), Qt::Key_9); // the same text again
+        QCOMPARE(box.Text(), QStringLiteral("125"));
+        QCOMPARE(box.Value().toInt(), 11);
+        QCOMPARE(codes->currentRow(), 1);
+        QCOMPARE(edited.count(), 5);
+
+        QTest::keyClick(box.lineEdit(), Qt::Key_Backspace); // deleting never searches
+        QCOMPARE(box.Text(), QStringLiteral("12"));
+        QVERIFY(box.Value().isNull());
+    }
+
+    void textSetByCodeIsCompletedWithoutSignals() {
+        QSignalSpy edited(combo, &MultiColumnCombo::edited);
+        QSignalSpy picked(combo, &MultiColumnCombo::picked);
+        combo->setText(QStringLiteral("12999"));
+        QCOMPARE(combo->Text(), QStringLiteral("120"));
+        QCOMPARE(combo->Value().toInt(), 10);
+        combo->setText(QStringLiteral("130"));
+        QCOMPARE(combo->Value().toInt(), 12);
+        combo->setText(QString());
+        QCOMPARE(combo->Text(), QString());
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(picked.count(), 0);
+    }
+
+    void pickShowsTheRowAndReportsIt() {
+        QSignalSpy picked(combo, &MultiColumnCombo::picked);
+        QSignalSpy droppingDown(combo, &MultiColumnCombo::droppingDown);
+        pickRow(*combo, 2);
+        QCOMPARE(droppingDown.count(), 1);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.at(0).at(0).toInt(), 2);
+        QCOMPARE(combo->Text(), QStringLiteral("130"));
+        QCOMPARE(combo->Value().toInt(), 12);
+    }
+
+    void dropDownShowsTheCaptionedColumnsOnly() {
+        combo->showPopup();
+        QTableView* view = combo->dropDownView();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->isColumnHidden(0));
+        QVERIFY(!view->isColumnHidden(1));
+        QVERIFY(!view->isColumnHidden(2));
+        QVERIFY(view->isColumnHidden(3));
+        QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CPT Code"));
+        QCOMPARE(view->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("CPT Description"));
+        combo->hidePopup();
+    }
+
+    void rerunListKeepsTextColumnsAndTypeAhead() {
+        combo->setText(QStringLiteral("125"));
+        codes->close();
+        QCOMPARE(combo->Text(), QStringLiteral("125"));
+        loadCodes(*codes, {{20, QStringLiteral("125")}, {21, QStringLiteral("200")}});
+        combo->setList(codes); // the window binds the list again after running its command
+        QCOMPARE(combo->Text(), QStringLiteral("125"));
+        QCOMPARE(combo->Value().toInt(), 20);
+        QVERIFY(combo->dropDownView()->isColumnHidden(0));
+        QCOMPARE(combo->columnCaption(1), QStringLiteral("CPT Code"));
+        QCOMPARE(combo->typeAheadState().rememberedLength, 3); // not reset by rebinding
+        combo->setText(QStringLiteral("2"));
+        QCOMPARE(combo->Text(), QStringLiteral("2")); // one character over a longer text does not search
+        combo->setText(QStringLiteral("20"));
+        QCOMPARE(combo->Text(), QStringLiteral("200"));
+    }
+
+    void typingIntoAClosedListChangesNothing() {
+        codes->close();
+        combo->setText(QStringLiteral("7"));
+        QCOMPARE(combo->Text(), QStringLiteral("7"));
+    }
+
+    void displayColumnDiffersFromTheBoundColumn() {
+        QStandardItemModel genders(0, 2);
+        genders.setHorizontalHeaderLabels({QStringLiteral("Gender_TI"), QStringLiteral("Gender")});
+        const QStringList names{QStringLiteral("Female"), QStringLiteral("Male"),
+                                QStringLiteral("Unspecified")};
+        for (int i = 0; i < names.size(); ++i)
+            genders.appendRow({new QStandardItem(QString::number(i)), new QStandardItem(names[i])});
+        MultiColumnCombo gender(QStringLiteral("ssoledbcboGender_CH"), window.get());
+        gender.setList(&genders);
+        gender.setBoundColumn(0);
+        gender.setDisplayColumn(1);
+        window->layout()->addWidget(&gender);
+        gender.show();
+        pickRow(gender, 1);
+        QCOMPARE(gender.Text(), QStringLiteral("Male"));
+        QCOMPARE(gender.Value().toString(), QStringLiteral("1"));
+        gender.setValue(QStringLiteral("2"));
+        QCOMPARE(gender.Text(), QStringLiteral("Unspecified"));
+        gender.setValue(QStringLiteral("9"));
+        QCOMPARE(gender.Text(), QString());
+    }
+
+    void dateEditTakesTextAndDates() {
+        DateEdit pvDOA(QStringLiteral("pvDOA"), window.get());
+        window->layout()->addWidget(&pvDOA);
+        QVERIFY(pvDOA.Text().isEmpty());
+        QVERIFY(pvDOA.date().isNull());
+        pvDOA.setDate(QDate(2005, 3, 14));
+        QCOMPARE(pvDOA.Text(), QStringLiteral("03/14/2005"));
+        pvDOA.setText(QStringLiteral("3/4/2005"));
+        QCOMPARE(pvDOA.date(), QDate(2005, 3, 4));
+        QCOMPARE(pvDOA.Text(), QStringLiteral("03/04/2005"));
+        pvDOA.setText(QString());
+        QVERIFY(pvDOA.date().isNull());
+        QVERIFY(child<QToolButton>(pvDOA, "cmdDropDown")->accessibleName().size() > 0);
+    }
+
+    void dateEditMendsTypedTextWhenLeft() {
+        auto* pvDOB = new DateEdit(QStringLiteral("pvDOB"), window.get());
+        auto* other = new QLineEdit(window.get());
+        window->layout()->addWidget(pvDOB);
+        window->layout()->addWidget(other);
+        pvDOB->show();
+        other->show();
+        QSignalSpy lostFocus(pvDOB, &DateEdit::lostFocus);
+        QSignalSpy edited(pvDOB, &DateEdit::dateEdited);
+        QLineEdit* text = child<QLineEdit>(*pvDOB, "txtDate");
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("7/1/2004"));
+        QCOMPARE(pvDOB->date(), QDate(2004, 7, 1)); // readable while still typed
+        other->setFocus();
+        QCOMPARE(text->text(), QStringLiteral("07/01/2004"));
+        QCOMPARE(lostFocus.count(), 1);
+        QCOMPARE(edited.count(), 1);
+
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("13/45"));
+        other->setFocus();
+        QCOMPARE(pvDOB->Text(), QStringLiteral("07/01/2004")); // not a date: the last date is back
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        other->setFocus();
+        QVERIFY(pvDOB->date().isNull());
+    }
+
+    void dateEditCalendarPicksADate() {
+        DateEdit pvProcedureDate(QStringLiteral("pvProcedureDate"), window.get());
+        QSignalSpy edited(&pvProcedureDate, &DateEdit::dateEdited);
+        auto* calendar = pvProcedureDate.findChild<QCalendarWidget*>(QStringLiteral("calDate"));
+        QVERIFY(calendar);
+        emit calendar->clicked(QDate(2005, 12, 31));
+        QCOMPARE(pvProcedureDate.Text(), QStringLiteral("12/31/2005"));
+        QCOMPARE(edited.count(), 1);
+    }
+
+    void navigatorMovesItsResultSet() {
+        ResultSet visits(QStringLiteral("rsNumVisits"));
+        visits.load({QStringLiteral("Visit_ID")}, {{7}, {8}, {9}});
+        RecordNavigator adodcVisit(QStringLiteral("adodcVisit"), window.get());
+        QVERIFY(!child<QToolButton>(adodcVisit, "cmdNext")->isEnabled());
+        QVERIFY(!adodcVisit.holdsResultSet());
+        adodcVisit.setRecordset(&visits);
+        QVERIFY(adodcVisit.holdsResultSet());
+        QVERIFY(child<QToolButton>(adodcVisit, "cmdNext")->isEnabled());
+
+        QList<QPair<RecordNavigator::MoveReason, int>> moves; // reason and the row the handler saw
+        connect(&adodcVisit, &RecordNavigator::moveComplete, this, [&](RecordNavigator::MoveReason reason) {
+            moves.append({reason, visits.currentRow()});
+        });
+        QTest::mouseClick(child<QToolButton>(adodcVisit, "cmdNext"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(adodcVisit, "cmdLast"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(adodcVisit, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(visits.currentRow(), 2); // back on the last row
+        QTest::mouseClick(child<QToolButton>(adodcVisit, "cmdFirst"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(adodcVisit, "cmdPrevious"), Qt::LeftButton);
+        QCOMPARE(visits.currentRow(), 0); // back on the first row
+
+        using R = RecordNavigator::MoveReason;
+        const QList<QPair<R, int>> expected{
+            {R::Next, 1}, {R::Last, 2}, {R::Next, 3}, {R::First, 0}, {R::Previous, -1}};
+        QCOMPARE(moves, expected);
+
+        adodcVisit.setCaption(QStringLiteral("Visit 1 of 3"));
+        QCOMPARE(child<QLabel>(adodcVisit, "lblCaption")->text(), QStringLiteral("Visit 1 of 3"));
+        for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+            QVERIFY2(!child<QToolButton>(adodcVisit, name)->accessibleName().isEmpty(), name);
+        adodcVisit.unbind();
+        QVERIFY(!adodcVisit.holdsResultSet());
+    }
+
+private:
+    std::unique_ptr<QWidget> window;
+    ResultSet* codes = nullptr;
+    MultiColumnCombo* combo = nullptr;
+};
+
+QTEST_MAIN(SharedWidgetsTest)
+#include "tst_shared_widgets.moc"
