@@ -3,10 +3,12 @@
 #include "desktop/core/ResultSet.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QWheelEvent>
 
 namespace brevoro {
 
@@ -232,6 +234,24 @@ void MultiColumnCombo::onUserEdit() {
     m_pickedRow = -1;
     runTypeAhead();
     emit edited(Text());
+}
+
+void MultiColumnCombo::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        showPopup();
+        event->accept();
+        return;
+    default:
+        QComboBox::keyPressEvent(event);
+    }
+}
+
+void MultiColumnCombo::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void MultiColumnCombo::showPopup() {

@@ -76,6 +76,11 @@ public:
 
     void showPopup() override;
 
+protected:
+    // Arrow keys open the drop-down instead of silently replacing the text; the wheel changes nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 signals:
     // The user picked a row in the drop-down (the text already shows it).
     void picked(int row);

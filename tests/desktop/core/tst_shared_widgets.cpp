@@ -124,6 +124,15 @@ private slots:
         QCOMPARE(combo->Value().toInt(), 12);
     }
 
+    void arrowKeyOpensTheListWithoutChangingTheText() {
+        combo->setText(QStringLiteral("125"));
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTRY_VERIFY(combo->dropDownView()->isVisible());
+        QCOMPARE(combo->Text(), QStringLiteral("125"));
+        QCOMPARE(combo->dropDownView()->currentIndex().row(), 1);
+        combo->hidePopup();
+    }
+
     void dropDownShowsTheCaptionedColumnsOnly() {
         combo->showPopup();
         QTableView* view = combo->dropDownView();
