@@ -8,7 +8,7 @@
 #include "desktop/core/PromptService.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/patient_list/GridLayout.h"
+#include "desktop/core/GridLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
