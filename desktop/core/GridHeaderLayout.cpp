@@ -18,9 +18,13 @@ int sectionOf(const QAbstractItemModel& model, const QString& key) {
     // Keys name the model's own columns, not the captions a proxy shows.
     if (const auto* proxy = qobject_cast<const CaptionProxyModel*>(&model); proxy && proxy->sourceModel())
         source = proxy->sourceModel();
-    for (int section = 0; section < source->columnCount(); ++section)
-        if (source->headerData(section, Qt::Horizontal).toString().compare(key, Qt::CaseInsensitive) == 0)
+    for (int section = 0; section < source->columnCount(); ++section) {
+        QVariant name = source->headerData(section, Qt::Horizontal, kKeyRole);
+        if (!name.isValid())
+            name = source->headerData(section, Qt::Horizontal);
+        if (name.toString().compare(key, Qt::CaseInsensitive) == 0)
             return section;
+    }
     return -1;
 }
 

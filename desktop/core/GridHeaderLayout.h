@@ -14,9 +14,13 @@ namespace brevoro {
 class CaptionProxyModel;
 
 // One-band grid layouts on a table or tree view's header, for every flat grid window (charges, code
-// tables, list editors). A column's key is the model's header text of that column (a result set's field
-// name, compared without case); columns the layout does not name are hidden.
+// tables, list editors). A column's key is the model's horizontal header data in kKeyRole when the model
+// gives one, else its header text (a result set's field name); keys are compared without case. Columns
+// the layout does not name are hidden.
 namespace gridheader {
+
+// A model whose header text is a caption names its columns' keys in this header role.
+constexpr int kKeyRole = Qt::UserRole;
 
 // The model column whose header text is key, or -1.
 int sectionOf(const QAbstractItemModel& model, const QString& key);

@@ -118,6 +118,13 @@ TEST_F(GridHeaderLayoutTest, BrokenFileMeansTheDefaultLayout) {
     EXPECT_EQ(layout.current(), defaults());
 }
 
+TEST_F(GridHeaderLayoutTest, FindsKeysInTheKeyRoleOfAModelThatShowsCaptions) {
+    model.setHeaderData(2, Qt::Horizontal, QStringLiteral("Number"));
+    model.setHeaderData(2, Qt::Horizontal, QStringLiteral("code"), gridheader::kKeyRole);
+    EXPECT_EQ(gridheader::sectionOf(model, QStringLiteral("Code")), 2);
+    EXPECT_EQ(gridheader::sectionOf(model, QStringLiteral("Number")), -1);
+}
+
 TEST(GridHeaderMerge, KeepsStoredOrderAndWidthsButTheDefaultCaptionsAndColumns) {
     const GridBand stored{{{QStringLiteral("Description"), QStringLiteral("Old caption"), 3000, false},
                            {QStringLiteral("Gone"), QStringLiteral("Gone"), 500, false},
