@@ -9,18 +9,6 @@ QString CodeGridModel::fieldOf(int column) const {
     return sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal).toString() : QString();
 }
 
-QVariant CodeGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        const QString field = fieldOf(section);
-        for (const CodeGridColumn& column : m_def.defaultColumns) {
-            if (column.field.compare(field, Qt::CaseInsensitive) == 0)
-                return column.caption;
-        }
-        return field;
-    }
-    return QIdentityProxyModel::headerData(section, orientation, role);
-}
-
 QVariant CodeGridModel::data(const QModelIndex& index, int role) const {
     if (!m_def.syncField.isEmpty() &&
         fieldOf(index.column()).compare(m_def.syncField, Qt::CaseInsensitive) == 0) {

@@ -6,14 +6,13 @@
 
 namespace brevoro {
 
-// A code window's list as its grid shows it: the default captions over the result set's columns, and the
-// favourites' sync flag as a check box in the "Synch" column. Nothing is edited in the grid itself.
+// A code window's list as its grid shows it: the favourites' sync flag as a check box; the grid's layout
+// puts the captions over it. Nothing is edited in the grid itself.
 class CodeGridModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
     CodeGridModel(const CodeTableDefinition& definition, QObject* parent = nullptr);
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -5,10 +5,11 @@
 #include "desktop/codes/CodeGridModel.h"
 #include "desktop/codes/CodeTableActions.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/GridHeaderLayout.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/Twips.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/core/GridLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,13 +29,12 @@ namespace brevoro {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 const QString kSyncCaption = QStringLiteral("Synch");
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int widthTwips) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setMinimumWidth(widthTwips / kTwipsPerPixel);
+    b->setMinimumWidth(widthTwips / twips::kPerPixel);
     b->setAutoDefault(false);
     return b;
 }
@@ -55,6 +55,15 @@ QString executableTitle() {
     return name.isEmpty() ? QStringLiteral("brevoro_desktop") : name;
 }
 
+GridBand defaultBand(const CodeTableDefinition& def) {
+    GridBand band;
+    for (const CodeGridColumn& column : def.defaultColumns)
+        band.columns.append({column.field, column.caption, column.widthTwips, false});
+    for (const QString& field : def.hiddenColumns)
+        band.columns.append({field, field, 1000, true});
+    return band;
+}
+
 } // namespace
 
 CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(definition) {
@@ -64,14 +73,15 @@ CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     buildControls();
+    m_layout = new GridHeaderLayout(ssugList, m_def.layoutFile, defaultBand(m_def), this);
     // The windows never become smaller than 10305 by 6600 twips.
-    setMinimumSize(10305 / kTwipsPerPixel, 6600 / kTwipsPerPixel);
-    resize(10305 / kTwipsPerPixel, 6600 / kTwipsPerPixel);
+    setMinimumSize(10305 / twips::kPerPixel, 6600 / twips::kPerPixel);
+    resize(10305 / twips::kPerPixel, 6600 / twips::kPerPixel);
 }
 
 CodeTableWindow::~CodeTableWindow() {
     // Unloading keeps the grid's layout for the next opening; a failure to write it is ignored.
-    saveGridLayout();
+    m_layout->save();
     if (m_def.isFavourites() && m_def.marksFavouritesChanged && m_blnFavoritesChanged) {
         try {
             codes::markFavouritesChanged();
@@ -142,7 +152,7 @@ void CodeTableWindow::buildControls() {
     record->setContentsMargins(8, 4, 8, 4);
     txtCode = new QLineEdit(fraRecord);
     txtCode->setObjectName(m_def.codeBox);
-    txtCode->setMaximumWidth(2295 / kTwipsPerPixel);
+    txtCode->setMaximumWidth(2295 / twips::kPerPixel);
     txtDescription = new QLineEdit(fraRecord);
     txtDescription->setObjectName(m_def.descBox);
     record->addWidget(boldLabel(fraRecord, m_def.codeLabel), 0, 0);
@@ -174,7 +184,7 @@ void CodeTableWindow::buildControls() {
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setMaxLength(510);
-    txtSearch->setMaximumWidth(4215 / kTwipsPerPixel);
+    txtSearch->setMaximumWidth(4215 / twips::kPerPixel);
     cmdGo = button(this, QStringLiteral("cmdGo"), QStringLiteral("Search"), 975);
     cmdReset = button(this, QStringLiteral("cmdReset"), QStringLiteral("Reset"), 735);
     cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), 1080);
@@ -281,16 +291,18 @@ void CodeTableWindow::RebindList(ResultSet& set) {
     // The favourites windows make the first row current; the code windows keep the set's own.
     if (m_def.isFavourites() && set.recordCount() > 0)
         set.moveFirst();
-    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
-    if (!model || model->sourceModel() != &set) {
+    if (!m_grid || m_grid->sourceModel() != &set) {
         auto* fresh = new CodeGridModel(m_def, this);
         fresh->setSourceModel(&set);
         ssugList->setModel(fresh);
-        if (model)
-            model->deleteLater();
+        if (m_grid)
+            m_grid->deleteLater();
+        m_grid = fresh;
         connect(ssugList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) { currentRowChanged(current); });
-        applyGridLayout();
+        // The layout file is read again at every binding, or the default written when there is none.
+        m_layout->apply();
+        m_layout->save();
     }
     const int row = set.currentRow();
     if (row >= 0 && row < set.recordCount()) {
@@ -671,65 +683,10 @@ void CodeTableWindow::showEvent(QShowEvent* event) {
 
 namespace brevoro {
 
-namespace {
-GridLayout defaultLayout(const CodeTableDefinition& def) {
-    GridBand band;
-    for (const CodeGridColumn& column : def.defaultColumns)
-        band.columns.append({column.field, column.caption, column.widthTwips, false});
-    for (const QString& field : def.hiddenColumns)
-        band.columns.append({field, field, 1000, true});
-    return {{band}};
-}
-} // namespace
-
-// The grid's layout comes from its layout file when there is one, else from the default; the file is
-// written in both cases, so it exists after the first opening.
-void CodeTableWindow::applyGridLayout() {
-    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
-    if (!model)
-        return;
-    const QString path = gridlayoutfile::pathFor(m_def.layoutFile);
-    const GridLayout layout = gridlayoutfile::load(path).value_or(defaultLayout(m_def));
-    QHeaderView* header = ssugList->horizontalHeader();
-    for (int section = 0; section < model->columnCount(); ++section)
-        header->setSectionHidden(section, true);
-    int visual = 0;
-    if (!layout.bands.isEmpty()) {
-        for (const GridColumn& column : layout.bands.first().columns) {
-            int logical = -1;
-            for (int section = 0; section < model->columnCount(); ++section) {
-                if (model->fieldOf(section).compare(column.key, Qt::CaseInsensitive) == 0)
-                    logical = section;
-            }
-            if (logical < 0)
-                continue;
-            header->moveSection(header->visualIndex(logical), visual++);
-            header->setSectionHidden(logical, column.hidden);
-            header->resizeSection(logical, column.width / kTwipsPerPixel);
-        }
-    }
-    saveGridLayout();
-}
-
-void CodeTableWindow::saveGridLayout() {
-    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
-    if (!model)
-        return;
-    QHeaderView* header = ssugList->horizontalHeader();
-    GridBand band;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        band.columns.append({model->fieldOf(logical), model->headerData(logical, Qt::Horizontal).toString(),
-                             header->sectionSize(logical) * kTwipsPerPixel,
-                             header->isSectionHidden(logical)});
-    }
-    gridlayoutfile::save(gridlayoutfile::pathFor(m_def.layoutFile), GridLayout{{band}});
-}
-
 // The description column takes whatever width the other shown columns leave.
 void CodeTableWindow::arrangeColumns() {
-    auto* model = qobject_cast<CodeGridModel*>(ssugList->model());
     // Before the window is shown the grid has no width of its own yet.
+    QAbstractItemModel* model = ssugList->model();
     if (!model || !isVisible())
         return;
     QHeaderView* header = ssugList->horizontalHeader();
@@ -738,7 +695,7 @@ void CodeTableWindow::arrangeColumns() {
     for (int section = 0; section < model->columnCount(); ++section) {
         if (header->isSectionHidden(section))
             continue;
-        if (model->fieldOf(section).compare(m_def.descField, Qt::CaseInsensitive) == 0)
+        if (section == gridheader::sectionOf(*model, m_def.descField))
             descSection = section;
         else
             others += header->sectionSize(section);

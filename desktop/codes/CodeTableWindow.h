@@ -15,6 +15,8 @@ class QTableView;
 
 namespace brevoro {
 
+class CodeGridModel;
+class GridHeaderLayout;
 class ResultSet;
 
 // The window design shared by the code tables (CPT, ICD-9, modifiers) and the handheld favourites
@@ -59,8 +61,6 @@ private:
     void SetMode(int mode);
     void fillRecordBoxes();
     void moveComplete();
-    void applyGridLayout();
-    void saveGridLayout();
     void arrangeColumns();
     void makeDefault(QPushButton* button);
     void selectActiveRow();
@@ -92,6 +92,8 @@ private:
     void cancelPendingChange();
 
     const CodeTableDefinition& m_def;
+    GridHeaderLayout* m_layout = nullptr;
+    CodeGridModel* m_grid = nullptr;
     int m_mode = Browse;
     bool m_blnCodeChanged = false;
     bool m_blnSelectActiveRow = false;

@@ -37,7 +37,7 @@ QList<Specialty> masterSpecialties() {
     deBrevoroPC& de = deBrevoroPC::instance();
     if (de.isOpen(cmd::MasterTableList))
         de.close(cmd::MasterTableList);
-    ResultSet& rs = de.run(cmd::MasterTableList);
+    ResultSet& rs = de.run(cmd::MasterTableList); // left open: the picker's list is bound to it
     QList<Specialty> list;
     for (int row = 0; row < rs.recordCount(); ++row)
         list.append({rs.value(row, kCptTableColumn).toString(), rs.value(row, kDisplayColumn).toString(),

@@ -1,16 +1,21 @@
 #include "desktop/codes/frmSelectSpeciality.h"
 
 #include "common/Error.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace brevoro {
+
+namespace {
+constexpr int kDisplayNameColumn = 2;
+}
 
 frmSelectSpeciality::frmSelectSpeciality() {
     setObjectName(QStringLiteral("frmSelectSpeciality"));
@@ -24,8 +29,7 @@ frmSelectSpeciality::frmSelectSpeciality() {
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    SSOleDBCombo1 = new QComboBox(this);
-    SSOleDBCombo1->setObjectName(QStringLiteral("SSOleDBCombo1"));
+    SSOleDBCombo1 = new MultiColumnCombo(QStringLiteral("SSOleDBCombo1"), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     auto* layout = new QVBoxLayout(this);
@@ -36,12 +40,15 @@ frmSelectSpeciality::frmSelectSpeciality() {
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectSpeciality::cmdOK_Click);
 }
 
+// The pick list shows the master list's display names alone.
 void frmSelectSpeciality::prepare() {
-    m_specialties = codes::masterSpecialties();
-    SSOleDBCombo1->clear();
-    for (const codes::Specialty& s : m_specialties)
-        SSOleDBCombo1->addItem(s.displayName);
-    SSOleDBCombo1->setCurrentIndex(-1);
+    m_specialties = codes::masterSpecialties(); // leaves rsMasterTableList open for the pick list
+    SSOleDBCombo1->setList(&deBrevoroPC::instance().rs(cmd::MasterTableList));
+    SSOleDBCombo1->setBoundColumn(kDisplayNameColumn);
+    for (int column : {0, 1, 3, 4})
+        SSOleDBCombo1->setColumnHidden(column, true);
+    SSOleDBCombo1->setColumnWidth(kDisplayNameColumn, SSOleDBCombo1->width());
+    SSOleDBCombo1->setText(QString());
 }
 
 void frmSelectSpeciality::ShowForm(QWidget* p_frmOwner) {
@@ -53,8 +60,8 @@ void frmSelectSpeciality::ShowForm(QWidget* p_frmOwner) {
 }
 
 void frmSelectSpeciality::cmdOK_Click() {
-    const int chosen = SSOleDBCombo1->currentIndex();
-    if (chosen < 0 || chosen >= m_specialties.size())
+    const int chosen = SSOleDBCombo1->rowOfText();
+    if (SSOleDBCombo1->Text().isEmpty() || chosen < 0 || chosen >= m_specialties.size())
         return;
     try {
         WaitCursor wait;

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -13,6 +12,8 @@ namespace brevoro {
 
 // The specialty picker: OK records the chosen specialty's tables and seeds the ICD-9 code table from
 // the specialty's ICD-9 table. No window opens it.
+class MultiColumnCombo;
+
 class frmSelectSpeciality : public QDialog {
     Q_OBJECT
 public:
@@ -28,7 +29,7 @@ private:
     void cmdOK_Click();
 
     QLabel* Label1;
-    QComboBox* SSOleDBCombo1;
+    MultiColumnCombo* SSOleDBCombo1;
     QPushButton* cmdOK;
     QList<codes::Specialty> m_specialties;
 };

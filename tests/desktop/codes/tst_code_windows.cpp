@@ -5,7 +5,9 @@
 #include "desktop/codes/frmEMICDCodes.h"
 #include "desktop/codes/frmICD9Codes.h"
 #include "desktop/codes/frmModifiers.h"
+#include "desktop/codes/frmSelectSpeciality.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
@@ -383,6 +385,21 @@ private slots:
         window = &FormSlot<frmModifiers>::get();
         open(*window);
         QCOMPARE(grid(*window)->horizontalHeader()->sectionSize(code), 140);
+    }
+
+    void theSpecialtyPickerNeedsAChoice() {
+        frmSelectSpeciality picker;
+        picker.prepare();
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        click(picker, "cmdOK");
+        QVERIFY(picker.isVisible());
+        QCOMPARE(stored("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T"), QStringLiteral("1"));
+        child<MultiColumnCombo>(picker, QStringLiteral("SSOleDBCombo1"))
+            ->setText(QStringLiteral("Pulmonology"));
+        click(picker, "cmdOK");
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(stored("SELECT ICD_Speciality_DB_NV FROM Prefs_T"), QStringLiteral("spPulmonology_ICD_T"));
     }
 };
 
