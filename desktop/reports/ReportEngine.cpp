@@ -1,0 +1,27 @@
+#include "desktop/reports/ReportEngine.h"
+
+#include "common/Database.h"
+#include "desktop/reports/FormulaSql.h"
+#include "desktop/reports/ReportRenderer.h"
+
+#include <QAtomicInt>
+
+namespace brevoro::report {
+
+ReportDocument makeReport(DbConnection& connection, const ReportTemplate& design, const QString& formula,
+                          const QDate& printDate) {
+    const SqlCondition condition = selectionCondition(formula, design.source);
+    const ReportRows rows =
+        readReportRows(connection, design.source, design.fields(), condition, design.order());
+    return layoutReport(design, rows, printDate);
+}
+
+ReportDocument makeReport(const QString& databasePath, const ReportTemplate& design, const QString& formula,
+                          const QDate& printDate) {
+    static QAtomicInt serial;
+    DbConnection connection(QStringLiteral("BrevoroReport%1").arg(serial.fetchAndAddRelaxed(1)));
+    connection.open(databasePath);
+    return makeReport(connection, design, formula, printDate);
+}
+
+} // namespace brevoro::report

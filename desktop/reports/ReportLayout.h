@@ -1,0 +1,104 @@
+#pragma once
+
+#include "desktop/reports/RecordSource.h"
+
+#include <QDate>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace brevoro::report {
+
+// A report's design: a record source, groups, sorting and bands of placed items. Positions and sizes are
+// in points (1/72 inch); an item's place is relative to its band, x from the page's left margin.
+
+struct ReportItem {
+    enum class Kind {
+        Text,          // text
+        Fields,        // the fields' values joined by separator, empty values left out
+        PageNumber,    // "Page N of M"
+        PrintDate,     // the day the report was made, MM/DD/YYYY
+        Count,         // rows of the band's group (the whole report in report bands) where fields[0] is set
+        DistinctCount, // different values of fields[0] among them
+        Line           // a rule across rect's top edge
+    };
+    Kind kind = Kind::Text;
+    QString text;
+    QStringList fields;
+    QString separator = QStringLiteral(" ");
+    // Values: "date" shows a stored date as MM/DD/YYYY; otherwise as stored.
+    QString format;
+    // Wraps the value ("%1" stands for it); an item whose value is empty shows emptyText instead.
+    QString pattern = QStringLiteral("%1");
+    QString emptyText;
+    QRectF rect;
+    bool bold = false;
+    qreal fontSize = 9;
+    bool alignRight = false;
+};
+
+enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, ReportFooter, PageFooter };
+
+struct Band {
+    BandKind kind = BandKind::Detail;
+    int group = -1; // group headers and footers: the group's level, 0 the outermost
+    qreal height = 0;
+    QList<ReportItem> items;
+    // The band is left out for a row where this field is Null (a patient without visits or charges).
+    QString suppressIfNull;
+    // A group header shown again at the top of a page its group continues on.
+    bool repeatOnNewPage = false;
+    QString name() const; // "PageHeader", "GroupHeader0", "Detail", …
+};
+
+struct ReportGroup {
+    QString key;          // "alias.column": a new group starts where it changes
+    QList<SortKey> order; // sorting of the groups (the key is added last)
+    bool newPage = false; // each group after the first starts a new page
+};
+
+struct ReportTemplate {
+    QString name;
+    QString title;
+    RecordSource source;
+    QList<ReportGroup> groups;
+    QList<SortKey> sort; // of the detail rows within the innermost group
+    QList<Band> bands;
+    QSizeF pageSize{612, 792}; // Letter, portrait
+    qreal margin = 36;
+
+    qreal contentWidth() const { return pageSize.width() - 2 * margin; }
+    // Every field the design reads, in a stable order, without repeats.
+    QStringList fields() const;
+    // Groups' orders and keys, then the detail sort.
+    QList<SortKey> order() const;
+    const Band* band(BandKind kind, int group = -1) const;
+};
+
+// The laid-out report: what stands where on each page, ready to be painted on any device.
+struct PlacedText {
+    QString text;
+    QRectF rect; // points, on the page
+    bool bold = false;
+    qreal fontSize = 9;
+    bool alignRight = false;
+    QString band;
+};
+
+struct ReportPage {
+    QList<PlacedText> texts;
+    QList<QLineF> lines;
+    // The texts of one band, or of every band, in placing order.
+    QStringList textsOf(const QString& band = {}) const;
+};
+
+struct ReportDocument {
+    QString title;
+    QSizeF pageSize;
+    QList<ReportPage> pages;
+};
+
+} // namespace brevoro::report

@@ -1,0 +1,270 @@
+#include "desktop/reports/ReportRenderer.h"
+
+#include "common/DateText.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace brevoro::report {
+
+namespace {
+
+QString cellText(const QVariant& value, const QString& format) {
+    if (value.isNull())
+        return {};
+    if (format == QLatin1String("date")) {
+        const std::optional<QDate> date = datetext::toDate(value);
+        return date ? datetext::shortDate(*date) : value.toString();
+    }
+    return value.toString();
+}
+
+class Layouter {
+public:
+    Layouter(const ReportTemplate& design, const ReportRows& rows, const QDate& printDate)
+        : m_t(design), m_rows(rows), m_printDate(printDate), m_levels(int(design.groups.size())) {
+        for (const ReportGroup& g : design.groups)
+            m_keys.push_back(rows.index(g.key));
+        m_groupStart.assign(size_t(m_levels), 0);
+        const Band* footer = design.band(BandKind::PageFooter);
+        m_footerHeight = footer ? footer->height : 0;
+        m_doc.title = design.title;
+        m_doc.pageSize = design.pageSize;
+    }
+
+    ReportDocument run() {
+        const int n = int(m_rows.rows.size());
+        newPage();
+        if (const Band* b = m_t.band(BandKind::ReportHeader))
+            place(*b, -1, 0, n);
+        for (int i = 0; i < n; ++i) {
+            const int changed = i == 0 ? 0 : firstChangedLevel(i);
+            if (i > 0)
+                for (int level = m_levels - 1; level >= changed; --level)
+                    placeGroupFooter(level, i - 1, i);
+            for (int level = changed; level < m_levels; ++level) {
+                if (level == changed)
+                    keepHeadersWithDetail(level, i);
+                m_groupStart[size_t(level)] = i;
+                if (const Band* b = m_t.band(BandKind::GroupHeader, level))
+                    place(*b, i, i, i + 1);
+            }
+            if (const Band* b = m_t.band(BandKind::Detail))
+                place(*b, i, i, i + 1);
+        }
+        if (n > 0)
+            for (int level = m_levels - 1; level >= 0; --level)
+                placeGroupFooter(level, n - 1, n);
+        else
+            placeNoRecords();
+        if (const Band* b = m_t.band(BandKind::ReportFooter))
+            place(*b, n > 0 ? n - 1 : -1, 0, n);
+        finishPage();
+        numberPages();
+        return std::move(m_doc);
+    }
+
+private:
+    int firstChangedLevel(int row) const {
+        for (int level = 0; level < m_levels; ++level) {
+            const int k = m_keys[size_t(level)];
+            if (k < 0 || m_rows.rows[row][k] != m_rows.rows[row - 1][k])
+                return level;
+        }
+        return m_levels;
+    }
+
+    qreal bottom() const { return m_t.pageSize.height() - m_t.margin - m_footerHeight; }
+
+    bool suppressed(const Band& band, int row) const {
+        if (band.suppressIfNull.isEmpty() || row < 0)
+            return false;
+        const int k = m_rows.index(band.suppressIfNull);
+        return k >= 0 && m_rows.rows[row][k].isNull();
+    }
+
+    // A group that starts here begins a new page when it asks for one, and its headers go to the next
+    // page together with the first detail row when they would not fit with it.
+    void keepHeadersWithDetail(int level, int row) {
+        if (row > 0)
+            for (int l = level; l < m_levels; ++l)
+                if (m_t.groups[l].newPage) {
+                    newPage();
+                    return;
+                }
+        qreal need = 0;
+        for (int l = level; l < m_levels; ++l)
+            if (const Band* b = m_t.band(BandKind::GroupHeader, l); b && !suppressed(*b, row))
+                need += b->height;
+        if (const Band* b = m_t.band(BandKind::Detail); b && !suppressed(*b, row))
+            need += b->height;
+        if (m_y + need > bottom() && m_y > m_bodyTop)
+            newPage();
+    }
+
+    void placeGroupFooter(int level, int lastRow, int end) {
+        if (const Band* b = m_t.band(BandKind::GroupFooter, level))
+            place(*b, lastRow, m_groupStart[size_t(level)], end);
+    }
+
+    void placeNoRecords() {
+        ReportItem item;
+        item.text = noRecordsText();
+        item.rect = QRectF(0, 0, m_t.contentWidth(), 16);
+        item.fontSize = 10;
+        Band band;
+        band.kind = BandKind::Detail;
+        band.height = 24;
+        band.items = {item};
+        place(band, -1, 0, 0);
+    }
+
+    void place(const Band& band, int row, int from, int to) {
+        if (suppressed(band, row))
+            return;
+        if (m_y + band.height > bottom() && m_y > m_bodyTop) {
+            newPage();
+            repeatHeaders(band, row);
+        }
+        put(band, row, from, to, m_y);
+        m_y += band.height;
+    }
+
+    // Headers of the groups that continue onto this page, outermost first.
+    void repeatHeaders(const Band& placing, int row) {
+        if (row < 0)
+            return;
+        int levels = m_levels;
+        if (placing.kind == BandKind::GroupHeader)
+            levels = placing.group;
+        for (int level = 0; level < levels; ++level)
+            if (const Band* b = m_t.band(BandKind::GroupHeader, level);
+                b && b->repeatOnNewPage && !suppressed(*b, row)) {
+                put(*b, row, row, row + 1, m_y);
+                m_y += b->height;
+            }
+    }
+
+    void newPage() {
+        if (!m_doc.pages.isEmpty())
+            finishPage();
+        m_doc.pages.append(ReportPage{});
+        m_y = m_t.margin;
+        if (const Band* b = m_t.band(BandKind::PageHeader)) {
+            put(*b, -1, 0, 0, m_y);
+            m_y += b->height;
+        }
+        m_bodyTop = m_y;
+    }
+
+    void finishPage() {
+        if (const Band* b = m_t.band(BandKind::PageFooter))
+            put(*b, -1, 0, 0, m_t.pageSize.height() - m_t.margin - b->height);
+    }
+
+    QString value(const ReportItem& item, int row, int from, int to) const {
+        switch (item.kind) {
+        case ReportItem::Kind::Text:
+            return item.text;
+        case ReportItem::Kind::Fields: {
+            if (row < 0)
+                return {};
+            QStringList parts;
+            for (const QString& field : item.fields) {
+                const int k = m_rows.index(field);
+                const QString text = k < 0 ? QString() : cellText(m_rows.rows[row][k], item.format).trimmed();
+                if (!text.isEmpty())
+                    parts.append(text);
+            }
+            return parts.join(item.separator);
+        }
+        case ReportItem::Kind::PrintDate:
+            return datetext::shortDate(m_printDate);
+        case ReportItem::Kind::Count:
+        case ReportItem::Kind::DistinctCount: {
+            const int k = item.fields.isEmpty() ? -1 : m_rows.index(item.fields.first());
+            if (k < 0)
+                return {};
+            int count = 0;
+            QSet<QString> seen;
+            for (int r = from; r < to; ++r) {
+                const QVariant& v = m_rows.rows[r][k];
+                if (v.isNull())
+                    continue;
+                if (item.kind == ReportItem::Kind::Count)
+                    ++count;
+                else
+                    seen.insert(v.toString());
+            }
+            if (item.kind == ReportItem::Kind::DistinctCount)
+                count = int(seen.size());
+            return count == 0 && !item.emptyText.isEmpty() ? QString() : QString::number(count);
+        }
+        case ReportItem::Kind::PageNumber:
+        case ReportItem::Kind::Line:
+            return {};
+        }
+        return {};
+    }
+
+    void put(const Band& band, int row, int from, int to, qreal top) {
+        ReportPage& page = m_doc.pages.last();
+        for (const ReportItem& item : band.items) {
+            const QRectF rect = item.rect.translated(m_t.margin, top);
+            if (item.kind == ReportItem::Kind::Line) {
+                page.lines.append(QLineF(rect.topLeft(), rect.topRight()));
+                continue;
+            }
+            PlacedText placed{QString(), rect, item.bold, item.fontSize, item.alignRight, band.name()};
+            if (item.kind == ReportItem::Kind::PageNumber) {
+                m_pageNumbers.push_back({int(m_doc.pages.size()) - 1, int(page.texts.size()), item.pattern});
+                page.texts.append(placed);
+                continue;
+            }
+            const QString v = value(item, row, from, to);
+            placed.text =
+                v.isEmpty() ? item.emptyText : QString(item.pattern).replace(QLatin1String("%1"), v);
+            if (!placed.text.isEmpty())
+                page.texts.append(placed);
+        }
+    }
+
+    void numberPages() {
+        const QString total = QString::number(m_doc.pages.size());
+        for (const PageNumberSlot& s : m_pageNumbers) {
+            const QString text = QStringLiteral("Page %1 of %2").arg(s.page + 1).arg(total);
+            m_doc.pages[s.page].texts[s.text].text = QString(s.pattern).replace(QLatin1String("%1"), text);
+        }
+    }
+
+    struct PageNumberSlot {
+        int page;
+        int text;
+        QString pattern;
+    };
+
+    const ReportTemplate& m_t;
+    const ReportRows& m_rows;
+    QDate m_printDate;
+    int m_levels;
+    std::vector<int> m_keys;
+    std::vector<int> m_groupStart;
+    std::vector<PageNumberSlot> m_pageNumbers;
+    qreal m_footerHeight = 0;
+    qreal m_y = 0;
+    qreal m_bodyTop = 0;
+    ReportDocument m_doc;
+};
+
+} // namespace
+
+QString noRecordsText() {
+    return QStringLiteral("No records match the criteria of this report.");
+}
+
+ReportDocument layoutReport(const ReportTemplate& design, const ReportRows& rows, const QDate& printDate) {
+    return Layouter(design, rows, printDate).run();
+}
+
+} // namespace brevoro::report

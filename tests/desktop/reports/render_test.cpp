@@ -1,0 +1,303 @@
+// Every report type laid out on the fixture database: which texts stand on which page and band, and
+// the PDF each writes.
+#include "common/Database.h"
+#include "desktop/reports/ReportEngine.h"
+#include "desktop/reports/ReportPainter.h"
+#include "desktop/reports/ReportRenderer.h"
+#include "desktop/reports/ReportTemplates.h"
+#include "report_fixture_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using namespace brevoro;
+using namespace brevoro::report;
+
+namespace {
+
+const QDate kPrintDate(2005, 3, 4);
+
+QGuiApplication& guiApp() {
+    static int argc = 1;
+    static char name[] = "render_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv); // lives for the whole test run
+    return *app;
+}
+
+struct TypeCase {
+    const char* name;
+    qint32 rptType;
+    const char* formula;
+    // Per page, texts that must stand on it ("Band:text" to name the band), separated by '|'.
+    std::vector<const char*> pages;
+};
+
+class ReportType : public ::testing::TestWithParam<TypeCase> {
+protected:
+    static void SetUpTestSuite() { s_db = test::makeReportFixture().release(); }
+    static void TearDownTestSuite() { delete s_db; }
+    static inline test::FixtureDb* s_db = nullptr;
+};
+
+bool pageHas(const ReportPage& page, const QString& expected) {
+    const qsizetype colon = expected.indexOf(u':');
+    const bool banded = colon > 0 && !expected.left(colon).contains(u' ');
+    return banded ? page.textsOf(expected.left(colon)).contains(expected.mid(colon + 1))
+                  : page.textsOf().contains(expected);
+}
+
+TEST_P(ReportType, LaysOutItsTextsPageByPage) {
+    const TypeCase& c = GetParam();
+    const ReportDocument doc = makeReport(s_db->path(), reportTemplate(templateForType(c.rptType)),
+                                          QString::fromUtf8(c.formula), kPrintDate);
+    ASSERT_EQ(doc.pages.size(), qsizetype(c.pages.size()));
+    for (size_t p = 0; p < c.pages.size(); ++p) {
+        const ReportPage& page = doc.pages[qsizetype(p)];
+        for (const QString& expected : QString::fromUtf8(c.pages[p]).split(u'|'))
+            EXPECT_TRUE(pageHas(page, expected)) << "page " << p + 1 << " lacks " << expected.toStdString()
+                                                 << "\n  has: " << page.textsOf().join(u'|').toStdString();
+        EXPECT_TRUE(pageHas(page, QStringLiteral("PageFooter:Page %1 of %2").arg(p + 1).arg(c.pages.size())));
+        EXPECT_TRUE(pageHas(page, QStringLiteral("PageFooter:Printed 03/04/2005")));
+    }
+}
+
+TEST_P(ReportType, WritesThePagesAsPdf) {
+    guiApp();
+    const TypeCase& c = GetParam();
+    const ReportDocument doc = makeReport(s_db->path(), reportTemplate(templateForType(c.rptType)),
+                                          QString::fromUtf8(c.formula), kPrintDate);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(writePdf(doc, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n"), qsizetype(c.pages.size()));
+}
+
+const TypeCase kTypes[] = {
+    {"T00_MultipleRecordsPerPage",
+     0,
+     "{Patient_T.Patient_Account_NV} LIKE 'A1*'",
+     {"PageHeader:Charge Report|PageHeader:Multiple records per page|GroupHeader0:Abbot, Al|"
+      "GroupFooter0:No charges for this patient.|GroupHeader0:Able, Ann|Account # A100|DOB 02/03/1950|"
+      "GroupHeader1:Admitted 01/03/2005|Discharged 01/10/2005|Location ICU|Detail:01/05/2005|Detail:CPT "
+      "99221|"
+      "Detail:First hospital day|Detail:Smith, John|Detail:ICD-9 250.00  Diabetes|Detail:Modifier 25  "
+      "Separate service|"
+      "Detail:ICD-9 401.9  Hypertension|GroupFooter1:Charges for this visit: 2|Location Children's Ward|"
+      "GroupFooter0:Charges for this patient: 3|ReportFooter:Patients: 2|ReportFooter:Visits: 2|"
+      "ReportFooter:Charges: 3"}},
+    {"T01_CustomIcd9",
+     1,
+     "({lkICD_T_1.ICD_Number_NV} = '401.9' or {lkICD_T_2.ICD_Number_NV} = '401.9' or "
+     "{lkICD_T_3.ICD_Number_NV} = '401.9' or {lkICD_T_4.ICD_Number_NV} = '401.9') and "
+     "{Patient_T.Inactive_BT} = "
+     "False and {Visit_T.Inactive_BT} = False",
+     {"PageHeader:ICD-9 Code Report|PageHeader:Patient|GroupHeader0:ICD-9 401.9  Hypertension|"
+      "GroupHeader0:ICD-9 486  Pneumonia|Detail:O'Brien, Pat|Detail:Able, Ann|Detail:486, 401.9|Detail:99231|"
+      "GroupFooter0:Charges with this code: 2|ReportFooter:Codes: 2|ReportFooter:Charges: 3"}},
+    {"T02_CustomCpt",
+     2,
+     "{lkCPT_T.CPT_Number_NV} = '99221' and {Patient_T.Inactive_BT} = False",
+     {"PageHeader:CPT Code Report|PageHeader:ICD-9 codes|GroupHeader0:CPT 99221  First hospital day|"
+      "Detail:01/05/2005|Detail:Able, Ann|Detail:A100|Detail:ICU|Detail:250.00|Detail:Smith, John|"
+      "Detail:North ICU|GroupFooter0:Charges with this code: 3|GroupFooter0:Patients: "
+      "2|ReportFooter:Charges: 3"}},
+    {"T03_Icd9CodeReport",
+     3,
+     "({lkICD_T_1.ICD_Number_NV} = '486' or {lkICD_T_2.ICD_Number_NV} = '486')",
+     {"GroupHeader0:ICD-9 486  Pneumonia|Detail:12/01/2005|Detail:Children's "
+      "Ward|Detail:kdoe|ReportFooter:Charges: 1"}},
+    {"T04_CptCodeReport",
+     4,
+     "{lkCPT_T.CPT_Number_NV} = '99231' AND {Visit_T.Location_NV} = 'ICU'",
+     {"GroupHeader0:CPT 99231  Follow-up hospital day|Detail:01/31/2005|Detail:401.9, 250.00|Detail:jsmith|"
+      "GroupFooter0:Charges with this code: 1"}},
+    {"T05_CurrentSelectedPatient",
+     5,
+     "{Patient_T.Patient_ID} = 2",
+     {"GroupHeader0:O'Brien, Pat|Account # B200|Location North ICU|Location "
+      "ICU|Detail:02/01/2005|Detail:03/01/2005|"
+      "Detail:ICD-9 401.9  Hypertension|GroupFooter0:Charges for this patient: 2"}},
+    {"T06_Resident",
+     6,
+     "{Visit_T.Visit_ID} = 10",
+     {"PageHeader:Resident Charge Report|GroupHeader0:Able, Ann|Detail:CPT 99231|GroupFooter1:Charges for "
+      "this visit: 2"}},
+    {"T07_ResidentIcd9",
+     7,
+     "{lkICD_T_1.ICD_Number_NV} = '250.00'",
+     {"PageHeader:Resident ICD-9 Code Report|PageHeader:Charging / attending|GroupHeader0:ICD-9 250.00  "
+      "Diabetes|"
+      "Detail:Cole, Cy|GroupFooter0:Charges with this code: 3"}},
+    {"T08_ResidentCpt",
+     8,
+     "{lkCPT_T.CPT_Number_NV} = '99231'",
+     {"PageHeader:Resident CPT Code Report|GroupHeader0:CPT 99231  Follow-up hospital "
+      "day|ReportFooter:Charges: 2"}},
+    {"T09_ResidentIcd9",
+     9,
+     "{lkICD_T_4.ICD_Number_NV} = '401.9'",
+     {"PageHeader:Resident ICD-9 Code Report|GroupHeader0:ICD-9 486  Pneumonia|ReportFooter:Charges: 1"}},
+    {"T10_ResidentCpt",
+     10,
+     "{Charge_T.Charge_ID} = 300",
+     {"PageHeader:Resident CPT Code Report|Detail:ICU East"}},
+    {"T11_ResidentModal",
+     11,
+     "{Patient_T.Patient_ID} = 3",
+     {"PageHeader:Resident Charge Report|GroupHeader0:Cole, Cy|Location ICU East|Detail:kdoe"}},
+    {"T12_OneRecordPerPage",
+     12,
+     "{Patient_T.Last_Name_NV} LIKE '*e*'",
+     {"PageHeader:One record per page|GroupHeader0:Able, Ann|GroupFooter0:Charges for this patient: 3",
+      "GroupHeader0:Cole, Cy|GroupFooter0:Charges for this patient: 1",
+      "GroupHeader0:O'Brien, Pat|GroupFooter0:Charges for this patient: 2|ReportFooter:Patients: "
+      "3|ReportFooter:Charges: 6"}},
+    {"T13_ResidentOneRecordPerPage",
+     13,
+     "{Visit_T.Inactive_BT} = False and {Patient_T.Inactive_BT} = False",
+     {"PageHeader:Resident Charge Report|GroupHeader0:Able, Ann",
+      "GroupHeader0:O'Brien, Pat|ReportFooter:Patients: 2"}},
+    {"T14_Condensed",
+     14,
+     "{Charge_T.Charging_Physician_NV} = 'jsmith'",
+     {"PageHeader:Multiple records per page, condensed|PageHeader:Description|PageHeader:ICD-9 codes|"
+      "GroupHeader0:Able, Ann|Detail:99221|Detail:First hospital day|Detail:250.00|Detail:25|Detail:401.9, "
+      "250.00|"
+      "Detail:jsmith|GroupHeader0:O'Brien, Pat|ReportFooter:Charges: 3"}},
+    {"T15_OneRecordPerPageCondensed",
+     15,
+     "{Charge_T.Procedure_Date_SD} >= #02/01/2005#",
+     {"PageHeader:One record per page, condensed|GroupHeader0:Able, Ann|Detail:12/01/2005",
+      "GroupHeader0:Cole, Cy|Detail:03/02/2005",
+      "GroupHeader0:O'Brien, Pat|Detail:02/01/2005|Detail:03/01/2005"}},
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string typeName(const ::testing::TestParamInfo<TypeCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, ReportType, ::testing::ValuesIn(kTypes), typeName);
+
+// ---- pagination on a longer report ----------------------------------------------------------------
+
+class LongReport : public ::testing::Test {
+protected:
+    static ReportDocument chargeReport(int patients, int chargesEach, qint32 rptType) {
+        test::FixtureDb db(test::FixtureDb::SchemaOnly);
+        db.exec(QStringLiteral(
+            "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV) VALUES (2, '99231', 'Visit')"));
+        QStringList sql;
+        for (int p = 1; p <= patients; ++p) {
+            sql << QStringLiteral("INSERT INTO Patient_T (Patient_ID, Last_Name_NV, First_Name_NV) VALUES "
+                                  "(%1, 'Name%2', 'P')")
+                       .arg(p)
+                       .arg(p, 2, 10, QLatin1Char('0'))
+                << QStringLiteral(
+                       "INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV) VALUES (%1, %1, 'Ward')")
+                       .arg(p);
+            for (int c = 0; c < chargesEach; ++c)
+                sql << QStringLiteral(
+                           "INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD) "
+                           "VALUES (%1, 2, 1, 1, '2005-01-%2')")
+                           .arg(p)
+                           .arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
+        }
+        db.exec(sql.join(u';'));
+        return makeReport(db.path(), reportTemplate(templateForType(rptType)), QString(), kPrintDate);
+    }
+};
+
+TEST_F(LongReport, RepeatsHeadersAndNumbersEveryPage) {
+    const ReportDocument doc = chargeReport(1, 40, 0);
+    ASSERT_GE(doc.pages.size(), 3);
+    const QString total = QString::number(doc.pages.size());
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        const ReportPage& page = doc.pages[p];
+        EXPECT_EQ(page.textsOf(QStringLiteral("PageHeader")).first(), QStringLiteral("Charge Report"));
+        // The patient and its visit continue on every page, so their headers stand again at its top.
+        EXPECT_TRUE(page.textsOf(QStringLiteral("GroupHeader0")).contains(QStringLiteral("Name01, P")));
+        EXPECT_TRUE(page.textsOf(QStringLiteral("GroupHeader1")).contains(QStringLiteral("Location Ward")));
+        EXPECT_TRUE(page.textsOf(QStringLiteral("PageFooter"))
+                        .contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(total)));
+        for (const PlacedText& t : page.texts)
+            EXPECT_LE(t.rect.bottom(), doc.pageSize.height() - 36 + 0.01) << t.text.toStdString();
+    }
+    EXPECT_TRUE(
+        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 40")));
+    int details = 0;
+    for (const ReportPage& page : doc.pages)
+        details += int(page.textsOf(QStringLiteral("Detail")).count(QStringLiteral("CPT 99231")));
+    EXPECT_EQ(details, 40);
+}
+
+TEST_F(LongReport, CondensedKeepsOneLinePerChargeAndNeverOrphansAHeader) {
+    const ReportDocument doc = chargeReport(30, 3, 14);
+    int details = 0;
+    for (const ReportPage& page : doc.pages) {
+        details += int(page.textsOf(QStringLiteral("Detail")).count(QStringLiteral("99231")));
+        // A page never ends with a patient header whose charges start on the next page.
+        const QList<PlacedText>& texts = page.texts;
+        for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+            if (texts[i].band == QLatin1String("PageFooter"))
+                continue;
+            EXPECT_NE(texts[i].band, QStringLiteral("GroupHeader1")) << texts[i].text.toStdString();
+            break;
+        }
+    }
+    EXPECT_EQ(details, 90);
+    EXPECT_TRUE(
+        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Patients: 30")));
+}
+
+TEST(EmptyReport, SaysThatNothingMatched) {
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    const ReportDocument doc = makeReport(db.path(), reportTemplate(QStringLiteral("rptCPT")),
+                                          QStringLiteral("{lkCPT_T.CPT_Number_NV} = 'x'"), kPrintDate);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_TRUE(doc.pages[0].textsOf().contains(noRecordsText()));
+    EXPECT_TRUE(doc.pages[0].textsOf().contains(QStringLiteral("Charges: 0")));
+}
+
+TEST(ReportTypes, MapToTheirDesignsAndModality) {
+    const QStringList expected{"rptBrevoro30",
+                               "rptICD9",
+                               "rptCPT",
+                               "rptICD9",
+                               "rptCPT",
+                               "rptBrevoro30",
+                               "rptBrevoro30Resident",
+                               "rptICD9Resident",
+                               "rptCPTResident",
+                               "rptICD9Resident",
+                               "rptCPTResident",
+                               "rptBrevoro30Resident",
+                               "rptBrevoroOnePerPage",
+                               "rptBrevoroResidentOnePerPage",
+                               "rptBrevoro30Condensed",
+                               "rptBrevoroOnePerPageCondensed"};
+    for (qint32 type = 0; type < kReportTypeCount; ++type) {
+        EXPECT_EQ(templateForType(type), expected[type]) << type;
+        EXPECT_EQ(isModalType(type), type == 5 || type == 11) << type;
+    }
+    EXPECT_TRUE(templateForType(-1).isEmpty());
+    EXPECT_TRUE(templateForType(16).isEmpty());
+    // Every design reads only fields its record source has.
+    for (const QString& name : templateNames())
+        for (const QString& field : reportTemplate(name).fields())
+            EXPECT_TRUE(reportTemplate(name).source.find(field.section(u'.', 0, 0)))
+                << name.toStdString() << " " << field.toStdString();
+}
+
+} // namespace
