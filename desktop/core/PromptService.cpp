@@ -123,6 +123,14 @@ std::optional<QString> QtPromptService::chooseOpenFile(QWidget* parent, const QS
     return f;
 }
 
+std::optional<QString> QtPromptService::chooseSaveFile(QWidget* parent, const QString& title,
+                                                       const QString& path, const QString& filter) {
+    const QString f = QFileDialog::getSaveFileName(parent, title, path, filter);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
 PromptAnswer ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, PromptIcon icon,
                                       PromptButtons buttons, PromptAnswer defaultAnswer) {
     records.append({PromptRecord::Kind::Message, title, text, icon, buttons});
@@ -139,6 +147,12 @@ std::optional<QColor> ScriptedPrompts::chooseColor(QWidget*, const QString& titl
 std::optional<QString> ScriptedPrompts::chooseOpenFile(QWidget*, const QString& title, const QString&,
                                                        const QString&) {
     records.append({PromptRecord::Kind::OpenFile, title, {}, PromptIcon::None, PromptButtons::Ok});
+    return files.isEmpty() ? std::nullopt : files.takeFirst();
+}
+
+std::optional<QString> ScriptedPrompts::chooseSaveFile(QWidget*, const QString& title, const QString&,
+                                                       const QString&) {
+    records.append({PromptRecord::Kind::SaveFile, title, {}, PromptIcon::None, PromptButtons::Ok});
     return files.isEmpty() ? std::nullopt : files.takeFirst();
 }
 

@@ -38,6 +38,9 @@ public:
                                               const QColor& initial) = 0;
     virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title,
                                                   const QString& directory, const QString& filter) = 0;
+    // The file to write (a report exported to PDF); nullopt when the user cancelled.
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title, const QString& path,
+                                                  const QString& filter) = 0;
 
     static PromptService& current();
     // Replaces the service (tests); returns the one it replaced.
@@ -56,6 +59,8 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QString& title, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title, const QString& directory,
                                           const QString& filter) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title, const QString& path,
+                                          const QString& filter) override;
 };
 
 // For tests: records every prompt; answers from a queue, else the default answer (or Ok / cancel).
@@ -70,6 +75,8 @@ public:
                          PromptButtons buttons, PromptAnswer defaultAnswer) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QString& title, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title, const QString& directory,
+                                          const QString& filter) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title, const QString& path,
                                           const QString& filter) override;
 
     QStringList texts() const;

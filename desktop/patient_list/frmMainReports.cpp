@@ -48,9 +48,9 @@ void frmMain::mnuCodeEquals_Click(int codeType) {
         criteria.endDate = dialog.txtProcedureEndDate->text();
         const QString formula = reportformula::codeReport(criteria);
         FormSlot<frmPreDefinedReportCriteria>::release();
-        // The code reports' viewer is modeless and stays open beside this window, so it is not released
-        // here: releasing the slot would close it at once.
+        // The code reports' viewer is modeless: it opens a window of its own that stays beside this one.
         FormSlot<frmReport>::get().ShowForm(this, formula, reportformula::codeReportType(criteria.codeType));
+        FormSlot<frmReport>::release();
     });
 }
 

@@ -12,7 +12,6 @@
 #include "desktop/lists/frmUsernames.h"
 #include "desktop/lists/frmVisitTypes.h"
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
-#include "desktop/reports/frmReport.h"
 #include "desktop/reports/frmReportCriteria.h"
 
 #include <QComboBox>
@@ -74,13 +73,6 @@ private slots:
                        !form.adodcChargeList.holdsResultSet();
             },
             "Charges");
-        row(
-            "frmReport",
-            [](QWidget* owner) {
-                FormSlot<frmReport>::get().ShowForm(owner, QStringLiteral("{Visit_T.Visit_ID} = 3"), 5);
-                return true;
-            },
-            "Report");
         row(
             "frmReportCriteria",
             [](QWidget* owner) {

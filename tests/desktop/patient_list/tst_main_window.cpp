@@ -7,6 +7,7 @@
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/lists/frmAllergies.h"
+#include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
 #include "desktop/core/GridLayout.h"
 #include "patient_list/HelpDocuments.h"
@@ -70,6 +71,7 @@ private slots:
     void init() {
         m_db = test::makeListFixture();
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
+        g_strDatabasePath = m_db->path();
         deBrevoroPC::instance().open(QStringLiteral("Prefs"));
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
@@ -312,9 +314,19 @@ private slots:
         QCOMPARE(prompts().records.last().text,
                  QStringLiteral("No current record selected.  Select a record to run this report."));
 
+        // A visit row reports its patient, in a viewer modal over this window.
         grid().activate(visit(10));
+        QWidget* owner = nullptr;
+        QStringList shown;
+        frmReport::modalShow() = [&](frmReport& viewer, QWidget* viewerOwner) {
+            owner = viewerOwner;
+            if (viewer.reportType() == 5 && viewer.shownReport())
+                shown = viewer.shownReport()->pages[0].textsOf(QStringLiteral("GroupHeader0"));
+        };
         action("mnuReportCurrentSelectedPatient")->trigger();
-        QCOMPARE(prompts().texts().last(), pendingWindowText(QStringLiteral("Report")));
+        QCOMPARE(owner, &window());
+        QVERIFY(shown.contains(QStringLiteral("Able, Ann")));
+        QVERIFY(!FormSlot<frmReport>::isLoaded());
 
         m_db->exec(QStringLiteral("DELETE FROM Charge_T; DELETE FROM Visit_T; DELETE FROM Patient_T"));
         window().MainRefreshData();

@@ -1,0 +1,91 @@
+#include "desktop/reports/frmPrintOptions.h"
+
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/UnhandledError.h"
+#include "desktop/reports/frmReport.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace brevoro {
+
+namespace {
+constexpr int px(int twips) {
+    return twips / 15;
+}
+QRect twips(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+} // namespace
+
+frmPrintOptions::frmPrintOptions()
+    : Frame1(new QGroupBox(QStringLiteral("Display Options"), this)),
+      radioPrintOptions{new QRadioButton(QStringLiteral("Multiple Records Per Page"), Frame1),
+                        new QRadioButton(QStringLiteral("One Record Per Page"), Frame1)},
+      cmdOK(new QPushButton(QStringLiteral("&Run Report"), this)),
+      cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
+    setObjectName(QStringLiteral("frmPrintOptions"));
+    setWindowTitle(QStringLiteral("Report Display Options"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(px(3672), px(1812));
+
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    Frame1->setGeometry(twips(150, 120, 3375, 975));
+    radioPrintOptions[0]->setObjectName(QStringLiteral("radioPrintOptions_0"));
+    radioPrintOptions[0]->setGeometry(twips(120, 240, 2415, 375));
+    radioPrintOptions[1]->setObjectName(QStringLiteral("radioPrintOptions_1"));
+    radioPrintOptions[1]->setGeometry(twips(120, 600, 2415, 255));
+    for (QRadioButton* radio : radioPrintOptions)
+        radio->setStyleSheet(QStringLiteral("font-weight: normal;"));
+
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips(510, 1320, 1215, 375));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twips(1950, 1320, 1215, 375));
+    connect(cmdOK, &QPushButton::clicked, this, &frmPrintOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPrintOptions::cmdCancel_Click);
+}
+
+qint32 frmPrintOptions::chosenType(qint32 keptType, bool onePerPage) {
+    switch (keptType) {
+    case 0:
+        return onePerPage ? 12 : 0;
+    case 6:
+        return onePerPage ? 13 : 6;
+    case 14:
+        return onePerPage ? 15 : 14;
+    default:
+        return -1;
+    }
+}
+
+void frmPrintOptions::load(const QString& sqlString, qint32 rptType) {
+    m_sqlString = sqlString;
+    m_rptType = rptType;
+    radioPrintOptions[0]->setChecked(true);
+}
+
+void frmPrintOptions::ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType) {
+    load(sqlString, rptType);
+    showModal(*this, p_frmOwner);
+}
+
+void frmPrintOptions::cmdOK_Click() {
+    runEventHandler(this, [&] {
+        const qint32 type = chosenType(m_rptType, radioPrintOptions[1]->isChecked());
+        if (type >= 0) {
+            hide();
+            FormSlot<frmReport>::get().ShowForm(this, m_sqlString, type);
+        }
+        FormSlot<frmReport>::release();
+    });
+}
+
+void frmPrintOptions::cmdCancel_Click() {
+    hide();
+}
+
+} // namespace brevoro

@@ -1,0 +1,221 @@
+#include "desktop/reports/frmReport.h"
+
+#include "common/Error.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/reports/ReportEngine.h"
+#include "desktop/reports/ReportPainter.h"
+#include "desktop/reports/ReportTemplates.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace brevoro {
+
+namespace {
+// Twips as the window's designer placed them, at 15 twips to a pixel.
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
+QList<frmReport*>& viewers() {
+    static QList<frmReport*> list;
+    return list;
+}
+} // namespace
+
+frmReport::frmReport()
+    : crvReport(new QWidget(this)), m_toolBar(new QToolBar(crvReport)), m_pages(nullptr),
+      m_pageLabel(new QLabel(m_toolBar)), cmdClose(new QPushButton(QStringLiteral("Close"), this)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("frmReport"));
+    setWindowTitle(QStringLiteral("Report"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(900, 700);
+
+    m_printer->setFullPage(true);
+    m_printer->setPageSize(QPageSize(QPageSize::Letter));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_pages = new QPrintPreviewWidget(m_printer.get(), crvReport);
+    m_pages->setObjectName(QStringLiteral("crvReportPages"));
+    m_pages->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
+
+    crvReport->setObjectName(QStringLiteral("crvReport"));
+    m_toolBar->setObjectName(QStringLiteral("crvReportToolBar"));
+    const auto action = [this](const char* name, const QString& text, auto slot) {
+        QAction* a = m_toolBar->addAction(text, this, slot);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    action("actPrint", QStringLiteral("Print..."), &frmReport::crvReport_PrintButtonClicked);
+    action("actExport", QStringLiteral("Export to PDF..."), &frmReport::exportToPdf);
+    m_toolBar->addSeparator();
+    const auto goTo = [this](auto page) {
+        return [this, page] {
+            m_pages->setCurrentPage(page(m_pages->currentPage(), m_pages->pageCount()));
+            updatePageLabel();
+        };
+    };
+    action("actFirstPage", QStringLiteral("First Page"), goTo([](int, int) { return 1; }));
+    action("actPreviousPage", QStringLiteral("Previous Page"),
+           goTo([](int at, int) { return qMax(1, at - 1); }));
+    action("actNextPage", QStringLiteral("Next Page"),
+           goTo([](int at, int count) { return qMin(count, at + 1); }));
+    action("actLastPage", QStringLiteral("Last Page"), goTo([](int, int count) { return count; }));
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    m_toolBar->addWidget(m_pageLabel);
+    m_toolBar->addSeparator();
+    action("actZoomIn", QStringLiteral("Zoom In"), [this] { m_pages->zoomIn(); });
+    action("actZoomOut", QStringLiteral("Zoom Out"), [this] { m_pages->zoomOut(); });
+    action("actFitWidth", QStringLiteral("Fit Width"), [this] { m_pages->fitToWidth(); });
+    action("actWholePage", QStringLiteral("Whole Page"), [this] { m_pages->fitInView(); });
+
+    auto* layout = new QVBoxLayout(crvReport); // owned by crvReport
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_pages);
+
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->resize(px(1080), px(315));
+    connect(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
+    connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &frmReport::paintPreview);
+    connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &frmReport::updatePageLabel);
+    updatePageLabel();
+}
+
+frmReport::~frmReport() {
+    viewers().removeAll(this);
+}
+
+QList<frmReport*> frmReport::openViewers() {
+    return viewers();
+}
+
+std::function<void(frmReport&, QWidget*)>& frmReport::modalShow() {
+    static std::function<void(frmReport&, QWidget*)> show = [](frmReport& viewer, QWidget* owner) {
+        showModal(viewer, owner);
+    };
+    return show;
+}
+
+std::function<bool(QPrinter&, QWidget*)>& frmReport::printerSetup() {
+    static std::function<bool(QPrinter&, QWidget*)> setup = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return setup;
+}
+
+const report::ReportDocument* frmReport::shownReport() const {
+    if (!m_showsReport || m_rptType < 0 || m_rptType >= report::kReportTypeCount)
+        return nullptr;
+    const auto& slot = m_reports[size_t(m_rptType)];
+    return slot ? &*slot : nullptr;
+}
+
+void frmReport::load(const QString& sqlString, qint32 rptType) {
+    m_rptType = rptType;
+    if (sqlString.trimmed().isEmpty())
+        return;
+    const QString design = report::templateForType(rptType);
+    if (design.isEmpty())
+        return;
+    WaitCursor wait;
+    m_reports[size_t(rptType)] = report::makeReport(g_strDatabasePath, report::reportTemplate(design),
+                                                    sqlString, QDate::currentDate());
+    m_showsReport = true;
+    setWindowTitle(QStringLiteral("Report - ") + m_reports[size_t(rptType)]->title);
+    m_pages->updatePreview();
+}
+
+void frmReport::ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType) {
+    passUp(QStringLiteral("frmReport"), QStringLiteral("ShowForm"), [&] {
+        if (report::isModalType(rptType)) {
+            load(sqlString, rptType);
+            setWindowState(windowState() | Qt::WindowMaximized);
+            modalShow()(*this, p_frmOwner);
+            return;
+        }
+        // A window of its own, which lives until the user closes it.
+        m_rptType = rptType;
+        auto viewer = std::make_unique<frmReport>();
+        viewer->load(sqlString, rptType);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewers().append(viewer.get());
+        viewer.release()->showMaximized();
+    });
+}
+
+void frmReport::cmdClose_Click() {
+    close();
+}
+
+void frmReport::crvReport_PrintButtonClicked() {
+    const report::ReportDocument* document = shownReport();
+    if (!document)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(document->pageSize, QPageSize::Point));
+    printer.setDocName(document->title);
+    printer.setFromTo(1, int(document->pages.size()));
+    if (!printerSetup()(printer, this))
+        return;
+    report::printDocument(printer, *document);
+}
+
+void frmReport::exportToPdf() {
+    const report::ReportDocument* document = shownReport();
+    if (!document)
+        return;
+    const std::optional<QString> path = PromptService::current().chooseSaveFile(
+        this, QStringLiteral("Export Report"),
+        QDir::home().filePath(document->title + QStringLiteral(".pdf")), QStringLiteral("PDF files (*.pdf)"));
+    if (!path)
+        return;
+    if (!report::writePdf(*document, *path))
+        msgBox(QStringLiteral("The report could not be written to %1.").arg(QDir::toNativeSeparators(*path)),
+               PromptButtons::Ok, PromptIcon::Exclamation, QString(), this);
+}
+
+void frmReport::paintPreview(QPrinter* printer) {
+    const report::ReportDocument* document = shownReport();
+    if (!document)
+        return;
+    report::printDocument(*printer, *document);
+}
+
+void frmReport::updatePageLabel() {
+    const int count = shownReport() ? m_pages->pageCount() : 0;
+    m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(m_pages->currentPage()).arg(count)
+                                   : QStringLiteral("No report"));
+}
+
+void frmReport::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+// The Close button in the lower right corner, the viewer above it.
+void frmReport::Form_Resize() {
+    const int gap = px(120);
+    cmdClose->move(qMax(0, width() - gap - cmdClose->width()), qMax(0, height() - gap - cmdClose->height()));
+    crvReport->setGeometry(0, 0, width(), qMax(0, cmdClose->y() - gap));
+}
+
+} // namespace brevoro

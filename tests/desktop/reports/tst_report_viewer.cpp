@@ -1,0 +1,232 @@
+// The report viewer and the print options dialog over the report fixture, driven by control names.
+#include "common/Error.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/reports/frmPrintOptions.h"
+#include "desktop/reports/frmReport.h"
+#include "report_fixture_support.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevoro;
+
+class ReportViewerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FixtureDb> m_db;
+    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    QTemporaryDir m_dir;
+
+    static void closeViewers() {
+        for (frmReport* viewer : frmReport::openViewers())
+            viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        m_db = test::makeReportFixture();
+        g_strDatabasePath = m_db->path();
+        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
+    }
+    void cleanup() {
+        closeViewers();
+        releaseAllForms();
+        m_prompts.reset();
+    }
+
+    void blankFormulaOrUnknownTypeShowsNoReport_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("type");
+        QTest::newRow("empty") << QString() << 5;
+        QTest::newRow("spaces") << QStringLiteral("   ") << 0;
+        QTest::newRow("type 16") << QStringLiteral("{Patient_T.Patient_ID} = 1") << 16;
+        QTest::newRow("type -1") << QStringLiteral("{Patient_T.Patient_ID} = 1") << -1;
+    }
+    void blankFormulaOrUnknownTypeShowsNoReport() {
+        QFETCH(QString, formula);
+        QFETCH(int, type);
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(formula, type);
+        QCOMPARE(viewer.reportType(), type);
+        QVERIFY(!viewer.shownReport());
+        // Printing and exporting a viewer without a report do nothing.
+        bool asked = false;
+        frmReport::printerSetup() = [&](QPrinter&, QWidget*) { return asked = true; };
+        viewer.findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+        viewer.findChild<QAction*>(QStringLiteral("actExport"))->trigger();
+        QVERIFY(!asked);
+        QVERIFY(m_prompts->prompts().records.isEmpty());
+    }
+
+    void formulaWithSpacesReachesTheReport() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("  {Patient_T.Patient_ID} = 2  "), 5);
+        QVERIFY(viewer.shownReport());
+        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("O'Brien, Pat")));
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Report - Charge Report"));
+    }
+
+    void eachModelessReportGetsItsOwnWindow() {
+        FormSlot<frmReport>::get().ShowForm(nullptr, QStringLiteral("{lkCPT_T.CPT_Number_NV} = '99221'"), 4);
+        FormSlot<frmReport>::release();
+        FormSlot<frmReport>::get().ShowForm(nullptr, QStringLiteral("{lkCPT_T.CPT_Number_NV} = '99231'"), 4);
+        FormSlot<frmReport>::release();
+        const QList<frmReport*> open = frmReport::openViewers();
+        QCOMPARE(open.size(), 2);
+        QVERIFY(open[0]->isVisible() && open[1]->isVisible());
+        QVERIFY(open[0]->shownReport()->pages[0].textsOf().contains(
+            QStringLiteral("CPT 99221  First hospital day")));
+        QVERIFY(open[1]->shownReport()->pages[0].textsOf().contains(
+            QStringLiteral("CPT 99231  Follow-up hospital day")));
+        // Close hides the first one for good; the second stays.
+        QTest::mouseClick(open[0]->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frmReport::openViewers().size(), 1);
+    }
+
+    void aFormulaTheReportCannotApplyGoesToTheCaller() {
+        try {
+            FormSlot<frmReport>::get().ShowForm(nullptr, QStringLiteral("{lkICD_T_1.ICD_Number_NV} = '486'"),
+                                                0);
+            QFAIL("no error");
+        } catch (const BrevoroError& e) {
+            QVERIFY(e.description().startsWith(
+                QStringLiteral("This field name is not known: {lkICD_T_1.ICD_Number_NV}")));
+            QVERIFY(e.description().endsWith(QStringLiteral("\r\nModule: frmReport\r\nSub: ShowForm\r\n")));
+        }
+        QVERIFY(frmReport::openViewers().isEmpty());
+    }
+
+    void printButtonSetsUpThePrinterThenPrints() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Patient_T.Patient_ID} = 1"), 5);
+        const QString path = m_dir.filePath(QStringLiteral("printed.pdf"));
+        int asked = 0;
+        frmReport::printerSetup() = [&](QPrinter& printer, QWidget* parent) {
+            ++asked;
+            [&] { QCOMPARE(parent, &viewer); }();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        viewer.findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(QFile(path).size() > 0);
+        // A cancelled set-up prints nothing.
+        QFile::remove(path);
+        frmReport::printerSetup() = [&](QPrinter&, QWidget*) { return false; };
+        viewer.crvReport_PrintButtonClicked();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void exportWritesThePdfTheUserNames() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Visit_T.Visit_ID} = 10"), 5);
+        const QString path = m_dir.filePath(QStringLiteral("export.pdf"));
+        m_prompts->prompts().files.append(path);
+        viewer.findChild<QAction*>(QStringLiteral("actExport"))->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        // A file that cannot be written is reported.
+        m_prompts->prompts().files.append(m_dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+        viewer.exportToPdf();
+        QVERIFY(m_prompts->prompts().texts().last().startsWith(
+            QStringLiteral("The report could not be written")));
+    }
+
+    void typesSharingADesignKeepTheirOwnReports() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Patient_T.Patient_ID} = 1"), 5);
+        viewer.load(QStringLiteral("{Patient_T.Patient_ID} = 2"), 0);
+        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("O'Brien, Pat")));
+        viewer.load(QString(), 5); // kept type 5 again: its own report, made earlier
+        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("Able, Ann")));
+    }
+
+    void shrinkingTheWindowKeepsTheLayoutSane() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.show();
+        viewer.resize(800, 600);
+        auto* close = viewer.findChild<QPushButton*>(QStringLiteral("cmdClose"));
+        QCOMPARE(close->geometry().right(), 800 - 8 - 1);
+        QCOMPARE(viewer.findChild<QWidget*>(QStringLiteral("crvReport"))->height(), close->y() - 8);
+        viewer.resize(20, 20);
+        QVERIFY(close->x() >= 0 && close->y() >= 0);
+    }
+
+    // ---- print options ------------------------------------------------------------------------
+
+    void printOptionsMapTheChoiceToAType_data() {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("onePerPage");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("0 multiple") << 0 << false << 0;
+        QTest::newRow("0 one") << 0 << true << 12;
+        QTest::newRow("6 multiple") << 6 << false << 6;
+        QTest::newRow("6 one") << 6 << true << 13;
+        QTest::newRow("14 multiple") << 14 << false << 14;
+        QTest::newRow("14 one") << 14 << true << 15;
+        QTest::newRow("2 stays open") << 2 << true << -1;
+    }
+    void printOptionsMapTheChoiceToAType() {
+        QFETCH(int, kept);
+        QFETCH(bool, onePerPage);
+        QFETCH(int, opened);
+        frmPrintOptions& dialog = FormSlot<frmPrintOptions>::get();
+        dialog.radioPrintOptions[1]->setChecked(true); // a choice left from an earlier use
+        dialog.load(QStringLiteral("{Patient_T.Last_Name_NV} LIKE 'A*'"), kept);
+        dialog.show();
+        QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("radioPrintOptions_0"))->isChecked());
+        if (onePerPage)
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("radioPrintOptions_1")),
+                              Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        const QList<frmReport*> open = frmReport::openViewers();
+        if (opened < 0) {
+            QVERIFY(open.isEmpty());
+            QVERIFY(dialog.isVisible());
+            return;
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open[0]->reportType(), opened);
+        QVERIFY(!FormSlot<frmReport>::isLoaded());
+    }
+
+    void printOptionsPassAnEmptyFormulaOnAndCancelOpensNothing() {
+        frmPrintOptions& dialog = FormSlot<frmPrintOptions>::get();
+        dialog.load(QString(), 0);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QCOMPARE(frmReport::openViewers().size(), 1);
+        QVERIFY(!frmReport::openViewers()[0]->shownReport());
+        closeViewers();
+        dialog.load(QStringLiteral("{Patient_T.Patient_ID} = 1"), 0);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(frmReport::openViewers().isEmpty());
+    }
+
+    void printOptionsShowAViewerErrorAndGoOn() {
+        frmPrintOptions& dialog = FormSlot<frmPrintOptions>::get();
+        dialog.load(QStringLiteral("{lkCPT_T.Nothing_NV} = 'x'"), 0);
+        dialog.cmdOK_Click();
+        QCOMPARE(m_prompts->prompts().records.size(), 1);
+        QVERIFY(
+            m_prompts->prompts().records[0].text.contains(QStringLiteral("This field name is not known")));
+        QVERIFY(frmReport::openViewers().isEmpty());
+    }
+};
+
+QTEST_MAIN(ReportViewerTest)
+#include "tst_report_viewer.moc"
