@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <vector>
@@ -77,10 +78,18 @@ private:
 
     qreal bottom() const { return m_t.pageSize.height() - m_t.margin - m_footerHeight; }
 
+    // The rows' column of a field, looked up once.
+    int column(const QString& field) const {
+        auto it = m_columns.constFind(field);
+        if (it == m_columns.constEnd())
+            it = m_columns.insert(field, m_rows.index(field));
+        return *it;
+    }
+
     bool suppressed(const Band& band, int row) const {
         if (band.suppressIfNull.isEmpty() || row < 0)
             return false;
-        const int k = m_rows.index(band.suppressIfNull);
+        const int k = column(band.suppressIfNull);
         return k >= 0 && m_rows.rows[row][k].isNull();
     }
 
@@ -172,7 +181,7 @@ private:
                 return {};
             QStringList parts;
             for (const QString& field : item.fields) {
-                const int k = m_rows.index(field);
+                const int k = column(field);
                 const QString text = k < 0 ? QString() : cellText(m_rows.rows[row][k], item.format).trimmed();
                 if (!text.isEmpty())
                     parts.append(text);
@@ -183,7 +192,7 @@ private:
             return datetext::shortDate(m_printDate);
         case ReportItem::Kind::Count:
         case ReportItem::Kind::DistinctCount: {
-            const int k = item.fields.isEmpty() ? -1 : m_rows.index(item.fields.first());
+            const int k = item.fields.isEmpty() ? -1 : column(item.fields.first());
             if (k < 0)
                 return {};
             int count = 0;
@@ -210,13 +219,14 @@ private:
 
     void put(const Band& band, int row, int from, int to, qreal top) {
         ReportPage& page = m_doc.pages.last();
+        const QString bandName = band.name();
         for (const ReportItem& item : band.items) {
             const QRectF rect = item.rect.translated(m_t.margin, top);
             if (item.kind == ReportItem::Kind::Line) {
                 page.lines.append(QLineF(rect.topLeft(), rect.topRight()));
                 continue;
             }
-            PlacedText placed{QString(), rect, item.bold, item.fontSize, item.alignRight, band.name()};
+            PlacedText placed{QString(), rect, item.bold, item.fontSize, item.alignRight, bandName};
             if (item.kind == ReportItem::Kind::PageNumber) {
                 m_pageNumbers.push_back({int(m_doc.pages.size()) - 1, int(page.texts.size()), item.pattern});
                 page.texts.append(placed);
@@ -255,6 +265,7 @@ private:
     qreal m_y = 0;
     qreal m_bodyTop = 0;
     ReportDocument m_doc;
+    mutable QHash<QString, int> m_columns;
 };
 
 } // namespace
