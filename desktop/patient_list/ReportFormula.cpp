@@ -19,6 +19,8 @@ QString term(const QString& field, const QString& op, const QString& literal) {
     return field + QLatin1Char(' ') + op + QLatin1Char(' ') + literal;
 }
 
+} // namespace
+
 QString codeTerm(CodeReportCriteria::CodeType type, const QString& code) {
     const QString literal = stringLiteral(code);
     if (type == CodeReportCriteria::CodeType::Cpt)
@@ -30,7 +32,6 @@ QString codeTerm(CodeReportCriteria::CodeType type, const QString& code) {
             term(QStringLiteral("{lkICD_T_%1.ICD_Number_NV}").arg(slot), QStringLiteral("="), literal));
     return QLatin1Char('(') + slotTerms.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
-} // namespace
 
 QString codeReport(const CodeReportCriteria& criteria) {
     QStringList terms{codeTerm(criteria.codeType, criteria.code.trimmed())};

@@ -24,6 +24,9 @@ QString stringLiteral(const QString& value);
 // #date# from the dialog's trimmed date text.
 QString dateLiteral(const QString& value);
 
+// The code term: the CPT code, or the ICD-9 code in any of the four slots (in parentheses, so that terms
+// joined after it narrow all four).
+QString codeTerm(CodeReportCriteria::CodeType type, const QString& code);
 // The code term, then location, charging physician, start and end date, joined by " AND ".
 // Every value is trimmed first.
 QString codeReport(const CodeReportCriteria& criteria);
