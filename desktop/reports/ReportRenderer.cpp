@@ -100,6 +100,7 @@ private:
             for (int l = level; l < m_levels; ++l)
                 if (m_t.groups[l].newPage) {
                     newPage();
+                    repeatHeaders(level, row);
                     return;
                 }
         qreal need = 0;
@@ -108,8 +109,10 @@ private:
                 need += b->height;
         if (const Band* b = m_t.band(BandKind::Detail); b && !suppressed(*b, row))
             need += b->height;
-        if (m_y + need > bottom() && m_y > m_bodyTop)
+        if (m_y + need > bottom() && m_y > m_bodyTop) {
             newPage();
+            repeatHeaders(level, row);
+        }
     }
 
     void placeGroupFooter(int level, int lastRow, int end) {
@@ -134,19 +137,31 @@ private:
             return;
         if (m_y + band.height > bottom() && m_y > m_bodyTop) {
             newPage();
-            repeatHeaders(band, row);
+            repeatHeaders(continuingGroups(band), row);
         }
         put(band, row, from, to, m_y);
         m_y += band.height;
     }
 
-    // Headers of the groups that continue onto this page, outermost first.
-    void repeatHeaders(const Band& placing, int row) {
+    // The groups still running where a band stands: those outside a group header, those up to a group
+    // footer's own, every group at a detail row and none at the report's end.
+    int continuingGroups(const Band& band) const {
+        switch (band.kind) {
+        case BandKind::GroupHeader:
+            return band.group;
+        case BandKind::GroupFooter:
+            return band.group + 1;
+        case BandKind::Detail:
+            return m_levels;
+        default:
+            return 0;
+        }
+    }
+
+    // The headers of the outermost `levels` groups, on a page they continue on, outermost first.
+    void repeatHeaders(int levels, int row) {
         if (row < 0)
             return;
-        int levels = m_levels;
-        if (placing.kind == BandKind::GroupHeader)
-            levels = placing.group;
         for (int level = 0; level < levels; ++level)
             if (const Band* b = m_t.band(BandKind::GroupHeader, level);
                 b && b->repeatOnNewPage && !suppressed(*b, row)) {

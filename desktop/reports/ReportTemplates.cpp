@@ -189,14 +189,14 @@ ReportTemplate chargeTemplate(const ChargeStyle& style) {
     Band visit = band(BandKind::GroupHeader, 30,
                       {bold(dateField(f(V, col::DOA_SD), {12, 3, 120, 12}, QStringLiteral("Admitted %1"))),
                        dateField(f(V, col::Discharge_SD), {132, 3, 120, 12}, QStringLiteral("Discharged %1")),
-                       fields({f(V, col::Location_NV), f(V, col::Room_NV)}, {252, 3, 170, 12},
+                       fields({f(V, col::Location_NV), f(V, col::Room_NV)}, {252, 3, 288, 12},
                               QStringLiteral("Location %1"), QStringLiteral(", room ")),
-                       right(fields({f(V, col::Visit_Type_Desc_NV)}, {422, 3, 118, 12})),
-                       fields({f(V, col::Referring_NV)}, {12, 16, 240, 12}, QStringLiteral("Referring %1"))},
+                       fields({f(V, col::Referring_NV)}, {12, 16, 240, 12}, QStringLiteral("Referring %1")),
+                       fields({f(V, col::Visit_Type_Desc_NV)}, {252, 16, 150, 12})},
                       1);
     if (style.resident)
         visit.items.append(
-            fields({f(V, col::Assisting_NV)}, {252, 16, 288, 12}, QStringLiteral("Assisting %1")));
+            right(fields({f(V, col::Assisting_NV)}, {402, 16, 138, 12}, QStringLiteral("Assisting %1"))));
     visit.suppressIfNull = f(V, col::Visit_ID);
     visit.repeatOnNewPage = true;
     t.bands.append(visit);

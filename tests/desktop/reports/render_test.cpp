@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, ReportType, ::testing::ValuesIn(kTypes), type
 
 class LongReport : public ::testing::Test {
 protected:
-    static ReportDocument chargeReport(int patients, int chargesEach, qint32 rptType) {
+    static ReportDocument chargeReport(int patients, int chargesEach, qint32 rptType, int visitsEach = 1) {
         test::FixtureDb db(test::FixtureDb::SchemaOnly);
         db.exec(QStringLiteral(
             "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV) VALUES (2, '99231', 'Visit')"));
@@ -203,16 +203,21 @@ protected:
             sql << QStringLiteral("INSERT INTO Patient_T (Patient_ID, Last_Name_NV, First_Name_NV) VALUES "
                                   "(%1, 'Name%2', 'P')")
                        .arg(p)
-                       .arg(p, 2, 10, QLatin1Char('0'))
-                << QStringLiteral(
-                       "INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV) VALUES (%1, %1, 'Ward')")
-                       .arg(p);
-            for (int c = 0; c < chargesEach; ++c)
+                       .arg(p, 2, 10, QLatin1Char('0'));
+            for (int v = 0; v < visitsEach; ++v) {
+                const int visit = p * 100 + v;
                 sql << QStringLiteral(
-                           "INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD) "
-                           "VALUES (%1, 2, 1, 1, '2005-01-%2')")
+                           "INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV, DOA_SD) VALUES "
+                           "(%1, %2, 'Ward', '2005-01-%3')")
+                           .arg(visit)
                            .arg(p)
-                           .arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
+                           .arg(v % 28 + 1, 2, 10, QLatin1Char('0'));
+                for (int c = 0; c < chargesEach; ++c)
+                    sql << QStringLiteral("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, "
+                                          "Procedure_Date_SD) VALUES (%1, 2, 1, 1, '2005-01-%2')")
+                               .arg(visit)
+                               .arg(c % 28 + 1, 2, 10, QLatin1Char('0'));
+            }
         }
         db.exec(sql.join(u';'));
         return makeReport(db.path(), reportTemplate(templateForType(rptType)), QString(), kPrintDate);
@@ -259,6 +264,18 @@ TEST_F(LongReport, CondensedKeepsOneLinePerChargeAndNeverOrphansAHeader) {
     EXPECT_EQ(details, 90);
     EXPECT_TRUE(
         doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Patients: 30")));
+}
+
+TEST_F(LongReport, EveryPageNamesThePatientAndVisitItsChargesBelongTo) {
+    const ReportDocument doc = chargeReport(2, 3, 0, 12);
+    ASSERT_GE(doc.pages.size(), 3);
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        const ReportPage& page = doc.pages[p];
+        if (page.textsOf(QStringLiteral("Detail")).isEmpty())
+            continue;
+        EXPECT_FALSE(page.textsOf(QStringLiteral("GroupHeader0")).isEmpty()) << "page " << p + 1;
+        EXPECT_FALSE(page.textsOf(QStringLiteral("GroupHeader1")).isEmpty()) << "page " << p + 1;
+    }
 }
 
 TEST(EmptyReport, SaysThatNothingMatched) {
