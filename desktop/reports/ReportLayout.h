@@ -49,6 +49,8 @@ struct Band {
     QList<ReportItem> items;
     // The band is left out for a row where this field is Null (a patient without visits or charges).
     QString suppressIfNull;
+    // Lines of the band whose every text is empty close up.
+    bool shrinkBlankLines = false;
     // A group header shown again at the top of a page its group continues on.
     bool repeatOnNewPage = false;
     QString name() const; // "PageHeader", "GroupHeader0", "Detail", …

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <vector>
@@ -135,12 +136,13 @@ private:
     void place(const Band& band, int row, int from, int to) {
         if (suppressed(band, row))
             return;
-        if (m_y + band.height > bottom() && m_y > m_bodyTop) {
+        const BandContent c = content(band, row, from, to);
+        if (m_y + c.height > bottom() && m_y > m_bodyTop) {
             newPage();
             repeatHeaders(continuingGroups(band), row);
         }
-        put(band, row, from, to, m_y);
-        m_y += band.height;
+        put(c, m_y);
+        m_y += c.height;
     }
 
     // The groups still running where a band stands: those outside a group header, those up to a group
@@ -165,8 +167,7 @@ private:
         for (int level = 0; level < levels; ++level)
             if (const Band* b = m_t.band(BandKind::GroupHeader, level);
                 b && b->repeatOnNewPage && !suppressed(*b, row)) {
-                put(*b, row, row, row + 1, m_y);
-                m_y += b->height;
+                m_y += put(*b, row, row, row + 1, m_y);
             }
     }
 
@@ -176,8 +177,7 @@ private:
         m_doc.pages.append(ReportPage{});
         m_y = m_t.margin;
         if (const Band* b = m_t.band(BandKind::PageHeader)) {
-            put(*b, -1, 0, 0, m_y);
-            m_y += b->height;
+            m_y += put(*b, -1, 0, 0, m_y);
         }
         m_bodyTop = m_y;
     }
@@ -232,27 +232,88 @@ private:
         return {};
     }
 
-    void put(const Band& band, int row, int from, int to, qreal top) {
-        ReportPage& page = m_doc.pages.last();
+    // A band's texts and rules for one row, relative to the band's top, with the height they take.
+    struct BandContent {
+        QList<PlacedText> texts;
+        QList<int> pageNumberTexts; // texts that show "Page N of M", with their patterns
+        QStringList pageNumberPatterns;
+        QList<QLineF> lines;
+        qreal height = 0;
+    };
+
+    BandContent content(const Band& band, int row, int from, int to) const {
+        BandContent out;
+        out.height = band.height;
         const QString bandName = band.name();
+        QList<QString> texts;
         for (const ReportItem& item : band.items) {
-            const QRectF rect = item.rect.translated(m_t.margin, top);
-            if (item.kind == ReportItem::Kind::Line) {
-                page.lines.append(QLineF(rect.topLeft(), rect.topRight()));
-                continue;
+            QString text;
+            if (item.kind != ReportItem::Kind::Line && item.kind != ReportItem::Kind::PageNumber) {
+                const QString v = value(item, row, from, to);
+                text = v.isEmpty() ? item.emptyText : QString(item.pattern).replace(QLatin1String("%1"), v);
+            } else if (item.kind == ReportItem::Kind::PageNumber) {
+                text = item.pattern; // not blank: the number comes once every page is laid out
             }
-            PlacedText placed{QString(), rect, item.bold, item.fontSize, item.alignRight, bandName};
-            if (item.kind == ReportItem::Kind::PageNumber) {
-                m_pageNumbers.push_back({int(m_doc.pages.size()) - 1, int(page.texts.size()), item.pattern});
-                page.texts.append(placed);
-                continue;
-            }
-            const QString v = value(item, row, from, to);
-            placed.text =
-                v.isEmpty() ? item.emptyText : QString(item.pattern).replace(QLatin1String("%1"), v);
-            if (!placed.text.isEmpty())
-                page.texts.append(placed);
+            texts.append(text);
         }
+        // Lines whose every text is empty close up, so that a charge without a modifier or with one
+        // diagnosis takes no more room than it needs.
+        QMap<qreal, bool> lineBlank;
+        QMap<qreal, qreal> lineHeight;
+        if (band.shrinkBlankLines)
+            for (qsizetype i = 0; i < band.items.size(); ++i) {
+                const ReportItem& item = band.items[i];
+                if (item.kind == ReportItem::Kind::Line)
+                    continue;
+                const qreal top = item.rect.top();
+                lineBlank[top] = lineBlank.value(top, true) && texts[i].isEmpty();
+                lineHeight[top] = qMax(lineHeight.value(top, 0), item.rect.height());
+            }
+        const auto removedAbove = [&](qreal top) {
+            qreal removed = 0;
+            for (auto it = lineBlank.cbegin(); it != lineBlank.cend() && it.key() < top; ++it)
+                if (it.value())
+                    removed += lineHeight.value(it.key());
+            return removed;
+        };
+        for (auto it = lineBlank.cbegin(); it != lineBlank.cend(); ++it)
+            if (it.value())
+                out.height -= lineHeight.value(it.key());
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const ReportItem& item = band.items[i];
+            const QRectF rect = item.rect.translated(m_t.margin, -removedAbove(item.rect.top()));
+            if (item.kind == ReportItem::Kind::Line) {
+                out.lines.append(QLineF(rect.topLeft(), rect.topRight()));
+                continue;
+            }
+            if (texts[i].isEmpty())
+                continue;
+            if (item.kind == ReportItem::Kind::PageNumber) {
+                out.pageNumberTexts.append(int(out.texts.size()));
+                out.pageNumberPatterns.append(item.pattern);
+            }
+            out.texts.append({texts[i], rect, item.bold, item.fontSize, item.alignRight, bandName});
+        }
+        return out;
+    }
+
+    void put(const BandContent& c, qreal top) {
+        ReportPage& page = m_doc.pages.last();
+        for (qsizetype i = 0; i < c.pageNumberTexts.size(); ++i)
+            m_pageNumbers.push_back({int(m_doc.pages.size()) - 1,
+                                     int(page.texts.size()) + c.pageNumberTexts[i], c.pageNumberPatterns[i]});
+        for (PlacedText t : c.texts) {
+            t.rect.translate(0, top);
+            page.texts.append(std::move(t));
+        }
+        for (const QLineF& line : c.lines)
+            page.lines.append(line.translated(0, top));
+    }
+
+    qreal put(const Band& band, int row, int from, int to, qreal top) {
+        const BandContent c = content(band, row, from, to);
+        put(c, top);
+        return c.height;
     }
 
     void numberPages() {

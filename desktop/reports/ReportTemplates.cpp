@@ -215,7 +215,7 @@ ReportTemplate chargeTemplate(const ChargeStyle& style) {
                                                {430, 1, 110, 11}, QStringLiteral("%1"), QStringLiteral(" / "))
                                       : fields({f(C, col::Charging_Physician_NV)}, {430, 1, 110, 11})});
     } else {
-        detail = band(BandKind::Detail, 62,
+        detail = band(BandKind::Detail, 70,
                       {bold(dateField(f(C, col::Procedure_Date_SD), {24, 2, 60, 11})),
                        bold(fields({f(Cpt, col::CPT_Number_NV)}, {84, 2, 60, 11}, QStringLiteral("CPT %1"))),
                        fields({f(Cpt, col::CPT_Desc_NV)}, {144, 2, 256, 11}),
@@ -226,6 +226,7 @@ ReportTemplate chargeTemplate(const ChargeStyle& style) {
             detail.items.append(
                 right(fields({f(C, col::Attending_NV)}, {400, 13, 140, 11}, QStringLiteral("Attending %1"))));
         detail.items += icdLines(24);
+        detail.shrinkBlankLines = true;
     }
     detail.suppressIfNull = f(C, col::Charge_ID);
     t.bands.append(detail);

@@ -225,7 +225,7 @@ protected:
 };
 
 TEST_F(LongReport, RepeatsHeadersAndNumbersEveryPage) {
-    const ReportDocument doc = chargeReport(1, 40, 0);
+    const ReportDocument doc = chargeReport(1, 80, 0);
     ASSERT_GE(doc.pages.size(), 3);
     const QString total = QString::number(doc.pages.size());
     for (qsizetype p = 0; p < doc.pages.size(); ++p) {
@@ -240,11 +240,11 @@ TEST_F(LongReport, RepeatsHeadersAndNumbersEveryPage) {
             EXPECT_LE(t.rect.bottom(), doc.pageSize.height() - 36 + 0.01) << t.text.toStdString();
     }
     EXPECT_TRUE(
-        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 40")));
+        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 80")));
     int details = 0;
     for (const ReportPage& page : doc.pages)
         details += int(page.textsOf(QStringLiteral("Detail")).count(QStringLiteral("CPT 99231")));
-    EXPECT_EQ(details, 40);
+    EXPECT_EQ(details, 80);
 }
 
 TEST_F(LongReport, CondensedKeepsOneLinePerChargeAndNeverOrphansAHeader) {
@@ -276,6 +276,27 @@ TEST_F(LongReport, EveryPageNamesThePatientAndVisitItsChargesBelongTo) {
         EXPECT_FALSE(page.textsOf(QStringLiteral("GroupHeader0")).isEmpty()) << "page " << p + 1;
         EXPECT_FALSE(page.textsOf(QStringLiteral("GroupHeader1")).isEmpty()) << "page " << p + 1;
     }
+}
+
+TEST(ChargeLines, BlankLinesOfAChargeCloseUp) {
+    const auto db = test::makeReportFixture();
+    const ReportDocument doc = makeReport(db->path(), reportTemplate(QStringLiteral("rptBrevoro30")),
+                                          QStringLiteral("{Visit_T.Visit_ID} = 10"), kPrintDate);
+    const auto top = [&](const QString& text) {
+        for (const PlacedText& t : doc.pages[0].texts)
+            if (t.text == text)
+                return t.rect.top();
+        ADD_FAILURE() << "no " << text.toStdString();
+        return 0.0;
+    };
+    // Charge 100: no modifier and one diagnosis, so its diagnosis moves up under the CPT line and the
+    // next charge follows right after it.
+    EXPECT_DOUBLE_EQ(top(QStringLiteral("ICD-9 250.00  Diabetes")) - top(QStringLiteral("CPT 99221")), 11);
+    EXPECT_DOUBLE_EQ(top(QStringLiteral("CPT 99231")) - top(QStringLiteral("CPT 99221")), 26);
+    // Charge 101 has a modifier and two diagnoses: every line of it stays.
+    EXPECT_DOUBLE_EQ(top(QStringLiteral("Modifier 25  Separate service")) - top(QStringLiteral("CPT 99231")),
+                     11);
+    EXPECT_DOUBLE_EQ(top(QStringLiteral("ICD-9 401.9  Hypertension")) - top(QStringLiteral("CPT 99231")), 22);
 }
 
 TEST(EmptyReport, SaysThatNothingMatched) {
