@@ -1,6 +1,7 @@
 #include "patient_list/frmMain.h"
 
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/UnhandledError.h"
@@ -43,7 +44,7 @@ void frmMain::mnuCodeEquals_Click(int codeType) {
         if (criteria.code.isEmpty())
             return; // closed without a choice: the dialog stays loaded for the next use
         criteria.location = dialog.cmbLocation->currentText();
-        criteria.chargingPhysician = dialog.cmbChargingPhysician->currentText();
+        criteria.chargingPhysician = dialog.cmbChargingPhysician->Text();
         criteria.startDate = dialog.txtProcedureStartDate->text();
         criteria.endDate = dialog.txtProcedureEndDate->text();
         const QString formula = reportformula::codeReport(criteria);

@@ -1,29 +1,69 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include <QDialog>
+
+#include <functional>
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace brevoro {
 
-// The code report dialog (a CPT or ICD-9 code with optional location, charging physician and procedure
-// dates). Not part of this version yet: ShowForm tells the user so and returns as after Cancel.
-class frmPreDefinedReportCriteria : public PendingWindow {
+class MultiColumnCombo;
+
+// The code report dialog: one CPT or ICD-9 code (with type-ahead) and optionally a location, a charging
+// physician and a procedure date range. It builds no formula: the caller reads bCancelButton and the
+// controls below when ShowForm returns.
+class frmPreDefinedReportCriteria : public QDialog {
+    Q_OBJECT
 public:
     frmPreDefinedReportCriteria();
 
     bool bCancelButton = false;
 
-    // Read by the caller after ShowForm returns.
-    QLineEdit* Text1;
-    QComboBox* cmbLocation;
-    QComboBox* cmbChargingPhysician;
-    QLineEdit* txtProcedureStartDate;
-    QLineEdit* txtProcedureEndDate;
-
     // CodeType 0: a CPT code report; 1: an ICD-9 code report.
     void ShowForm(QWidget* p_frmOwner, int CodeType);
+    // ShowForm's steps before the modal show.
+    void load(int CodeType);
+    // How the dialog is shown modally; tests replace it to drive the dialog instead of a user.
+    static std::function<void(frmPreDefinedReportCriteria&, QWidget*)>& modalShow();
+
+    void cmdRunReport_Click();
+    void cmdCancel_Click();
+
+    QLabel* lblLabel;
+    MultiColumnCombo* ssoledbcboCPT_Code_NV;
+    MultiColumnCombo* ssoledbcboICD9_Code_NV;
+    QLabel* lblLocation;
+    QComboBox* cmbLocation;
+    QLabel* lblChargingPhysician;
+    MultiColumnCombo* cmbChargingPhysician;
+    QLabel* Label5;
+    QLineEdit* txtProcedureStartDate;
+    QPushButton* cmdProcStartDate;
+    QLabel* Label3;
+    QLineEdit* txtProcedureEndDate;
+    QPushButton* cmdProcEndDate;
+    QPushButton* cmdRunReport;
+    QPushButton* cmdCancel;
+    // Read by the caller after ShowForm returns: the code Run Report accepted.
+    QLineEdit* Text1;
+    QGroupBox* optReportOptionsFrame;
+    QRadioButton* optReportOptions[3];
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    MultiColumnCombo* codeBox() const;
+
+    int m_codeType = 0;
 };
 
 } // namespace brevoro

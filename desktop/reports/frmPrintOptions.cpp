@@ -2,6 +2,7 @@
 
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/UnhandledError.h"
+#include "desktop/reports/TwipsRect.h"
 #include "desktop/reports/frmReport.h"
 
 #include <QGroupBox>
@@ -9,15 +10,6 @@
 #include <QRadioButton>
 
 namespace brevoro {
-
-namespace {
-constexpr int px(int twips) {
-    return twips / 15;
-}
-QRect twips(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-} // namespace
 
 frmPrintOptions::frmPrintOptions()
     : Frame1(new QGroupBox(QStringLiteral("Display Options"), this)),
@@ -29,22 +21,24 @@ frmPrintOptions::frmPrintOptions()
     setWindowTitle(QStringLiteral("Report Display Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(px(3672), px(1812));
+    setFixedSize(twips::toPixels(3672), twips::toPixels(1812));
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
-    Frame1->setGeometry(twips(150, 120, 3375, 975));
+    Frame1->setGeometry(twipsRect(150, 120, 3375, 975));
     radioPrintOptions[0]->setObjectName(QStringLiteral("radioPrintOptions_0"));
-    radioPrintOptions[0]->setGeometry(twips(120, 240, 2415, 375));
+    radioPrintOptions[0]->setGeometry(twipsRect(120, 240, 2415, 375));
     radioPrintOptions[1]->setObjectName(QStringLiteral("radioPrintOptions_1"));
-    radioPrintOptions[1]->setGeometry(twips(120, 600, 2415, 255));
-    for (QRadioButton* radio : radioPrintOptions)
+    radioPrintOptions[1]->setGeometry(twipsRect(120, 600, 2415, 255));
+    for (QRadioButton* radio : radioPrintOptions) {
         radio->setStyleSheet(QStringLiteral("font-weight: normal;"));
+        radio->resize(qMax(radio->width(), radio->sizeHint().width()), radio->height());
+    }
 
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(510, 1320, 1215, 375));
+    cmdOK->setGeometry(twipsRect(510, 1320, 1215, 375));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(1950, 1320, 1215, 375));
+    cmdCancel->setGeometry(twipsRect(1950, 1320, 1215, 375));
     connect(cmdOK, &QPushButton::clicked, this, &frmPrintOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrintOptions::cmdCancel_Click);
 }
@@ -68,9 +62,15 @@ void frmPrintOptions::load(const QString& sqlString, qint32 rptType) {
     radioPrintOptions[0]->setChecked(true);
 }
 
+std::function<void(frmPrintOptions&, QWidget*)>& frmPrintOptions::modalShow() {
+    static std::function<void(frmPrintOptions&, QWidget*)> show =
+        [](frmPrintOptions& dialog, QWidget* owner) { showModal(dialog, owner); };
+    return show;
+}
+
 void frmPrintOptions::ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType) {
     load(sqlString, rptType);
-    showModal(*this, p_frmOwner);
+    modalShow()(*this, p_frmOwner);
 }
 
 void frmPrintOptions::cmdOK_Click() {

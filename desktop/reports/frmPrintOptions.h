@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -18,6 +20,9 @@ public:
     void ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType);
     // ShowForm's steps before the modal show.
     void load(const QString& sqlString, qint32 rptType);
+
+    // How the dialog is shown modally; tests replace it to drive the dialog instead of a user.
+    static std::function<void(frmPrintOptions&, QWidget*)>& modalShow();
 
     // The report type Run Report opens for the kept type; -1 when it opens none.
     static qint32 chosenType(qint32 keptType, bool onePerPage);

@@ -7,7 +7,9 @@
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPainter.h"
 #include "desktop/reports/ReportTemplates.h"
+#include "desktop/reports/TwipsRect.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -18,17 +20,13 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace brevoro {
 
 namespace {
-// Twips as the window's designer placed them, at 15 twips to a pixel.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
 QList<frmReport*>& viewers() {
     static QList<frmReport*> list;
     return list;
@@ -91,10 +89,13 @@ frmReport::frmReport()
     layout->addWidget(m_pages);
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->resize(px(1080), px(315));
+    cmdClose->resize(twips::toPixels(1080), twips::toPixels(315));
     connect(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &frmReport::paintPreview);
     connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &frmReport::updatePageLabel);
+    // Scrolling through the pages moves the current page too.
+    if (auto* view = m_pages->findChild<QAbstractScrollArea*>())
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmReport::updatePageLabel);
     updatePageLabel();
 }
 
@@ -213,7 +214,7 @@ void frmReport::resizeEvent(QResizeEvent* event) {
 
 // The Close button in the lower right corner, the viewer above it.
 void frmReport::Form_Resize() {
-    const int gap = px(120);
+    const int gap = twips::toPixels(120);
     cmdClose->move(qMax(0, width() - gap - cmdClose->width()), qMax(0, height() - gap - cmdClose->height()));
     crvReport->setGeometry(0, 0, width(), qMax(0, cmdClose->y() - gap));
 }

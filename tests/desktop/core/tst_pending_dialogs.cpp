@@ -11,8 +11,6 @@
 #include "desktop/lists/frmPhysicians.h"
 #include "desktop/lists/frmUsernames.h"
 #include "desktop/lists/frmVisitTypes.h"
-#include "desktop/reports/frmPreDefinedReportCriteria.h"
-#include "desktop/reports/frmReportCriteria.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,27 +71,6 @@ private slots:
                        !form.adodcChargeList.holdsResultSet();
             },
             "Charges");
-        row(
-            "frmReportCriteria",
-            [](QWidget* owner) {
-                FormSlot<frmReportCriteria>::get().ShowForm(owner);
-                return true;
-            },
-            "Report Criteria");
-        auto codeReport = [](int codeType) {
-            return [codeType](QWidget* owner) {
-                frmPreDefinedReportCriteria& form = FormSlot<frmPreDefinedReportCriteria>::get();
-                form.ShowForm(owner, codeType);
-                // The caller must find a cancelled dialog with no criteria.
-                return form.bCancelButton && form.Text1->text().isEmpty() &&
-                       form.cmbLocation->currentText().isEmpty() &&
-                       form.cmbChargingPhysician->currentText().isEmpty() &&
-                       form.txtProcedureStartDate->text().isEmpty() &&
-                       form.txtProcedureEndDate->text().isEmpty();
-            };
-        };
-        row("frmPreDefinedReportCriteria CPT", codeReport(0), "CPT Report");
-        row("frmPreDefinedReportCriteria ICD-9", codeReport(1), "ICD-9 Report");
     }
 
     void showFormTellsTheUser() {
@@ -113,10 +90,6 @@ private slots:
         QCOMPARE(FormSlot<frmCharges>::get().objectName(), QStringLiteral("frmCharges"));
         QVERIFY(FormSlot<frmCharges>::get().findChild<QObject*>(QStringLiteral("adodcChargeList")));
         QVERIFY(FormSlot<frmEMICDCodes>::get().findChild<QObject*>(QStringLiteral("adodcList")));
-        auto& criteria = FormSlot<frmPreDefinedReportCriteria>::get();
-        for (const char* name :
-             {"Text1", "cmbLocation", "cmbChargingPhysician", "txtProcedureStartDate", "txtProcedureEndDate"})
-            QVERIFY2(criteria.findChild<QWidget*>(QLatin1String(name)), name);
     }
 };
 

@@ -1,15 +1,17 @@
 // The main window driven by its control names over the small list fixture, with scripted prompts.
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/GridLayout.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PendingWindow.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/lists/frmAllergies.h"
+#include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
-#include "desktop/core/GridLayout.h"
 #include "patient_list/HelpDocuments.h"
 #include "patient_list/frmMain.h"
 
@@ -334,6 +336,31 @@ private slots:
         action("mnu_Report_Custom")->trigger();
         QCOMPARE(prompts().records.last().title, QStringLiteral("No Records"));
         QCOMPARE(prompts().records.last().text, QStringLiteral("There are no records to run a report on."));
+    }
+
+    void codeReportsOpenTheViewerWithTheDialogsCriteria() {
+        open();
+        frmPreDefinedReportCriteria::modalShow() = [](frmPreDefinedReportCriteria& dialog, QWidget*) {
+            dialog.ssoledbcboCPT_Code_NV->setText(dialog.ssoledbcboCPT_Code_NV->listValue(0, 1).toString());
+            dialog.cmbLocation->setCurrentIndex(-1);
+            dialog.cmdRunReport_Click();
+        };
+        action("mnuCPTCodeEquals")->trigger();
+        QCOMPARE(frmReport::openViewers().size(), 1);
+        frmReport* viewer = frmReport::openViewers()[0];
+        QCOMPARE(viewer->reportType(), 4);
+        QVERIFY(viewer->shownReport()->pages[0].textsOf().contains(QStringLiteral("CPT Code Report")));
+        QVERIFY(!FormSlot<frmPreDefinedReportCriteria>::isLoaded());
+        viewer->close();
+
+        // Cancelled: no viewer.
+        frmPreDefinedReportCriteria::modalShow() = [](frmPreDefinedReportCriteria& dialog, QWidget*) {
+            dialog.cmdCancel_Click();
+        };
+        action("mnuICD9CodeEquals")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(frmReport::openViewers().isEmpty());
+        QVERIFY(prompts().records.isEmpty());
     }
 
     void colourPickersWriteTheChosenColourOrNothing() {
