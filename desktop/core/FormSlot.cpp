@@ -39,7 +39,18 @@ void WaitCursor::off() {
     }
 }
 
+std::function<void(QWidget& dialog)>& modalShowHandler() {
+    static std::function<void(QWidget&)> handler;
+    return handler;
+}
+
 void showModal(QWidget& dialog, QWidget* owner) {
+    if (const auto& handler = modalShowHandler()) {
+        dialog.show();
+        handler(dialog);
+        dialog.hide();
+        return;
+    }
     if (owner && owner->isVisible()) {
         dialog.winId();
         if (dialog.windowHandle() && owner->window()->windowHandle())

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace brevoro {
@@ -65,5 +66,20 @@ private:
 
 // Shows a dialog modally over its owner and returns when it hides itself.
 void showModal(QWidget& dialog, QWidget* owner);
+// Tests replace the modal show: the dialog is shown without a modal loop and handed to the handler,
+// which drives it and returns; the dialog is hidden afterwards. Unset: the real modal show.
+std::function<void(QWidget& dialog)>& modalShowHandler();
+// Sets the handler for its own lifetime and restores the previous one.
+class ScopedModalShowHandler {
+public:
+    explicit ScopedModalShowHandler(std::function<void(QWidget& dialog)> handler)
+        : m_previous(std::exchange(modalShowHandler(), std::move(handler))) {}
+    ~ScopedModalShowHandler() { modalShowHandler() = std::move(m_previous); }
+    ScopedModalShowHandler(const ScopedModalShowHandler&) = delete;
+    ScopedModalShowHandler& operator=(const ScopedModalShowHandler&) = delete;
+
+private:
+    std::function<void(QWidget& dialog)> m_previous;
+};
 
 } // namespace brevoro
