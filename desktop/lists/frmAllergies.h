@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The allergy list editor. Not part of this version yet.
-class frmAllergies : public PendingEditorWindow {
+// The allergy list, whose entries the details window copies into a patient.
+class frmAllergies : public frmListEditor {
+    Q_OBJECT
 public:
-    frmAllergies() : PendingEditorWindow(QStringLiteral("frmAllergies"), QStringLiteral("Allergies")) {}
+    frmAllergies() : frmListEditor(allergiesSpec()) {}
 };
 
 } // namespace brevoro

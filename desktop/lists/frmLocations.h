@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The location list editor. Not part of this version yet.
-class frmLocations : public PendingEditorWindow {
+// The location list, whose entries the details window copies into a visit.
+class frmLocations : public frmListEditor {
+    Q_OBJECT
 public:
-    frmLocations() : PendingEditorWindow(QStringLiteral("frmLocations"), QStringLiteral("Locations")) {}
+    frmLocations() : frmListEditor(locationsSpec()) {}
 };
 
 } // namespace brevoro

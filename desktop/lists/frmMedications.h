@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The medication list editor. Not part of this version yet.
-class frmMedications : public PendingEditorWindow {
+// The medication list, whose entries the details window copies into a visit.
+class frmMedications : public frmListEditor {
+    Q_OBJECT
 public:
-    frmMedications() : PendingEditorWindow(QStringLiteral("frmMedications"), QStringLiteral("Medications")) {}
+    frmMedications() : frmListEditor(medicationsSpec()) {}
 };
 
 } // namespace brevoro

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The referring and primary-care physician list editor. Not part of this version yet.
-class frmPhysicians : public PendingEditorWindow {
+// The referring and primary-care physicians, each a last and a first name; both are required.
+class frmPhysicians : public frmListEditor {
+    Q_OBJECT
 public:
-    frmPhysicians() : PendingEditorWindow(QStringLiteral("frmPhysicians"), QStringLiteral("Referring/PCP")) {}
+    frmPhysicians() : frmListEditor(physiciansSpec()) {}
 };
 
 } // namespace brevoro

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The charging physician list, where names are hidden and shown. Not part of this version yet.
-class frmUsernames : public PendingEditorWindow {
+// The charging physicians (HotSync user names): rows are only hidden from and shown again in the
+// pick list that leaves hidden names out.
+class frmUsernames : public frmListEditor {
+    Q_OBJECT
 public:
-    frmUsernames()
-        : PendingEditorWindow(QStringLiteral("frmUsernames"), QStringLiteral("Charging Physicians")) {}
+    frmUsernames() : frmListEditor(usernamesSpec()) {}
 };
 
 } // namespace brevoro

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "desktop/core/PendingWindow.h"
+#include "desktop/lists/frmListEditor.h"
 
 namespace brevoro {
 
-// The visit type list editor. Not part of this version yet.
-class frmVisitTypes : public PendingEditorWindow {
+// The visit type list, whose entries the details window copies into a visit.
+class frmVisitTypes : public frmListEditor {
+    Q_OBJECT
 public:
-    frmVisitTypes() : PendingEditorWindow(QStringLiteral("frmVisitTypes"), QStringLiteral("Visit Types")) {}
+    frmVisitTypes() : frmListEditor(visitTypesSpec()) {}
 };
 
 } // namespace brevoro

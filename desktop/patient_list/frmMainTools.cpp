@@ -6,6 +6,7 @@
 #include "desktop/codes/frmEMICDCodes.h"
 #include "desktop/codes/frmICD9Codes.h"
 #include "desktop/codes/frmModifiers.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
@@ -47,9 +48,8 @@ void frmMain::connectToolsMenu() {
         connect(m_actions.value(QString::fromLatin1(item)), &QAction::triggered, this,
                 [handler = std::move(handler)] { handler(); });
     };
-    on("mnuToolsLLAdminAllergies", [this] { openEditor<frmAllergies>(true, QStringLiteral("AllergyList")); });
-    on("mnuToolsLLAdminMedication",
-       [this] { openEditor<frmMedications>(true, QStringLiteral("MedicationList")); });
+    on("mnuToolsLLAdminAllergies", [this] { openEditor<frmAllergies>(true, cmd::AllergyList); });
+    on("mnuToolsLLAdminMedication", [this] { openEditor<frmMedications>(true, cmd::MedicationList); });
     on("mnuToolsLLAdminLocation", [this] { openEditor<frmLocations>(true, {}); });
     on("mnuToolsLLAdminVisitType", [this] { openEditor<frmVisitTypes>(true, {}); });
     on("mnuToolsLLAdminCPT", [this] { openEditor<frmCPTCodes>(false, {}); });
@@ -58,7 +58,7 @@ void frmMain::connectToolsMenu() {
     on("mnuToolsLLAdminICD9", [this] { openEditor<frmICD9Codes>(false, {}); });
     on("mnuToolsLLAdminEM", [this] { openEditor<frmEMICDCodes>(false, {}); });
     on("mnuToolsLLAdminPhysician", [this] { openEditor<frmPhysicians>(true, {}); });
-    on("mnuUsernames", [this] { openEditor<frmUsernames>(true, QStringLiteral("ChargingPhysician")); });
+    on("mnuUsernames", [this] { openEditor<frmUsernames>(true, cmd::ChargingPhysician); });
 }
 
 void frmMain::openDocument(helpdocs::Document document) {

@@ -5,12 +5,6 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/details/frmDetails.h"
-#include "desktop/lists/frmAllergies.h"
-#include "desktop/lists/frmLocations.h"
-#include "desktop/lists/frmMedications.h"
-#include "desktop/lists/frmPhysicians.h"
-#include "desktop/lists/frmUsernames.h"
-#include "desktop/lists/frmVisitTypes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,18 +15,6 @@
 using namespace brevoro;
 
 Q_DECLARE_METATYPE(std::function<bool(QWidget*)>)
-
-namespace {
-// Runs one editor's ShowForm on a dirty instance and reports whether RefreshNeeded came back False.
-template <typename Form> bool editorShows(QWidget* owner) {
-    Form& form = FormSlot<Form>::get();
-    form.RefreshNeeded = true;
-    form.ShowForm(owner);
-    const bool refreshNeeded = form.RefreshNeeded;
-    FormSlot<Form>::release();
-    return !refreshNeeded;
-}
-} // namespace
 
 class PendingDialogs : public QObject {
     Q_OBJECT
@@ -46,12 +28,6 @@ private slots:
             QTest::newRow(name) << show
                                 << QStringLiteral("%1 is not yet available in this version.").arg(caption);
         };
-        row("frmAllergies", editorShows<frmAllergies>, "Allergies");
-        row("frmMedications", editorShows<frmMedications>, "Medications");
-        row("frmLocations", editorShows<frmLocations>, "Locations");
-        row("frmVisitTypes", editorShows<frmVisitTypes>, "Visit Types");
-        row("frmPhysicians", editorShows<frmPhysicians>, "Referring/PCP");
-        row("frmUsernames", editorShows<frmUsernames>, "Charging Physicians");
         row(
             "frmDetails",
             [](QWidget* owner) {

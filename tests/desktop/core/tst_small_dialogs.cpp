@@ -167,13 +167,20 @@ private slots:
     }
 
     void pickListEditListWithoutAChangeKeepsListAndSelection() {
+        OpenDatabase database;
         ScriptedPrompts::Guard prompts;
+        QString opened;
+        ScopedModalShowHandler closeAtOnce([&](QWidget& editor) {
+            opened = editor.objectName();
+            child<QPushButton>(editor, "cmdClose")->click();
+        });
         ResultSet source(QStringLiteral("rsAllergyList"));
         frmList& list = FormSlot<frmList>::get();
         list.load(allergySource(source), 1, QStringLiteral("Allergies"), frmList::Allergies);
         list.lstItem->item(1)->setSelected(true);
         child<QPushButton>(list, "cmdAddItem")->click();
-        QCOMPARE(prompts->texts(), QStringList({"Allergies is not yet available in this version."}));
+        QCOMPARE(opened, QStringLiteral("frmAllergies"));
+        QVERIFY(prompts->texts().isEmpty());
         QCOMPARE(itemTexts(*list.lstItem), QStringList({"Penicillin", "Latex", "Aspirin"}));
         QCOMPARE(list.selectedTexts(), QStringList({"Latex"}));
         QVERIFY(!FormSlot<frmAllergies>::isLoaded()); // the editor is released after use

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -123,8 +124,16 @@ private slots:
         deBrevoroPC::instance().open(QStringLiteral("AllergyList"));
         const int before = deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount();
         m_db->exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Latex')"));
-        action("mnuToolsLLAdminAllergies")->trigger();
-        QCOMPARE(prompts().texts(), QStringList({pendingWindowText(QStringLiteral("Allergies"))}));
+        QString opened;
+        {
+            ScopedModalShowHandler closeAtOnce([&](QWidget& editor) {
+                opened = editor.objectName();
+                editor.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            });
+            action("mnuToolsLLAdminAllergies")->trigger();
+        }
+        QCOMPARE(opened, QStringLiteral("frmAllergies"));
+        QVERIFY(prompts().texts().isEmpty());
         QCOMPARE(deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount(), before + 1);
         QVERIFY(!FormSlot<frmAllergies>::isLoaded());
     }
