@@ -119,22 +119,56 @@ private slots:
         g_blnSplashShown = false;
     }
 
-    void toolsItemsOpenTheirWindowAndRequeryTheSharedList() {
+    void toolsListItemsOpenTheirEditor_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("change"); // the button that changes the list; empty: only looked at
+        for (const bool change : {false, true}) {
+            auto row = [&](const char* item, const char* editor, const char* button) {
+                QTest::addRow("%s %s", editor, change ? "changed" : "looked at")
+                    << item << editor << (change ? QString::fromLatin1(button) : QString());
+            };
+            row("mnuToolsLLAdminAllergies", "frmAllergies", "cmdSave");
+            row("mnuToolsLLAdminMedication", "frmMedications", "cmdSave");
+            row("mnuToolsLLAdminLocation", "frmLocations", "cmdSave");
+            row("mnuToolsLLAdminVisitType", "frmVisitTypes", "cmdSave");
+            row("mnuToolsLLAdminPhysician", "frmPhysicians", "cmdSave");
+            row("mnuUsernames", "frmUsernames", "cmdShow");
+        }
+    }
+    void toolsListItemsOpenTheirEditor() {
+        QFETCH(QString, item);
+        QFETCH(QString, editor);
+        QFETCH(QString, change);
+        m_db->exec(QStringLiteral(
+            "INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Latex');"
+            "INSERT INTO lkMedication_T (Medication_Desc_NV) VALUES ('Heparin');"
+            "INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('North');"
+            "INSERT INTO lkVisit_Type_T (Visit_Type_Desc_NV) VALUES ('Consult');"
+            "INSERT INTO lkPhysician_T (Physician_Last_Name_NV, Physician_First_Name_NV) VALUES ('Chu', "
+            "'Linda');"
+            "INSERT INTO lkCharging_Physician_T (Charging_Physician_NV, Hidden_BT) VALUES ('Dr Demo', 0)"));
         open();
-        deBrevoroPC::instance().open(QStringLiteral("AllergyList"));
-        const int before = deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount();
-        m_db->exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('Latex')"));
+        // A patient that only a refreshed list shows.
+        m_db->exec(
+            QStringLiteral("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, "
+                           "Inactive_BT, Add_To_Palm_BT, Patient_Type_ID) VALUES (5, 'A5', 'Eve', 0, 0, 0)"));
         QString opened;
         {
-            ScopedModalShowHandler closeAtOnce([&](QWidget& editor) {
-                opened = editor.objectName();
-                editor.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            ScopedModalShowHandler drive([&](QWidget& shown) {
+                opened = shown.objectName();
+                if (!change.isEmpty()) {
+                    if (auto* edit = shown.findChild<QPushButton*>(QStringLiteral("cmdEdit")))
+                        edit->click(); // and Save without a change: the list asks for a refresh all the same
+                    shown.findChild<QPushButton*>(change)->click();
+                }
+                shown.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
             });
-            action("mnuToolsLLAdminAllergies")->trigger();
+            action(item.toLatin1().constData())->trigger();
         }
-        QCOMPARE(opened, QStringLiteral("frmAllergies"));
+        QCOMPARE(opened, editor);
         QVERIFY(prompts().texts().isEmpty());
-        QCOMPARE(deBrevoroPC::instance().rs(QStringLiteral("AllergyList")).recordCount(), before + 1);
+        QCOMPARE(patient(5).isValid(), !change.isEmpty());
         QVERIFY(!FormSlot<frmAllergies>::isLoaded());
     }
 
