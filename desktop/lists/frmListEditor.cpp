@@ -90,7 +90,10 @@ void frmListEditor::buildControls() {
     for (const ListEditorField& field : m_spec.fields) {
         auto* label = new QLabel(field.label, m_fraRecord);
         label->setObjectName(QStringLiteral("lblFieldLabel"));
-        label->setGeometry(twipsToPixels(field.labelRect));
+        // The designed width was measured for another typeface: never cut the label's text.
+        QRect labelRect = twipsToPixels(field.labelRect);
+        labelRect.setWidth(qMax(labelRect.width(), label->sizeHint().width()));
+        label->setGeometry(labelRect);
         auto* box = new QLineEdit(m_fraRecord);
         box->setObjectName(field.textBoxName);
         box->setGeometry(twipsToPixels(field.textRect));
