@@ -28,7 +28,13 @@ template <typename Form> void frmMain::openEditor(bool readRefresh, const QStrin
     runEventHandler(this, [&] {
         CheckTopForm();
         Form& editor = FormSlot<Form>::get();
-        editor.ShowForm(this);
+        try {
+            editor.ShowForm(this);
+        } catch (...) {
+            // A window that could not read its list starts afresh next time.
+            FormSlot<Form>::release();
+            throw;
+        }
         if (readRefresh && editor.RefreshNeeded) {
             MainRefreshData();
             MainRebindData();

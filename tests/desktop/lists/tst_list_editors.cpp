@@ -456,6 +456,25 @@ private slots:
         QVERIFY(!box(window)->isEnabled());
     }
 
+    void enterPressesTheDefaultButton() {
+        frmListEditor& names = FormSlot<frmUsernames>::get();
+        names.load();
+        names.show();
+        grid(names)->setFocus();
+        grid(names)->setCurrentIndex(grid(names)->model()->index(2, 1));
+        QTest::keyClick(grid(names), Qt::Key_Return); // Show: the hidden name is shown without a question
+        QCOMPARE(stored("lkCharging_Physician_T", "Hidden_BT", "Charging_Physician_ID"),
+                 QStringList({"0", "0", "0"}));
+        QVERIFY(prompts().records.isEmpty());
+
+        frmListEditor& locations = FormSlot<frmLocations>::get();
+        locations.load();
+        locations.show();
+        grid(locations)->setFocus();
+        QTest::keyClick(grid(locations), Qt::Key_Return); // Add
+        QCOMPARE(locations.mode(), frmListEditor::Add);
+    }
+
     void closeRereadsTheNamesThatAreNotHidden() {
         deBrevoroPC& de = deBrevoroPC::instance();
         de.run(cmd::Usernames);

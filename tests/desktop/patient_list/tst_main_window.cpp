@@ -9,6 +9,7 @@
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/lists/frmAllergies.h"
+#include "desktop/lists/frmLocations.h"
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
@@ -170,6 +171,16 @@ private slots:
         QVERIFY(prompts().texts().isEmpty());
         QCOMPARE(patient(5).isValid(), !change.isEmpty());
         QVERIFY(!FormSlot<frmAllergies>::isLoaded());
+    }
+
+    void aListThatCannotBeReadIsReportedAndItsEditorReleased() {
+        open();
+        m_db->exec(QStringLiteral("DROP TABLE lkLocation_T"));
+        ScopedModalShowHandler neverShown([](QWidget&) { QFAIL("the editor was shown without its list"); });
+        action("mnuToolsLLAdminLocation")->trigger();
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].icon, PromptIcon::Critical);
+        QVERIFY(!FormSlot<frmLocations>::isLoaded());
     }
 
     void theGridShowsCaptionsComputedCellsAndColours() {
