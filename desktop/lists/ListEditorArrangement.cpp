@@ -1,5 +1,7 @@
 #include "desktop/lists/ListEditorArrangement.h"
 
+#include "desktop/core/Twips.h"
+
 namespace brevoro {
 
 namespace {
@@ -17,10 +19,10 @@ bool inButtonRow(const QString& name) {
 } // namespace
 
 QRect twipsToPixels(const QRect& twips) {
-    const int left = twipsToPixels(twips.x());
-    const int top = twipsToPixels(twips.y());
-    return QRect(left, top, twipsToPixels(twips.x() + twips.width()) - left,
-                 twipsToPixels(twips.y() + twips.height()) - top);
+    const int left = twips::toPixels(twips.x());
+    const int top = twips::toPixels(twips.y());
+    return QRect(left, top, twips::toPixels(twips.x() + twips.width()) - left,
+                 twips::toPixels(twips.y() + twips.height()) - top);
 }
 
 ListEditorPlacement arrangeListEditor(const ListEditorSpec& spec, QSize outer, int otherColumnsWidth) {

@@ -27,14 +27,7 @@ ListEditorPlacement arrangeListEditor(const ListEditorSpec& spec, QSize outer, i
 // window looks as designed whatever frame the window manager draws (or none, off screen).
 inline constexpr int kFrameAllowanceWidth = 100;
 inline constexpr int kFrameAllowanceHeight = 400;
-inline constexpr int kTwipsPerPixel = 15;
-
-inline int twipsToPixels(int twips) {
-    return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-inline int pixelsToTwips(int pixels) {
-    return pixels * kTwipsPerPixel;
-}
+// A rectangle in twips as pixels, edge by edge, so that neighbours stay neighbours.
 QRect twipsToPixels(const QRect& twips);
 
 } // namespace brevoro

@@ -1,30 +1,12 @@
 #include "desktop/lists/ListGrid.h"
 
-#include "desktop/core/ResultSet.h"
+#include "common/Schema.h"
 
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
 namespace brevoro {
-
-void ListGridModel::setCaptions(QHash<QString, QString> captionByField) {
-    m_captions.clear();
-    for (auto it = captionByField.cbegin(); it != captionByField.cend(); ++it)
-        m_captions.insert(it.key().toUpper(), it.value());
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    const QVariant field = QIdentityProxyModel::headerData(section, orientation, Qt::DisplayRole);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        const auto it = m_captions.constFind(field.toString().toUpper());
-        if (it != m_captions.cend())
-            return *it;
-    }
-    return QIdentityProxyModel::headerData(section, orientation, role);
-}
 
 bool ListGridModel::isYesNo(int column) const {
     return QIdentityProxyModel::headerData(column, Qt::Horizontal, Qt::DisplayRole)
@@ -46,9 +28,13 @@ Qt::ItemFlags ListGridModel::flags(const QModelIndex& index) const {
     return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
 }
 
-GridBand defaultListBand(const ListEditorSpec& spec, const QStringList& fields, int defaultWidth) {
+GridBand defaultListBand(const ListEditorSpec& spec, int defaultWidth) {
     GridBand band;
-    for (const QString& field : fields) {
+    const schema::Table* table = schema::table(spec.table);
+    if (!table)
+        return band;
+    for (const schema::Column& stored : table->columns) {
+        const QString& field = stored.name;
         GridColumn column{field, field, defaultWidth, false};
         for (const ListEditorColumn& c : spec.columns) {
             if (c.field.compare(field, Qt::CaseInsensitive) != 0)

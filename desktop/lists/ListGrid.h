@@ -3,35 +3,29 @@
 #include "desktop/core/GridLayout.h"
 #include "desktop/lists/ListEditorSpec.h"
 
-#include <QHash>
 #include <QIdentityProxyModel>
-#include <QStringList>
 
 class QTableView;
 
 namespace brevoro {
 
-// The list editors' grid model: the list's result set under the captions of the grid's layout, with
-// yes/no columns shown as check marks. The grid never edits a cell: rows change through the window.
+// The list editors' grid model: the list's result set with its yes/no columns shown as check marks.
+// The grid never edits a cell: rows change through the window.
 class ListGridModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
-    void setCaptions(QHash<QString, QString> captionByField);
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     bool isYesNo(int column) const;
-    QHash<QString, QString> m_captions; // by upper-case field name
 };
 
-// The layout a list editor's grid gets when it has no layout file: the list's fields in their order,
-// with the captions, widths (twips; the grid's own default for a width left open) and hidden state of
-// the list's columns.
-GridBand defaultListBand(const ListEditorSpec& spec, const QStringList& fields, int defaultWidth);
+// The layout a list editor's grid gets when it has no layout file: the list table's columns in their
+// stored order, with the captions, widths (twips; defaultWidth for a width left open) and hidden state
+// of the list's columns.
+GridBand defaultListBand(const ListEditorSpec& spec, int defaultWidth);
 
 // The grid's look that no layout file changes: bold 9-point rows, white 11-point headers on dark blue,
 // one whole row selected at a time.

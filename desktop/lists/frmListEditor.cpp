@@ -6,7 +6,9 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DataControl.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/GridHeaderLayout.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/Twips.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/lists/ListEditorArrangement.h"
@@ -42,15 +44,15 @@ frmListEditor::frmListEditor(const ListEditorSpec& spec) : m_spec(spec) {
     buildControls();
     // Form_Load
     setWindowTitle(spec.caption);
-    resize(twipsToPixels(spec.clientSize.width()), twipsToPixels(spec.clientSize.height()));
-    setMinimumSize(twipsToPixels(spec.minimumSize.width() - kFrameAllowanceWidth),
-                   twipsToPixels(spec.minimumSize.height() - kFrameAllowanceHeight));
+    resize(twips::toPixels(spec.clientSize.width()), twips::toPixels(spec.clientSize.height()));
+    setMinimumSize(twips::toPixels(spec.minimumSize.width() - kFrameAllowanceWidth),
+                   twips::toPixels(spec.minimumSize.height() - kFrameAllowanceHeight));
     arrange();
 }
 
 frmListEditor::~frmListEditor() {
     // Unloading the window keeps the grid's layout for the next opening.
-    saveGridLayout();
+    m_gridLayout->save();
 }
 
 void frmListEditor::buildControls() {
@@ -61,6 +63,13 @@ void frmListEditor::buildControls() {
     m_gridModel = new ListGridModel(this);
     m_ssugList->setModel(m_gridModel);
     styleListGrid(*m_ssugList);
+    // The layout keeper shows the grid through its caption proxy from here on; it saves the layout
+    // whenever the window hides or closes.
+    m_gridLayout = new GridHeaderLayout(
+        m_ssugList, m_spec.layoutListName,
+        defaultListBand(m_spec, twips::fromPixels(m_ssugList->horizontalHeader()->defaultSectionSize())),
+        this);
+    m_gridLayout->apply();
     connect(m_ssugList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncingGrid && current.isValid())
@@ -135,7 +144,7 @@ ResultSet* frmListEditor::list() const {
 }
 
 QString frmListEditor::layoutFilePath() const {
-    return gridlayoutfile::pathFor(m_spec.layoutListName);
+    return m_gridLayout->path();
 }
 
 // --- opening -------------------------------------------------------------------------------------------
@@ -205,8 +214,9 @@ void frmListEditor::moveComplete() {
     const int row = rows->currentRow();
     m_syncingGrid = true;
     if (row >= 0 && row < rows->recordCount())
-        m_ssugList->selectionModel()->setCurrentIndex(
-            m_gridModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_ssugList->selectionModel()->setCurrentIndex(m_ssugList->model()->index(row, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     else
         m_ssugList->selectionModel()->clear();
     m_syncingGrid = false;
@@ -388,7 +398,6 @@ void frmListEditor::reportWriteFailure(const QString& sentence, const QString& p
 
 void frmListEditor::closeEvent(QCloseEvent* event) {
     // Closed from the title bar, also while editing: what was typed and not saved is dropped.
-    saveGridLayout();
     if (m_mode != Browse)
         cmdCancel_Click();
     event->accept();
@@ -401,67 +410,10 @@ void frmListEditor::reject() {
 
 // --- grid and geometry ---------------------------------------------------------------------------------
 
-namespace {
-
-int fieldColumn(const QAbstractItemModel& model, const QString& field) {
-    for (int c = 0; c < model.columnCount(); ++c)
-        if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole)
-                .toString()
-                .compare(field, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
-}
-
-} // namespace
-
 void frmListEditor::setUpGrid() {
-    ResultSet* rows = list();
-    if (!rows)
-        return;
-    const QString path = layoutFilePath();
-    std::optional<GridLayout> file = gridlayoutfile::load(path);
-    const GridBand band =
-        file && !file->bands.isEmpty()
-            ? file->bands.first()
-            : defaultListBand(m_spec, rows->fields(),
-                              pixelsToTwips(m_ssugList->horizontalHeader()->defaultSectionSize()));
-    QHeaderView& header = *m_ssugList->horizontalHeader();
-    QHash<QString, QString> captions;
-    int position = 0;
-    for (const GridColumn& column : band.columns) {
-        const int logical = fieldColumn(*rows, column.key);
-        if (logical < 0)
-            continue;
-        captions.insert(column.key, column.caption);
-        header.moveSection(header.visualIndex(logical), position++);
-        header.resizeSection(logical, twipsToPixels(column.width));
-        header.setSectionHidden(logical, column.hidden);
-    }
-    m_gridModel->setCaptions(captions);
-    m_appliedBand = band;
-    saveGridLayout();
-}
-
-void frmListEditor::saveGridLayout() {
-    ResultSet* rows = list();
-    if (!rows || rows->fieldCount() == 0)
-        return;
-    const QHeaderView& header = *m_ssugList->horizontalHeader();
-    GridBand band;
-    for (int visual = 0; visual < header.count(); ++visual) {
-        const int logical = header.logicalIndex(visual);
-        const QString field = rows->fields().value(logical);
-        const GridColumn* applied = m_appliedBand.find(field);
-        GridColumn column{field, m_gridModel->headerData(logical, Qt::Horizontal).toString(),
-                          applied ? applied->width : pixelsToTwips(header.defaultSectionSize()),
-                          header.isSectionHidden(logical)};
-        // Twips survive the round trip through pixels unless the user changed the width.
-        if (!column.hidden && twipsToPixels(column.width) != header.sectionSize(logical))
-            column.width = pixelsToTwips(header.sectionSize(logical));
-        band.columns.append(column);
-    }
-    // A folder that cannot be written keeps the previous file: the layout is only a convenience.
-    gridlayoutfile::save(layoutFilePath(), GridLayout{{band}});
+    // The layout file, else the default layout; either way the file then holds what the grid shows.
+    m_gridLayout->apply();
+    m_gridLayout->save();
 }
 
 void frmListEditor::resizeEvent(QResizeEvent* event) {
@@ -470,8 +422,8 @@ void frmListEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void frmListEditor::arrange() {
-    const QSize outer(pixelsToTwips(width()) + kFrameAllowanceWidth,
-                      pixelsToTwips(height()) + kFrameAllowanceHeight);
+    const QSize outer(twips::fromPixels(width()) + kFrameAllowanceWidth,
+                      twips::fromPixels(height()) + kFrameAllowanceHeight);
     QHeaderView& header = *m_ssugList->horizontalHeader();
     const ResultSet* rows = list();
     int stretch = -1;
@@ -480,7 +432,7 @@ void frmListEditor::arrange() {
         stretch = rows->fieldIndex(m_spec.stretchColumn);
         for (int c = 0; c < header.count(); ++c)
             if (c != stretch && !header.isSectionHidden(c))
-                others += pixelsToTwips(header.sectionSize(c));
+                others += twips::fromPixels(header.sectionSize(c));
     }
     const ListEditorPlacement placement = arrangeListEditor(m_spec, outer, others);
     for (auto it = placement.controls.cbegin(); it != placement.controls.cend(); ++it) {
@@ -496,7 +448,7 @@ void frmListEditor::arrange() {
     const QLine& line = placement.line;
     m_line1->setGeometry(twipsToPixels(QRect(line.x1(), line.y1() - 15, line.x2() - line.x1(), 30)));
     if (stretch >= 0 && placement.stretchColumnWidth > 0)
-        header.resizeSection(stretch, twipsToPixels(placement.stretchColumnWidth));
+        header.resizeSection(stretch, twips::toPixels(placement.stretchColumnWidth));
 }
 
 } // namespace brevoro

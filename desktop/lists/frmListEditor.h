@@ -1,6 +1,5 @@
 #pragma once
 
-#include "desktop/core/GridLayout.h"
 #include "desktop/lists/ListEditorSpec.h"
 
 #include <QDialog>
@@ -16,6 +15,7 @@ class QTableView;
 namespace brevoro {
 
 class DataControl;
+class GridHeaderLayout;
 class ListGridModel;
 class ResultSet;
 
@@ -75,7 +75,6 @@ private:
     void onGridRowActivated(int row);
     void makeDefault(QPushButton* button);
     void setUpGrid();
-    void saveGridLayout();
     void arrange();
     void markHidden(bool hidden);
     QStringList typedTexts() const;
@@ -84,12 +83,12 @@ private:
 
     const ListEditorSpec& m_spec;
     Mode m_mode = Browse;
-    GridBand m_appliedBand; // the layout the grid was last set up with
     bool m_syncingGrid = false;
 
     DataControl* m_adodcList = nullptr;
     QTableView* m_ssugList = nullptr;
     ListGridModel* m_gridModel = nullptr;
+    GridHeaderLayout* m_gridLayout = nullptr;
     QFrame* m_fraRecord = nullptr;
     QFrame* m_line1 = nullptr;
     QList<QLabel*> m_labels;

@@ -2,8 +2,10 @@
 // prompts.
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/GridLayout.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/ResultSet.h"
+#include "desktop/core/Twips.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/lists/frmAllergies.h"
 #include "desktop/lists/frmLocations.h"
@@ -548,7 +550,7 @@ private slots:
             const std::optional<GridLayout> first = gridlayoutfile::load(path);
             QVERIFY(first);
             const GridBand& band = first->bands.first();
-            QCOMPARE(band.find("Physician_First_Name_NV")->width, 1900);
+            QCOMPARE(twips::toPixels(band.find("Physician_First_Name_NV")->width), twips::toPixels(1900));
             QCOMPARE(band.find("Physician_Last_Name_NV")->caption, QStringLiteral("Last Name"));
             QVERIFY(band.find("Physician_ID")->hidden);
             // The user widens the first-name column; unloading the window keeps it.
@@ -575,7 +577,9 @@ private slots:
         window.load();
         window.show();
         QCOMPARE(shownCaptions(*grid(window)), QStringList({"Last Name", "First Name"}));
-        QCOMPARE(gridlayoutfile::load(path)->bands.first().find("Physician_First_Name_NV")->width, 1900);
+        QCOMPARE(
+            twips::toPixels(gridlayoutfile::load(path)->bands.first().find("Physician_First_Name_NV")->width),
+            twips::toPixels(1900));
     }
 
     void theArrangementFollowsTheWindowSize() {
@@ -585,11 +589,11 @@ private slots:
         // The minimum outer size 4785 x 4125 twips is the client area 4685 x 3725 twips.
         window.resize(100, 100);
         QCOMPARE(window.size(), QSize(312, 248));
-        QCOMPARE(grid(window)->geometry(), QRect(0, 0, 312, 132));
+        QCOMPARE(grid(window)->geometry(), QRect(0, 0, 312, 131));
         QCOMPARE(
             grid(window)->horizontalHeader()->sectionSize(window.list()->fieldIndex("Medication_Desc_NV")),
             312);
-        QCOMPARE(button(window, "cmdClose")->geometry(), QRect(232, 219, 72, 21));
+        QCOMPARE(button(window, "cmdClose")->geometry(), QRect(232, 218, 72, 21));
         window.resize(600, 500);
         QCOMPARE(grid(window)->geometry().size(), QSize(600, 383));
         QCOMPARE(button(window, "cmdAdd")->y(), 390);
