@@ -3,7 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_main_window [patients visits charges]
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 #include "support/FixtureDb.h"
 
 #include <QApplication>

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/DataControl.h"
 #include "desktop/core/PendingWindow.h"
+#include "desktop/core/SyncRefresh.h"
+#include "desktop/core/deBrevoroPC.h"
 
 namespace brevoro {
 
@@ -9,7 +12,12 @@ namespace brevoro {
 // with nothing changed.
 class frmCharges : public PendingWindow {
 public:
-    frmCharges() : PendingWindow(QStringLiteral("frmCharges"), QStringLiteral("Charges")) {}
+    frmCharges() : PendingWindow(QStringLiteral("frmCharges"), QStringLiteral("Charges")) {
+        onSyncRefresh(this, adodcChargeList, [this] {
+            deBrevoroPC::instance().close(cmd::QueryChargeList);
+            ChargesRefreshData(m_intVisitID);
+        });
+    }
 
     bool RefreshNeeded = false;
     // The visit whose charges the window shows.

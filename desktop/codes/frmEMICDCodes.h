@@ -1,6 +1,9 @@
 #pragma once
 
 #include "desktop/codes/CodeTableWindow.h"
+#include "desktop/core/CommandNames.h"
+#include "desktop/core/SyncRefresh.h"
+#include "desktop/core/deBrevoroPC.h"
 
 namespace brevoro {
 
@@ -9,7 +12,12 @@ namespace brevoro {
 class frmEMICDCodes : public CodeTableWindow {
     Q_OBJECT
 public:
-    frmEMICDCodes() : CodeTableWindow(icd9FavouritesDefinition()) {}
+    frmEMICDCodes() : CodeTableWindow(icd9FavouritesDefinition()) {
+        onSyncRefresh(this, adodcList, [] {
+            deBrevoroPC::instance().close(cmd::EMICD9List);
+            deBrevoroPC::instance().open(cmd::EMICD9List);
+        });
+    }
 };
 
 } // namespace brevoro

@@ -1,58 +1,45 @@
 #include "desktop/core/SyncRefresh.h"
 
-#include "desktop/charges/frmCharges.h"
-#include "desktop/codes/frmEMICDCodes.h"
-#include "desktop/core/FormSlot.h"
-#include "desktop/core/deBrevoroPC.h"
-#include "desktop/details/frmDetails.h"
-#include "desktop/patient_list/frmMain.h"
+#include "desktop/core/DataControl.h"
+
+#include <QPointer>
 
 namespace brevoro {
 
-namespace {
-void requery(const QString& command) {
-    deBrevoroPC& de = deBrevoroPC::instance();
-    if (de.isOpen(command))
-        de.close(command);
-    de.open(command);
+SyncRefreshNotifier& SyncRefreshNotifier::instance() {
+    static SyncRefreshNotifier notifier;
+    return notifier;
 }
 
-void refreshMainWindow() {
-    frmMain* main = FormSlot<frmMain>::peek();
-    if (!main || !main->holdsPatientList())
-        return;
-    main->MainRefreshData();
-    main->MainRebindData();
+void onSyncRefresh(QObject* window, std::function<void()> action) {
+    SyncRefreshNotifier& notifier = SyncRefreshNotifier::instance();
+    // An exception must not cross the signal's delivery: it is kept and raised after the emit.
+    QObject::connect(&notifier, &SyncRefreshNotifier::refreshRequested, window,
+                     [&notifier, action = std::move(action)] {
+                         if (notifier.m_failure)
+                             return;
+                         try {
+                             action();
+                         } catch (...) {
+                             notifier.m_failure = std::current_exception();
+                         }
+                     });
 }
 
-void refreshDetailsWindow() {
-    if (frmDetails* details = FormSlot<frmDetails>::peek())
-        details->SyncNoticeRefresh();
+void onSyncRefresh(QObject* window, const DataControl& shown, std::function<void()> action) {
+    QPointer<const DataControl> control(&shown);
+    onSyncRefresh(window, [control, action = std::move(action)] {
+        if (control && control->holdsResultSet())
+            action();
+    });
 }
-
-void refreshChargeWindow() {
-    frmCharges* charges = FormSlot<frmCharges>::peek();
-    if (!charges || !charges->adodcChargeList.holdsResultSet())
-        return;
-    deBrevoroPC& de = deBrevoroPC::instance();
-    if (de.isOpen(QStringLiteral("QueryChargeList")))
-        de.close(QStringLiteral("QueryChargeList"));
-    charges->ChargesRefreshData(charges->m_intVisitID);
-}
-
-void refreshIcd9Favorites() {
-    frmEMICDCodes* favorites = FormSlot<frmEMICDCodes>::peek();
-    if (!favorites || !favorites->adodcList.holdsResultSet())
-        return;
-    requery(QStringLiteral("EMICD9List"));
-}
-} // namespace
 
 void refreshOpenWindows() {
-    refreshMainWindow();
-    refreshDetailsWindow();
-    refreshChargeWindow();
-    refreshIcd9Favorites();
+    SyncRefreshNotifier& notifier = SyncRefreshNotifier::instance();
+    notifier.m_failure = nullptr;
+    emit notifier.refreshRequested();
+    if (std::exception_ptr failure = std::exchange(notifier.m_failure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 } // namespace brevoro

@@ -3,31 +3,26 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/ResultSet.h"
 #include "desktop/core/UnhandledError.h"
-#include "desktop/lists/frmAllergies.h"
-#include "desktop/lists/frmMedications.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <map>
+
 namespace brevoro {
 
 namespace {
-// Opens the list editor, refills the pick list when the editor changed the list, and releases it.
-template <typename Editor> void editList(frmList& list, const std::function<void()>& refill) {
-    Editor& editor = FormSlot<Editor>::get();
-    try {
-        editor.ShowForm(&list);
-        if (editor.RefreshNeeded)
-            refill();
-    } catch (...) {
-        FormSlot<Editor>::release();
-        throw;
-    }
-    FormSlot<Editor>::release();
+std::map<int, frmList::ListEditor>& listEditors() {
+    static std::map<int, frmList::ListEditor> editors;
+    return editors;
 }
 } // namespace
+
+void frmList::setListEditor(int subject, ListEditor editor) {
+    listEditors()[subject] = std::move(editor);
+}
 
 frmList::frmList()
     : lstItem(new QListWidget(this)), m_cmdOK(new QPushButton(QStringLiteral("OK"), this)),
@@ -114,21 +109,14 @@ void frmList::closeEvent(QCloseEvent* event) {
 }
 
 void frmList::cmdAddItem_Click() {
-    auto refill = [this] {
-        WaitCursor wait;
-        lstItem->clear();
-        fillList();
-    };
-    switch (m_listSubject) {
-    case Allergies:
-        editList<frmAllergies>(*this, refill);
-        break;
-    case Medications:
-        editList<frmMedications>(*this, refill);
-        break;
-    default:
-        break;
-    }
+    const auto editor = listEditors().find(m_listSubject);
+    if (editor == listEditors().end() || !editor->second)
+        return;
+    if (!editor->second(this))
+        return;
+    WaitCursor wait;
+    lstItem->clear();
+    fillList();
 }
 
 } // namespace brevoro

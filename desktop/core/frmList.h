@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QListWidget;
 class QPushButton;
 
@@ -11,13 +13,18 @@ namespace brevoro {
 class ResultSet;
 
 // The pick list: the texts of one column of a result set, several of which the user picks. Its
-// "Edit List" button opens the matching list editor and shows the edited list at once.
+// "Edit List" button opens the list editor of the list's subject and shows the edited list at once.
 class frmList : public QDialog {
     Q_OBJECT
 public:
     enum ListSubject { Allergies = 1, Medications = 2 };
 
     frmList();
+
+    // The list editor of a subject: shows it modally over the owner and returns True when it changed the
+    // list. The program registers its editors at start-up; a subject without one offers nothing to edit.
+    using ListEditor = std::function<bool(QWidget* owner)>;
+    static void setListEditor(int subject, ListEditor editor);
 
     // True after Cancel, False after OK. Not reset by ShowForm: the caller releases the dialog after use.
     bool UserCancel = false;

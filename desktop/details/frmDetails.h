@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/core/PendingWindow.h"
+#include "desktop/core/SyncRefresh.h"
 
 namespace brevoro {
 
@@ -8,7 +9,9 @@ namespace brevoro {
 // returns with nothing changed.
 class frmDetails : public PendingWindow {
 public:
-    frmDetails() : PendingWindow(QStringLiteral("frmDetails"), QStringLiteral("Details")) {}
+    frmDetails() : PendingWindow(QStringLiteral("frmDetails"), QStringLiteral("Details")) {
+        onSyncRefresh(this, [this] { SyncNoticeRefresh(); });
+    }
 
     bool RefreshNeeded = false;
     // True while the record navigators are being rebound; their move handlers then do nothing.

@@ -1,4 +1,4 @@
-#include "patient_list/ChargingPhysicians.h"
+#include "desktop/patient_list/ChargingPhysicians.h"
 
 #include "common/Database.h"
 

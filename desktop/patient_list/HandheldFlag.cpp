@@ -1,8 +1,8 @@
-#include "patient_list/HandheldFlag.h"
+#include "desktop/patient_list/HandheldFlag.h"
 
 #include "desktop/core/PatientVisitTree.h"
-#include "patient_list/RowAppearance.h"
-#include "patient_list/TreeWrites.h"
+#include "desktop/patient_list/RowAppearance.h"
+#include "desktop/patient_list/TreeWrites.h"
 
 namespace brevoro {
 

@@ -1,4 +1,4 @@
-#include "patient_list/HelpDocuments.h"
+#include "desktop/patient_list/HelpDocuments.h"
 
 #include "common/Utilities.h"
 

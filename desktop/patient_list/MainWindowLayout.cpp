@@ -1,4 +1,4 @@
-#include "patient_list/MainWindowLayout.h"
+#include "desktop/patient_list/MainWindowLayout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "patient_list/PatientVisitGrid.h"
+#include "desktop/patient_list/PatientVisitGrid.h"
 
-#include "patient_list/MainWindowLayout.h"
+#include "desktop/patient_list/MainWindowLayout.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patient_list/PatientVisitGridModel.h"
+#include "desktop/patient_list/PatientVisitGridModel.h"
 
 #include <QTreeView>
 

@@ -1,8 +1,8 @@
-#include "patient_list/PatientVisitGridModel.h"
+#include "desktop/patient_list/PatientVisitGridModel.h"
 
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/deBrevoroPCValues.h"
-#include "patient_list/PatientVisitLayout.h"
+#include "desktop/patient_list/PatientVisitLayout.h"
 
 #include <QFont>
 

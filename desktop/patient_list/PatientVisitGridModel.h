@@ -2,7 +2,7 @@
 
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/GridLayout.h"
-#include "patient_list/RowAppearance.h"
+#include "desktop/patient_list/RowAppearance.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "patient_list/PatientVisitLayout.h"
+#include "desktop/patient_list/PatientVisitLayout.h"
 
 namespace brevoro::patientvisitlayout {
 

@@ -1,9 +1,9 @@
-#include "patient_list/RecordCommands.h"
+#include "desktop/patient_list/RecordCommands.h"
 
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "patient_list/RowAppearance.h"
-#include "patient_list/TreeWrites.h"
+#include "desktop/patient_list/RowAppearance.h"
+#include "desktop/patient_list/TreeWrites.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "patient_list/ReportFormula.h"
+#include "desktop/patient_list/ReportFormula.h"
 
 #include <QStringList>
 

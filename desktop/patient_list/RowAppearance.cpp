@@ -1,4 +1,4 @@
-#include "patient_list/RowAppearance.h"
+#include "desktop/patient_list/RowAppearance.h"
 
 namespace brevoro {
 

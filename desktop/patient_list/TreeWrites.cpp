@@ -1,4 +1,4 @@
-#include "patient_list/TreeWrites.h"
+#include "desktop/patient_list/TreeWrites.h"
 
 #include "common/Database.h"
 #include "desktop/core/PatientVisitTree.h"

@@ -1,17 +1,18 @@
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include "common/Error.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/SplashHandoff.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/core/frmSplash.h"
 #include "desktop/core/frmSynchVisitNotice.h"
-#include "patient_list/ChargingPhysicians.h"
-#include "patient_list/MainWindowLayout.h"
-#include "patient_list/PatientVisitLayout.h"
+#include "desktop/patient_list/ChargingPhysicians.h"
+#include "desktop/patient_list/MainWindowLayout.h"
+#include "desktop/patient_list/PatientVisitLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +78,13 @@ frmMain::frmMain() {
     setWindowTitle(kProgramTitle);
     buildControls();
     buildMenus();
+    // After a HotSync the list is read again, while the window holds it.
+    onSyncRefresh(this, [this] {
+        if (!holdsPatientList())
+            return;
+        MainRefreshData();
+        MainRebindData();
+    });
 }
 
 frmMain::~frmMain() = default;
@@ -224,10 +232,8 @@ void frmMain::ShowForm(int p_intRole) {
         m_mnuTools->menuAction()->setVisible((m_intRole & 4) != 0);
         MainRefreshData();
         MainRebindData();
-        if (g_blnSplashShown) {
-            FormSlot<frmSplash>::release();
-            g_blnSplashShown = false;
-        }
+        if (g_blnSplashShown)
+            unloadSplash();
         if (!m_shownOnce) {
             m_shownOnce = true;
             if (const QScreen* screen = QGuiApplication::primaryScreen())

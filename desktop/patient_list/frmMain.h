@@ -1,9 +1,9 @@
 #pragma once
 
 #include "desktop/core/HotSyncPoll.h"
-#include "patient_list/HandheldFlag.h"
-#include "patient_list/HelpDocuments.h"
-#include "patient_list/PatientVisitGrid.h"
+#include "desktop/patient_list/HandheldFlag.h"
+#include "desktop/patient_list/HelpDocuments.h"
+#include "desktop/patient_list/PatientVisitGrid.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/frmPreferences.h"

@@ -1,4 +1,4 @@
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include "common/Error.h"
 #include "desktop/core/FormSlot.h"
@@ -8,8 +8,8 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSynchVisitNotice.h"
 #include "desktop/details/frmDetails.h"
-#include "patient_list/HandheldFlag.h"
-#include "patient_list/RecordCommands.h"
+#include "desktop/patient_list/HandheldFlag.h"
+#include "desktop/patient_list/RecordCommands.h"
 
 namespace brevoro {
 

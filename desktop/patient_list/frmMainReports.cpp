@@ -1,14 +1,14 @@
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/UnhandledError.h"
+#include "desktop/patient_list/ReportFormula.h"
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "desktop/reports/frmReportCriteria.h"
-#include "patient_list/ReportFormula.h"
 
 #include <QComboBox>
 #include <QLineEdit>

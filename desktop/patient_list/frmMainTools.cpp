@@ -1,4 +1,4 @@
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include "common/Utilities.h"
 #include "desktop/codes/frmCPTCodes.h"

@@ -1,6 +1,7 @@
 // The core's small dialogs driven by their control names: pick list, date picker, about box,
 // preferences and the synchronise-visit advice.
 #include "common/Utilities.h"
+#include "desktop/app/WindowWiring.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PasswordProtection.h"
@@ -108,6 +109,7 @@ QStringList itemTexts(const QListWidget& list) {
 class SmallDialogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { connectWindows(); } // the pick list's list editors, as the program wires them
     void cleanup() { releaseAllForms(); }
 
     // --- pick list -----------------------------------------------------------------------------------

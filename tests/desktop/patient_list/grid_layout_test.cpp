@@ -1,5 +1,5 @@
 #include "desktop/core/GridLayout.h"
-#include "patient_list/PatientVisitLayout.h"
+#include "desktop/patient_list/PatientVisitLayout.h"
 
 #include <gtest/gtest.h>
 

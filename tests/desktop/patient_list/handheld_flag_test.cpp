@@ -1,5 +1,5 @@
+#include "desktop/patient_list/HandheldFlag.h"
 #include "list_env_support.h"
-#include "patient_list/HandheldFlag.h"
 
 #include <gtest/gtest.h>
 

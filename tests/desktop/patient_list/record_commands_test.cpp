@@ -1,6 +1,6 @@
+#include "desktop/patient_list/ChargingPhysicians.h"
+#include "desktop/patient_list/RecordCommands.h"
 #include "list_env_support.h"
-#include "patient_list/ChargingPhysicians.h"
-#include "patient_list/RecordCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "patient_list/MainWindowLayout.h"
-#include "patient_list/RowAppearance.h"
+#include "desktop/patient_list/MainWindowLayout.h"
+#include "desktop/patient_list/RowAppearance.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
-#include "patient_list/HelpDocuments.h"
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/HelpDocuments.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include <QAction>
 #include <QCheckBox>

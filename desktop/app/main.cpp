@@ -1,6 +1,7 @@
+#include "desktop/app/WindowWiring.h"
+#include "desktop/app/modMain.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/OpenWith.h"
-#include "desktop/core/modMain.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Brevoro"));
     QApplication::setOrganizationName(QStringLiteral("Brevoro"));
     brevoro::installOpenWithChooser();
+    brevoro::connectWindows();
     const auto outcome = brevoro::modMain::Main();
     int code = 1;
     if (outcome == brevoro::modMain::Outcome::Run)

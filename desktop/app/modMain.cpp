@@ -1,11 +1,11 @@
-#include "desktop/core/modMain.h"
+#include "desktop/app/modMain.h"
 
 #include "common/Utilities.h"
+#include "desktop/app/frmSplash.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/core/frmSplash.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/core/frmSplash.h"
-#include "desktop/core/modMain.h"
-#include "patient_list/frmMain.h"
+#include "desktop/app/frmSplash.h"
+#include "desktop/app/modMain.h"
+#include "desktop/patient_list/frmMain.h"
 #include "support/FixtureDb.h"
 
 #include <QFile>

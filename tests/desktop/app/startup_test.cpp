@@ -1,5 +1,5 @@
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/core/modMain.h"
+#include "desktop/app/modMain.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
-#include "desktop/core/frmSplash.h"
+#include "desktop/app/frmSplash.h"
 
 #include "common/Error.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HotSyncUsers.h"
 #include "desktop/core/PrefsRow.h"
+#include "desktop/core/SplashHandoff.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "patient_list/frmMain.h"
+#include "desktop/patient_list/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,7 +73,7 @@ void frmSplash::ShowForm() {
 
     captionsShown().clear();
     show();
-    g_blnSplashShown = true;
+    splashShown(this);
     repaint();
     QApplication::processEvents();
 
