@@ -1,16 +1,37 @@
 #include "desktop/patient_list/PatientVisitGrid.h"
 
 #include "desktop/patient_list/MainWindowLayout.h"
+#include "desktop/patient_list/PatientVisitLayout.h"
+#include "desktop/patient_list/VisitHeaderModel.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace brevoro {
 
+namespace pvl = patientvisitlayout;
+
+namespace {
+// Places the index widgets (the visit headers) on the whole rectangle the view gives their index.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+};
+} // namespace
+
 PatientVisitGrid::PatientVisitGrid(QWidget* parent)
-    : QTreeView(parent), m_model(new PatientVisitGridModel(this)) {
+    : QTreeView(parent), m_model(new PatientVisitGridModel(this)),
+      m_visitHeaderModel(new VisitHeaderModel(*m_model, this)) {
     setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -18,16 +39,34 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent)
     setIndentation(14);
     setAllColumnsShowFocus(true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    header()->setObjectName(QStringLiteral("patientBandHeader"));
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     connect(header(), &QHeaderView::sectionMoved, this, &PatientVisitGrid::onSectionMoved);
     connect(header(), &QHeaderView::sectionResized, this, &PatientVisitGrid::onSectionResized);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidths(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_visitSortKey.clear();
+        m_visitHeaderModel->reset();
+        applyColumnWidths();
+        syncVisitHeaders();
+    });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { applyColumnWidths(); });
+    connect(m_model, &PatientVisitGridModel::bandLayoutChanged, this, [this](int band) {
+        if (band != pvl::kVisitBand)
+            return;
+        m_visitHeaderModel->captionsChanged();
+        forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+        updateGeometries();
+        viewport()->update();
+    });
     connect(m_model, &PatientVisitGridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &QTreeView::expanded, this, [this] { syncVisitHeaders(); });
+    connect(this, &QTreeView::collapsed, this, [this] { syncVisitHeaders(); });
 }
+
+PatientVisitGrid::~PatientVisitGrid() = default;
 
 void PatientVisitGrid::applyRowVisibility() {
     m_model->applyRowRules();
@@ -35,9 +74,15 @@ void PatientVisitGrid::applyRowVisibility() {
 
 void PatientVisitGrid::applyColumnWidths() {
     m_applyingWidths = true;
-    for (int slot = 0; slot < m_model->columnCount(); ++slot)
-        setColumnWidth(slot, mainlayout::toPixels(m_model->slotWidth(slot)));
+    const int patientColumns = int(m_model->shownColumns(pvl::kPatientBand).size());
+    // Slots beyond the patient band exist only for the visit band's columns: no patient header there.
+    for (int slot = 0; slot < m_model->columnCount(); ++slot) {
+        setColumnHidden(slot, slot >= patientColumns);
+        if (slot < patientColumns)
+            setColumnWidth(slot, mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot)));
+    }
     m_applyingWidths = false;
+    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
 }
 
 QModelIndex PatientVisitGrid::activeRow() const {
@@ -59,6 +104,16 @@ void PatientVisitGrid::expandPatient(qint64 patientId) {
     const QModelIndex patient = m_model->patientIndex(patientId);
     if (patient.isValid())
         expand(patient);
+}
+
+void PatientVisitGrid::expandAll() {
+    QTreeView::expandAll();
+    syncVisitHeaders();
+}
+
+void PatientVisitGrid::collapseAll() {
+    QTreeView::collapseAll();
+    syncVisitHeaders();
 }
 
 PatientVisitGrid::ViewState PatientVisitGrid::saveViewState() const {
@@ -83,6 +138,240 @@ void PatientVisitGrid::restoreViewState(const ViewState& state) {
         activate(active);
 }
 
+// --- the visit band's headers ------------------------------------------------------------------------
+
+template <typename Fn> void PatientVisitGrid::forEachVisitHeader(Fn&& fn) const {
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex patient = m_model->index(r, 0);
+        if (m_model->rowCount(patient) == 0)
+            continue;
+        if (auto* h = qobject_cast<QHeaderView*>(indexWidget(m_model->index(0, 0, patient))))
+            fn(*h);
+    }
+}
+
+QHeaderView* PatientVisitGrid::visitHeader(qint64 patientId) const {
+    const QModelIndex patient = m_model->patientIndex(patientId);
+    if (!patient.isValid() || m_model->rowCount(patient) == 0)
+        return nullptr;
+    return qobject_cast<QHeaderView*>(indexWidget(m_model->index(0, 0, patient)));
+}
+
+void PatientVisitGrid::syncVisitHeaders() {
+    // An expanded patient's visits are led by a header of their own; a collapsed one needs none.
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex patient = m_model->index(r, 0);
+        if (m_model->rowCount(patient) == 0)
+            continue;
+        const QModelIndex caption = m_model->index(0, 0, patient);
+        QWidget* existing = indexWidget(caption);
+        if (isExpanded(patient) && !existing) {
+            setIndexWidget(caption, makeVisitHeader());
+        } else if (!isExpanded(patient) && existing) {
+            setIndexWidget(caption, nullptr);
+            existing->deleteLater();
+        }
+    }
+}
+
+QHeaderView* PatientVisitGrid::makeVisitHeader() {
+    auto* h = new QHeaderView(Qt::Horizontal); // the view takes it as a child of its viewport
+    h->setObjectName(QStringLiteral("visitBandHeader"));
+    h->setModel(m_visitHeaderModel);
+    h->setSectionsMovable(true);
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setStretchLastSection(false);
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    applyVisitHeader(*h);
+    connect(h, &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) { onVisitSectionResized(logical, size); });
+    connect(h, &QHeaderView::sectionMoved, this,
+            [this, h](int, int oldVisual, int newVisual) { onVisitSectionMoved(h, oldVisual, newVisual); });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { emit visitHeaderClicked(logical); });
+    return h;
+}
+
+void PatientVisitGrid::applyVisitHeader(QHeaderView& header) const {
+    const QSignalBlocker blocker(&header);
+    for (int c = 0; c < header.count(); ++c)
+        header.resizeSection(c, mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c)));
+    header.setSortIndicator(visitSortColumn(), m_visitSortOrder);
+}
+
+int PatientVisitGrid::visitSortColumn() const {
+    if (m_visitSortKey.isEmpty())
+        return -1;
+    const QList<GridColumn>& shown = m_model->shownColumns(pvl::kVisitBand);
+    for (int c = 0; c < shown.size(); ++c)
+        if (shown[c].key == m_visitSortKey)
+            return c;
+    return -1;
+}
+
+void PatientVisitGrid::sortVisitsBy(int column) {
+    const QList<GridColumn>& shown = m_model->shownColumns(pvl::kVisitBand);
+    if (column < 0 || column >= shown.size())
+        return;
+    const QString key = shown[column].key;
+    m_visitSortOrder = key == m_visitSortKey && m_visitSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                       : Qt::AscendingOrder;
+    m_visitSortKey = key;
+    m_model->sortVisits(column, m_visitSortOrder);
+    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+}
+
+void PatientVisitGrid::onVisitSectionMoved(QHeaderView* header, int oldVisual, int newVisual) {
+    // The model reorders the band itself, so the header goes back to its natural order.
+    {
+        const QSignalBlocker blocker(header);
+        header->moveSection(newVisual, oldVisual);
+    }
+    m_model->moveShownColumn(pvl::kVisitBand, oldVisual, newVisual);
+}
+
+void PatientVisitGrid::onVisitSectionResized(int logical, int newSize) {
+    if (newSize <= 0)
+        return;
+    m_model->setColumnWidth(pvl::kVisitBand, logical, mainlayout::toTwips(newSize));
+    // Every patient's visit header shows the band's one set of widths.
+    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+    updateGeometries();
+    viewport()->update();
+}
+
+// --- geometry of the visit band ----------------------------------------------------------------------
+
+bool PatientVisitGrid::inVisitBand(const QModelIndex& index) const {
+    const auto kind = m_model->rowKind(index);
+    return kind == PatientVisitGridModel::RowKind::Visit ||
+           kind == PatientVisitGridModel::RowKind::VisitCaption;
+}
+
+int PatientVisitGrid::visitBandLeft() const {
+    // Visit rows are one level down: the band starts where their tree branches end.
+    return indentation() * (rootIsDecorated() ? 2 : 1) - header()->offset();
+}
+
+int PatientVisitGrid::visitBandWidth() const {
+    int width = 0;
+    for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c)
+        width += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
+    return width;
+}
+
+QRect PatientVisitGrid::visitCellRect(const QRect& row, int column) const {
+    int x = visitBandLeft();
+    for (int c = 0; c < column; ++c)
+        x += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
+    return QRect(x, row.top(), mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, column)),
+                 row.height());
+}
+
+int PatientVisitGrid::firstShownPatientColumn() const {
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (!header()->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+QRect PatientVisitGrid::rowRect(const QModelIndex& index) const {
+    const int column = firstShownPatientColumn();
+    if (column < 0)
+        return {};
+    const QRect cell = QTreeView::visualRect(index.siblingAtColumn(column));
+    return cell.isValid() ? QRect(0, cell.top(), viewport()->width(), cell.height()) : QRect();
+}
+
+QRect PatientVisitGrid::visualRect(const QModelIndex& index) const {
+    if (!inVisitBand(index))
+        return QTreeView::visualRect(index);
+    const QRect row = rowRect(index);
+    if (!row.isValid())
+        return {};
+    if (m_model->rowKind(index) == PatientVisitGridModel::RowKind::VisitCaption)
+        return QRect(visitBandLeft(), row.top(), visitBandWidth(), row.height());
+    return visitCellRect(row, index.column());
+}
+
+QModelIndex PatientVisitGrid::indexAt(const QPoint& point) const {
+    const int column = firstShownPatientColumn();
+    if (column < 0)
+        return QTreeView::indexAt(point);
+    // The row under the point, whatever lies at its x.
+    const QModelIndex row =
+        QTreeView::indexAt(QPoint(header()->sectionViewportPosition(column) + 1, point.y()));
+    if (!inVisitBand(row))
+        return QTreeView::indexAt(point);
+    if (point.x() < visitBandLeft())
+        return row.siblingAtColumn(0); // the branch area
+    const QRect rect = rowRect(row);
+    for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c)
+        if (visitCellRect(rect, c).contains(point))
+            return m_model->index(row.row(), c, row.parent());
+    return {};
+}
+
+void PatientVisitGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!inVisitBand(index)) {
+        QTreeView::scrollTo(index, hint);
+        return;
+    }
+    // Only vertically: the visit band does not follow the patient columns.
+    const int column = firstShownPatientColumn();
+    if (column < 0)
+        return;
+    const int horizontal = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index.siblingAtColumn(column), hint);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void PatientVisitGrid::updateGeometries() {
+    QTreeView::updateGeometries();
+    // The visit band may reach further right than the patient columns: it can be scrolled to as well.
+    const int bandRight = visitBandLeft() + header()->offset() + visitBandWidth();
+    const int needed = bandRight - viewport()->width();
+    if (needed > horizontalScrollBar()->maximum())
+        horizontalScrollBar()->setRange(0, needed);
+}
+
+void PatientVisitGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    if (!inVisitBand(index)) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    const int left = visitBandLeft();
+    drawBranches(
+        painter,
+        QRect(-header()->offset(), option.rect.top(), left + header()->offset(), option.rect.height()),
+        index);
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c) {
+        QStyleOptionViewItem cell = option;
+        cell.rect = visitCellRect(option.rect, c);
+        if (!cell.rect.intersects(viewport()->rect()))
+            continue;
+        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (selected)
+            cell.state |= QStyle::State_Selected;
+        const QModelIndex cellIndex = m_model->index(index.row(), c, index.parent());
+        itemDelegateForIndex(cellIndex)->paint(painter, cell, cellIndex);
+    }
+    if (selected && hasFocus() && currentIndex().siblingAtColumn(0) == index) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = QRect(left, option.rect.top(), visitBandWidth(), option.rect.height());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+    }
+}
+
+// --- mouse and header ----------------------------------------------------------------------------------
+
 void PatientVisitGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         // The right button only opens the shortcut menu; it does not move the active row.
@@ -102,18 +391,20 @@ void PatientVisitGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PatientVisitGrid::onSectionMoved(int, int oldVisual, int newVisual) {
-    // The model reorders its columns itself, so the header goes back to its natural order.
+    // The model reorders its columns itself, so the header goes back to its natural order. A drop
+    // among the slots that only the visit band uses lands on the last patient column.
     {
         const QSignalBlocker blocker(header());
         header()->moveSection(newVisual, oldVisual);
     }
-    m_model->moveShownPatientColumn(oldVisual, newVisual);
+    const int last = int(m_model->shownColumns(pvl::kPatientBand).size()) - 1;
+    m_model->moveShownColumn(pvl::kPatientBand, oldVisual, std::min(newVisual, last));
     applyColumnWidths();
 }
 
 void PatientVisitGrid::onSectionResized(int logical, int, int newSize) {
     if (!m_applyingWidths && newSize > 0)
-        m_model->setSlotWidth(logical, mainlayout::toTwips(newSize));
+        m_model->setColumnWidth(pvl::kPatientBand, logical, mainlayout::toTwips(newSize));
 }
 
 } // namespace brevoro

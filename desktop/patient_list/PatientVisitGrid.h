@@ -4,22 +4,29 @@
 
 #include <QTreeView>
 
+class QHeaderView;
+
 namespace brevoro {
 
-// The two-band patient/visit grid: a tree view over PatientVisitGridModel that hides the rows the
-// preferences hide, sizes its column slots from the layout, and hands header moves and resizes back to
-// the layout so that they are saved with it.
+class VisitHeaderModel;
+
+// The two-band patient/visit grid: a tree view over PatientVisitGridModel. Patient rows are laid out by
+// the view's own header (the patient band's captions, widths and order). Each patient's visits are led
+// by a header of the visit band, and visit rows are laid out by the visit band's own widths and order,
+// so the columns of either band are moved, sized and sorted on their own. Moves and resizes go back to
+// the grid layout, which is saved with both bands.
 class PatientVisitGrid : public QTreeView {
     Q_OBJECT
 public:
     explicit PatientVisitGrid(QWidget* parent = nullptr);
+    ~PatientVisitGrid() override;
 
     PatientVisitGridModel& gridModel() { return *m_model; }
     const PatientVisitGridModel& gridModel() const { return *m_model; }
 
     // After a binding or a change of values: hides and shows rows by the row rules.
     void applyRowVisibility();
-    // Column slot widths from the layout.
+    // Column widths of both bands from the layout.
     void applyColumnWidths();
 
     // The active row (invalid when none) and selecting it.
@@ -28,6 +35,17 @@ public:
     void activate(const QModelIndex& index);
     // The patient row of a patient, expanded.
     void expandPatient(qint64 patientId);
+    void expandAll();
+    void collapseAll();
+
+    // The header that leads a patient's visits while the patient is expanded (nullptr otherwise).
+    QHeaderView* visitHeader(qint64 patientId) const;
+    // A click on a visit column's header: sorts the visits within their patients by that column,
+    // ascending, or descending when it is already sorted ascending by it.
+    void sortVisitsBy(int column);
+    // The shown visit column the visits are sorted by (-1 when unsorted), and the order.
+    int visitSortColumn() const;
+    Qt::SortOrder visitSortOrder() const { return m_visitSortOrder; }
 
     // Expanded patients and the active row by key, to keep them across a change that rebuilds rows.
     struct ViewState {
@@ -38,19 +56,43 @@ public:
     ViewState saveViewState() const;
     void restoreViewState(const ViewState& state);
 
+    // Visit rows and their header stand where the visit band puts them, not in the patient columns.
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void rightClicked(const QPoint& globalPos);
+    void visitHeaderClicked(int column);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void updateGeometries() override;
 
 private:
+    bool inVisitBand(const QModelIndex& index) const;
+    int visitBandLeft() const;  // viewport x of the visit band's first column
+    int visitBandWidth() const; // pixels
+    QRect visitCellRect(const QRect& row, int column) const;
+    QRect rowRect(const QModelIndex& index) const; // the whole row in viewport coordinates
+    int firstShownPatientColumn() const;
+    void syncVisitHeaders();
+    QHeaderView* makeVisitHeader();
+    void applyVisitHeader(QHeaderView& header) const;
+    template <typename Fn> void forEachVisitHeader(Fn&& fn) const;
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onSectionResized(int logical, int oldSize, int newSize);
+    void onVisitSectionMoved(QHeaderView* header, int oldVisual, int newVisual);
+    void onVisitSectionResized(int logical, int newSize);
 
     PatientVisitGridModel* m_model;
+    VisitHeaderModel* m_visitHeaderModel;
     bool m_applyingWidths = false;
+    QString m_visitSortKey; // the column the visits are sorted by, kept across moves; empty when unsorted
+    Qt::SortOrder m_visitSortOrder = Qt::AscendingOrder;
 };
 
 } // namespace brevoro

@@ -31,6 +31,7 @@ void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowP
     m_layout = std::move(layout);
     m_prefs = prefs;
     m_chargingPhysicians = std::move(chargingPhysicians);
+    m_visitSort.reset();
     refreshShown();
     const int patients = tree ? tree->patientCount() : 0;
     m_sorted.resize(patients);
@@ -83,6 +84,28 @@ void PatientVisitGridModel::rebuildVisibleRows() {
             if (!visitHidden(treeRow, v))
                 m_visits[treeRow].append(v);
     }
+    sortVisitLists();
+}
+
+void PatientVisitGridModel::sortVisitLists() {
+    if (!m_visitSort || !m_tree)
+        return;
+    const QString& key = m_visitSort->key;
+    const bool ascending = m_visitSort->order == Qt::AscendingOrder;
+    for (int treeRow = 0; treeRow < m_visits.size(); ++treeRow) {
+        QVector<int>& visits = m_visits[treeRow];
+        if (visits.size() < 2)
+            continue;
+        QHash<int, QVariant> values;
+        for (int v : std::as_const(visits))
+            values.insert(v, key == pvl::kChargingPhy
+                                 ? QVariant(m_chargingPhysicians.value(m_tree->visitId(treeRow, v)))
+                                 : m_tree->visitValue(treeRow, v, key));
+        std::stable_sort(visits.begin(), visits.end(), [&](int a, int b) {
+            const int c = compareFieldValues(values[a], values[b]);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
 }
 
 void PatientVisitGridModel::applyRowRules() {
@@ -117,36 +140,36 @@ void PatientVisitGridModel::refreshShown() {
 }
 
 const QList<GridColumn>& PatientVisitGridModel::shownColumns(int band) const {
-    return m_shown[band];
+    static const QList<GridColumn> none;
+    return band == pvl::kPatientBand || band == pvl::kVisitBand ? m_shown[band] : none;
 }
 
-void PatientVisitGridModel::moveShownPatientColumn(int from, int to) {
-    QList<GridColumn>& shown = m_shown[pvl::kPatientBand];
+void PatientVisitGridModel::moveShownColumn(int band, int from, int to) {
+    const QList<GridColumn>& shown = shownColumns(band);
     if (from < 0 || to < 0 || from >= shown.size() || to >= shown.size() || from == to)
         return;
-    GridBand& band = m_layout.bands[pvl::kPatientBand];
+    GridBand& columns = m_layout.bands[band];
     const QString key = shown[from].key;
-    const int target = band.indexOf(shown[to].key);
-    band.moveTo(key, target);
+    columns.moveTo(key, columns.indexOf(shown[to].key));
     refreshShown();
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (band == pvl::kPatientBand)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit bandLayoutChanged(band);
     rowsChangedInPlace();
 }
 
-void PatientVisitGridModel::setSlotWidth(int slot, int twips) {
-    for (int b = 0; b < 2; ++b)
-        if (slot >= 0 && slot < m_shown[b].size())
-            if (GridColumn* c = m_layout.bands[b].find(m_shown[b][slot].key))
-                c->width = twips;
+void PatientVisitGridModel::setColumnWidth(int band, int column, int twips) {
+    const QList<GridColumn>& shown = shownColumns(band);
+    if (column < 0 || column >= shown.size() || twips <= 0)
+        return;
+    if (GridColumn* c = m_layout.bands[band].find(shown[column].key))
+        c->width = twips;
     refreshShown();
 }
 
-int PatientVisitGridModel::slotWidth(int slot) const {
-    int width = 0;
-    for (int b = 0; b < 2; ++b)
-        if (slot >= 0 && slot < m_shown[b].size())
-            width = std::max(width, m_shown[b][slot].width);
-    return width;
+int PatientVisitGridModel::columnWidth(int band, int column) const {
+    const QList<GridColumn>& shown = shownColumns(band);
+    return column >= 0 && column < shown.size() ? shown[column].width : 0;
 }
 
 int PatientVisitGridModel::sourcePatientRow(const QModelIndex& index) const {
@@ -398,6 +421,32 @@ void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
         after.append(treeRowOf[i] < 0
                          ? before[i]
                          : createIndex(m_gridRowOf[treeRowOf[i]], before[i].column(), quintptr(0)));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void PatientVisitGridModel::sortVisits(int column, Qt::SortOrder order) {
+    if (!isBound() || column < 0 || column >= m_shown[pvl::kVisitBand].size())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Visit rows move within their patient: remember each one's tree visit row to find it again.
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> visitRowOf(before.size(), -1);
+    for (int i = 0; i < before.size(); ++i)
+        if (rowKind(before[i]) == RowKind::Visit)
+            visitRowOf[i] = visitRowAt(before[i]);
+    m_visitSort = VisitSort{m_shown[pvl::kVisitBand][column].key, order};
+    sortVisitLists();
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) {
+        if (visitRowOf[i] < 0) {
+            after.append(before[i]);
+            continue;
+        }
+        const int patientRow = int(before[i].internalId()) - 1;
+        const int place = int(m_visits[patientRow].indexOf(visitRowOf[i]));
+        after.append(createIndex(place + 1, before[i].column(), before[i].internalId()));
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -9,14 +9,19 @@
 #include <QPointer>
 #include <QVector>
 
+#include <optional>
+
 namespace brevoro {
 
 // The two-band grid's model over the patient/visit tree: patient rows at the top, and under each patient
-// that has visits a caption row for the visit band followed by its visit rows. Column slot i shows the
-// i-th shown column of the row's band, as the grid layout orders them; the header carries the patient
-// band's captions. Rows take their colour from the preferences, patient rows show their gender word and
-// visit rows the charging physician of their latest charge. Rows that the preferences hide (inactive
-// ones) are left out of the model, a hidden patient with all its visits.
+// that has visits a caption row for the visit band followed by its visit rows. Each band has its own
+// columns: in a patient row column i is the i-th shown column of the patient band, in a visit row the
+// i-th shown column of the visit band, each band ordered and sized by its own part of the grid layout.
+// The horizontal header carries the patient band's captions, the caption rows the visit band's. Rows
+// take their colour from the preferences, patient rows show their gender word and visit rows the
+// charging physician of their latest charge. Rows that the preferences hide (inactive ones) are left out
+// of the model, a hidden patient with all its visits. Patients sort by a patient column; the visits of
+// every patient sort, within their patient, by a visit column.
 class PatientVisitGridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -33,11 +38,13 @@ public:
     bool isBound() const { return !m_tree.isNull() && m_bound; }
 
     const GridLayout& layout() const { return m_layout; }
-    // The user moved a patient column in the header: shown column `from` now stands at shown place `to`.
-    void moveShownPatientColumn(int from, int to);
-    // The user resized a slot (pixels → twips in the layout): both bands' columns of that slot follow.
-    void setSlotWidth(int slot, int twips);
-    int slotWidth(int slot) const; // the wider of the two bands' columns in that slot, in twips
+    // The shown columns of a band (patientvisitlayout::kPatientBand or kVisitBand), in display order.
+    const QList<GridColumn>& shownColumns(int band) const;
+    // The user moved a column of a band: shown column `from` now stands at shown place `to`.
+    void moveShownColumn(int band, int from, int to);
+    // The user resized the shown column `column` of a band; the other band is not touched.
+    void setColumnWidth(int band, int column, int twips);
+    int columnWidth(int band, int column) const; // in twips; 0 for no such column
 
     RowKind rowKind(const QModelIndex& index) const;
     qint64 patientIdAt(const QModelIndex& index) const; // the row's patient (0 when none)
@@ -63,15 +70,20 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Sorts the patients by a shown patient column; visits keep their place under their patient.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts the visits of every patient, within that patient, by a shown visit column. The order holds
+    // until the next binding.
+    void sortVisits(int column, Qt::SortOrder order);
 
 signals:
-    void valuesChanged(); // every row may show new values
+    void valuesChanged();             // every row may show new values
+    void bandLayoutChanged(int band); // a band's columns were moved
 
 private:
     int sourcePatientRow(const QModelIndex& index) const; // tree row of the row's patient, -1 when none
-    const QList<GridColumn>& shownColumns(int band) const;
     void refreshShown();
+    void sortVisitLists();
     void rebuildVisibleRows();
     bool patientHidden(int treeRow) const;
     bool visitHidden(int treeRow, int visitRow) const;
@@ -88,6 +100,11 @@ private:
     QVector<int> m_order;                        // grid row -> tree patient row (shown patients only)
     QVector<int> m_gridRowOf;                    // tree patient row -> grid row, -1 when hidden
     QVector<QVector<int>> m_visits;              // tree patient row -> its shown visits' tree rows
+    struct VisitSort {
+        QString key;
+        Qt::SortOrder order;
+    };
+    std::optional<VisitSort> m_visitSort;
 };
 
 } // namespace brevoro

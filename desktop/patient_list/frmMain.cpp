@@ -168,13 +168,18 @@ void frmMain::buildControls() {
     m_grid = new PatientVisitGrid(m_client);
     m_grid->setObjectName(QStringLiteral("ssugPatientVisitChargeList"));
     QFont gridFont = m_grid->font();
+    // The column widths were laid out for Arial's metrics; fontconfig maps the name to a metric-compatible
+    // face where Arial itself is missing.
+    gridFont.setFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
     gridFont.setBold(true);
     gridFont.setPointSize(9);
     m_grid->setFont(gridFont);
     m_grid->setStyleSheet(
-        QStringLiteral("QTreeView#ssugPatientVisitChargeList { background-color: %1; }"
-                       "QHeaderView::section { background-color: %2; color: white; font-size: 11pt; "
-                       "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
+        QStringLiteral(
+            "QTreeView#ssugPatientVisitChargeList { background-color: %1; }"
+            "QHeaderView#patientBandHeader::section { background-color: %2; color: white; font-size: 11pt; "
+            "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
             .arg(colornumber::toColor(colornumber::kGridGrey).name(),
                  colornumber::toColor(colornumber::kHeaderBlue).name()));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -193,6 +198,12 @@ void frmMain::buildControls() {
                                             : Qt::AscendingOrder;
             m_grid->header()->setSortIndicator(section, order);
             m_grid->gridModel().sort(section, order);
+        });
+    });
+    connect(m_grid, &PatientVisitGrid::visitHeaderClicked, this, [this](int column) {
+        handle([&] {
+            WaitCursor wait;
+            m_grid->sortVisitsBy(column);
         });
     });
 
