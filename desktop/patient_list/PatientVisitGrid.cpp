@@ -47,6 +47,7 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent)
     connect(header(), &QHeaderView::sectionMoved, this, &PatientVisitGrid::onSectionMoved);
     connect(header(), &QHeaderView::sectionResized, this, &PatientVisitGrid::onSectionResized);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_patientSortKey.clear();
         m_visitSortKey.clear();
         m_visitHeaderModel->reset();
         applyColumnWidths();
@@ -209,6 +210,25 @@ int PatientVisitGrid::visitSortColumn() const {
         if (shown[c].key == m_visitSortKey)
             return c;
     return -1;
+}
+
+namespace {
+// The order a click on a column's header asks for: ascending, or descending when the rows are already
+// sorted ascending by that column. The header's own indicator is not asked: it flips itself on a click.
+Qt::SortOrder nextOrder(const QString& key, const QString& sortedBy, Qt::SortOrder order) {
+    return key == sortedBy && order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+} // namespace
+
+void PatientVisitGrid::sortPatientsBy(int column) {
+    const QList<GridColumn>& shown = m_model->shownColumns(pvl::kPatientBand);
+    if (column < 0 || column >= shown.size())
+        return;
+    const QString key = shown[column].key;
+    m_patientSortOrder = nextOrder(key, m_patientSortKey, m_patientSortOrder);
+    m_patientSortKey = key;
+    header()->setSortIndicator(column, m_patientSortOrder);
+    m_model->sort(column, m_patientSortOrder);
 }
 
 void PatientVisitGrid::sortVisitsBy(int column) {

@@ -38,6 +38,10 @@ public:
     void expandAll();
     void collapseAll();
 
+    // A click on a patient column's header: sorts the patients by that column, ascending, or descending
+    // when they are already sorted ascending by it. Visits stay under their patient.
+    void sortPatientsBy(int column);
+
     // The header that leads a patient's visits while the patient is expanded (nullptr otherwise).
     QHeaderView* visitHeader(qint64 patientId) const;
     // A click on a visit column's header: sorts the visits within their patients by that column,
@@ -91,6 +95,8 @@ private:
     PatientVisitGridModel* m_model;
     VisitHeaderModel* m_visitHeaderModel;
     bool m_applyingWidths = false;
+    QString m_patientSortKey; // the column the patients are sorted by; empty when unsorted
+    Qt::SortOrder m_patientSortOrder = Qt::AscendingOrder;
     QString m_visitSortKey; // the column the visits are sorted by, kept across moves; empty when unsorted
     Qt::SortOrder m_visitSortOrder = Qt::AscendingOrder;
 };

@@ -122,6 +122,7 @@ void frmMain::buildControls() {
         auto* button = new QToolButton(m_client);
         button->setObjectName(QString::fromLatin1(place.name));
         button->setToolTip(QString::fromLatin1(place.toolTip));
+        button->setAccessibleName(button->toolTip()); // the button shows only its picture
         button->setIcon(icons[i++]);
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
@@ -188,16 +189,11 @@ void frmMain::buildControls() {
     connect(m_grid, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
     connect(m_grid, &PatientVisitGrid::rightClicked, this,
             [this](const QPoint& at) { m_mnuShortCut->popup(at); });
+    // Sorting a long list takes a moment: the hourglass stays up until it is done.
     connect(m_grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         handle([&] {
-            // Sorting a long list takes a moment: the hourglass stays up until it is done.
             WaitCursor wait;
-            const Qt::SortOrder order = m_grid->header()->sortIndicatorSection() == section &&
-                                                m_grid->header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                            ? Qt::DescendingOrder
-                                            : Qt::AscendingOrder;
-            m_grid->header()->setSortIndicator(section, order);
-            m_grid->gridModel().sort(section, order);
+            m_grid->sortPatientsBy(section);
         });
     });
     connect(m_grid, &PatientVisitGrid::visitHeaderClicked, this, [this](int column) {

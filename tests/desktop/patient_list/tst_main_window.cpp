@@ -16,6 +16,7 @@
 #include "desktop/patient_list/HelpDocuments.h"
 #include "desktop/patient_list/frmMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,7 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<test::FixtureDb> m_db;
     std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
     int m_programEnds = 0;
 
     ScriptedPrompts& prompts() { return m_prompts->prompts(); }
@@ -65,6 +68,43 @@ class MainWindowTest : public QObject {
                 return i;
         return -1;
     }
+    int widthOf(int band, const QString& key) { return model().layout().bands[band].find(key)->width; }
+    // Every change of the grid's model is checked by Qt's model tester while the window lives.
+    void testTheModel() {
+        m_modelTester = std::make_unique<QAbstractItemModelTester>(
+            &grid().gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+    // A new main window, as at the next start of the program.
+    void reopen() {
+        m_modelTester.reset();
+        FormSlot<frmMain>::release();
+        testTheModel();
+        open();
+    }
+    QList<qint64> visitOrder(qint64 patientId) {
+        QList<qint64> ids;
+        const QModelIndex p = patient(patientId);
+        for (int r = 1; r < model().rowCount(p); ++r)
+            ids.append(model().visitIdAt(model().index(r, 0, p)).value_or(0));
+        return ids;
+    }
+    QList<qint64> patientOrder() {
+        QList<qint64> ids;
+        for (int r = 0; r < model().rowCount(); ++r)
+            ids.append(model().patientIdAt(model().index(r, 0)));
+        return ids;
+    }
+    // The header that leads a patient's visits, once the grid has placed it.
+    QHeaderView* visitHeader(qint64 patientId) {
+        QHeaderView* header = grid().visitHeader(patientId);
+        if (header && !QTest::qWaitFor([&] { return header->isVisible() && header->width() > 0; }, 2000))
+            return nullptr;
+        return header;
+    }
+    void clickSection(QHeaderView& header, int section) {
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                          QPoint(header.sectionViewportPosition(section) + 4, header.height() / 2));
+    }
 
 private slots:
     void initTestCase() {
@@ -82,9 +122,11 @@ private slots:
         frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
         m_programEnds = 0;
         g_blnPocketPC = false;
+        testTheModel();
     }
 
     void cleanup() {
+        m_modelTester.reset();
         releaseAllForms();
         m_prompts.reset();
         deBrevoroPC::instance().closeAll();
@@ -101,6 +143,18 @@ private slots:
         window().ShowForm(0);
         QVERIFY(!button("cmdView")->isEnabled());
         QVERIFY(!window().findChild<QMenu*>("mnuTools")->menuAction()->isVisible());
+    }
+
+    void iconButtonsAreNamedByTheirToolTips() {
+        open();
+        const QList<QToolButton*> buttons = window().findChildren<QToolButton*>(
+            QRegularExpression(QStringLiteral("^cmd")), Qt::FindChildrenRecursively);
+        QCOMPARE(buttons.size(), 7);
+        for (const QToolButton* b : buttons) {
+            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+            QCOMPARE(b->accessibleName(), b->toolTip());
+        }
+        QCOMPARE(button("cmdView")->accessibleName(), QStringLiteral("View Record Details"));
     }
 
     void aFailedShowFormIsWrappedAndLeavesTheSplashUp() {
@@ -497,6 +551,130 @@ private slots:
         QCOMPARE(model().patientIdAt(model().index(0, 0)), 4);
         QCOMPARE(model().patientIdAt(model().index(2, 0)), 1); // the inactive patient is not shown
         QCOMPARE(model().visitIdAt(model().index(1, 0, patient(1))), std::optional<qint64>(10));
+    }
+
+    void aVisitHeaderSortsTheVisitsWithinTheirPatients() {
+        open();
+        grid().expandAll();
+        QHeaderView* header = visitHeader(1);
+        QVERIFY(header);
+        QCOMPARE(header->objectName(), QStringLiteral("visitBandHeader"));
+        grid().activate(visit(10));
+        const QList<qint64> patients = patientOrder();
+        const int location = slotOf(1, "Location_NV");
+
+        clickSection(*header, location);
+        QCOMPARE(visitOrder(1), QList<qint64>({10, 11})); // North, South
+        clickSection(*header, location);
+        QCOMPARE(visitOrder(1), QList<qint64>({11, 10}));
+        QCOMPARE(grid().visitSortOrder(), Qt::DescendingOrder);
+        QCOMPARE(patientOrder(), patients); // patients keep their places
+        QCOMPARE(model().visitIdAt(grid().activeRow()), std::optional<qint64>(10)); // still the active row
+        // Every patient's visit header shows the sort; the patient header does not.
+        QCOMPARE(visitHeader(3)->sortIndicatorSection(), location);
+        QCOMPARE(visitHeader(3)->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(grid().header()->sortIndicatorSection(), -1);
+
+        // Sorting the patients afterwards keeps each patient's visits in their sorted order.
+        grid().header()->sectionClicked(slotOf(0, "Last_Name_NV"));
+        QCOMPARE(visitOrder(1), QList<qint64>({11, 10}));
+        QCOMPARE(grid().visualRect(visit(11)).top(),
+                 grid().visualRect(model().index(1, 0, patient(1))).top());
+    }
+
+    void eachBandsColumnsAreSizedOnTheirOwn() {
+        open();
+        grid().expandAll();
+        QHeaderView* visits1 = visitHeader(1);
+        QHeaderView* visits3 = visitHeader(3);
+        QVERIFY(visits1 && visits3);
+        const int ptAcct = slotOf(0, "Patient_Account_NV");
+        const int chargingPhy = slotOf(1, "Charging_Phy");
+        QCOMPARE(ptAcct, chargingPhy); // the same slot in both bands
+        // Each band starts with its own width from the default layout.
+        QCOMPARE(grid().header()->sectionSize(ptAcct), 1500 / 15);
+        QCOMPARE(visits1->sectionSize(chargingPhy), 2500 / 15);
+
+        grid().header()->resizeSection(ptAcct, 200);
+        QCOMPARE(widthOf(0, "Patient_Account_NV"), 200 * 15);
+        QCOMPARE(widthOf(1, "Charging_Phy"), 2500);
+        QCOMPARE(visits1->sectionSize(chargingPhy), 2500 / 15);
+
+        visits1->resizeSection(chargingPhy, 300);
+        QCOMPARE(widthOf(1, "Charging_Phy"), 300 * 15);
+        QCOMPARE(visits3->sectionSize(chargingPhy), 300); // every patient's visit header follows
+        QCOMPARE(grid().header()->sectionSize(ptAcct), 200);
+        QCOMPARE(widthOf(0, "Patient_Account_NV"), 200 * 15);
+        // The visit cells stand under their own header.
+        const QRect cell = grid().visualRect(visit(10, chargingPhy));
+        QCOMPARE(cell.width(), 300);
+        QCOMPARE(cell.left(), visits1->geometry().left() + visits1->sectionViewportPosition(chargingPhy));
+    }
+
+    void eachBandsColumnsAreMovedOnTheirOwn() {
+        open();
+        grid().expandAll();
+        QHeaderView* visits1 = visitHeader(1);
+        QVERIFY(visits1);
+        const QStringList patientKeys = [&] {
+            QStringList keys;
+            for (const GridColumn& c : model().layout().bands[0].shown())
+                keys.append(c.key);
+            return keys;
+        }();
+
+        visits1->moveSection(slotOf(1, "Location_NV"), 0); // as a drag of the section would
+        QCOMPARE(slotOf(1, "Location_NV"), 0);
+        QCOMPARE(slotOf(1, "Add_To_Palm_BT"), 1);
+        QCOMPARE(model().layout().bands[0].shown().first().key, patientKeys.first());
+        QCOMPARE(visitHeader(3)->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Location"));
+        QCOMPARE(visits1->visualIndex(0), 0); // the header shows the band's order in its natural one
+        QCOMPARE(visit(10, 0).data().toString(), QStringLiteral("North"));
+        // A click on the moved column reaches the visit's own cell, and the Synch cell still toggles.
+        QCOMPARE(grid().indexAt(grid().visualRect(visit(10, 0)).center()), visit(10, 0));
+        const QModelIndex synch = visit(11, slotOf(1, "Add_To_Palm_BT"));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(synch).center());
+        QCOMPARE(stored("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = 11"), QStringLiteral("1"));
+
+        grid().header()->moveSection(slotOf(0, "Last_Name_NV"), 1);
+        QCOMPARE(slotOf(0, "Last_Name_NV"), 1);
+        QCOMPARE(slotOf(1, "Location_NV"), 0); // the visit band keeps its order
+        QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last Name"));
+    }
+
+    void theLayoutFileKeepsBothBandsForTheNextStart() {
+        open();
+        grid().expandAll();
+        QHeaderView* visits1 = visitHeader(1);
+        QVERIFY(visits1);
+        grid().header()->resizeSection(slotOf(0, "DOB_SD"), 90);
+        grid().header()->moveSection(slotOf(0, "Phone_NV"), 1);
+        visits1->resizeSection(slotOf(1, "Room_NV"), 120);
+        visits1->moveSection(slotOf(1, "Visit_Type_Desc_NV"), 0);
+        const GridLayout changed = model().layout();
+
+        window().close(); // the close box saves the layout
+        QCOMPARE(m_programEnds, 1);
+        reopen();
+        QCOMPARE(model().layout(), changed);
+        QCOMPARE(grid().header()->sectionSize(slotOf(0, "DOB_SD")), 90);
+        QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Phone"));
+        grid().expandAll();
+        QCOMPARE(visitHeader(1)->sectionSize(slotOf(1, "Room_NV")), 120);
+        QCOMPARE(visitHeader(1)->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Visit Type"));
+    }
+
+    void aClickOnAPatientHeaderSortsAscendingFirstThenDescending() {
+        open();
+        const int lastName = slotOf(0, "Last_Name_NV");
+        clickSection(*grid().header(), lastName);
+        QCOMPARE(patientOrder(), QList<qint64>({1, 3, 4})); // Able, Cole, Dunn
+        QCOMPARE(grid().header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickSection(*grid().header(), lastName);
+        QCOMPARE(patientOrder(), QList<qint64>({4, 3, 1}));
+        QCOMPARE(grid().header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void aFinishedHotSyncRefreshesTheRunningWindow() {
