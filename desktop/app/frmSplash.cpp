@@ -1,6 +1,8 @@
 #include "desktop/app/frmSplash.h"
 
+#include "common/ColumnNames.h"
 #include "common/Error.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HotSyncUsers.h"
@@ -78,17 +80,17 @@ void frmSplash::ShowForm() {
     QApplication::processEvents();
 
     setCaption(QStringLiteral("Loading Patient Table..."));
-    load(QStringLiteral("PatientList"));
+    load(cmd::PatientList);
     const QList<QPair<QString, QString>> lists = {
-        {QStringLiteral("Loading Allergy Table..."), QStringLiteral("AllergyList")},
-        {QStringLiteral("Loading Location Table..."), QStringLiteral("LocationList")},
-        {QStringLiteral("Loading Medication Table..."), QStringLiteral("MedicationList")},
-        {QStringLiteral("Loading Physician Table..."), QStringLiteral("PhysicianList")},
-        {QStringLiteral("Loading VisitType Table..."), QStringLiteral("VisitTypeList")},
-        {QStringLiteral("Loading CPT Table..."), QStringLiteral("CPTList")},
-        {QStringLiteral("Loading ICD9 Table..."), QStringLiteral("ICD9List")},
-        {QStringLiteral("Loading Modifier Table..."), QStringLiteral("ModifierList")},
-        {QStringLiteral("Loading Saved Preferences..."), QStringLiteral("Prefs")},
+        {QStringLiteral("Loading Allergy Table..."), cmd::AllergyList},
+        {QStringLiteral("Loading Location Table..."), cmd::LocationList},
+        {QStringLiteral("Loading Medication Table..."), cmd::MedicationList},
+        {QStringLiteral("Loading Physician Table..."), cmd::PhysicianList},
+        {QStringLiteral("Loading VisitType Table..."), cmd::VisitTypeList},
+        {QStringLiteral("Loading CPT Table..."), cmd::CPTList},
+        {QStringLiteral("Loading ICD9 Table..."), cmd::ICD9List},
+        {QStringLiteral("Loading Modifier Table..."), cmd::ModifierList},
+        {QStringLiteral("Loading Saved Preferences..."), cmd::Prefs},
     };
     for (const auto& [caption, command] : lists) {
         setCaption(caption);
@@ -97,13 +99,13 @@ void frmSplash::ShowForm() {
 
     // A HotSync that finished while the program was not running is not announced.
     step([&] {
-        ResultSet& prefs = de.rs(QStringLiteral("Prefs"));
+        ResultSet& prefs = de.rs(cmd::Prefs);
         if (prefs.isOpen() && prefs.recordCount() > 0)
             prefsrow::writeFlag(prefsrow::Flag::RefreshStatus, false);
     });
 
     setCaption(QStringLiteral("Loading Charging Physician Table..."));
-    load(QStringLiteral("ChargingPhysician"));
+    load(cmd::ChargingPhysician);
 
     if (!g_blnPocketPC)
         step([&] { CheckUsernames(); });
@@ -115,12 +117,12 @@ void frmSplash::ShowForm() {
 void frmSplash::CheckUsernames() {
     passUp(QStringLiteral("frmSplash"), QStringLiteral("CheckUsernames"), [&] {
         deBrevoroPC& de = deBrevoroPC::instance();
-        ResultSet& physicians = de.rs(QStringLiteral("ChargingPhysician"));
+        ResultSet& physicians = de.rs(cmd::ChargingPhysician);
         if (!physicians.isOpen())
-            de.run(QStringLiteral("ChargingPhysician"));
+            de.run(cmd::ChargingPhysician);
         QStringList known;
         for (int r = 0; r < physicians.recordCount(); ++r)
-            known.append(physicians.value(r, QStringLiteral("Charging_Physician_NV")).toString());
+            known.append(physicians.value(r, col::Charging_Physician_NV).toString());
         QStringList added;
         for (const QString& name : userNameSource()()) {
             // Names compare without regard to case, as the table's text does.
@@ -141,7 +143,7 @@ void frmSplash::CheckUsernames() {
             transaction.commit();
         }
         physicians.close();
-        de.run(QStringLiteral("ChargingPhysician"));
+        de.run(cmd::ChargingPhysician);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Utilities.h"
 #include "desktop/app/frmSplash.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
@@ -46,17 +47,17 @@ void runUpgradeStatement(deBrevoroPC& de, const QString& command) {
 } // namespace
 
 bool CheckForPatientType(deBrevoroPC& de) {
-    return probe(de, QStringLiteral("CheckForPatientTypeField"), errnum::kMissingParameterValue,
+    return probe(de, cmd::CheckForPatientTypeField, errnum::kMissingParameterValue,
                  QStringLiteral("CheckForPatientType"));
 }
 
 bool CheckForAssisting(deBrevoroPC& de) {
-    return probe(de, QStringLiteral("CheckForAssistingField"), errnum::kMissingParameterValue,
+    return probe(de, cmd::CheckForAssistingField, errnum::kMissingParameterValue,
                  QStringLiteral("CheckForAssisting"));
 }
 
 bool CheckForCPTFavoritesTable(deBrevoroPC& de) {
-    return probe(de, QStringLiteral("CPTFavoritesExist"), errnum::kTableNotFound,
+    return probe(de, cmd::CPTFavoritesExist, errnum::kTableNotFound,
                  QStringLiteral("CheckForCPTFavoritesTable"));
 }
 
@@ -73,7 +74,7 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
         }
         if (result.passes > 1 && previousPassAddedPatientType) {
             try {
-                de.execute(QStringLiteral("InitilizePatientType"), {0});
+                de.execute(cmd::InitilizePatientType, {0});
             } catch (const BrevoroError&) {
             }
         }
@@ -87,15 +88,15 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
             }
         };
         if (!present([&] { return CheckForPatientType(de); })) {
-            runUpgradeStatement(de, QStringLiteral("AddPatientType"));
+            runUpgradeStatement(de, cmd::AddPatientType);
             changed = addedPatientType = result.addedPatientType = true;
         }
         if (!present([&] { return CheckForAssisting(de); })) {
-            runUpgradeStatement(de, QStringLiteral("AddAssistingPhyField"));
+            runUpgradeStatement(de, cmd::AddAssistingPhyField);
             changed = result.addedAssisting = true;
         }
         if (!present([&] { return CheckForCPTFavoritesTable(de); })) {
-            runUpgradeStatement(de, QStringLiteral("CreateCPTFavoritesTable"));
+            runUpgradeStatement(de, cmd::CreateCPTFavoritesTable);
             changed = result.createdCptFavorites = true;
         }
         if (!changed)

@@ -1,15 +1,16 @@
 #include "desktop/core/PrefsRow.h"
 
+#include "common/ColumnNames.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/deBrevoroPC.h"
 
 namespace brevoro::prefsrow {
 
 namespace {
-const QString kCommand = QStringLiteral("Prefs");
+const QString kCommand = cmd::Prefs;
 
 QString column(Flag which) {
-    return which == Flag::RefreshStatus ? QStringLiteral("Refresh_Status_BT")
-                                        : QStringLiteral("Synch_Suppress_BT");
+    return which == Flag::RefreshStatus ? col::Refresh_Status_BT : col::Synch_Suppress_BT;
 }
 
 // The table holds one row; the statements name it by its lowest rowid in case a second row crept in.

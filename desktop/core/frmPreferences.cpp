@@ -1,5 +1,7 @@
 #include "desktop/core/frmPreferences.h"
 
+#include "common/ColumnNames.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/PasswordProtection.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/ResultSet.h"
@@ -31,18 +33,18 @@ ResultSet& runFresh(const QString& command, const QVariantList& params = {}) {
 
 // The stored value of a preference, or nothing when the row does not exist.
 std::optional<QString> storedPreference(const QString& name) {
-    ResultSet& rs = runFresh(QStringLiteral("GetPreference"), {name});
+    ResultSet& rs = runFresh(cmd::GetPreference, {name});
     if (rs.recordCount() == 0)
         return std::nullopt;
-    return rs.value(0, QStringLiteral("Preference_Value_NV")).toString();
+    return rs.value(0, col::Preference_Value_NV).toString();
 }
 
 void storePreference(const QString& name, const QString& value) {
     deBrevoroPC& de = deBrevoroPC::instance();
     if (storedPreference(name))
-        de.execute(QStringLiteral("UpdatePreferenceValue"), {value, name});
+        de.execute(cmd::UpdatePreferenceValue, {value, name});
     else
-        de.execute(QStringLiteral("InsertPreference"), {name, value});
+        de.execute(cmd::InsertPreference, {name, value});
 }
 
 template <typename Widget> Widget* named(QWidget* parent, const char* name) {
@@ -89,10 +91,10 @@ frmPreferences::frmPreferences()
 }
 
 void frmPreferences::Form_Load() {
-    ResultSet& states = runFresh(QStringLiteral("GetStates"));
+    ResultSet& states = runFresh(cmd::GetStates);
     m_cmbState->clear();
     for (int row = 0; row < states.recordCount(); ++row)
-        m_cmbState->addItem(states.value(row, QStringLiteral("State_Long_NV")).toString());
+        m_cmbState->addItem(states.value(row, col::State_Long_NV).toString());
     m_cmbState->setCurrentIndex(-1); // no state until one is stored or chosen
     if (const auto user = storedPreference(kUserName))
         m_txtUserName->setText(*user);

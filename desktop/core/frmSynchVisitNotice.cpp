@@ -1,5 +1,6 @@
 #include "desktop/core/frmSynchVisitNotice.h"
 
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PrefsRow.h"
 #include "desktop/core/ResultSet.h"
@@ -91,7 +92,7 @@ void frmSynchVisitNotice::Form_Deactivate() {
         });
     };
     try {
-        if (deBrevoroPC::instance().rs(QStringLiteral("Prefs")).isOpen())
+        if (deBrevoroPC::instance().rs(cmd::Prefs).isOpen())
             prefsrow::writeFlag(prefsrow::Flag::SynchSuppress, m_chkSuppress->isChecked());
     } catch (...) {
         closeNotice(); // closes whether or not the choice could be stored

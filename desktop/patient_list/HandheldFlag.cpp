@@ -1,5 +1,6 @@
 #include "desktop/patient_list/HandheldFlag.h"
 
+#include "common/ColumnNames.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/patient_list/RowAppearance.h"
 #include "desktop/patient_list/TreeWrites.h"
@@ -7,9 +8,9 @@
 namespace brevoro {
 
 namespace {
-const QString kFlag = QStringLiteral("Add_To_Palm_BT");
-const QString kInactive = QStringLiteral("Inactive_BT");
-const QString kType = QStringLiteral("Patient_Type_ID");
+const QString kFlag = col::Add_To_Palm_BT;
+const QString kInactive = col::Inactive_BT;
+const QString kType = col::Patient_Type_ID;
 } // namespace
 
 HandheldFlag::HandheldFlag(DbConnection& connection, PatientVisitTree& tree)

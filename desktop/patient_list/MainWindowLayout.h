@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/patient_list/MainWindowControls.h"
+
 #include <QRect>
 
 namespace brevoro::mainlayout {
@@ -16,17 +18,19 @@ constexpr int kNarrowFrameHeight = 350;
 constexpr int kLegendMargin = 100;
 
 struct ButtonPlace {
-    const char* name;
+    MainButton button;
     int left;
     int width;
     const char* toolTip;
 };
 // The button row, left to right (also the tab order).
-inline constexpr ButtonPlace kButtons[] = {
-    {"cmdAddPatient", 0, 1560, "Add Patient"},         {"cmdAddVisit", 1560, 1560, "Add Visit"},
-    {"cmdView", 3120, 1515, "View Record Details"},    {"cmdToPalm", 4640, 1575, "Synchronize"},
-    {"cmdExpandAll", 6200, 1515, "Expand All"},        {"cmdCollapseAll", 7715, 1545, "Collapse All"},
-    {"cmdActivate", 9240, 1515, "Activate/Inactivate"}};
+inline constexpr ButtonPlace kButtons[] = {{MainButton::cmdAddPatient, 0, 1560, "Add Patient"},
+                                           {MainButton::cmdAddVisit, 1560, 1560, "Add Visit"},
+                                           {MainButton::cmdView, 3120, 1515, "View Record Details"},
+                                           {MainButton::cmdToPalm, 4640, 1575, "Synchronize"},
+                                           {MainButton::cmdExpandAll, 6200, 1515, "Expand All"},
+                                           {MainButton::cmdCollapseAll, 7715, 1545, "Collapse All"},
+                                           {MainButton::cmdActivate, 9240, 1515, "Activate/Inactivate"}};
 
 bool isNarrowScreen(int screenWidthPixels);
 

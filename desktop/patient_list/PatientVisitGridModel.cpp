@@ -1,5 +1,6 @@
 #include "desktop/patient_list/PatientVisitGridModel.h"
 
+#include "common/ColumnNames.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/deBrevoroPCValues.h"
 #include "desktop/patient_list/PatientVisitLayout.h"
@@ -60,14 +61,11 @@ void PatientVisitGridModel::unbind() {
 }
 
 bool PatientVisitGridModel::patientHidden(int treeRow) const {
-    return rowAppearance(false, {}, m_tree->patientValue(treeRow, QStringLiteral("Inactive_BT")), m_prefs)
-        .hidden;
+    return rowAppearance(false, {}, m_tree->patientValue(treeRow, col::Inactive_BT), m_prefs).hidden;
 }
 
 bool PatientVisitGridModel::visitHidden(int treeRow, int visitRow) const {
-    return rowAppearance(true, {}, m_tree->visitValue(treeRow, visitRow, QStringLiteral("Inactive_BT")),
-                         m_prefs)
-        .hidden;
+    return rowAppearance(true, {}, m_tree->visitValue(treeRow, visitRow, col::Inactive_BT), m_prefs).hidden;
 }
 
 void PatientVisitGridModel::rebuildVisibleRows() {
@@ -214,12 +212,12 @@ RowAppearance PatientVisitGridModel::appearance(const QModelIndex& index) const 
     const int row = sourcePatientRow(index);
     switch (rowKind(index)) {
     case RowKind::Patient:
-        return rowAppearance(false, m_tree->patientValue(row, QStringLiteral("Add_To_Palm_BT")),
-                             m_tree->patientValue(row, QStringLiteral("Inactive_BT")), m_prefs);
+        return rowAppearance(false, m_tree->patientValue(row, col::Add_To_Palm_BT),
+                             m_tree->patientValue(row, col::Inactive_BT), m_prefs);
     case RowKind::Visit: {
         const int visitRow = visitRowAt(index);
-        return rowAppearance(true, m_tree->visitValue(row, visitRow, QStringLiteral("Add_To_Palm_BT")),
-                             m_tree->visitValue(row, visitRow, QStringLiteral("Inactive_BT")), m_prefs);
+        return rowAppearance(true, m_tree->visitValue(row, visitRow, col::Add_To_Palm_BT),
+                             m_tree->visitValue(row, visitRow, col::Inactive_BT), m_prefs);
     }
     case RowKind::VisitCaption:
     case RowKind::None:
@@ -300,7 +298,7 @@ QVariant PatientVisitGridModel::cellValue(int patientRow, int visitRow, const QS
     if (visitRow < 0) {
         if (key == pvl::kDisplayGender)
             return role == Qt::DisplayRole
-                       ? QVariant(genderWord(m_tree->patientValue(patientRow, QStringLiteral("Gender_CH"))))
+                       ? QVariant(genderWord(m_tree->patientValue(patientRow, col::Gender_CH)))
                        : QVariant();
         const int field = m_tree->patientFieldIndex(key);
         return field < 0 ? QVariant() : m_tree->data(m_tree->index(patientRow, field), role);
@@ -402,9 +400,8 @@ void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
             treeRowOf[i] = m_order[before[i].row()];
     QVector<QVariant> values(m_tree->patientCount());
     for (int r = 0; r < values.size(); ++r)
-        values[r] = key == pvl::kDisplayGender
-                        ? QVariant(genderWord(m_tree->patientValue(r, QStringLiteral("Gender_CH"))))
-                        : m_tree->patientValue(r, key);
+        values[r] = key == pvl::kDisplayGender ? QVariant(genderWord(m_tree->patientValue(r, col::Gender_CH)))
+                                               : m_tree->patientValue(r, key);
     std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) {
         const int c = compareFieldValues(values[a], values[b]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;

@@ -1,43 +1,43 @@
 #include "desktop/patient_list/PatientVisitLayout.h"
+#include "common/ColumnNames.h"
 
 namespace brevoro::patientvisitlayout {
 
 const QStringList& patientFields() {
-    static const QStringList fields{QStringLiteral("Patient_ID"),
-                                    QStringLiteral("Patient_Account_NV"),
-                                    QStringLiteral("Last_Name_NV"),
-                                    QStringLiteral("First_Name_NV"),
-                                    QStringLiteral("DOB_SD"),
-                                    QStringLiteral("Gender_CH"),
-                                    QStringLiteral("Phone_NV"),
-                                    QStringLiteral("Allergies_NV"),
-                                    QStringLiteral("Physician_Name_NV"),
-                                    QStringLiteral("Physician_ID"),
-                                    QStringLiteral("Charging_Physician_Name_NV"),
-                                    QStringLiteral("Last_Update_Date_DT"),
-                                    QStringLiteral("Add_To_Palm_BT"),
-                                    QStringLiteral("Inactive_BT"),
-                                    QStringLiteral("Patient_Type_ID")};
+    static const QStringList fields{col::Patient_ID,
+                                    col::Patient_Account_NV,
+                                    col::Last_Name_NV,
+                                    col::First_Name_NV,
+                                    col::DOB_SD,
+                                    col::Gender_CH,
+                                    col::Phone_NV,
+                                    col::Allergies_NV,
+                                    col::Physician_Name_NV,
+                                    col::Physician_ID,
+                                    col::Charging_Physician_Name_NV,
+                                    col::Last_Update_Date_DT,
+                                    col::Add_To_Palm_BT,
+                                    col::Inactive_BT,
+                                    col::Patient_Type_ID};
     return fields;
 }
 
 const QStringList& visitFields() {
-    static const QStringList fields{
-        QStringLiteral("Visit_ID"),           QStringLiteral("Patient_ID"),
-        QStringLiteral("Is_History_BT"),      QStringLiteral("Referring_NV"),
-        QStringLiteral("Location_NV"),        QStringLiteral("Room_NV"),
-        QStringLiteral("Notes_NV"),           QStringLiteral("DOA_SD"),
-        QStringLiteral("Discharge_SD"),       QStringLiteral("Medication_NV"),
-        QStringLiteral("Visit_Type_Desc_NV"), QStringLiteral("Complaint_NV"),
-        QStringLiteral("File_Path_NV"),       QStringLiteral("Last_Update_Date_DT"),
-        QStringLiteral("Add_To_Palm_BT"),     QStringLiteral("Inactive_BT"),
-        QStringLiteral("Assisting_NV")};
+    static const QStringList fields{col::Visit_ID,           col::Patient_ID,
+                                    col::Is_History_BT,      col::Referring_NV,
+                                    col::Location_NV,        col::Room_NV,
+                                    col::Notes_NV,           col::DOA_SD,
+                                    col::Discharge_SD,       col::Medication_NV,
+                                    col::Visit_Type_Desc_NV, col::Complaint_NV,
+                                    col::File_Path_NV,       col::Last_Update_Date_DT,
+                                    col::Add_To_Palm_BT,     col::Inactive_BT,
+                                    col::Assisting_NV};
     return fields;
 }
 
 namespace {
 struct Setting {
-    const char* key;
+    QString key;
     const char* caption;
     int width;
 };
@@ -51,7 +51,7 @@ GridBand boundBand(const QStringList& fields) {
 
 void show(GridBand& band, std::initializer_list<Setting> settings) {
     for (const Setting& s : settings)
-        if (GridColumn* c = band.find(QString::fromLatin1(s.key)))
+        if (GridColumn* c = band.find(s.key))
             *c = GridColumn{c->key, QString::fromLatin1(s.caption), s.width, false};
 }
 } // namespace
@@ -60,19 +60,19 @@ GridLayout defaultLayout() {
     GridBand patients = boundBand(patientFields());
     patients.columns.append(GridColumn{kDisplayGender, QStringLiteral("Gender"), 1100, false});
     patients.moveTo(kDisplayGender, 6);
-    patients.moveTo(QStringLiteral("Add_To_Palm_BT"), 0);
-    patients.moveTo(QStringLiteral("Physician_Name_NV"), 11);
-    patients.moveTo(QStringLiteral("Charging_Physician_Name_NV"), 10);
-    show(patients, {{"Add_To_Palm_BT", "Synch", 900},
-                    {"Patient_Account_NV", "PT Acct", 1500},
-                    {"Last_Name_NV", "Last Name", 2500},
-                    {"First_Name_NV", "First Name", 2000},
-                    {"DOB_SD", "DOB", 1200},
-                    {"Phone_NV", "Phone", 1500},
-                    {"Charging_Physician_Name_NV", "Charging Physician", 2500},
-                    {"Physician_Name_NV", "PCP", 2000},
-                    {"Last_Update_Date_DT", "Last Update", 2200}});
-    if (GridColumn* g = patients.find(QStringLiteral("Gender_CH"))) {
+    patients.moveTo(col::Add_To_Palm_BT, 0);
+    patients.moveTo(col::Physician_Name_NV, 11);
+    patients.moveTo(col::Charging_Physician_Name_NV, 10);
+    show(patients, {{col::Add_To_Palm_BT, "Synch", 900},
+                    {col::Patient_Account_NV, "PT Acct", 1500},
+                    {col::Last_Name_NV, "Last Name", 2500},
+                    {col::First_Name_NV, "First Name", 2000},
+                    {col::DOB_SD, "DOB", 1200},
+                    {col::Phone_NV, "Phone", 1500},
+                    {col::Charging_Physician_Name_NV, "Charging Physician", 2500},
+                    {col::Physician_Name_NV, "PCP", 2000},
+                    {col::Last_Update_Date_DT, "Last Update", 2200}});
+    if (GridColumn* g = patients.find(col::Gender_CH)) {
         g->caption = QStringLiteral("Gender");
         g->width = 1100;
     }
@@ -80,34 +80,34 @@ GridLayout defaultLayout() {
     GridBand visits = boundBand(visitFields());
     visits.columns.append(GridColumn{kChargingPhy, QStringLiteral("Charging Physician"), 2500, false});
     visits.moveTo(kChargingPhy, 2);
-    visits.moveTo(QStringLiteral("Add_To_Palm_BT"), 0);
-    visits.placeAfter(QStringLiteral("Assisting_NV"), QStringLiteral("Referring_NV"));
-    show(visits, {{"Add_To_Palm_BT", "Synch", 700},
-                  {"Referring_NV", "Referring Physician", 2500},
-                  {"Assisting_NV", "Assistant", 2500},
-                  {"Location_NV", "Location", 2500},
-                  {"Room_NV", "Room #", 1500},
-                  {"DOA_SD", "DOA", 1200},
-                  {"Discharge_SD", "Discharge", 1200},
-                  {"Visit_Type_Desc_NV", "Visit Type", 2000},
-                  {"Last_Update_Date_DT", "Last Update", 2200}});
+    visits.moveTo(col::Add_To_Palm_BT, 0);
+    visits.placeAfter(col::Assisting_NV, col::Referring_NV);
+    show(visits, {{col::Add_To_Palm_BT, "Synch", 700},
+                  {col::Referring_NV, "Referring Physician", 2500},
+                  {col::Assisting_NV, "Assistant", 2500},
+                  {col::Location_NV, "Location", 2500},
+                  {col::Room_NV, "Room #", 1500},
+                  {col::DOA_SD, "DOA", 1200},
+                  {col::Discharge_SD, "Discharge", 1200},
+                  {col::Visit_Type_Desc_NV, "Visit Type", 2000},
+                  {col::Last_Update_Date_DT, "Last Update", 2200}});
     return GridLayout{{patients, visits}};
 }
 
 void applyFixedSettings(GridLayout& layout) {
     GridBand& patients = layout.bands[kPatientBand];
     GridBand& visits = layout.bands[kVisitBand];
-    if (GridColumn* c = patients.find(QStringLiteral("Patient_Type_ID")))
+    if (GridColumn* c = patients.find(col::Patient_Type_ID))
         c->hidden = true;
-    if (GridColumn* c = visits.find(QStringLiteral("Assisting_NV"))) {
+    if (GridColumn* c = visits.find(col::Assisting_NV)) {
         c->caption = QStringLiteral("Assistant");
         c->width = 2500;
     }
-    visits.placeAfter(QStringLiteral("Assisting_NV"), QStringLiteral("Referring_NV"));
+    visits.placeAfter(col::Assisting_NV, col::Referring_NV);
     for (GridBand* band : {&patients, &visits})
-        if (GridColumn* c = band->find(QStringLiteral("Add_To_Palm_BT")))
+        if (GridColumn* c = band->find(col::Add_To_Palm_BT))
             c->hidden = false;
-    if (GridColumn* c = patients.find(QStringLiteral("Charging_Physician_Name_NV")))
+    if (GridColumn* c = patients.find(col::Charging_Physician_Name_NV))
         c->caption = QStringLiteral("Charging Physician");
     if (GridColumn* c = visits.find(kChargingPhy))
         c->caption = QStringLiteral("Charging Physician");

@@ -1,5 +1,7 @@
 #include "desktop/patient_list/RecordCommands.h"
 
+#include "common/ColumnNames.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/RowAppearance.h"
@@ -10,8 +12,8 @@
 namespace brevoro::recordcommands {
 
 namespace {
-const QString kFlag = QStringLiteral("Add_To_Palm_BT");
-const QString kInactive = QStringLiteral("Inactive_BT");
+const QString kFlag = col::Add_To_Palm_BT;
+const QString kInactive = col::Inactive_BT;
 
 // Closes a shared result set when the scope ends, also on an error.
 class CloseOnExit {
@@ -32,36 +34,36 @@ private:
 
 void deleteVisit(deBrevoroPC& de, qint64 visitId) {
     DbConnection::Transaction transaction(de.BrevoroConnPC());
-    de.execute(QStringLiteral("DeleteCharges"), {visitId});
-    de.execute(QStringLiteral("DeleteVisit"), {visitId});
+    de.execute(cmd::DeleteCharges, {visitId});
+    de.execute(cmd::DeleteVisit, {visitId});
     transaction.commit();
 }
 
 void deletePatient(deBrevoroPC& de, qint64 patientId) {
     DbConnection::Transaction transaction(de.BrevoroConnPC());
     {
-        CloseOnExit closer(de, QStringLiteral("RetrieveVisits"));
-        if (de.isOpen(QStringLiteral("RetrieveVisits")))
-            de.close(QStringLiteral("RetrieveVisits"));
-        ResultSet& visits = de.run(QStringLiteral("RetrieveVisits"), {patientId});
+        CloseOnExit closer(de, cmd::RetrieveVisits);
+        if (de.isOpen(cmd::RetrieveVisits))
+            de.close(cmd::RetrieveVisits);
+        ResultSet& visits = de.run(cmd::RetrieveVisits, {patientId});
         QList<qint64> visitIds;
         for (int r = 0; r < visits.recordCount(); ++r)
-            visitIds.append(visits.value(r, QStringLiteral("Visit_ID")).toLongLong());
+            visitIds.append(visits.value(r, col::Visit_ID).toLongLong());
         if (!visitIds.isEmpty()) {
             for (qint64 visitId : visitIds)
-                de.execute(QStringLiteral("DeleteCharges"), {visitId});
-            de.execute(QStringLiteral("DeleteVisits"), {patientId});
+                de.execute(cmd::DeleteCharges, {visitId});
+            de.execute(cmd::DeleteVisits, {patientId});
         }
     }
-    de.execute(QStringLiteral("DeletePatient"), {patientId});
+    de.execute(cmd::DeletePatient, {patientId});
     transaction.commit();
 }
 
 bool isPatientActive(deBrevoroPC& de, qint64 patientId) {
-    CloseOnExit closer(de, QStringLiteral("IsPatientInactive"));
-    if (de.isOpen(QStringLiteral("IsPatientInactive")))
-        de.close(QStringLiteral("IsPatientInactive"));
-    return de.run(QStringLiteral("IsPatientInactive"), {patientId}).recordCount() > 0;
+    CloseOnExit closer(de, cmd::IsPatientInactive);
+    if (de.isOpen(cmd::IsPatientInactive))
+        de.close(cmd::IsPatientInactive);
+    return de.run(cmd::IsPatientInactive, {patientId}).recordCount() > 0;
 }
 
 bool toggleActive(deBrevoroPC& de, PatientVisitTree& tree, qint64 patientId, std::optional<qint64> visitId) {

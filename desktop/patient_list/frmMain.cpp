@@ -1,6 +1,8 @@
 #include "desktop/patient_list/frmMain.h"
 
+#include "common/ColumnNames.h"
 #include "common/Error.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PatientVisitTree.h"
@@ -35,8 +37,8 @@ namespace ml = mainlayout;
 namespace pvl = patientvisitlayout;
 
 namespace {
-const QString kPatientList = QStringLiteral("PatientList");
-const QString kPrefs = QStringLiteral("Prefs");
+const QString kPatientList = cmd::PatientList;
+const QString kPrefs = cmd::Prefs;
 
 QString swatchStyle(qint64 colorNumber) {
     return QStringLiteral("background-color: %1; border: 1px solid black;")
@@ -53,9 +55,9 @@ ResultSet& openPrefs() {
 
 RowPrefs rowPrefs(const ResultSet& prefs) {
     RowPrefs p;
-    p.showInactive = isTrue(prefs.value(0, QStringLiteral("Archive_Records_BT")));
-    p.inactiveColor = prefs.value(0, QStringLiteral("Archive_Rec_Color_IN")).toLongLong();
-    p.toHandheldColor = prefs.value(0, QStringLiteral("To_HH_Color_IN")).toLongLong();
+    p.showInactive = isTrue(prefs.value(0, col::Archive_Records_BT));
+    p.inactiveColor = prefs.value(0, col::Archive_Rec_Color_IN).toLongLong();
+    p.toHandheldColor = prefs.value(0, col::To_HH_Color_IN).toLongLong();
     return p;
 }
 } // namespace
@@ -120,28 +122,23 @@ void frmMain::buildControls() {
     int i = 0;
     for (const ml::ButtonPlace& place : ml::kButtons) {
         auto* button = new QToolButton(m_client);
-        button->setObjectName(QString::fromLatin1(place.name));
+        button->setObjectName(QString::fromLatin1(controlName(place.button)));
         button->setToolTip(QString::fromLatin1(place.toolTip));
         button->setAccessibleName(button->toolTip()); // the button shows only its picture
         button->setIcon(icons[i++]);
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
         button->setGeometry(ml::toPixels(QRect(place.left, ml::kButtonTop, place.width, ml::kButtonHeight)));
-        m_buttons.insert(button->objectName(), button);
+        m_buttons[std::size_t(place.button)] = button;
     }
-    m_cmdActivate = m_buttons.value(QStringLiteral("cmdActivate"));
-    connect(m_buttons.value(QStringLiteral("cmdAddPatient")), &QToolButton::clicked, this,
+    m_cmdActivate = button(MainButton::cmdActivate);
+    connect(button(MainButton::cmdAddPatient), &QToolButton::clicked, this,
             [this] { cmdAddPatient_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdAddVisit")), &QToolButton::clicked, this,
-            [this] { cmdAddVisit_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdView")), &QToolButton::clicked, this,
-            [this] { cmdView_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdToPalm")), &QToolButton::clicked, this,
-            [this] { cmdToPalm_Click(); });
-    connect(m_buttons.value(QStringLiteral("cmdExpandAll")), &QToolButton::clicked, this,
-            [this] { expandAll(); });
-    connect(m_buttons.value(QStringLiteral("cmdCollapseAll")), &QToolButton::clicked, this,
-            [this] { collapseAll(); });
+    connect(button(MainButton::cmdAddVisit), &QToolButton::clicked, this, [this] { cmdAddVisit_Click(); });
+    connect(button(MainButton::cmdView), &QToolButton::clicked, this, [this] { cmdView_Click(); });
+    connect(button(MainButton::cmdToPalm), &QToolButton::clicked, this, [this] { cmdToPalm_Click(); });
+    connect(button(MainButton::cmdExpandAll), &QToolButton::clicked, this, [this] { expandAll(); });
+    connect(button(MainButton::cmdCollapseAll), &QToolButton::clicked, this, [this] { collapseAll(); });
     connect(m_cmdActivate, &QToolButton::clicked, this, [this] { cmdActivate_Click(); });
 
     m_frame1 = new QFrame(m_client);
@@ -212,8 +209,8 @@ void frmMain::buildControls() {
 }
 
 void frmMain::Form_Load() {
-    m_actions.value(QStringLiteral("mnuFilePreferences"))->setVisible(false);
-    m_actions.value(QStringLiteral("mnuFileSep2"))->setVisible(false);
+    menuItem(MainMenuItem::mnuFilePreferences)->setVisible(false);
+    menuItem(MainMenuItem::mnuFileSep2)->setVisible(false);
     showSwatchColors();
     applyLayout();
     m_poll.attach(*m_tmrSynch, this);
@@ -223,9 +220,8 @@ void frmMain::Form_Load() {
 
 void frmMain::showSwatchColors() {
     const ResultSet& prefs = openPrefs();
-    m_picArchiveRecs->setStyleSheet(
-        swatchStyle(prefs.value(0, QStringLiteral("Archive_Rec_Color_IN")).toLongLong()));
-    m_picToPalm->setStyleSheet(swatchStyle(prefs.value(0, QStringLiteral("To_HH_Color_IN")).toLongLong()));
+    m_picArchiveRecs->setStyleSheet(swatchStyle(prefs.value(0, col::Archive_Rec_Color_IN).toLongLong()));
+    m_picToPalm->setStyleSheet(swatchStyle(prefs.value(0, col::To_HH_Color_IN).toLongLong()));
 }
 
 void frmMain::ShowForm(int p_intRole) {
@@ -233,9 +229,10 @@ void frmMain::ShowForm(int p_intRole) {
         m_intRole = p_intRole;
         if (!m_loaded)
             Form_Load();
-        for (const char* name : {"mnuViewSep1", "mnuViewShowAll", "mnuViewShowOmbrix", "mnuViewShowBrevoro"})
-            m_actions.value(QString::fromLatin1(name))->setVisible(false);
-        m_buttons.value(QStringLiteral("cmdView"))->setEnabled(m_intRole > 0);
+        for (MainMenuItem item : {MainMenuItem::mnuViewSep1, MainMenuItem::mnuViewShowAll,
+                                  MainMenuItem::mnuViewShowOmbrix, MainMenuItem::mnuViewShowBrevoro})
+            menuItem(item)->setVisible(false);
+        button(MainButton::cmdView)->setEnabled(m_intRole > 0);
         m_mnuTools->menuAction()->setVisible((m_intRole & 4) != 0);
         MainRefreshData();
         MainRebindData();
@@ -273,8 +270,8 @@ void frmMain::MainRefreshData() {
         de.open(kPatientList);
     else
         list.requery();
-    const bool showInactive = isTrue(openPrefs().value(0, QStringLiteral("Archive_Records_BT")));
-    m_actions.value(QStringLiteral("mnuViewInactiveRecs"))->setChecked(showInactive);
+    const bool showInactive = isTrue(openPrefs().value(0, col::Archive_Records_BT));
+    menuItem(MainMenuItem::mnuViewInactiveRecs)->setChecked(showInactive);
 }
 
 void frmMain::MainRebindData() {
@@ -355,8 +352,8 @@ void frmMain::onActiveRowChanged(const QModelIndex& current) {
     m_grid->selectActiveRow();
     const std::optional<qint64> visit = model.visitIdAt(current);
     const QVariant inactive =
-        visit ? patientList()->visitValueById(*visit, QStringLiteral("Inactive_BT"))
-              : patientList()->patientValueById(model.patientIdAt(current), QStringLiteral("Inactive_BT"));
+        visit ? patientList()->visitValueById(*visit, col::Inactive_BT)
+              : patientList()->patientValueById(model.patientIdAt(current), col::Inactive_BT);
     showActivatePicture(isTrue(inactive));
 }
 
@@ -367,11 +364,11 @@ void frmMain::showActivatePicture(bool recordInactive) {
 
 void frmMain::mnuViewInactiveRecs_Click() {
     handle([&] {
-        QAction* item = m_actions.value(QStringLiteral("mnuViewInactiveRecs"));
+        QAction* item = menuItem(MainMenuItem::mnuViewInactiveRecs);
         // The action is checkable, so a click from the menu has already inverted it.
         const bool checked = item->isChecked();
         m_check1->setChecked(checked);
-        openPrefs().setValue(0, QStringLiteral("Archive_Records_BT"), checked);
+        openPrefs().setValue(0, col::Archive_Records_BT, checked);
         MainRefreshData();
         MainRebindData();
     });
@@ -380,8 +377,7 @@ void frmMain::mnuViewInactiveRecs_Click() {
 void frmMain::chooseRowColor(bool inactiveColor) {
     // Any failure, the dialog's cancel included, ends the command quietly.
     try {
-        const QString field =
-            inactiveColor ? QStringLiteral("Archive_Rec_Color_IN") : QStringLiteral("To_HH_Color_IN");
+        const QString field = inactiveColor ? col::Archive_Rec_Color_IN : col::To_HH_Color_IN;
         ResultSet& prefs = openPrefs();
         const std::optional<QColor> chosen = PromptService::current().chooseColor(
             this, QString(), colornumber::toColor(prefs.value(0, field).toLongLong()));

@@ -3,11 +3,12 @@
 #include "desktop/core/HotSyncPoll.h"
 #include "desktop/patient_list/HandheldFlag.h"
 #include "desktop/patient_list/HelpDocuments.h"
+#include "desktop/patient_list/MainWindowControls.h"
 #include "desktop/patient_list/PatientVisitGrid.h"
 
-#include <QHash>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -86,8 +87,10 @@ private:
     void buildControls();
     void buildMenus();
     void connectToolsMenu();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+    QAction* addItem(QMenu* menu, MainMenuItem item, const QString& caption, const QKeySequence& shortcut,
                      std::function<void()> handler);
+    QAction* menuItem(MainMenuItem item) const { return m_menuItems[std::size_t(item)]; }
+    QToolButton* button(MainButton button) const { return m_buttons[std::size_t(button)]; }
     void Form_Load();
     void saveGridLayout();
     void onActiveRowChanged(const QModelIndex& current);
@@ -122,7 +125,7 @@ private:
     QLabel* m_picArchiveRecs = nullptr;
     QLabel* m_lblArchive = nullptr;
     QCheckBox* m_check1 = nullptr;
-    QHash<QString, QToolButton*> m_buttons;
+    std::array<QToolButton*, kMainButtonCount> m_buttons{};
     QToolButton* m_cmdActivate = nullptr;
     QIcon m_imgActivate;
     QIcon m_imgInactivate;
@@ -133,7 +136,7 @@ private:
     QMenu* m_mnuFile = nullptr;
     QMenu* m_mnuShortCut = nullptr;
     QMenu* m_mnuTools = nullptr;
-    QHash<QString, QAction*> m_actions;
+    std::array<QAction*, kMainMenuItemCount> m_menuItems{};
 };
 
 } // namespace brevoro

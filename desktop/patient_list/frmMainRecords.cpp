@@ -1,6 +1,7 @@
 #include "desktop/patient_list/frmMain.h"
 
 #include "common/Error.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PrefsRow.h"
@@ -133,9 +134,9 @@ void frmMain::mnuDeleteRecord_Click() {
 
 void frmMain::offerVisitNotice() {
     deBrevoroPC& de = deBrevoroPC::instance();
-    ResultSet& prefs = de.rs(QStringLiteral("Prefs"));
+    ResultSet& prefs = de.rs(cmd::Prefs);
     if (!prefs.isOpen())
-        de.run(QStringLiteral("Prefs"));
+        de.run(cmd::Prefs);
     if (prefs.isOpen() && !prefsrow::flag(prefs, prefsrow::Flag::SynchSuppress))
         FormSlot<frmSynchVisitNotice>::get().ShowForm(this);
 }

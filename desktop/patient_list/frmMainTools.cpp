@@ -50,21 +50,21 @@ template <typename Form> void frmMain::openEditor(bool readRefresh, const QStrin
 }
 
 void frmMain::connectToolsMenu() {
-    auto on = [this](const char* item, std::function<void()> handler) {
-        connect(m_actions.value(QString::fromLatin1(item)), &QAction::triggered, this,
-                [handler = std::move(handler)] { handler(); });
+    auto on = [this](MainMenuItem item, std::function<void()> handler) {
+        connect(menuItem(item), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     };
-    on("mnuToolsLLAdminAllergies", [this] { openEditor<frmAllergies>(true, cmd::AllergyList); });
-    on("mnuToolsLLAdminMedication", [this] { openEditor<frmMedications>(true, cmd::MedicationList); });
-    on("mnuToolsLLAdminLocation", [this] { openEditor<frmLocations>(true, {}); });
-    on("mnuToolsLLAdminVisitType", [this] { openEditor<frmVisitTypes>(true, {}); });
-    on("mnuToolsLLAdminCPT", [this] { openEditor<frmCPTCodes>(false, {}); });
-    on("mnuCPTFavorites", [this] { openEditor<frmCPTFavorites>(false, {}); });
-    on("mnuToolsLLAdminModifier", [this] { openEditor<frmModifiers>(false, {}); });
-    on("mnuToolsLLAdminICD9", [this] { openEditor<frmICD9Codes>(false, {}); });
-    on("mnuToolsLLAdminEM", [this] { openEditor<frmEMICDCodes>(false, {}); });
-    on("mnuToolsLLAdminPhysician", [this] { openEditor<frmPhysicians>(true, {}); });
-    on("mnuUsernames", [this] { openEditor<frmUsernames>(true, cmd::ChargingPhysician); });
+    on(MainMenuItem::mnuToolsLLAdminAllergies, [this] { openEditor<frmAllergies>(true, cmd::AllergyList); });
+    on(MainMenuItem::mnuToolsLLAdminMedication,
+       [this] { openEditor<frmMedications>(true, cmd::MedicationList); });
+    on(MainMenuItem::mnuToolsLLAdminLocation, [this] { openEditor<frmLocations>(true, {}); });
+    on(MainMenuItem::mnuToolsLLAdminVisitType, [this] { openEditor<frmVisitTypes>(true, {}); });
+    on(MainMenuItem::mnuToolsLLAdminCPT, [this] { openEditor<frmCPTCodes>(false, {}); });
+    on(MainMenuItem::mnuCPTFavorites, [this] { openEditor<frmCPTFavorites>(false, {}); });
+    on(MainMenuItem::mnuToolsLLAdminModifier, [this] { openEditor<frmModifiers>(false, {}); });
+    on(MainMenuItem::mnuToolsLLAdminICD9, [this] { openEditor<frmICD9Codes>(false, {}); });
+    on(MainMenuItem::mnuToolsLLAdminEM, [this] { openEditor<frmEMICDCodes>(false, {}); });
+    on(MainMenuItem::mnuToolsLLAdminPhysician, [this] { openEditor<frmPhysicians>(true, {}); });
+    on(MainMenuItem::mnuUsernames, [this] { openEditor<frmUsernames>(true, cmd::ChargingPhysician); });
 }
 
 void frmMain::openDocument(helpdocs::Document document) {
