@@ -1,5 +1,6 @@
-#include "desktop/core/deBrevoroPC.h"
+#include "common/ColumnNames.h"
 #include "desktop/app/modMain.h"
+#include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ TEST_F(SchemaUpgrade, OldFileTakesTwoPassesAndResetsPatientTypes) {
     EXPECT_EQ(r.passes, 2);
     EXPECT_TRUE(r.addedPatientType && r.addedAssisting && r.createdCptFavorites);
     EXPECT_TRUE(de.BrevoroConnPC().isOpen());
-    EXPECT_EQ(columns(db, QStringLiteral("Patient_T")).indexOf(QStringLiteral("Patient_Type_ID")), 14);
-    EXPECT_EQ(columns(db, QStringLiteral("Visit_T")).indexOf(QStringLiteral("Assisting_NV")), 16);
+    EXPECT_EQ(columns(db, tbl::Patient_T).indexOf(col::Patient_Type_ID), 14);
+    EXPECT_EQ(columns(db, tbl::Visit_T).indexOf(col::Assisting_NV), 16);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Patient_T WHERE Patient_Type_ID IS NOT 0")),
               QStringLiteral("0"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'lkPalmCPT_T'")),

@@ -1,11 +1,11 @@
 // The whole start-up on real files: registry, upgrade, splash, main window, and its failure reports.
 #include "common/Utilities.h"
+#include "desktop/app/frmSplash.h"
+#include "desktop/app/modMain.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
-#include "desktop/app/frmSplash.h"
-#include "desktop/app/modMain.h"
 #include "desktop/patient_list/frmMain.h"
 #include "support/FixtureDb.h"
 

@@ -2,6 +2,7 @@
 // the running program show the sync notice once, refresh, and clear the flag — also under a modal
 // window, whose own event loop keeps the poll's timer running.
 #include "desktop/codes/frmEMICDCodes.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/HotSyncPoll.h"
 #include "desktop/core/PromptService.h"
@@ -46,7 +47,7 @@ private slots:
     void init() {
         m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::WithCodes);
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        deBrevoroPC::instance().open(QStringLiteral("Prefs"));
+        deBrevoroPC::instance().open(cmd::Prefs);
         m_refreshes = 0;
         m_noticeVisibleDuringRefresh = false;
         m_waitCursorDuringRefresh = false;
@@ -99,7 +100,7 @@ private slots:
         frmSyncNotice::refreshAction() = m_originalRefresh;
         frmMain& main = FormSlot<frmMain>::get();
         main.ShowForm(4);
-        PatientVisitTree& list = deBrevoroPC::instance().tree(QStringLiteral("PatientList"));
+        PatientVisitTree& list = deBrevoroPC::instance().tree(cmd::PatientList);
         const int before = list.patientCount();
 
         m_db->exec(
@@ -177,8 +178,8 @@ private slots:
     void theRefreshRequeriesAnOpenIcd9FavouritesList() {
         frmSyncNotice::refreshAction() = m_originalRefresh;
         deBrevoroPC& de = deBrevoroPC::instance();
-        de.open(QStringLiteral("EMICD9List"));
-        ResultSet& favorites = de.rs(QStringLiteral("EMICD9List"));
+        de.open(cmd::EMICD9List);
+        ResultSet& favorites = de.rs(cmd::EMICD9List);
         const int before = favorites.recordCount();
         FormSlot<frmEMICDCodes>::get().adodcList.setRecordset(&favorites);
 
@@ -190,7 +191,7 @@ private slots:
 
         // A closed window holds no set and is neither refreshed nor opened.
         FormSlot<frmEMICDCodes>::get().adodcList.unbind();
-        de.close(QStringLiteral("EMICD9List"));
+        de.close(cmd::EMICD9List);
         refreshOpenWindows();
         QVERIFY(!favorites.isOpen());
     }

@@ -1,5 +1,6 @@
 // The core's small dialogs driven by their control names: pick list, date picker, about box,
 // preferences and the synchronise-visit advice.
+#include "common/ColumnNames.h"
 #include "common/Utilities.h"
 #include "desktop/app/WindowWiring.h"
 #include "desktop/core/FormSlot.h"
@@ -90,11 +91,10 @@ private:
 };
 
 ResultSet& allergySource(ResultSet& set) {
-    set.load({QStringLiteral("Allergy_ID"), QStringLiteral("Allergy_Desc_NV")},
-             {{1, QStringLiteral("Penicillin")},
-              {2, QStringLiteral("Latex")},
-              {3, QVariant()},
-              {4, QStringLiteral("Aspirin")}});
+    set.load({col::Allergy_ID, col::Allergy_Desc_NV}, {{1, QStringLiteral("Penicillin")},
+                                                       {2, QStringLiteral("Latex")},
+                                                       {3, QVariant()},
+                                                       {4, QStringLiteral("Aspirin")}});
     return set;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "list_fixture_support.h"
@@ -10,9 +11,9 @@ namespace brevoro::test {
 struct ListEnv {
     ListEnv() : db(makeListFixture()) {
         de.BrevoroConnPC().open(db->path());
-        de.open(QStringLiteral("PatientList"));
+        de.open(cmd::PatientList);
     }
-    PatientVisitTree& tree() { return de.tree(QStringLiteral("PatientList")); }
+    PatientVisitTree& tree() { return de.tree(cmd::PatientList); }
     QString scalar(const QString& sql) const { return db->scalar(sql); }
     // "id:flag" of a table's rows in key order, e.g. "10:0 11:1 12:0".
     QString flags(const QString& table, const QString& key, const QString& column,

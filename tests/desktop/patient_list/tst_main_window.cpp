@@ -1,4 +1,5 @@
 // The main window driven by its control names over the small list fixture, with scripted prompts.
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
@@ -116,7 +117,7 @@ private slots:
         m_db = test::makeListFixture();
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
         g_strDatabasePath = m_db->path();
-        deBrevoroPC::instance().open(QStringLiteral("Prefs"));
+        deBrevoroPC::instance().open(cmd::Prefs);
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
         frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
