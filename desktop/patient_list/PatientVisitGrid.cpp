@@ -9,29 +9,17 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
+#include <QStyleOption>
 
 namespace brevoro {
 
 namespace pvl = patientvisitlayout;
 
-namespace {
-// Places the index widgets (the visit headers) on the whole rectangle the view gives their index.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex&) const override {
-        editor->setGeometry(option.rect);
-    }
-};
-} // namespace
-
 PatientVisitGrid::PatientVisitGrid(QWidget* parent)
     : QTreeView(parent), m_model(new PatientVisitGridModel(this)),
-      m_visitHeaderModel(new VisitHeaderModel(*m_model, this)) {
+      m_visitHeaderModel(new VisitHeaderModel(*m_model, this)), m_visitHeader(makeVisitHeader()) {
     setModel(m_model);
-    setItemDelegate(new GridDelegate(this));
+    setMouseTracking(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -51,20 +39,22 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent)
         m_visitSortKey.clear();
         m_visitHeaderModel->reset();
         applyColumnWidths();
-        syncVisitHeaders();
+        placeVisitHeader({});
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { applyColumnWidths(); });
     connect(m_model, &PatientVisitGridModel::bandLayoutChanged, this, [this](int band) {
         if (band != pvl::kVisitBand)
             return;
         m_visitHeaderModel->captionsChanged();
-        forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+        applyVisitHeader();
         updateGeometries();
         viewport()->update();
     });
+    // Sorted rows take the header's caption row with them.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this,
+            [this] { placeVisitHeader(m_visitHeaderRow); });
+    connect(this, &QTreeView::collapsed, this, [this] { placeVisitHeader({}); });
     connect(m_model, &PatientVisitGridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(this, &QTreeView::expanded, this, [this] { syncVisitHeaders(); });
-    connect(this, &QTreeView::collapsed, this, [this] { syncVisitHeaders(); });
 }
 
 PatientVisitGrid::~PatientVisitGrid() = default;
@@ -83,7 +73,7 @@ void PatientVisitGrid::applyColumnWidths() {
             setColumnWidth(slot, mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot)));
     }
     m_applyingWidths = false;
-    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+    applyVisitHeader();
 }
 
 QModelIndex PatientVisitGrid::activeRow() const {
@@ -109,12 +99,11 @@ void PatientVisitGrid::expandPatient(qint64 patientId) {
 
 void PatientVisitGrid::expandAll() {
     QTreeView::expandAll();
-    syncVisitHeaders();
 }
 
 void PatientVisitGrid::collapseAll() {
     QTreeView::collapseAll();
-    syncVisitHeaders();
+    placeVisitHeader({});
 }
 
 PatientVisitGrid::ViewState PatientVisitGrid::saveViewState() const {
@@ -141,42 +130,31 @@ void PatientVisitGrid::restoreViewState(const ViewState& state) {
 
 // --- the visit band's headers ------------------------------------------------------------------------
 
-template <typename Fn> void PatientVisitGrid::forEachVisitHeader(Fn&& fn) const {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex patient = m_model->index(r, 0);
-        if (m_model->rowCount(patient) == 0)
-            continue;
-        if (auto* h = qobject_cast<QHeaderView*>(indexWidget(m_model->index(0, 0, patient))))
-            fn(*h);
-    }
-}
-
-QHeaderView* PatientVisitGrid::visitHeader(qint64 patientId) const {
+QHeaderView* PatientVisitGrid::visitHeader(qint64 patientId) {
     const QModelIndex patient = m_model->patientIndex(patientId);
     if (!patient.isValid() || m_model->rowCount(patient) == 0)
         return nullptr;
-    return qobject_cast<QHeaderView*>(indexWidget(m_model->index(0, 0, patient)));
+    placeVisitHeader(m_model->index(0, 0, patient));
+    return m_visitHeader->isVisible() ? m_visitHeader : nullptr;
 }
 
-void PatientVisitGrid::syncVisitHeaders() {
-    // An expanded patient's visits are led by a header of their own; a collapsed one needs none.
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex patient = m_model->index(r, 0);
-        if (m_model->rowCount(patient) == 0)
-            continue;
-        const QModelIndex caption = m_model->index(0, 0, patient);
-        QWidget* existing = indexWidget(caption);
-        if (isExpanded(patient) && !existing) {
-            setIndexWidget(caption, makeVisitHeader());
-        } else if (!isExpanded(patient) && existing) {
-            setIndexWidget(caption, nullptr);
-            existing->deleteLater();
-        }
+void PatientVisitGrid::placeVisitHeader(const QModelIndex& caption) {
+    const QRect rect = m_model->rowKind(caption) == PatientVisitGridModel::RowKind::VisitCaption
+                           ? visualRect(caption)
+                           : QRect();
+    if (!rect.isValid() || !rect.intersects(viewport()->rect())) {
+        m_visitHeaderRow = QPersistentModelIndex();
+        m_visitHeader->hide();
+        return;
     }
+    m_visitHeaderRow = caption;
+    m_visitHeader->setGeometry(rect);
+    m_visitHeader->setOffset(0);
+    m_visitHeader->show();
 }
 
 QHeaderView* PatientVisitGrid::makeVisitHeader() {
-    auto* h = new QHeaderView(Qt::Horizontal); // the view takes it as a child of its viewport
+    auto* h = new QHeaderView(Qt::Horizontal, viewport());
     h->setObjectName(QStringLiteral("visitBandHeader"));
     h->setModel(m_visitHeaderModel);
     h->setSectionsMovable(true);
@@ -186,20 +164,21 @@ QHeaderView* PatientVisitGrid::makeVisitHeader() {
     h->setHighlightSections(false);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setSectionResizeMode(QHeaderView::Interactive);
-    applyVisitHeader(*h);
+    h->hide();
     connect(h, &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) { onVisitSectionResized(logical, size); });
     connect(h, &QHeaderView::sectionMoved, this,
-            [this, h](int, int oldVisual, int newVisual) { onVisitSectionMoved(h, oldVisual, newVisual); });
+            [this](int, int oldVisual, int newVisual) { onVisitSectionMoved(oldVisual, newVisual); });
     connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { emit visitHeaderClicked(logical); });
     return h;
 }
 
-void PatientVisitGrid::applyVisitHeader(QHeaderView& header) const {
-    const QSignalBlocker blocker(&header);
-    for (int c = 0; c < header.count(); ++c)
-        header.resizeSection(c, mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c)));
-    header.setSortIndicator(visitSortColumn(), m_visitSortOrder);
+void PatientVisitGrid::applyVisitHeader() {
+    const QSignalBlocker blocker(m_visitHeader);
+    for (int c = 0; c < m_visitHeader->count(); ++c)
+        m_visitHeader->resizeSection(c, mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c)));
+    m_visitHeader->setSortIndicator(visitSortColumn(), m_visitSortOrder);
+    viewport()->update(); // the caption rows are drawn from the same settings
 }
 
 int PatientVisitGrid::visitSortColumn() const {
@@ -240,14 +219,14 @@ void PatientVisitGrid::sortVisitsBy(int column) {
                                                                                        : Qt::AscendingOrder;
     m_visitSortKey = key;
     m_model->sortVisits(column, m_visitSortOrder);
-    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+    applyVisitHeader();
 }
 
-void PatientVisitGrid::onVisitSectionMoved(QHeaderView* header, int oldVisual, int newVisual) {
+void PatientVisitGrid::onVisitSectionMoved(int oldVisual, int newVisual) {
     // The model reorders the band itself, so the header goes back to its natural order.
     {
-        const QSignalBlocker blocker(header);
-        header->moveSection(newVisual, oldVisual);
+        const QSignalBlocker blocker(m_visitHeader);
+        m_visitHeader->moveSection(newVisual, oldVisual);
     }
     m_model->moveShownColumn(pvl::kVisitBand, oldVisual, newVisual);
 }
@@ -256,8 +235,10 @@ void PatientVisitGrid::onVisitSectionResized(int logical, int newSize) {
     if (newSize <= 0)
         return;
     m_model->setColumnWidth(pvl::kVisitBand, logical, mainlayout::toTwips(newSize));
-    // Every patient's visit header shows the band's one set of widths.
-    forEachVisitHeader([this](QHeaderView& h) { applyVisitHeader(h); });
+    // Every patient's caption row and visit rows follow the band's one set of widths.
+    const QRect rect = visualRect(m_visitHeaderRow);
+    if (rect.isValid())
+        m_visitHeader->setGeometry(rect);
     updateGeometries();
     viewport()->update();
 }
@@ -352,6 +333,8 @@ void PatientVisitGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void PatientVisitGrid::updateGeometries() {
     QTreeView::updateGeometries();
+    if (m_visitHeader && m_visitHeader->isVisible())
+        placeVisitHeader(m_visitHeaderRow);
     // The visit band may reach further right than the patient columns: it can be scrolled to as well.
     const int bandRight = visitBandLeft() + header()->offset() + visitBandWidth();
     const int needed = bandRight - viewport()->width();
@@ -370,6 +353,10 @@ void PatientVisitGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& op
         painter,
         QRect(-header()->offset(), option.rect.top(), left + header()->offset(), option.rect.height()),
         index);
+    if (m_model->rowKind(index) == PatientVisitGridModel::RowKind::VisitCaption) {
+        drawVisitCaptions(painter, option.rect);
+        return;
+    }
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
     for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c) {
         QStyleOptionViewItem cell = option;
@@ -390,6 +377,33 @@ void PatientVisitGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& op
     }
 }
 
+void PatientVisitGrid::drawVisitCaptions(QPainter* painter, const QRect& row) const {
+    // Drawn as the visit header draws itself, so the header lying over one of them looks the same.
+    const int columns = int(m_model->shownColumns(pvl::kVisitBand).size());
+    const int sorted = visitSortColumn();
+    painter->save();
+    painter->setFont(m_visitHeader->font());
+    for (int c = 0; c < columns; ++c) {
+        QStyleOptionHeader opt;
+        opt.initFrom(m_visitHeader);
+        opt.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+        opt.orientation = Qt::Horizontal;
+        opt.rect = visitCellRect(row, c);
+        opt.section = c;
+        opt.text = m_visitHeaderModel->headerData(c, Qt::Horizontal).toString();
+        opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        opt.position = columns == 1       ? QStyleOptionHeader::OnlyOneSection
+                       : c == 0           ? QStyleOptionHeader::Beginning
+                       : c == columns - 1 ? QStyleOptionHeader::End
+                                          : QStyleOptionHeader::Middle;
+        if (c == sorted)
+            opt.sortIndicator = m_visitSortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                       : QStyleOptionHeader::SortUp;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, m_visitHeader);
+    }
+    painter->restore();
+}
+
 // --- mouse and header ----------------------------------------------------------------------------------
 
 void PatientVisitGrid::mousePressEvent(QMouseEvent* event) {
@@ -408,6 +422,22 @@ void PatientVisitGrid::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QTreeView::mouseReleaseEvent(event);
+}
+
+void PatientVisitGrid::mouseMoveEvent(QMouseEvent* event) {
+    // The visit header follows the mouse onto the caption row under it.
+    if (event->buttons() == Qt::NoButton) {
+        const QModelIndex under = indexAt(event->position().toPoint());
+        const bool caption = m_model->rowKind(under) == PatientVisitGridModel::RowKind::VisitCaption;
+        if (!caption || under.siblingAtColumn(0) != QModelIndex(m_visitHeaderRow))
+            placeVisitHeader(caption ? under.siblingAtColumn(0) : QModelIndex());
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void PatientVisitGrid::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    placeVisitHeader(m_visitHeaderRow);
 }
 
 void PatientVisitGrid::onSectionMoved(int, int oldVisual, int newVisual) {

@@ -12,9 +12,11 @@ class VisitHeaderModel;
 
 // The two-band patient/visit grid: a tree view over PatientVisitGridModel. Patient rows are laid out by
 // the view's own header (the patient band's captions, widths and order). Each patient's visits are led
-// by a header of the visit band, and visit rows are laid out by the visit band's own widths and order,
-// so the columns of either band are moved, sized and sorted on their own. Moves and resizes go back to
-// the grid layout, which is saved with both bands.
+// by a caption row drawn as a header of the visit band, and visit rows are laid out by the visit band's
+// own widths and order, so the columns of either band are moved, sized and sorted on their own. One real
+// header of the visit band lies over the caption row under the mouse and takes the clicks and drags
+// (a widget per patient would make a long expanded list slow). Moves and resizes go back to the grid
+// layout, which is saved with both bands.
 class PatientVisitGrid : public QTreeView {
     Q_OBJECT
 public:
@@ -42,8 +44,8 @@ public:
     // when they are already sorted ascending by it. Visits stay under their patient.
     void sortPatientsBy(int column);
 
-    // The header that leads a patient's visits while the patient is expanded (nullptr otherwise).
-    QHeaderView* visitHeader(qint64 patientId) const;
+    // The visit band's header, placed over a patient's caption row; nullptr when that row is not shown.
+    QHeaderView* visitHeader(qint64 patientId);
     // A click on a visit column's header: sorts the visits within their patients by that column,
     // ascending, or descending when it is already sorted ascending by it.
     void sortVisitsBy(int column);
@@ -72,6 +74,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void updateGeometries() override;
@@ -83,17 +87,20 @@ private:
     QRect visitCellRect(const QRect& row, int column) const;
     QRect rowRect(const QModelIndex& index) const; // the whole row in viewport coordinates
     int firstShownPatientColumn() const;
-    void syncVisitHeaders();
     QHeaderView* makeVisitHeader();
-    void applyVisitHeader(QHeaderView& header) const;
-    template <typename Fn> void forEachVisitHeader(Fn&& fn) const;
+    void applyVisitHeader();
+    // Lays the visit header over a caption row, or hides it for an invalid index or a row not shown.
+    void placeVisitHeader(const QModelIndex& caption);
+    void drawVisitCaptions(QPainter* painter, const QRect& row) const;
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onSectionResized(int logical, int oldSize, int newSize);
-    void onVisitSectionMoved(QHeaderView* header, int oldVisual, int newVisual);
+    void onVisitSectionMoved(int oldVisual, int newVisual);
     void onVisitSectionResized(int logical, int newSize);
 
     PatientVisitGridModel* m_model;
     VisitHeaderModel* m_visitHeaderModel;
+    QHeaderView* m_visitHeader;
+    QPersistentModelIndex m_visitHeaderRow; // the caption row the visit header lies over
     bool m_applyingWidths = false;
     QString m_patientSortKey; // the column the patients are sorted by; empty when unsorted
     Qt::SortOrder m_patientSortOrder = Qt::AscendingOrder;

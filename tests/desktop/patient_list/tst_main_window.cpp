@@ -603,7 +603,8 @@ private slots:
 
         visits1->resizeSection(chargingPhy, 300);
         QCOMPARE(widthOf(1, "Charging_Phy"), 300 * 15);
-        QCOMPARE(visits3->sectionSize(chargingPhy), 300); // every patient's visit header follows
+        QCOMPARE(visits3->sectionSize(chargingPhy), 300);
+        QCOMPARE(grid().visualRect(visit(30, chargingPhy)).width(), 300); // every patient's visits follow
         QCOMPARE(grid().header()->sectionSize(ptAcct), 200);
         QCOMPARE(widthOf(0, "Patient_Account_NV"), 200 * 15);
         // The visit cells stand under their own header.
