@@ -583,6 +583,19 @@ private slots:
                  grid().visualRect(model().index(1, 0, patient(1))).top());
     }
 
+    void theVisitHeaderFollowsTheMouseOntoACaptionRow() {
+        open();
+        grid().expandAll();
+        auto* header = grid().viewport()->findChild<QHeaderView*>(QStringLiteral("visitBandHeader"));
+        QVERIFY(header);
+        const QRect caption3 = grid().visualRect(model().index(0, 0, patient(3)));
+        QTest::mouseMove(grid().viewport(), caption3.center());
+        QTRY_VERIFY(header->isVisible());
+        QCOMPARE(header->geometry(), caption3);
+        QTest::mouseMove(grid().viewport(), grid().visualRect(patient(4)).center());
+        QTRY_VERIFY(!header->isVisible());
+    }
+
     void eachBandsColumnsAreSizedOnTheirOwn() {
         open();
         grid().expandAll();
