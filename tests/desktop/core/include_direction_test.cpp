@@ -1,5 +1,6 @@
 // The core is the foundation the windows stand on: nothing in it may include a window's folder (or the
-// start-up above them), so that adding a window never pulls the core along.
+// start-up above them), so that adding a window never pulls the core along. The start-up sits above every
+// window: no window includes it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -55,6 +56,22 @@ TEST(IncludeDirection, TheCoreIncludesNoWindowFolder) {
         const QString folder = desktopFolderOf(line.section(QStringLiteral(": "), 1), desktopFolders);
         if (!folder.isEmpty() && !kDesktopFoldersAllowedInCore.contains(folder))
             offending.append(line);
+    }
+    EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
+}
+
+TEST(IncludeDirection, NoWindowIncludesTheStartUp) {
+    const QDir desktop(QStringLiteral(BREVORO_SOURCE_DIR "/desktop"));
+    const QStringList desktopFolders = desktop.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(desktopFolders.contains(QStringLiteral("app")));
+    QStringList offending;
+    for (const QString& folder : desktopFolders) {
+        if (folder == QStringLiteral("app"))
+            continue;
+        for (const QString& line : includesBelow(desktop.filePath(folder)))
+            if (desktopFolderOf(line.section(QStringLiteral(": "), 1), desktopFolders) ==
+                QStringLiteral("app"))
+                offending.append(folder + u'/' + line);
     }
     EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
 }
