@@ -188,6 +188,31 @@ private slots:
         QVERIFY(!FormSlot<frmAllergies>::isLoaded()); // the editor is released after use
     }
 
+    void pickListShowsTheListAgainWhenItsEditorChangedIt() {
+        ScriptedPrompts::Guard prompts;
+        ResultSet source(QStringLiteral("rsAllergyList"));
+        frmList& list = FormSlot<frmList>::get();
+        list.load(allergySource(source), 1, QStringLiteral("Allergies"), frmList::Allergies);
+        QWidget* editorOwner = nullptr;
+        frmList::setListEditor(frmList::Allergies, [&](QWidget* owner) {
+            editorOwner = owner;
+            // The user added a row in the editor; the shared list was read again.
+            source.load({col::Allergy_ID, col::Allergy_Desc_NV},
+                        {{1, QStringLiteral("Penicillin")}, {5, QStringLiteral("Sulfa")}});
+            return true;
+        });
+        child<QPushButton>(list, "cmdAddItem")->click();
+        connectWindows(); // the program's editors again
+        QCOMPARE(editorOwner, &list);
+        QCOMPARE(itemTexts(*list.lstItem), QStringList({"Penicillin", "Sulfa"}));
+        QVERIFY(prompts->records.isEmpty());
+
+        // A subject no editor is registered for offers nothing to edit.
+        list.load(allergySource(source), 1, QStringLiteral("Other"), 99);
+        child<QPushButton>(list, "cmdAddItem")->click();
+        QCOMPARE(list.lstItem->count(), 3);
+    }
+
     // --- date picker ---------------------------------------------------------------------------------
     void datePickerStartsOnTheGivenDateAndAcceptsAnother_data() {
         QTest::addColumn<QString>("how");
