@@ -175,6 +175,35 @@ private slots:
         QCOMPARE(prompts->records[0].icon, PromptIcon::Critical);
     }
 
+    void windowsAreAskedInTheOrderTheyOpenedUntilOneFails() {
+        QStringList asked;
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        QObject third;
+        bool firstFails = true;
+        onSyncRefresh(first.get(), [&] {
+            asked << "first";
+            if (firstFails)
+                throw BrevoroError(errnum::kChargesRefresh, QStringLiteral("charge list unavailable"));
+        });
+        onSyncRefresh(second.get(), [&] { asked << "second"; });
+        onSyncRefresh(&third, [&] { asked << "third"; });
+
+        try {
+            refreshOpenWindows();
+            QFAIL("the failure did not reach the caller");
+        } catch (const BrevoroError& e) {
+            QCOMPARE(e.number(), errnum::kChargesRefresh);
+        }
+        QCOMPARE(asked, QStringList({"first"})); // the refresh ends at the failing window
+
+        asked.clear();
+        firstFails = false;
+        second.reset(); // a closed window is no longer asked
+        refreshOpenWindows();
+        QCOMPARE(asked, QStringList({"first", "third"}));
+    }
+
     void theRefreshRequeriesAnOpenIcd9FavouritesList() {
         frmSyncNotice::refreshAction() = m_originalRefresh;
         deBrevoroPC& de = deBrevoroPC::instance();
