@@ -1,6 +1,6 @@
 #include "conduit/data/DE1.h"
 
-#include "common/DateText.h"
+#include "common/ValueConverter.h"
 
 #include <QSqlRecord>
 
@@ -12,32 +12,20 @@ QString key(const QString& name) {
     return name.toLower();
 }
 
-// A stored value as the callers read it: dates as dates, yes/no as bool, whole numbers as qint64.
-QVariant typedValue(const QString& column, const QVariant& stored) {
-    if (stored.isNull())
-        return stored;
-    const QString upper = column.toUpper();
-    if (upper.endsWith(QStringLiteral("_SD"))) {
-        const auto date = datetext::fromStoredDate(stored.toString());
-        return date ? QVariant(*date) : stored;
-    }
-    if (upper.endsWith(QStringLiteral("_DT"))) {
-        const auto dateTime = datetext::fromStoredDateTime(stored.toString());
-        return dateTime ? QVariant(*dateTime) : stored;
-    }
-    if (upper.endsWith(QStringLiteral("_BT")))
-        return stored.toLongLong() != 0;
-    if (stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::UInt ||
-        stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::ULongLong)
-        return stored.toLongLong();
-    return stored;
-}
-
 [[noreturn]] void misuse(const QString& text) {
     throw BrevoroError(errnum::kProviderUnspecified, text, QStringLiteral("DE1"));
 }
 
 } // namespace
+
+QVariant bindParameter(const QString& commandName, const CommandParam& param, const QVariant& value) {
+    try {
+        return data::toStored(commandName, param, value);
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + commandName);
+        throw;
+    }
+}
 
 DE1::DE1(const QString& connectionName) : m_connection(connectionName) {}
 
@@ -94,7 +82,7 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
         QVariantList row;
         row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            row.append(typedValue(fields[i], query.value(i)));
+            row.append(data::typedValue(fields[i], query.value(i)));
         rows.append(std::move(row));
     }
     set.open(std::move(fields), std::move(rows));

@@ -1,15 +1,9 @@
 #include "conduit/data/RecordSet.h"
+#include "common/ErrorTexts.h"
 
 #include "common/Error.h"
 
 namespace brevoro::conduit {
-
-namespace {
-// A result set used in a way its state does not allow: the numbers callers' handlers know.
-constexpr qint32 kClosedObject = 3704;
-constexpr qint32 kNoCurrentRecord = 3021;
-constexpr qint32 kItemNotFound = 3265;
-} // namespace
 
 RecordSet::RecordSet(QString name) : m_name(std::move(name)) {}
 
@@ -29,8 +23,7 @@ void RecordSet::close() {
 
 void RecordSet::requireOpen() const {
     if (!m_open)
-        throw BrevoroError(kClosedObject,
-                           QStringLiteral("Operation is not allowed when the object is closed."), m_name);
+        throw errtext::objectClosed(m_name);
 }
 
 bool RecordSet::eof() const {
@@ -46,11 +39,7 @@ void RecordSet::moveFirst() {
 void RecordSet::moveNext() {
     requireOpen();
     if (m_current >= m_rows.size())
-        throw BrevoroError(
-            kNoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                           "Requested operation requires a current record."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     ++m_current;
 }
 
@@ -66,17 +55,9 @@ QVariant RecordSet::field(const QString& column) const {
         if (m_fields[i].compare(column, Qt::CaseInsensitive) == 0)
             index = i;
     if (index < 0)
-        throw BrevoroError(
-            kItemNotFound,
-            QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                           "name or ordinal."),
-            m_name);
+        throw errtext::itemNotFound(m_name);
     if (m_current >= m_rows.size())
-        throw BrevoroError(
-            kNoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                           "Requested operation requires a current record."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     return m_rows[m_current].value(index);
 }
 

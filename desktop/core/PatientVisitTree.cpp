@@ -1,4 +1,5 @@
 #include "desktop/core/PatientVisitTree.h"
+#include "common/ErrorTexts.h"
 
 #include "common/Database.h"
 #include "desktop/core/deBrevoroPCValues.h"
@@ -119,8 +120,7 @@ void PatientVisitTree::open() {
 
 void PatientVisitTree::requery() {
     if (!m_open)
-        throw BrevoroError(3704, QStringLiteral("Operation is not allowed when the object is closed."),
-                           m_name);
+        throw errtext::objectClosed(m_name);
     emit aboutToRequery();
     open();
 }
@@ -221,9 +221,7 @@ void PatientVisitTree::setPatientValue(qint64 patientId, const QString& field, c
     const int row = patientRow(patientId);
     const int c = patientFieldIndex(field);
     if (row < 0 || c < 0 || c == visitsFieldIndex())
-        throw BrevoroError(
-            3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     m_patients[row][c] = writeColumn(m_connection, kPatientTable, patientId, m_patientFields[c], value);
     const QModelIndex changed = index(row, c);
     emit dataChanged(changed, changed);
@@ -233,9 +231,7 @@ void PatientVisitTree::setVisitValue(qint64 visitId, const QString& field, const
     const auto pos = visitPosition(visitId);
     const int c = visitFieldIndex(field);
     if (!pos || c < 0)
-        throw BrevoroError(
-            3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     m_visits[pos->patientRow][pos->visitRow][c] =
         writeColumn(m_connection, kVisitTable, visitId, m_visitFields[c], value);
     const QModelIndex changed = createIndex(pos->visitRow, c, quintptr(pos->patientRow) + 1);

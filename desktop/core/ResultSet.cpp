@@ -1,4 +1,5 @@
 #include "desktop/core/ResultSet.h"
+#include "common/ErrorTexts.h"
 
 #include "common/Database.h"
 #include "common/Error.h"
@@ -12,13 +13,6 @@
 #include <numeric>
 
 namespace brevoro {
-
-namespace {
-constexpr qint32 kNoCurrentRecord = 3021;
-constexpr qint32 kNotUpdatable = 3251;
-constexpr qint32 kObjectClosed = 3704;
-constexpr qint32 kItemNotFound = 3265;
-} // namespace
 
 ResultSet::ResultSet(QString name, QObject* parent) : QAbstractTableModel(parent), m_name(std::move(name)) {}
 
@@ -86,8 +80,7 @@ void ResultSet::open(DbConnection& connection, const QString& sql, const QVarian
 
 void ResultSet::requery() {
     if (!m_open)
-        throw BrevoroError(kObjectClosed,
-                           QStringLiteral("Operation is not allowed when the object is closed."), m_name);
+        throw errtext::objectClosed(m_name);
     if (!m_connection) {
         emit requeried();
         return;
@@ -147,20 +140,14 @@ int ResultSet::rowOfKey(qint64 key) const {
 
 void ResultSet::requireRow(int row) const {
     if (row < 0 || row >= m_rows.size())
-        throw BrevoroError(
-            kNoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                           "Requested operation requires a current record."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
 }
 
 void ResultSet::requireUpdatable() const {
     if (!m_open)
-        throw BrevoroError(kObjectClosed,
-                           QStringLiteral("Operation is not allowed when the object is closed."), m_name);
+        throw errtext::objectClosed(m_name);
     if (!isUpdatable() || !m_connection)
-        throw BrevoroError(kNotUpdatable, QStringLiteral("Current Recordset does not support updating."),
-                           m_name);
+        throw errtext::notUpdatable(m_name);
 }
 
 void ResultSet::setValue(int row, const QString& field, const QVariant& value) {
@@ -168,12 +155,7 @@ void ResultSet::setValue(int row, const QString& field, const QVariant& value) {
     requireRow(row);
     const int c = fieldIndex(field);
     if (c < 0)
-        throw BrevoroError(
-            kItemNotFound,
-            QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                           "name or ordinal: '%1'.")
-                .arg(field),
-            m_name);
+        throw errtext::itemNotFound(m_name, field);
     const QVariant stored = writeColumn(*m_connection, m_updateTable, m_keys[row], m_fields[c], value);
     setCachedValue(row, c, stored);
 }
@@ -249,12 +231,7 @@ void ResultSet::applySort() {
         }
         const int c = fieldIndex(words.join(u' ').remove(u'[').remove(u']'));
         if (words.size() != 1 || c < 0)
-            throw BrevoroError(
-                kItemNotFound,
-                QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                               "name or ordinal: '%1'.")
-                    .arg(part.trimmed()),
-                m_name);
+            throw errtext::itemNotFound(m_name, part.trimmed());
         keys.append({c, descending});
     }
     QVector<int> perm(m_rows.size());
@@ -301,12 +278,7 @@ bool ResultSet::findForward(const QString& criterion) {
     const FindCriterion c = parseCriterion(criterion);
     const int col = fieldIndex(c.field);
     if (col < 0)
-        throw BrevoroError(
-            kItemNotFound,
-            QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                           "name or ordinal: '%1'.")
-                .arg(c.field),
-            m_name);
+        throw errtext::itemNotFound(m_name, c.field);
     for (int r = qMax(0, m_current); r < m_rows.size(); ++r)
         if (c.matches(m_rows[r][col])) {
             m_current = r;

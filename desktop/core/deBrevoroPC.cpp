@@ -1,4 +1,5 @@
 #include "desktop/core/deBrevoroPC.h"
+#include "common/ErrorTexts.h"
 
 #include "common/Schema.h"
 
@@ -45,7 +46,7 @@ QVariantList deBrevoroPC::boundValues(const NamedCommand& cmd, const QVariantLis
     QVariantList bound;
     bound.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
-        bound.append(bindValue(cmd.params[i], params[i]));
+        bound.append(bindValue(cmd.name, cmd.params[i], i + 1, params[i]));
     return bound;
 }
 
@@ -56,8 +57,7 @@ QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
     // last column.
     const schema::Table* t = schema::table(cmd.sql);
     if (cmd.updatable && t && t->key.isEmpty())
-        return QStringLiteral("SELECT *, rowid AS %1 FROM %2")
-            .arg(QLatin1String(ResultSet::kRowKeyField), cmd.sql);
+        return schema::selectWithRowKey(cmd.sql, QLatin1String(ResultSet::kRowKeyField));
     return QStringLiteral("SELECT * FROM ") + cmd.sql;
 }
 
@@ -113,8 +113,7 @@ void deBrevoroPC::open(const QString& name, const QVariantList& params) {
     }
     PatientVisitTree& set = tree(name);
     if (set.isOpen())
-        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
-                           cmd.name);
+        throw errtext::objectOpen(cmd.name);
     set.open();
 }
 
@@ -135,8 +134,7 @@ ResultSet& deBrevoroPC::run(const QString& name, const QVariantList& params) {
     const NamedCommand& cmd = requireKind(command(name), false);
     ResultSet& set = rs(name);
     if (set.isOpen())
-        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
-                           cmd.name);
+        throw errtext::objectOpen(cmd.name);
     set.open(m_connection, sqlOf(cmd), boundValues(cmd, params), cmd.updatable ? cmd.updateTable : QString());
     return set;
 }

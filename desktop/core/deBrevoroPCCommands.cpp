@@ -1,5 +1,8 @@
 #include "desktop/core/deBrevoroPC.h"
 
+#include "common/SchemaUpgrade.h"
+#include "common/ValueConverter.h"
+
 namespace brevoro {
 
 namespace {
@@ -32,6 +35,11 @@ CommandParam numeric(const char* name) {
 CommandParam text(const char* name, int length = 0) {
     return {QString::fromLatin1(name), ParamType::Text, length};
 }
+// A LIKE pattern of a search: the text searched for and its wildcards. It is never stored, so it takes
+// a long text's size rather than a column's.
+CommandParam pattern(const char* name) {
+    return {QString::fromLatin1(name), ParamType::Text, data::kMemoSize};
+}
 CommandParam date(const char* name) {
     return {QString::fromLatin1(name), ParamType::Date};
 }
@@ -60,10 +68,9 @@ QList<NamedCommand> patientCommands() {
         statement("DeletePatient", "DELETE FROM Patient_T WHERE Patient_ID = ?", {integer("PT_ID")}),
         statement("SetPatientInactiveBit", "UPDATE Patient_T SET Inactive_BT = ? WHERE Patient_ID = ?",
                   {yesNo("InactiveBit"), integer("PT_ID")}),
-        query("CheckForPatientTypeField",
-              "SELECT Patient_Type_ID FROM Patient_T WHERE Patient_Type_ID = 100"),
-        statement("AddPatientType", "ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER"),
-        statement("InitilizePatientType", "UPDATE Patient_T SET Patient_Type_ID = ?", {integer("Value")}),
+        query("CheckForPatientTypeField", schema::kProbePatientTypeSql),
+        statement("AddPatientType", schema::kAddPatientTypeSql),
+        statement("InitilizePatientType", schema::kInitializePatientTypeSql, {integer("Value")}),
     };
 }
 
@@ -88,8 +95,8 @@ QList<NamedCommand> visitCommands() {
                   {yesNo("InactiveBit"), integer("PTID")}),
         statement("SetVisitInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Visit_ID = ?",
                   {yesNo("InactiveBit"), integer("VisitID")}),
-        query("CheckForAssistingField", "SELECT Assisting_NV FROM Visit_T WHERE Assisting_NV = 'XXXX'"),
-        statement("AddAssistingPhyField", "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE"),
+        query("CheckForAssistingField", schema::kProbeAssistingSql),
+        statement("AddAssistingPhyField", schema::kAddAssistingSql),
     };
 }
 
@@ -115,8 +122,9 @@ QList<NamedCommand> chargeCommands() {
             "Charging_Physician_NV, Procedure_Date_SD, Last_Update_Date_DT, Record_Status_IN, Attending_NV, "
             "Responsibility_NV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {integer("VisitID"), numeric("CPT_ID"), numeric("Modifier_ID"), numeric("ICD1"), numeric("ICD2"),
-             numeric("ICD3"), numeric("ICD4"), text("ChargingPhy"), date("ProcDate"), dateTime("LastUpdate"),
-             integer("RecStatus"), text("Attending_Phy"), text("Responsibility")}),
+             numeric("ICD3"), numeric("ICD4"), text("ChargingPhy", 50), date("ProcDate"),
+             dateTime("LastUpdate"), integer("RecStatus"), text("Attending_Phy", 50),
+             text("Responsibility", 50)}),
         // Its callers pass every value as text; each is typed by its column so that "MM/DD/YYYY" and
         // decimal texts are stored as the column keeps them.
         statement(
@@ -125,7 +133,8 @@ QList<NamedCommand> chargeCommands() {
             "ICD4_ID=?, PROCEDURE_DATE_SD=?, CHARGING_PHYSICIAN_NV=?, RESPONSIBILITY_NV=?, ATTENDING_NV=?, "
             "LAST_UPDATE_DATE_DT=? WHERE CHARGE_ID = ?",
             {idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"),
-             idAsText("?"), date("?"), text("?"), text("?"), text("?"), dateTime("?"), idAsText("?")}),
+             idAsText("?"), date("?"), text("?", 50), text("?", 50), text("?", 50), dateTime("?"),
+             idAsText("?")}),
         statement("DeleteCharge", "DELETE FROM Charge_T WHERE (Charge_ID= ?)", {integer("Param1")}),
         statement("DeleteCharges", "DELETE FROM Charge_T WHERE (Visit_ID= ?)", {integer("Param1")}),
         query("NumCharges", "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),
@@ -163,17 +172,17 @@ QList<NamedCommand> codeTableCommands() {
             "SearchCPT", "lkCPT_T",
             "SELECT lkCPT_T.* FROM lkCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?) AND NOT "
             "CPT_ID=1 ",
-            {text("CPT_Num"), text("CPT_Desc")}),
+            {pattern("CPT_Num"), pattern("CPT_Desc")}),
         editableQuery(
             "SearchICD", "lkICD_T",
             "SELECT lkICD_T.* FROM lkICD_T WHERE (ICD_Number_NV LIKE ? OR ICD_Desc_NV LIKE ?) AND NOT "
             "ICD_ID = 1",
-            {text("ICD_Num"), text("ICD_Desc")}),
+            {pattern("ICD_Num"), pattern("ICD_Desc")}),
         editableQuery(
             "SearchMod", "lkModifier_T",
             "SELECT lkModifier_T.* FROM lkModifier_T WHERE (Modifier_Number_NV LIKE ? OR Modifier_Desc_NV "
             "LIKE ?) AND NOT Modifier_ID = 1",
-            {text("Mod_Num"), text("Mod_Desc")}),
+            {pattern("Mod_Num"), pattern("Mod_Desc")}),
         query("IsCPT_InUse", "SELECT CPT_ID FROM Charge_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
         query("IsICD_InUse",
               "SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE ICD1_ID = ? OR ICD2_ID = ? OR "
@@ -186,26 +195,29 @@ QList<NamedCommand> codeTableCommands() {
         statement("DeleteModCodes", "DELETE FROM lkModifier_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
         // The code windows delete a code only while no charge uses it, in one statement, so that a
         // charge a HotSync stores between a separate test and the delete cannot lose its code.
-        statement("DeleteCPTCodeIfUnused",
-                  "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
-                  "lkCPT_T.CPT_ID)",
-                  {integer("CPT_ID")}),
-        statement("DeleteICDCodeIfUnused",
-                  "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
-                  "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
-                  "lkICD_T.ICD_ID)",
-                  {integer("ICD_ID")}),
-        statement("DeleteModCodeIfUnused",
-                  "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
-                  "Modifier_ID = lkModifier_T.Modifier_ID)",
-                  {integer("Mod_ID")}),
+        statement(
+            "DeleteCPTCodeIfUnused",
+            "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
+            "lkCPT_T.CPT_ID)",
+            {integer("CPT_ID")}),
+        statement(
+            "DeleteICDCodeIfUnused",
+            "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
+            "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
+            "lkICD_T.ICD_ID)",
+            {integer("ICD_ID")}),
+        statement(
+            "DeleteModCodeIfUnused",
+            "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
+            "Modifier_ID = lkModifier_T.Modifier_ID)",
+            {integer("Mod_ID")}),
         statement("InsertCPTCode",
                   "INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES (?, ?, ?)",
-                  {text("Num"), text("Desc"), integer("Year")}),
-        query("ICDCodeExist", "SELECT ICD_Number_NV FROM lkICD_T WHERE (ICD_Number_NV = ?)", {text("?")}),
+                  {text("Num", 20), text("Desc", 255), integer("Year")}),
+        query("ICDCodeExist", "SELECT ICD_Number_NV FROM lkICD_T WHERE (ICD_Number_NV = ?)", {text("?", 20)}),
         statement("InsertICDCode",
                   "INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES (?, ?, ?)",
-                  {text("Num"), text("Desc"), integer("Year")}),
+                  {text("Num", 20), text("Desc", 255), integer("Year")}),
         table("ICDTable", "lkICD_T"),
         table("CPTTable", "lkCPT_T"),
         statement("AddCPTAddToPalm",
@@ -222,13 +234,13 @@ QList<NamedCommand> favouriteCommands() {
                       "SELECT lkPalmEM_T.* FROM lkPalmEM_T WHERE EM_ID <> 1 AND EM_Year_IN = 2005"),
         editableQuery("SearchEM", "lkPalmEM_T",
                       "SELECT lkPalmEM_T.* FROM lkPalmEM_T WHERE (EM_Number_NV LIKE ? OR EM_Desc_NV LIKE ?)",
-                      {text("EM_Num"), text("EM_Desc")}),
+                      {pattern("EM_Num"), pattern("EM_Desc")}),
         query("FindEMCode", "SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Number_NV = ? AND EM_Year_IN = ?",
-              {text("Number"), integer("Year")}),
+              {text("Number", 20), integer("Year")}),
         statement(
             "InsertEMCode",
             "INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES (?, ?, 0, ?)",
-            {text("Num"), text("Desc"), integer("Year")}),
+            {text("Num", 20), text("Desc", 255), integer("Year")}),
         statement("DeleteICDFavCode", "DELETE FROM lkPalmEM_T WHERE EM_ID = ? ", {integer("ID")}),
         statement("SetEMSyncBitTrue", "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE EM_ID = ?",
                   {integer("ID")}),
@@ -238,9 +250,10 @@ QList<NamedCommand> favouriteCommands() {
         statement("UnSyncAllEMCodes", "UPDATE lkPalmEM_T SET EM_Sync_BT = 0"),
         editableQuery("GetCPTFavorites", "lkPalmCPT_T",
                       "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Year_IN = 2005"),
-        editableQuery("SearchCPTFavorites", "lkPalmCPT_T",
-                      "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
-                      {text("Num"), text("Desc")}),
+        editableQuery(
+            "SearchCPTFavorites", "lkPalmCPT_T",
+            "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
+            {pattern("Num"), pattern("Desc")}),
         query("EMSyncBit", "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_ID = ?", {integer("ID")}),
         query("CPTFavSyncBit", "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ?", {integer("ID")}),
         // A click in a "Synch" cell flips the stored flag, not the value the window last read.
@@ -250,10 +263,10 @@ QList<NamedCommand> favouriteCommands() {
                   "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ?", {integer("ID")}),
         query("FindCPTFavCode",
               "SELECT CPT_Number_NV FROM lkPalmCPT_T WHERE CPT_Number_NV = ? AND CPT_Year_IN = ?",
-              {text("Number"), integer("Year")}),
+              {text("Number", 20), integer("Year")}),
         statement("InsertCPTFavCode",
                   "INSERT INTO lkPalmCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN )VALUES (?, ?, ?)",
-                  {text("?"), text("?"), idAsText("?")}),
+                  {text("?", 20), text("?", 255), idAsText("?")}),
         statement("DeleteCPTFavCode", "DELETE FROM lkPalmCPT_T WHERE CPT_ID = ? ", {idAsText("?")}),
         statement("SetCPTFavSyncBitTrue", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 WHERE CPT_ID = ?",
                   {integer("ID")}),
@@ -261,13 +274,8 @@ QList<NamedCommand> favouriteCommands() {
                   {integer("ID")}),
         statement("SyncAllCPTFavorites", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1"),
         statement("UnSyncAllCPTFavorites", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0"),
-        query("CPTFavoritesExist", "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_ID = 1)"),
-        statement(
-            "CreateCPTFavoritesTable",
-            "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
-            "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), CPT_Year_IN INTEGER, "
-            "CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Inactive_BT IN (0, 1)) )"),
+        query("CPTFavoritesExist", schema::kProbeCptFavoritesSql),
+        statement("CreateCPTFavoritesTable", schema::kCreateCptFavoritesSql),
         statement("SetFavoritesAsDirty", "UPDATE DEVICESYNCINFO SET UpdateFavorites = 1"),
     };
 }
@@ -294,13 +302,13 @@ QList<NamedCommand> preferenceCommands() {
         table("Prefs", "Prefs_T"),
         query("GetStates", "SELECT States_T.* FROM States_T ORDER BY State_Long_NV ASC"),
         query("GetPreference", "SELECT Preferences_T.* FROM Preferences_T WHERE (Preference_Name_NV = ?)",
-              {text("PreferenceName")}),
+              {text("PreferenceName", 50)}),
         statement("UpdatePreferenceValue",
                   "UPDATE Preferences_T SET Preference_Value_NV = ? WHERE Preference_Name_NV = ?",
-                  {text("PreferenceValue"), text("PreferenceName")}),
+                  {text("PreferenceValue", 255), text("PreferenceName", 50)}),
         statement("InsertPreference",
                   "INSERT INTO Preferences_T (Preference_Name_NV,Preference_Value_NV) VALUES (?,?)",
-                  {text("Preference_Name"), text("Preference_Value")}),
+                  {text("Preference_Name", 50), text("Preference_Value", 255)}),
         table("MasterTableList", "lkMasterTables_T", false),
     };
 }

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Schema.h"
+#include "common/ValueConverter.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,18 +11,7 @@
 namespace brevoro {
 
 QVariant typedFieldValue(const QString& field, const QVariant& stored) {
-    if (stored.isNull() || field.size() < 3)
-        return stored;
-    const QStringView suffix = QStringView(field).right(3);
-    if (suffix.compare(u"_SD", Qt::CaseInsensitive) == 0) {
-        const auto d = datetext::toDate(stored);
-        return d ? QVariant(*d) : stored;
-    }
-    if (suffix.compare(u"_DT", Qt::CaseInsensitive) == 0) {
-        const auto dt = datetext::toDateTime(stored);
-        return dt ? QVariant(*dt) : stored;
-    }
-    return stored;
+    return data::typedValue(field, stored);
 }
 
 QVariant shownFieldValue(const QVariant& typed) {
@@ -113,7 +103,7 @@ FindCriterion parseCriterion(const QString& criterion) {
         QRegularExpression::CaseInsensitiveOption);
     const auto bad = [&] {
         return BrevoroError(
-            3001,
+            errnum::kBadArguments,
             QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
                            "conflict with one another: '%1'.")
                 .arg(criterion),
@@ -166,8 +156,7 @@ const schema::Column& describedColumn(const schema::Table& table, const QString&
 }
 
 QVariant checkedValue(const schema::Table& table, const schema::Column& column, const QVariant& value) {
-    schema::checkLength(table.name, column.name, value);
-    return schema::storedValue(column, value);
+    return schema::storedValue(table.name, column, value);
 }
 
 } // namespace
