@@ -1,8 +1,7 @@
 #include "conduit/data/DE1.h"
 
+#include "common/QueryRows.h"
 #include "common/ValueConverter.h"
-
-#include <QSqlRecord>
 
 namespace brevoro::conduit {
 
@@ -73,19 +72,8 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
     // run of the same command; the new run replaces it.
     set.close();
     QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
-    const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.append(data::typedValue(fields[i], query.value(i)));
-        rows.append(std::move(row));
-    }
-    set.open(std::move(fields), std::move(rows));
+    data::QueryRows read = data::readRows(query);
+    set.open(std::move(read.fields), std::move(read.rows));
     return set;
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/Database.h"
 #include "common/Error.h"
+#include "common/QueryRows.h"
 #include "common/Schema.h"
 #include "desktop/core/deBrevoroPCValues.h"
 
@@ -43,12 +44,9 @@ void ResultSet::fill(const QStringList& fields, QVector<QVariantList> rows, QVec
 void ResultSet::open(DbConnection& connection, const QString& sql, const QVariantList& boundValues,
                      const QString& updateTable) {
     QSqlQuery query = connection.exec(sql, boundValues);
-    QStringList fields;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
+    data::QueryRows read = data::readRows(query);
+    QStringList& fields = read.fields;
     const bool hiddenKey = !fields.isEmpty() && fields.last() == QLatin1String(kRowKeyField);
-    const int shown = int(fields.size()) - (hiddenKey ? 1 : 0);
     const int keyField = hiddenKey ? -1 : [&] {
         if (updateTable.isEmpty())
             return -1;
@@ -56,17 +54,13 @@ void ResultSet::open(DbConnection& connection, const QString& sql, const QVarian
         return int(fields.indexOf(
             QRegularExpression(QStringLiteral("^%1$").arg(key), QRegularExpression::CaseInsensitiveOption)));
     }();
-    QVector<QVariantList> rows;
     QVector<qint64> keys;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(shown);
-        for (int i = 0; i < shown; ++i)
-            row.append(query.value(i));
-        keys.append(hiddenKey ? query.value(shown).toLongLong()
+    keys.reserve(read.rows.size());
+    for (QVariantList& row : read.rows) {
+        keys.append(hiddenKey ? row.takeLast().toLongLong()
                               : (keyField >= 0 ? row[keyField].toLongLong() : 0));
-        rows.append(std::move(row));
     }
+    QVector<QVariantList> rows = std::move(read.rows);
     if (hiddenKey)
         fields.removeLast();
     m_connection = &connection;
