@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "common/ErrorTexts.h"
 
 #include <QString>
 
