@@ -108,6 +108,21 @@ QVariant toStored(const QString& owner, const ValueSpec& spec, const QVariant& v
     return value;
 }
 
+QVariantList toStoredAll(const QString& owner, const QList<ValueSpec>& specs, const QVariantList& values) {
+    if (values.size() != specs.size())
+        throw BrevoroError(errnum::kMissingParameterValue,
+                           QStringLiteral("The command %1 takes %2 values; %3 were given.")
+                               .arg(owner)
+                               .arg(specs.size())
+                               .arg(values.size()),
+                           owner);
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bound.append(toStored(owner, specs[i], values[i]));
+    return bound;
+}
+
 ValueSpec specOfColumn(const QString& column, int size) {
     if (hasSuffix(column, "_SD"))
         return {column, ValueKind::Day, 0, DateForm::Date};

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 // The one set of rules by which a caller's value becomes what a column stores, and a stored value
 // becomes what a caller reads. Both programs' commands, result sets and column writes go through it.
@@ -38,6 +40,10 @@ struct ValueSpec {
 // errnum::kProviderTypeMismatch for a text that is no number (no date) where a number (a date) is
 // asked for, errnum::kDataOverflow for a text longer than the size.
 QVariant toStored(const QString& owner, const ValueSpec& spec, const QVariant& value);
+
+// The values of a command, in the order of its specs, each by toStored. Throws BrevoroError
+// errnum::kMissingParameterValue naming `owner` when the number of values is not the number of specs.
+QVariantList toStoredAll(const QString& owner, const QList<ValueSpec>& specs, const QVariantList& values);
 
 // The kind and date form a column's name stands for: `_SD` a day stored as a date, `_DT` a date-time,
 // `_BT` yes/no, `_ID`/`_IN` a whole number, anything else text.

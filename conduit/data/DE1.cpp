@@ -51,18 +51,12 @@ const ConduitCommand& DE1::find(const QString& name, CommandKind kind) const {
 }
 
 QVariantList DE1::bind(const ConduitCommand& command, const QVariantList& values) const {
-    if (values.size() != command.params.size())
-        throw BrevoroError(errnum::kProviderUnspecified,
-                           QStringLiteral("The command %1 takes %2 values; %3 were given.")
-                               .arg(command.name)
-                               .arg(command.params.size())
-                               .arg(values.size()),
-                           QStringLiteral("DE1.") + command.name);
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        bound.append(bindParameter(command.name, command.params[i], values[i]));
-    return bound;
+    try {
+        return data::toStoredAll(command.name, command.params, values);
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + command.name);
+        throw;
+    }
 }
 
 RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {

@@ -26,9 +26,12 @@ data::ValueSpec specOf(const CommandParam& param, int position) {
 }
 } // namespace
 
-QVariant bindValue(const QString& commandName, const CommandParam& param, int position,
-                   const QVariant& value) {
-    return data::toStored(commandName, specOf(param, position), value);
+QVariantList bindValues(const NamedCommand& command, const QVariantList& values) {
+    QList<data::ValueSpec> specs;
+    specs.reserve(command.params.size());
+    for (int i = 0; i < command.params.size(); ++i)
+        specs.append(specOf(command.params[i], i + 1));
+    return data::toStoredAll(command.name, specs, values);
 }
 
 } // namespace brevoro

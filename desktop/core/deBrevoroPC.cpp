@@ -36,18 +36,7 @@ QList<NamedCommand> deBrevoroPC::commands() const {
 }
 
 QVariantList deBrevoroPC::boundValues(const NamedCommand& cmd, const QVariantList& params) {
-    if (params.size() != cmd.params.size())
-        throw BrevoroError(errnum::kMissingParameterValue,
-                           QStringLiteral("Command '%1' takes %2 parameters, %3 given.")
-                               .arg(cmd.name)
-                               .arg(cmd.params.size())
-                               .arg(params.size()),
-                           cmd.name);
-    QVariantList bound;
-    bound.reserve(params.size());
-    for (int i = 0; i < params.size(); ++i)
-        bound.append(bindValue(cmd.name, cmd.params[i], i + 1, params[i]));
-    return bound;
+    return bindValues(cmd, params);
 }
 
 QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
