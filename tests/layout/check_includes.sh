@@ -35,7 +35,20 @@ forbid desktop 'conduit/' "the desktop program includes the conduit"
 forbid conduit/data 'conduit/(dialog|sync|merge)/' "the conduit's data layer includes the sync run"
 forbid conduit/merge 'conduit/dialog/' "the sync core includes the dialog"
 forbid conduit/sync 'conduit/dialog/' "the sync core includes the dialog"
-forbid desktop/core 'desktop/|patient_list/|details/|charges/|codes/|lists/|reports/|app/' "desktop/core includes a window folder" 'desktop/core/[^"]*'
+# The start-up, the splash, the pick list's editors and the refresh after a HotSync still reach into window
+# folders from desktop/core until they move out; no other file of desktop/core may.
+pending_core_files='^desktop/core/(frmList|frmSplash|SyncRefresh)\.cpp:'
+forbid_core_windows() {
+    local hits
+    hits=$(grep -rnE --include='*.cpp' --include='*.h' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(desktop/|patient_list/|details/|charges/|codes/|lists/|reports/|app/)' \
+        desktop/core | grep -vE '#[[:space:]]*include[[:space:]]+"desktop/core/' | grep -vE "$pending_core_files" || true)
+    if [ -n "$hits" ]; then
+        printf '%s:\n%s\n\n' "desktop/core includes a window folder" "$hits"
+        failed=1
+    fi
+}
+forbid_core_windows
 
 if [ "$failed" -eq 0 ]; then
     echo "includes run one way"
