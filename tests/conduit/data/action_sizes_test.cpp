@@ -56,3 +56,16 @@ INSTANTIATE_TEST_SUITE_P(Conduit, ActionTextSizes, ::testing::ValuesIn(actionTex
 
 } // namespace
 } // namespace brevoro::conduit
+
+namespace brevoro::conduit {
+namespace {
+
+TEST(CatalogueTextSizes, EveryTextParameterOfEveryCommandHasASize) {
+    for (const ConduitCommand& c : DE1::commands())
+        for (const CommandParam& p : c.params)
+            if (p.type == ParamType::Text || p.type == ParamType::Memo)
+                EXPECT_GT(p.size, 0) << c.name.toStdString() << " " << p.name.toStdString();
+}
+
+} // namespace
+} // namespace brevoro::conduit

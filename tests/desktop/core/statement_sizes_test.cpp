@@ -70,3 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Desktop, StatementTextSizes, ::testing::ValuesIn(statem
                          });
 
 } // namespace
+
+namespace {
+
+// Queries compare their texts with columns: a text no column can hold is refused before the engine
+// sees it, so every text parameter of every command declares its size.
+TEST(CatalogueTextSizes, EveryTextParameterOfEveryCommandHasASize) {
+    for (const NamedCommand& c : brevoro::desktopCommands())
+        for (const brevoro::CommandParam& p : c.params)
+            if (p.type == ParamType::Text)
+                EXPECT_GT(p.length, 0) << c.name.toStdString() << " " << p.name.toStdString();
+}
+
+} // namespace
