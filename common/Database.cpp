@@ -30,7 +30,7 @@ qint32 providerNumberFor(const QString& engineMessage, int engineCode) {
     default:
         break;
     }
-    if (m.contains(QStringLiteral("database is locked")) || m.contains(QStringLiteral("locked")))
+    if (m.contains(QStringLiteral("locked")))
         return errnum::kResourceLocked;
     if (m.contains(QStringLiteral("readonly database")) || m.contains(QStringLiteral("read-only")))
         return errnum::kReadOnlyDatabase;
