@@ -50,6 +50,15 @@ forbid_core_windows() {
 }
 forbid_core_windows
 
+# The sync core links no Widgets: no window class is included outside the conduit's dialog.
+widget_hits=$(grep -rnE --include='*.cpp' --include='*.h' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]+<(QtWidgets/|QWidget|QDialog|QApplication|QMessageBox|QPushButton|QLabel|QCheckBox|QRadioButton|QGroupBox|QButtonGroup)' \
+    conduit handheld common platform/palm/*.h platform/palm/*.cpp 2>/dev/null | grep -v '^conduit/dialog/' || true)
+if [ -n "$widget_hits" ]; then
+    printf '%s:\n%s\n\n' "a library without windows includes a window class" "$widget_hits"
+    failed=1
+fi
+
 if [ "$failed" -eq 0 ]; then
     echo "includes run one way"
 fi
