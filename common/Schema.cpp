@@ -177,4 +177,14 @@ QVariant storedValue(const QString& tableName, const Column& column, const QVari
     return data::toStored(tableName, specOf(column), value);
 }
 
+QVariant storedValue(const Column& column, const QVariant& value) {
+    return data::toStored(column.name, specOf(column), value);
+}
+
+void checkLength(const QString& tableName, const QString& columnName, const QVariant& value) {
+    const int limit = maxLength(tableName, columnName);
+    if (limit > 0)
+        data::toStored(tableName, {columnName, data::ValueKind::Text, limit}, value);
+}
+
 } // namespace brevoro::schema

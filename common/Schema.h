@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 namespace brevoro::schema {
+
+// The provider's number for a value that cannot be converted to its column's type.
+constexpr qint32 kTypeMismatch = errnum::kProviderTypeMismatch;
 
 // What the database file itself does not say: the type and the declared size of every column. SQLite
 // keeps any length of text, so editors read the sizes from here to limit input, and every write through
@@ -45,5 +50,11 @@ int maxLength(const QString& tableName, const QString& columnName);
 // their text; empty text for a number or date becomes Null. A text that reads as no number or no date,
 // or is longer than the column takes, throws BrevoroError naming the table and the column.
 QVariant storedValue(const QString& tableName, const Column& column, const QVariant& value);
+// The same for a column of a table the caller does not name; a refusal names the column alone.
+QVariant storedValue(const Column& column, const QVariant& value);
+
+// Throws BrevoroError (errnum::kDataOverflow) when value is a text longer than the column takes. The
+// message names the table, the column and the size, so that the user sees what to shorten.
+void checkLength(const QString& tableName, const QString& columnName, const QVariant& value);
 
 } // namespace brevoro::schema

@@ -9,8 +9,8 @@ TEST(StoredValue, AnEmptyTextIsStoredAsTextNotNull) {
     const schema::Column* firstName =
         schema::column(QStringLiteral("Patient_T"), QStringLiteral("First_Name_NV"));
     ASSERT_NE(firstName, nullptr);
-    const QVariant stored = schema::storedValue(QStringLiteral("Patient_T"), *firstName, QVariant(QString()));
+    const QVariant stored = schema::storedValue(*firstName, QVariant(QString()));
     EXPECT_FALSE(stored.toString().isNull());
     EXPECT_EQ(stored.toString(), QString());
-    EXPECT_TRUE(schema::storedValue(QStringLiteral("Patient_T"), *firstName, QVariant()).isNull());
+    EXPECT_TRUE(schema::storedValue(*firstName, QVariant()).isNull());
 }

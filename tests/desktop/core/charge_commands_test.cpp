@@ -95,7 +95,7 @@ TEST(ChargeWrites, UpdateRefusesATextThatIsNoDateOrNumberInsteadOfStoringIt) {
             env.de.execute("UpdateCharge", params);
             ADD_FAILURE() << "accepted " << params.value(1).toString().toStdString();
         } catch (const BrevoroError& e) {
-            EXPECT_EQ(e.number(), brevoro::errnum::kProviderTypeMismatch);
+            EXPECT_EQ(e.number(), brevoro::schema::kTypeMismatch);
         }
     }
     EXPECT_EQ(env.db.scalar("SELECT Procedure_Date_SD || CPT_ID FROM Charge_T WHERE Charge_ID = 70"), before);
