@@ -20,7 +20,7 @@ QString textOf(const QVariant& value) {
 qint64 numberOf(const RecordSet& row, const QString& column) {
     const QVariant value = row.field(column);
     if (value.isNull())
-        throw ConduitError(errnum::kInvalidUseOfNull, errtext::kInvalidUseOfNull);
+        throw ConduitError(94, QStringLiteral("Invalid use of Null"));
     return value.toLongLong();
 }
 

@@ -20,7 +20,7 @@ namespace brevoro::conduit {
 
 namespace {
 // The provider's "unspecified error": the database file is missing or held by another program.
-constexpr qint32 DatabaseUnavailable = errnum::kProviderUnspecified;
+constexpr qint32 DatabaseUnavailable = -2147467259;
 // The activity code of the two database-access lines.
 constexpr qint32 DatabaseAccessActivity = 21;
 

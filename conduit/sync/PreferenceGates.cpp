@@ -15,7 +15,7 @@ namespace brevoro::conduit {
 namespace {
 constexpr qint32 DifferentPcError = -1;
 // A stored value that cannot be used: the procedures' "any other" error.
-constexpr qint32 UnreadableValueError = errnum::kTypeMismatch;
+constexpr qint32 UnreadableValueError = 13;
 
 QString numberAndDescription(const ErrorInfo& error) {
     return QStringLiteral("  Error number: ") + logtext::numberWithSign(error.number) +
@@ -108,7 +108,7 @@ bool ReadLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery, Br
         pref = found ? *found : prefs::newLastHotSyncRecord();
         const std::optional<QDateTime> last = prefs::readLastHotSync(pref.FieldValue);
         if (!last)
-            throw ConduitError(UnreadableValueError, errtext::kTypeMismatch);
+            throw ConduitError(UnreadableValueError, QStringLiteral("Type mismatch"));
         syncGlobals().lastHotSync = *last;
         return true;
     } catch (...) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/Error.h"
-#include "common/ErrorTexts.h"
 
 #include <QString>
 

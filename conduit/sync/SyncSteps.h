@@ -45,8 +45,7 @@ public:
     // The data environment the two-way pass merges through, its connection open. Steps without one
     // raise an error, which ends the pass in its error tail.
     virtual DE1& dataEnvironment() {
-        throw ConduitError(errnum::kProviderUnspecified,
-                           QStringLiteral("These sync steps have no data environment."));
+        throw ConduitError(-2147467259, QStringLiteral("These sync steps have no data environment."));
     }
 };
 
