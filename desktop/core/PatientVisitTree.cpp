@@ -2,7 +2,7 @@
 #include "common/ErrorTexts.h"
 
 #include "common/Database.h"
-#include "desktop/core/deBrevoroPCValues.h"
+#include "common/ColumnValues.h"
 
 #include <QSqlRecord>
 

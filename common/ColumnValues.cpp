@@ -1,4 +1,4 @@
-#include "desktop/core/deBrevoroPCValues.h"
+#include "common/ColumnValues.h"
 
 #include "common/Database.h"
 #include "common/DateText.h"

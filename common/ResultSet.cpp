@@ -1,11 +1,11 @@
-#include "desktop/core/ResultSet.h"
+#include "common/ResultSet.h"
 #include "common/ErrorTexts.h"
 
+#include "common/ColumnValues.h"
 #include "common/Database.h"
 #include "common/Error.h"
 #include "common/QueryRows.h"
 #include "common/Schema.h"
-#include "desktop/core/deBrevoroPCValues.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -98,6 +98,46 @@ void ResultSet::close() {
     m_order.clear();
     m_current = 0;
     endResetModel();
+}
+
+void ResultSet::requireOpenForStrictRead() const {
+    if (m_strict && !m_open)
+        throw errtext::objectClosed(m_name);
+}
+
+int ResultSet::recordCount() const {
+    requireOpenForStrictRead();
+    return int(m_rows.size());
+}
+
+bool ResultSet::eof() const {
+    requireOpenForStrictRead();
+    return m_current >= m_rows.size() || m_rows.isEmpty();
+}
+
+void ResultSet::moveFirst() {
+    requireOpenForStrictRead();
+    m_current = 0;
+}
+
+void ResultSet::moveNext() {
+    requireOpenForStrictRead();
+    if (m_current < m_rows.size())
+        ++m_current;
+    else if (m_strict)
+        throw errtext::noCurrentRecord(m_name);
+}
+
+QVariant ResultSet::field(const QString& name) const {
+    if (!m_strict)
+        return value(m_current, name);
+    requireOpenForStrictRead();
+    const int c = fieldIndex(name);
+    if (c < 0)
+        throw errtext::itemNotFound(m_name);
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw errtext::noCurrentRecord(m_name);
+    return m_rows[m_current].value(c);
 }
 
 int ResultSet::fieldIndex(const QString& field) const {
