@@ -10,9 +10,11 @@ namespace brevoro {
 
 class DbConnection;
 
-// A command's shared result set (`rs` + the command's name): the rows the command returned when it last
-// ran, open or closed, with a current row. Views bind to it as a table model; a requery refreshes every
-// view bound to it. Date columns (`_SD`, `_DT`) come back as QDate / QDateTime.
+// A command's result set (`rs` + the command's name), the one of both programs: the rows the command
+// returned when it last ran, open or closed, with a current row. The desktop's sets are shared: views
+// bind to them as a table model, and a requery refreshes every view bound to one. The conduit reads its
+// sets strictly (setStrictReads). Values are typed by the one converter (common/ValueConverter.h): date
+// columns (`_SD`, `_DT`) come back as QDate / QDateTime.
 //
 // An updatable set writes at once: a changed value with "UPDATE <table> SET <column> = ? WHERE <key> = ?",
 // an added row with an INSERT (the new key is returned and the row joins the set as its current row), a
