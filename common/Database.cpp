@@ -1,4 +1,5 @@
 #include "common/Database.h"
+
 #include "common/ErrorTexts.h"
 
 #include <QDir>

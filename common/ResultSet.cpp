@@ -1,9 +1,9 @@
 #include "common/ResultSet.h"
-#include "common/ErrorTexts.h"
 
 #include "common/ColumnValues.h"
 #include "common/Database.h"
 #include "common/Error.h"
+#include "common/ErrorTexts.h"
 #include "common/QueryRows.h"
 #include "common/Schema.h"
 

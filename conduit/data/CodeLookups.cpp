@@ -1,7 +1,7 @@
 #include "conduit/data/CodeLookups.h"
-#include "common/ErrorTexts.h"
 
 #include "common/ColumnNames.h"
+#include "common/ErrorTexts.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/DE1CommandNames.h"
 

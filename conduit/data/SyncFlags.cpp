@@ -1,7 +1,7 @@
 #include "conduit/data/SyncFlags.h"
-#include "common/ErrorTexts.h"
 
 #include "common/Error.h"
+#include "common/ErrorTexts.h"
 #include "common/Utilities.h"
 
 #include <cmath>

@@ -1,8 +1,9 @@
 #include "desktop/core/PatientVisitTree.h"
-#include "common/ErrorTexts.h"
 
-#include "common/Database.h"
+#include "common/ColumnNames.h"
 #include "common/ColumnValues.h"
+#include "common/Database.h"
+#include "common/ErrorTexts.h"
 
 #include <QSqlRecord>
 
@@ -10,8 +11,8 @@ namespace brevoro {
 
 namespace {
 
-const QString kPatientTable = QStringLiteral("Patient_T");
-const QString kVisitTable = QStringLiteral("Visit_T");
+const QString& kPatientTable = tbl::Patient_T;
+const QString& kVisitTable = tbl::Visit_T;
 
 int indexOf(const QStringList& fields, const QString& field) {
     for (int i = 0; i < fields.size(); ++i)
@@ -54,7 +55,7 @@ void PatientVisitTree::read() {
         QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Patient_T"));
         patientFields = fieldsOf(q);
         const int n = int(patientFields.size());
-        const int key = indexOf(patientFields, QStringLiteral("Patient_ID"));
+        const int key = indexOf(patientFields, col::Patient_ID);
         rowById.reserve(patients.capacity());
         while (q.next()) {
             Row row(n);
@@ -69,7 +70,7 @@ void PatientVisitTree::read() {
         QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Visit_T"));
         visitFields = fieldsOf(q);
         const int n = int(visitFields.size());
-        const int owner = indexOf(visitFields, QStringLiteral("Patient_ID"));
+        const int owner = indexOf(visitFields, col::Patient_ID);
         while (q.next()) {
             const auto it = rowById.constFind(q.value(owner).toLongLong());
             if (it == rowById.constEnd())
@@ -84,8 +85,8 @@ void PatientVisitTree::read() {
     patientFields.append(m_childName);
     m_patientFields = std::move(patientFields);
     m_visitFields = std::move(visitFields);
-    m_patientKey = indexOf(m_patientFields, QStringLiteral("Patient_ID"));
-    m_visitKey = indexOf(m_visitFields, QStringLiteral("Visit_ID"));
+    m_patientKey = indexOf(m_patientFields, col::Patient_ID);
+    m_visitKey = indexOf(m_visitFields, col::Visit_ID);
     m_patients = std::move(patients);
     m_visits = std::move(visits);
     m_patientRowById = std::move(rowById);

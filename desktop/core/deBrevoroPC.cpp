@@ -1,6 +1,6 @@
 #include "desktop/core/deBrevoroPC.h"
-#include "common/ErrorTexts.h"
 
+#include "common/ErrorTexts.h"
 #include "common/Schema.h"
 
 namespace brevoro {

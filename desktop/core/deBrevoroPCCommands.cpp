@@ -1,6 +1,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/deBrevoroPC.h"
 
+#include "common/ColumnNames.h"
 #include "common/SchemaUpgrade.h"
 #include "common/ValueConverter.h"
 
@@ -24,7 +25,7 @@ NamedCommand statement(const QString& name, const QString& sql, QList<CommandPar
     return {name, CommandKind::Text, sql, std::move(params), false, false};
 }
 NamedCommand shape(const QString& name, const QString& childName) {
-    return {name, CommandKind::Shape, childName, {}, true, true, QStringLiteral("Patient_T")};
+    return {name, CommandKind::Shape, childName, {}, true, true, tbl::Patient_T};
 }
 
 CommandParam integer(const char* name) {
