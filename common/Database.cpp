@@ -1,5 +1,7 @@
 #include "common/Database.h"
 
+#include "common/ErrorTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,12 +9,38 @@
 
 namespace brevoro {
 
-qint32 providerNumberFor(const QString& engineMessage) {
+qint32 providerNumberFor(const QString& engineMessage, int engineCode) {
     const QString m = engineMessage.toLower();
     if (m.contains(QStringLiteral("no such column")))
         return errnum::kMissingParameterValue;
     if (m.contains(QStringLiteral("no such table")))
         return errnum::kTableNotFound;
+    // The engine's primary result codes (sqlite3.h); extended codes carry them in their low byte.
+    switch (engineCode & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return errnum::kResourceLocked;
+    case 8: // SQLITE_READONLY
+        return errnum::kReadOnlyDatabase;
+    case 18: // SQLITE_TOOBIG
+        return errnum::kDataOverflow;
+    case 19: // SQLITE_CONSTRAINT
+        return errnum::kIntegrityViolation;
+    case 20: // SQLITE_MISMATCH
+        return errnum::kProviderTypeMismatch;
+    default:
+        break;
+    }
+    if (m.contains(QStringLiteral("locked")))
+        return errnum::kResourceLocked;
+    if (m.contains(QStringLiteral("readonly database")) || m.contains(QStringLiteral("read-only")))
+        return errnum::kReadOnlyDatabase;
+    if (m.contains(QStringLiteral("constraint failed")))
+        return errnum::kIntegrityViolation;
+    if (m.contains(QStringLiteral("too big")))
+        return errnum::kDataOverflow;
+    // A file that cannot be opened, is damaged or is no database, and a statement the engine cannot
+    // read: the unspecified error, whose report says "could not find the database or it is in use".
     return errnum::kProviderUnspecified;
 }
 
@@ -47,6 +75,9 @@ BrevoroError DbConnection::failure(qint32 number, const QString& description, co
 
 BrevoroError DbConnection::failure(const QSqlError& error, const QString& source) {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    const qint32 number = providerNumberFor(text, isNumber ? code : 0);
     if (text.contains(QStringLiteral("database is locked")))
         text = QStringLiteral("The database file '%1' is in use by another program (locked). Try again in a "
                               "moment.")
@@ -55,7 +86,7 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
         text = QStringLiteral("The database file '%1' is read-only; the change was not saved.").arg(m_path);
     else if (!text.isEmpty())
         text[0] = text[0].toUpper();
-    return failure(providerNumberFor(text), text, source);
+    return failure(number, text, source);
 }
 
 void DbConnection::open(const QString& path) {
@@ -131,8 +162,7 @@ void DbConnection::open(const QString& path) {
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     // Not a provider error: the provider list keeps the reason the connection could not be opened.
     if (!isOpen())
-        throw BrevoroError(errnum::kConnectionClosed,
-                           QStringLiteral("Operation is not allowed when the object is closed."),
+        throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed,
                            QStringLiteral("DbConnection.Execute"));
     QSqlQuery query(database());
     query.setForwardOnly(true);

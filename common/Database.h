@@ -66,7 +66,10 @@ private:
     ProviderErrors m_errors;
 };
 
-// The error number the old provider gave for this engine message.
-qint32 providerNumberFor(const QString& engineMessage);
+// The error number the old provider gave for this engine failure: its message and the engine's result
+// code (0 when unknown). A missing column or table, a lock, a read-only file, a refused constraint, an
+// over-long value and a type mismatch each have their own number; anything else (a file that cannot be
+// opened, is damaged or is no database, a statement the engine cannot read) is the unspecified error.
+qint32 providerNumberFor(const QString& engineMessage, int engineCode = 0);
 
 } // namespace brevoro

@@ -10,17 +10,35 @@
 
 namespace brevoro {
 
-// Error numbers the program relies on, as signed 32-bit values.
+// Error numbers the program relies on, as signed 32-bit values. Each number is named here once.
 namespace errnum {
 constexpr qint32 kObjectErrorBase = -2147221504;            // 0x80040000
 constexpr qint32 kDetailsShow = kObjectErrorBase + 7025;    // ERR_DETAILS_SHOW 0x80041B71
 constexpr qint32 kDetailsRefresh = kObjectErrorBase + 7525; // ERR_DETAILS_REFRESH 0x80041D65
 constexpr qint32 kChargesRefresh = kObjectErrorBase + 5525; // 0x80041595
-constexpr qint32 kProviderUnspecified = -2147467259;        // 0x80004005
-constexpr qint32 kMissingParameterValue = -2147217904;      // 0x80040E10: the engine's "missing column"
-constexpr qint32 kTableNotFound = -2147217865;              // 0x80040E37
-constexpr qint32 kAuthenticationFailed = -2147217843;       // 0x80040E4D
-constexpr qint32 kConnectionClosed = 3709;                  // an operation on a closed connection
+
+// The database provider's numbers. The data layer maps every engine failure to one of them.
+constexpr qint32 kProviderUnspecified = -2147467259;   // 0x80004005: also "the database cannot be opened"
+constexpr qint32 kMissingParameterValue = -2147217904; // 0x80040E10: the engine's "missing column"
+constexpr qint32 kTableNotFound = -2147217865;         // 0x80040E37
+constexpr qint32 kAuthenticationFailed = -2147217843;  // 0x80040E4D
+constexpr qint32 kProviderTypeMismatch = -2147217913;  // 0x80040E07: a value the column's type cannot hold
+constexpr qint32 kIntegrityViolation = -2147217873;    // 0x80040E2F: a key, unique or check rule refused
+constexpr qint32 kDataOverflow = -2147217833;          // 0x80040E57: a value longer than its field takes
+constexpr qint32 kResourceLocked = -2147217774;        // 0x80040E92: the file is locked by another program
+constexpr qint32 kReadOnlyDatabase = -2147217911;      // 0x80040E09: no permission to write
+
+// The record set's and the language's own numbers.
+constexpr qint32 kConnectionClosed = 3709; // an operation on a closed connection
+constexpr qint32 kObjectClosed = 3704;     // an operation on a closed result set
+constexpr qint32 kObjectOpen = 3705;       // opening a result set that is open
+constexpr qint32 kNoCurrentRecord = 3021;  // no current row (before the first or past the last)
+constexpr qint32 kItemNotFound = 3265;     // no field of that name
+constexpr qint32 kNotUpdatable = 3251;     // a write to a read-only result set
+constexpr qint32 kBadArguments = 3001;     // arguments of the wrong type or out of range
+constexpr qint32 kOverflow = 6;            // a value that does not fit its field
+constexpr qint32 kTypeMismatch = 13;       // a text that reads as no number or no date
+constexpr qint32 kInvalidUseOfNull = 94;   // Null where a value is needed
 constexpr qint32 kSuppressedDataControlError = 16389;
 constexpr qint32 kScriptingUnavailable = 430;
 constexpr qint32 kColorDialogCancelled = 32755;

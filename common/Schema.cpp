@@ -1,7 +1,6 @@
 #include "common/Schema.h"
 
-#include "common/DateText.h"
-#include "common/Error.h"
+#include "common/ValueConverter.h"
 
 #include <QHash>
 
@@ -123,11 +122,24 @@ const QHash<QString, Table>& tables() {
     return byName;
 }
 
-BrevoroError mismatch(const Column& column, const QVariant& value) {
-    return BrevoroError(kTypeMismatch,
-                        QStringLiteral("Data type mismatch: '%1' is not a valid value for %2.")
-                            .arg(value.toString(), column.name),
-                        column.name);
+data::ValueSpec specOf(const Column& column) {
+    switch (column.type) {
+    case ColumnType::Key:
+    case ColumnType::Long:
+    case ColumnType::Integer:
+        return {column.name, data::ValueKind::Integer};
+    case ColumnType::Text:
+        return {column.name, data::ValueKind::Text, column.length};
+    case ColumnType::Memo:
+        return {column.name, data::ValueKind::Memo, data::kMemoSize};
+    case ColumnType::YesNo:
+        return {column.name, data::ValueKind::YesNo};
+    case ColumnType::Date:
+        return {column.name, data::ValueKind::Day, 0, data::DateForm::Date};
+    case ColumnType::DateTime:
+        return {column.name, data::ValueKind::DateTime, 0, data::DateForm::DateTime};
+    }
+    return {column.name};
 }
 
 } // namespace
@@ -152,86 +164,27 @@ QString rowKey(const QString& tableName) {
     return t && !t->key.isEmpty() ? t->key : QStringLiteral("rowid");
 }
 
+QString selectWithRowKey(const QString& tableName, const QString& keyAlias) {
+    return QStringLiteral("SELECT *, %1 AS %2 FROM %3").arg(rowKey(tableName), keyAlias, tableName);
+}
+
 int maxLength(const QString& tableName, const QString& columnName) {
     const Column* c = column(tableName, columnName);
     return c && c->type == ColumnType::Text ? c->length : 0;
 }
 
-void checkLength(const QString& tableName, const QString& columnName, const QVariant& value) {
-    const int limit = maxLength(tableName, columnName);
-    if (limit <= 0 || value.isNull() || !value.isValid())
-        return;
-    const qsizetype size = value.toString().size();
-    if (size > limit)
-        throw BrevoroError(
-            errnum::kProviderUnspecified,
-            QStringLiteral("The text for %1.%2 is %3 characters long; the field takes at most %4.")
-                .arg(tableName, columnName)
-                .arg(size)
-                .arg(limit),
-            tableName);
+QVariant storedValue(const QString& tableName, const Column& column, const QVariant& value) {
+    return data::toStored(tableName, specOf(column), value);
 }
 
 QVariant storedValue(const Column& column, const QVariant& value) {
-    const QVariant nullText(QMetaType::fromType<QString>());
-    if (!value.isValid() || value.isNull())
-        return nullText;
-    switch (column.type) {
-    case ColumnType::Key:
-    case ColumnType::Long:
-    case ColumnType::Integer: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed();
-            if (t.isEmpty())
-                return QVariant(QMetaType::fromType<qint64>());
-            bool ok = false;
-            const qint64 n = t.toLongLong(&ok);
-            if (ok)
-                return n;
-            const double d = t.toDouble(&ok);
-            if (!ok)
-                throw mismatch(column, value);
-            return qint64(d);
-        }
-        if (value.typeId() == QMetaType::Bool)
-            return qint64(value.toBool() ? 1 : 0);
-        return value.toLongLong();
-    }
-    case ColumnType::YesNo: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed().toLower();
-            return (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1") ||
-                    t == QStringLiteral("yes"))
-                       ? 1
-                       : 0;
-        }
-        return value.toLongLong() != 0 || value.toBool() ? 1 : 0;
-    }
-    case ColumnType::Date:
-    case ColumnType::DateTime: {
-        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-            return nullText;
-        // A text that reads as no date must not turn into an empty date without a word.
-        if (column.type == ColumnType::Date) {
-            const auto d = datetext::toDate(value);
-            if (!d)
-                throw mismatch(column, value);
-            return datetext::toStoredDate(*d);
-        }
-        const auto dt = datetext::toDateTime(value);
-        if (!dt)
-            throw mismatch(column, value);
-        return datetext::toStoredDateTime(*dt);
-    }
-    case ColumnType::Text:
-    case ColumnType::Memo: {
-        // An empty text is stored as the empty text: a null QString would bind as Null, and Null never
-        // equals anything in a lookup.
-        const QString text = value.toString();
-        return text.isNull() ? QStringLiteral("") : text;
-    }
-    }
-    return value;
+    return data::toStored(column.name, specOf(column), value);
+}
+
+void checkLength(const QString& tableName, const QString& columnName, const QVariant& value) {
+    const int limit = maxLength(tableName, columnName);
+    if (limit > 0)
+        data::toStored(tableName, {columnName, data::ValueKind::Text, limit}, value);
 }
 
 } // namespace brevoro::schema

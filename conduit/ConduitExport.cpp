@@ -1,8 +1,11 @@
 // The entry points of libbrevoro_conduit.so: the factory that gives the sync host its CNotify, and
 // the library's version for the about box.
+#include "conduit/dialog/FConfigure.h"
 #include "conduit/sync/CNotify.h"
 #include "platform/palm/ClientNotify.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <type_traits>
 
@@ -17,8 +20,12 @@ BrevoroCreateClientNotify(qint32 interfaceVersion, brevoro::palm::SyncContext* c
     if (interfaceVersion != brevoro::palm::ClientNotifyInterfaceVersion)
         return nullptr;
     try {
-        return std::make_unique<brevoro::conduit::CNotify>(context).release();
-    } catch (...) {
+        return std::make_unique<brevoro::conduit::CNotify>(context, brevoro::conduit::CNotify::StepsFactory{},
+                                                           brevoro::conduit::configureDialog())
+            .release();
+    } catch (const std::exception& e) {
+        // The host says only that the conduit could not be loaded; the reason goes to the error output.
+        std::fprintf(stderr, "brevoro_conduit: the conduit could not be created: %s\n", e.what());
         return nullptr;
     }
 }

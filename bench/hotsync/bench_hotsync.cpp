@@ -1,12 +1,12 @@
 // bench_hotsync: one HotSync of a handheld with 500 patients, 2,000 visits and 10,000 charges against a
 // database of 5,000 patients, timed beside the same reads and writes made in SQLite alone, in one
 // transaction, on a copy of the same database.
-#include "conduit/records/BrevoroPrefs.h"
-#include "conduit/records/PreferenceRecords.h"
-#include "conduit/records/PtCharge.h"
-#include "conduit/records/PtPatient.h"
-#include "conduit/records/PtVisit.h"
 #include "conduit/sync/CNotify.h"
+#include "handheld/BrevoroPrefs.h"
+#include "handheld/PreferenceRecords.h"
+#include "handheld/PtCharge.h"
+#include "handheld/PtPatient.h"
+#include "handheld/PtVisit.h"
 #include "platform/palm/AppPreferences.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/RecordAdapter.h"

@@ -1,11 +1,13 @@
 #include "conduit/data/CodeLookups.h"
 
+#include "common/ColumnNames.h"
+#include "common/ErrorTexts.h"
 #include "conduit/data/DE1.h"
+#include "conduit/data/DE1CommandNames.h"
 
 namespace brevoro::conduit {
 
 namespace {
-constexpr qint32 kInvalidUseOfNull = 94;
 constexpr qint64 kBlankCodeRow = 1;
 } // namespace
 
@@ -21,8 +23,7 @@ QString CodeLookups::lookup(const QString& function, const QString& command, con
             return {};
         const QVariant value = set.field(column);
         if (value.isNull())
-            throw BrevoroError(kInvalidUseOfNull, QStringLiteral("Invalid use of Null"),
-                               QStringLiteral("modCodes"));
+            throw errtext::invalidUseOfNull(QStringLiteral("modCodes"));
         return value.toString();
     } catch (const BrevoroError& error) {
         if (m_report)
@@ -32,33 +33,29 @@ QString CodeLookups::lookup(const QString& function, const QString& command, con
 }
 
 QString CodeLookups::GetCPTNumber(qint64 cptId) {
-    return lookup(QStringLiteral("GetCPTNumber"), QStringLiteral("GetCPTNumber"),
-                  QStringLiteral("CPT_Number_NV"), cptId);
+    return lookup(QStringLiteral("GetCPTNumber"), cmd::GetCPTNumber, col::CPT_Number_NV, cptId);
 }
 
 QString CodeLookups::GetCPTDescription(qint64 cptId) {
-    return lookup(QStringLiteral("GetCPTDescription"), QStringLiteral("GetCPTDesc"),
-                  QStringLiteral("CPT_Desc_NV"), cptId);
+    return lookup(QStringLiteral("GetCPTDescription"), cmd::GetCPTDesc, col::CPT_Desc_NV, cptId);
 }
 
 QString CodeLookups::GetModifierNumber(qint64 modifierId) {
-    return lookup(QStringLiteral("GetModifierNumber"), QStringLiteral("GetModNumber"),
-                  QStringLiteral("Modifier_Number_NV"), modifierId);
+    return lookup(QStringLiteral("GetModifierNumber"), cmd::GetModNumber, col::Modifier_Number_NV,
+                  modifierId);
 }
 
 QString CodeLookups::GetModifierDescription(qint64 modifierId) {
-    return lookup(QStringLiteral("GetModifierDescription"), QStringLiteral("GetModDesc"),
-                  QStringLiteral("Modifier_Desc_NV"), modifierId);
+    return lookup(QStringLiteral("GetModifierDescription"), cmd::GetModDesc, col::Modifier_Desc_NV,
+                  modifierId);
 }
 
 QString CodeLookups::GetICDNumber(qint64 icdId) {
-    return lookup(QStringLiteral("GetICDNumber"), QStringLiteral("GetICDNumber"),
-                  QStringLiteral("ICD_Number_NV"), icdId);
+    return lookup(QStringLiteral("GetICDNumber"), cmd::GetICDNumber, col::ICD_Number_NV, icdId);
 }
 
 QString CodeLookups::GetICDDescription(qint64 icdId) {
-    return lookup(QStringLiteral("GetICDDescription"), QStringLiteral("GetICDDesc"),
-                  QStringLiteral("ICD_Desc_NV"), icdId);
+    return lookup(QStringLiteral("GetICDDescription"), cmd::GetICDDesc, col::ICD_Desc_NV, icdId);
 }
 
 } // namespace brevoro::conduit

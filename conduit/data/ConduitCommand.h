@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ValueConverter.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -13,25 +15,10 @@ enum class CommandKind {
     Action // returns no rows
 };
 
-enum class ParamType {
-    Integer,  // whole number; a text holding a number is accepted (ActivatePatient passes one)
-    Text,     // at most `size` characters (no limit when size is 0)
-    Memo,     // long text, at most `size` characters
-    YesNo,    // stored as 0 or 1
-    Day,      // a date without its time of day: a date-time given here keeps its date alone
-    DateTime, // a date with its time of day
-};
-
-// How the column that a date parameter meets keeps its value, so that the bound text compares equal to
-// what is stored: `_SD` columns hold "YYYY-MM-DD", `_DT` columns "YYYY-MM-DD HH:MM:SS".
-enum class DateColumn { Date, DateTime };
-
-struct CommandParam {
-    QString name;
-    ParamType type = ParamType::Text;
-    int size = 0;
-    DateColumn column = DateColumn::Date; // Day and DateTime only
-};
+// A parameter converts by the data layer's one set of rules (common/ValueConverter.h).
+using ParamType = data::ValueKind;
+using DateColumn = data::DateForm;
+using CommandParam = data::ValueSpec;
 
 struct ConduitCommand {
     QString name;
@@ -40,13 +27,10 @@ struct ConduitCommand {
     QList<CommandParam> params;
 };
 
-constexpr int kMemoSize = 65535;
+using data::kMemoSize;
 
-// The value as the statement binds it: a whole number, a text, 0/1, or a date in the stored text form of
-// the column it meets; an invalid or null value binds as Null. Throws BrevoroError when the value cannot
-// be a value of the parameter's type (a text that is no number for an Integer, a text that is no date
-// for a date) or is longer than the parameter's size. The message names the command and the parameter,
-// never the value.
+// The value as the statement binds it (data::toStored): the message of a refusal names the command and
+// the parameter, never the value.
 QVariant bindParameter(const QString& commandName, const CommandParam& param, const QVariant& value);
 
 } // namespace brevoro::conduit

@@ -1,8 +1,7 @@
 #include "conduit/data/DE1.h"
 
-#include "common/DateText.h"
-
-#include <QSqlRecord>
+#include "common/QueryRows.h"
+#include "common/ValueConverter.h"
 
 namespace brevoro::conduit {
 
@@ -12,32 +11,20 @@ QString key(const QString& name) {
     return name.toLower();
 }
 
-// A stored value as the callers read it: dates as dates, yes/no as bool, whole numbers as qint64.
-QVariant typedValue(const QString& column, const QVariant& stored) {
-    if (stored.isNull())
-        return stored;
-    const QString upper = column.toUpper();
-    if (upper.endsWith(QStringLiteral("_SD"))) {
-        const auto date = datetext::fromStoredDate(stored.toString());
-        return date ? QVariant(*date) : stored;
-    }
-    if (upper.endsWith(QStringLiteral("_DT"))) {
-        const auto dateTime = datetext::fromStoredDateTime(stored.toString());
-        return dateTime ? QVariant(*dateTime) : stored;
-    }
-    if (upper.endsWith(QStringLiteral("_BT")))
-        return stored.toLongLong() != 0;
-    if (stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::UInt ||
-        stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::ULongLong)
-        return stored.toLongLong();
-    return stored;
-}
-
 [[noreturn]] void misuse(const QString& text) {
     throw BrevoroError(errnum::kProviderUnspecified, text, QStringLiteral("DE1"));
 }
 
 } // namespace
+
+QVariant bindParameter(const QString& commandName, const CommandParam& param, const QVariant& value) {
+    try {
+        return data::toStored(commandName, param, value);
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + commandName);
+        throw;
+    }
+}
 
 DE1::DE1(const QString& connectionName) : m_connection(connectionName) {}
 
@@ -64,18 +51,12 @@ const ConduitCommand& DE1::find(const QString& name, CommandKind kind) const {
 }
 
 QVariantList DE1::bind(const ConduitCommand& command, const QVariantList& values) const {
-    if (values.size() != command.params.size())
-        throw BrevoroError(errnum::kProviderUnspecified,
-                           QStringLiteral("The command %1 takes %2 values; %3 were given.")
-                               .arg(command.name)
-                               .arg(command.params.size())
-                               .arg(values.size()),
-                           QStringLiteral("DE1.") + command.name);
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        bound.append(bindParameter(command.name, command.params[i], values[i]));
-    return bound;
+    try {
+        return data::toStoredAll(command.name, command.params, values);
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + command.name);
+        throw;
+    }
 }
 
 RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
@@ -85,19 +66,8 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
     // run of the same command; the new run replaces it.
     set.close();
     QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
-    const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.append(typedValue(fields[i], query.value(i)));
-        rows.append(std::move(row));
-    }
-    set.open(std::move(fields), std::move(rows));
+    data::QueryRows read = data::readRows(query);
+    set.open(std::move(read.fields), std::move(read.rows));
     return set;
 }
 

@@ -1,8 +1,10 @@
 #include "conduit/data/DesktopDatabase.h"
 
 #include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "common/Utilities.h"
 #include "conduit/data/DE1.h"
+#include "conduit/data/DE1CommandNames.h"
 
 namespace brevoro::conduit {
 
@@ -92,11 +94,11 @@ bool DesktopDatabase::probe(const QString& commandName) {
 }
 
 bool DesktopDatabase::ProbePatientTypeField() {
-    return probe(QStringLiteral("CheckForPatientTypeField"));
+    return probe(cmd::CheckForPatientTypeField);
 }
 
 bool DesktopDatabase::ProbeAssistingField() {
-    return probe(QStringLiteral("CheckForAssistingField"));
+    return probe(cmd::CheckForAssistingField);
 }
 
 void DesktopDatabase::logFunctionSyncError(const BrevoroError& error, const QString& functionName) {
@@ -122,13 +124,12 @@ bool DesktopDatabase::isDBConnectionOpen() {
         if (hasPatientType && hasAssisting)
             break;
         try {
-            // Both columns or neither: a half-done upgrade is simply done again at the next HotSync.
-            DbConnection::Transaction transaction(m_de.dbconnBrevoro());
-            if (!hasPatientType)
-                m_de.execute(QStringLiteral("AddPatientType"));
-            if (!hasAssisting)
-                m_de.execute(QStringLiteral("AddAssistingPhyField"));
-            transaction.commit();
+            // Both columns or neither: a half-done upgrade is simply done again at the next HotSync. The
+            // conduit never adds a table.
+            schema::MissingParts missing;
+            missing.patientType = !hasPatientType;
+            missing.assisting = !hasAssisting;
+            schema::addMissingParts(m_de.dbconnBrevoro(), missing);
         } catch (const BrevoroError& error) {
             logFunctionSyncError(error, functionName);
             m_noError = false;
@@ -142,7 +143,7 @@ bool DesktopDatabase::isDBConnectionOpen() {
     }
     if (addedAny) {
         try {
-            m_de.execute(QStringLiteral("InitilizePatientType"), {0});
+            m_de.execute(cmd::InitilizePatientType, {0});
         } catch (const BrevoroError& error) {
             logFunctionSyncError(error, functionName);
             m_noError = false;

@@ -1,6 +1,7 @@
 #include "conduit/data/SyncFlags.h"
 
 #include "common/Error.h"
+#include "common/ErrorTexts.h"
 #include "common/Utilities.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 namespace brevoro::conduit {
 
 namespace {
-
-constexpr qint32 kTypeMismatch = 13;
 
 // On for 1 or -1. A text is read as the number it holds, up to its terminating NUL.
 bool switchOn(const registry::RegistryKey& key, const QString& valueName, const registry::Registry& reg) {
@@ -24,7 +23,7 @@ bool switchOn(const registry::RegistryKey& key, const QString& valueName, const 
     bool ok = false;
     double number = text.toDouble(&ok);
     if (!ok || !std::isfinite(number))
-        throw BrevoroError(kTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("ReadSyncFlags"));
+        throw errtext::typeMismatch(QStringLiteral("ReadSyncFlags"));
     number = std::nearbyint(number);
     return number == 1.0 || number == -1.0;
 }

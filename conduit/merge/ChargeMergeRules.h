@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conduit/records/PtCharge.h"
+#include "handheld/PtCharge.h"
 
 #include <QList>
 #include <QString>

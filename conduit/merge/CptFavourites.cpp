@@ -1,9 +1,9 @@
 #include "conduit/merge/CptFavourites.h"
 
 #include "conduit/merge/FavouritesMerge.h"
-#include "conduit/records/clsCPTFavorites.h"
-#include "conduit/records/clsPalmPrefrences.h"
 #include "conduit/sync/Globals.h"
+#include "handheld/clsCPTFavorites.h"
+#include "handheld/clsPalmPrefrences.h"
 
 namespace brevoro::conduit {
 

@@ -27,7 +27,7 @@ constexpr qint32 FavouriteNotWritable = errnum::kProviderUnspecified;
 std::unique_ptr<palm::RecordAdapter> openFavourites(palm::DbQuery& query, const QString& name) {
     try {
         return query.openRecordDb(name);
-    } catch (const palm::PalmError& e) {
+    } catch (const BrevoroError& e) {
         if (e.number() != palm::errors::DatabaseNotFound)
             throw;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conduit/records/FavouriteOrder.h"
-#include "conduit/records/RecordError.h"
+#include "handheld/FavouriteOrder.h"
+#include "handheld/RecordError.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "conduit/merge/IcdFavourites.h"
 
 #include "conduit/merge/FavouritesMerge.h"
-#include "conduit/records/EMICD9.h"
-#include "conduit/records/clsPalmPrefrences.h"
 #include "conduit/sync/Globals.h"
+#include "handheld/EMICD9.h"
+#include "handheld/clsPalmPrefrences.h"
 
 namespace brevoro::conduit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conduit/records/FavouriteOrder.h"
+#include "handheld/FavouriteOrder.h"
 
 namespace brevoro::palm {
 class SystemAdapter;

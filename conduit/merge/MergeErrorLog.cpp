@@ -1,9 +1,9 @@
 #include "conduit/merge/MergeErrorLog.h"
 
-#include "conduit/records/HandheldRecordInfo.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
+#include "handheld/HandheldRecordInfo.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/RecordAdapter.h"
 #include "platform/palm/SystemAdapter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conduit/records/PtPatient.h"
+#include "handheld/PtPatient.h"
 
 #include <QDateTime>
 #include <QHash>

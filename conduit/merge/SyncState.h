@@ -1,8 +1,8 @@
 #pragma once
 
-#include "conduit/records/PtCharge.h"
-#include "conduit/records/PtPatient.h"
-#include "conduit/records/PtVisit.h"
+#include "handheld/PtCharge.h"
+#include "handheld/PtPatient.h"
+#include "handheld/PtVisit.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conduit/merge/PatientMergeRules.h"
-#include "conduit/records/PtVisit.h"
+#include "handheld/PtVisit.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,6 @@
 
 #include "conduit/sync/CSync.h"
 #include "conduit/sync/ConduitSyncSteps.h"
-#include "conduit/sync/FConfigure.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
@@ -26,8 +25,6 @@ CNotify::CNotify(palm::SyncContext* context, StepsFactory makeSteps, DialogRunne
     : m_context(context), m_makeSteps(std::move(makeSteps)), m_runDialog(std::move(runDialog)) {
     if (!m_makeSteps)
         m_makeSteps = [] { return std::make_unique<ConduitSyncSteps>(); };
-    if (!m_runDialog)
-        m_runDialog = [](FConfigure& dialog) { dialog.showModal(); };
 }
 
 template <typename Operation> void CNotify::guarded(const QString& sub, Operation&& operation) {
@@ -55,29 +52,31 @@ bool CNotify::BeginProcess() {
     return false;
 }
 
-void CNotify::runDialog(const std::function<void(FConfigure&)>& before,
-                        const std::function<void(FConfigure&)>& after) {
+void CNotify::runDialog(const std::function<void(HotSyncActionChoice&)>& before,
+                        const std::function<void(HotSyncActionChoice&)>& after) {
+    if (!m_runDialog)
+        return;
     const std::unique_ptr<SyncSteps> steps = m_makeSteps();
-    FConfigure dialog([&steps] {
+    HotSyncActionChoice choice;
+    before(choice);
+    m_runDialog(choice, [&steps] {
         steps->readSyncFlags();
         return syncGlobals().networkDb;
     });
-    before(dialog);
-    m_runDialog(dialog);
-    if (!dialog.bCancel)
-        after(dialog);
+    if (!choice.bCancel)
+        after(choice);
 }
 
 void CNotify::ConfigureConduit(const QString& pathName, const QString& registry, qint32& syncPref,
                                qint32& syncType) {
     guarded(QStringLiteral("IPDClientNotify_ConfigureConduit"), [&] {
         runDialog(
-            [&](FConfigure& dialog) {
+            [&](HotSyncActionChoice& dialog) {
                 dialog.pPath = pathName;
                 dialog.pRegistry = registry;
                 dialog.nSyncType = syncType;
             },
-            [&](FConfigure& dialog) {
+            [&](HotSyncActionChoice& dialog) {
                 syncType = dialog.nSyncType;
                 syncPref = dialog.nSyncPref;
             });
@@ -102,8 +101,8 @@ QVariant CNotify::GetConduitInfo(qint32 infoType, qint32, qint32, const QString&
 void CNotify::CfgConduit(qint32, qint32, const QString&, const QString&, qint32& syncPerm, qint32&,
                          qint32& syncNew, qint32& syncPref) {
     guarded(QStringLiteral("IPDClientNotify_CfgConduit"), [&] {
-        runDialog([&](FConfigure& dialog) { dialog.nSyncType = syncPerm; },
-                  [&](FConfigure& dialog) {
+        runDialog([&](HotSyncActionChoice& dialog) { dialog.nSyncType = syncPerm; },
+                  [&](HotSyncActionChoice& dialog) {
                       syncNew = dialog.nSyncType;
                       syncPref = dialog.nSyncPref;
                   });

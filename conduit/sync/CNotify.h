@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/sync/HotSyncActionChoice.h"
 #include "platform/palm/ClientNotify.h"
 
 #include <functional>
@@ -7,16 +8,16 @@
 
 namespace brevoro::conduit {
 
-class FConfigure;
 class SyncSteps;
 
 // The conduit as the sync host sees it. It keeps no state of its own beyond the HotSync it was made
-// for: each BeginProcess runs a fresh sync engine, and each configuration a fresh dialog.
+// for: each BeginProcess runs a fresh sync engine, and each configuration a fresh dialog. Without a
+// dialog (the core has no windows) a configuration changes nothing, as a cancelled dialog does.
 class CNotify : public palm::IPDClientNotify {
 public:
     using StepsFactory = std::function<std::unique_ptr<SyncSteps>()>;
-    // Shows the dialog (load and modal run); tests replace it to answer the dialog.
-    using DialogRunner = std::function<void(FConfigure&)>;
+    // Shows the dialog; the library the host loads passes the real one, tests answer it themselves.
+    using DialogRunner = HotSyncActionDialog;
 
     explicit CNotify(palm::SyncContext* context, StepsFactory makeSteps = {}, DialogRunner runDialog = {});
 
@@ -32,8 +33,8 @@ private:
     // Runs `operation`; an error is logged as the Sync Error block naming `sub`, never passed on.
     template <typename Operation> void guarded(const QString& sub, Operation&& operation);
     // A dialog whose switch reading goes through fresh sync steps.
-    void runDialog(const std::function<void(FConfigure&)>& before,
-                   const std::function<void(FConfigure&)>& after);
+    void runDialog(const std::function<void(HotSyncActionChoice&)>& before,
+                   const std::function<void(HotSyncActionChoice&)>& after);
 
     palm::SyncContext* m_context;
     StepsFactory m_makeSteps;

@@ -3,10 +3,10 @@
 #include "conduit/data/DE1.h"
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
-#include "conduit/records/clsPalmPrefrences.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
 #include "conduit/sync/RecordErrorLog.h"
+#include "handheld/clsPalmPrefrences.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conduit/records/BrevoroPrefs.h"
 #include "conduit/sync/SyncSteps.h"
+#include "handheld/BrevoroPrefs.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "conduit/sync/Globals.h"
 
-#include "conduit/records/clsPalmPrefrences.h"
+#include "handheld/clsPalmPrefrences.h"
 #include "platform/palm/SystemAdapter.h"
 
 namespace brevoro::conduit {

@@ -1,10 +1,10 @@
 #include "conduit/sync/PreferenceGates.h"
 
-#include "conduit/records/PreferenceRecords.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
+#include "handheld/PreferenceRecords.h"
 #include "platform/palm/DbQuery.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/PalmError.h"

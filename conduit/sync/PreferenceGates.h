@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conduit/records/BrevoroPrefs.h"
+#include "handheld/BrevoroPrefs.h"
 
 namespace brevoro::palm {
 class DbQuery;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conduit/records/RecordError.h"
+#include "handheld/RecordError.h"
 
 namespace brevoro::palm {
 class SystemAdapter;

@@ -1,7 +1,6 @@
 #include "conduit/sync/SyncError.h"
 
 #include "common/Error.h"
-#include "platform/palm/PalmError.h"
 
 #include <exception>
 
@@ -10,10 +9,6 @@ namespace brevoro::conduit {
 ErrorInfo currentErrorInfo() {
     try {
         throw;
-    } catch (const ConduitError& e) {
-        return e.info;
-    } catch (const palm::PalmError& e) {
-        return {e.number(), e.source(), e.description()};
     } catch (const BrevoroError& e) {
         return {e.number(), e.source(), e.description()};
     } catch (const std::exception& e) {

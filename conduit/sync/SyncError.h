@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Error.h"
+
 #include <QString>
 
 namespace brevoro::conduit {
@@ -16,12 +18,11 @@ struct ErrorInfo {
 // kind becomes the provider's unspecified error.
 ErrorInfo currentErrorInfo();
 
-// An error the conduit raises itself, with a number its handlers test for.
-class ConduitError {
-public:
-    ConduitError(qint32 number, QString description, QString source = QStringLiteral("brevoro_conduit"))
-        : info{number, std::move(source), std::move(description)} {}
-    ErrorInfo info;
-};
+// An error the conduit raises itself, with a number its handlers test for: the system's one error type
+// with the conduit as its source.
+inline BrevoroError ConduitError(qint32 number, QString description,
+                                 QString source = QStringLiteral("brevoro_conduit")) {
+    return BrevoroError(number, std::move(description), std::move(source));
+}
 
 } // namespace brevoro::conduit

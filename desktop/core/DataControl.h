@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/core/ResultSet.h"
+#include "common/ResultSet.h"
 
 #include <QObject>
 #include <QPointer>

@@ -17,7 +17,7 @@ QStringList hotSyncUserNames() {
                 names.append(user.username());
         }
         return names;
-    } catch (const palm::PalmError& e) {
+    } catch (const BrevoroError& e) {
         throw BrevoroError(e.number(), e.description(), e.source());
     }
 }

@@ -1,31 +1,37 @@
 #include "desktop/core/NamedCommand.h"
 
-#include "common/Schema.h"
+#include "common/ValueConverter.h"
 
 namespace brevoro {
 
 namespace {
-schema::ColumnType columnTypeOf(ParamType type) {
-    switch (type) {
+data::ValueSpec specOf(const CommandParam& param, int position) {
+    const QString name = param.name.isEmpty() || param.name == QStringLiteral("?")
+                             ? QStringLiteral("parameter %1").arg(position)
+                             : param.name;
+    switch (param.type) {
     case ParamType::Integer:
     case ParamType::Numeric:
-        return schema::ColumnType::Long;
+        return {name, data::ValueKind::Integer};
     case ParamType::Date:
-        return schema::ColumnType::Date;
+        return {name, data::ValueKind::Day, 0, data::DateForm::Date};
     case ParamType::DateTime:
-        return schema::ColumnType::DateTime;
+        return {name, data::ValueKind::DateTime, 0, data::DateForm::DateTime};
     case ParamType::YesNo:
-        return schema::ColumnType::YesNo;
+        return {name, data::ValueKind::YesNo};
     case ParamType::Text:
         break;
     }
-    return schema::ColumnType::Text;
+    return {name, data::ValueKind::Text, param.length};
 }
 } // namespace
 
-QVariant bindValue(const CommandParam& param, const QVariant& value) {
-    // A parameter converts exactly as a column of its type does, so both ways of writing agree.
-    return schema::storedValue(schema::Column{param.name, columnTypeOf(param.type), param.length}, value);
+QVariantList bindValues(const NamedCommand& command, const QVariantList& values) {
+    QList<data::ValueSpec> specs;
+    specs.reserve(command.params.size());
+    for (int i = 0; i < command.params.size(); ++i)
+        specs.append(specOf(command.params[i], i + 1));
+    return data::toStoredAll(command.name, specs, values);
 }
 
 } // namespace brevoro

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace brevoro {
 
@@ -28,9 +29,12 @@ struct NamedCommand {
     QString updateTable = {};
 };
 
-// Converts a caller's value to what the column stores: dates to their ISO text, yes/no to 0/1, numbers
-// from their text, empty text for a number or date to Null. A text that is no number (or no date) for a
-// number (or date) parameter throws BrevoroError: data type mismatch.
-QVariant bindValue(const CommandParam& param, const QVariant& value);
+// Converts a command's values to what their columns store, by the data layer's one converter
+// (common/ValueConverter.h), in the order of its parameters: dates to their ISO text, yes/no to 0/1,
+// numbers from their text, empty text for a number or date to Null. A text that is no number (or no
+// date) for a number (or date) parameter, a text longer than the parameter's length, or a number of
+// values that is not the command's, throws BrevoroError naming the command and the parameter (an
+// unnamed "?" parameter by its position, counted from 1), never the value.
+QVariantList bindValues(const NamedCommand& command, const QVariantList& values);
 
 } // namespace brevoro

@@ -1,7 +1,9 @@
 #include "desktop/core/PatientVisitTree.h"
 
+#include "common/ColumnNames.h"
+#include "common/ColumnValues.h"
 #include "common/Database.h"
-#include "desktop/core/deBrevoroPCValues.h"
+#include "common/ErrorTexts.h"
 
 #include <QSqlRecord>
 
@@ -9,8 +11,8 @@ namespace brevoro {
 
 namespace {
 
-const QString kPatientTable = QStringLiteral("Patient_T");
-const QString kVisitTable = QStringLiteral("Visit_T");
+const QString& kPatientTable = tbl::Patient_T;
+const QString& kVisitTable = tbl::Visit_T;
 
 int indexOf(const QStringList& fields, const QString& field) {
     for (int i = 0; i < fields.size(); ++i)
@@ -53,7 +55,7 @@ void PatientVisitTree::read() {
         QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Patient_T"));
         patientFields = fieldsOf(q);
         const int n = int(patientFields.size());
-        const int key = indexOf(patientFields, QStringLiteral("Patient_ID"));
+        const int key = indexOf(patientFields, col::Patient_ID);
         rowById.reserve(patients.capacity());
         while (q.next()) {
             Row row(n);
@@ -68,7 +70,7 @@ void PatientVisitTree::read() {
         QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Visit_T"));
         visitFields = fieldsOf(q);
         const int n = int(visitFields.size());
-        const int owner = indexOf(visitFields, QStringLiteral("Patient_ID"));
+        const int owner = indexOf(visitFields, col::Patient_ID);
         while (q.next()) {
             const auto it = rowById.constFind(q.value(owner).toLongLong());
             if (it == rowById.constEnd())
@@ -83,8 +85,8 @@ void PatientVisitTree::read() {
     patientFields.append(m_childName);
     m_patientFields = std::move(patientFields);
     m_visitFields = std::move(visitFields);
-    m_patientKey = indexOf(m_patientFields, QStringLiteral("Patient_ID"));
-    m_visitKey = indexOf(m_visitFields, QStringLiteral("Visit_ID"));
+    m_patientKey = indexOf(m_patientFields, col::Patient_ID);
+    m_visitKey = indexOf(m_visitFields, col::Visit_ID);
     m_patients = std::move(patients);
     m_visits = std::move(visits);
     m_patientRowById = std::move(rowById);
@@ -119,8 +121,7 @@ void PatientVisitTree::open() {
 
 void PatientVisitTree::requery() {
     if (!m_open)
-        throw BrevoroError(3704, QStringLiteral("Operation is not allowed when the object is closed."),
-                           m_name);
+        throw errtext::objectClosed(m_name);
     emit aboutToRequery();
     open();
 }
@@ -221,9 +222,7 @@ void PatientVisitTree::setPatientValue(qint64 patientId, const QString& field, c
     const int row = patientRow(patientId);
     const int c = patientFieldIndex(field);
     if (row < 0 || c < 0 || c == visitsFieldIndex())
-        throw BrevoroError(
-            3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     m_patients[row][c] = writeColumn(m_connection, kPatientTable, patientId, m_patientFields[c], value);
     const QModelIndex changed = index(row, c);
     emit dataChanged(changed, changed);
@@ -233,9 +232,7 @@ void PatientVisitTree::setVisitValue(qint64 visitId, const QString& field, const
     const auto pos = visitPosition(visitId);
     const int c = visitFieldIndex(field);
     if (!pos || c < 0)
-        throw BrevoroError(
-            3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-            m_name);
+        throw errtext::noCurrentRecord(m_name);
     m_visits[pos->patientRow][pos->visitRow][c] =
         writeColumn(m_connection, kVisitTable, visitId, m_visitFields[c], value);
     const QModelIndex changed = createIndex(pos->visitRow, c, quintptr(pos->patientRow) + 1);

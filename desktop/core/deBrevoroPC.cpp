@@ -1,5 +1,6 @@
 #include "desktop/core/deBrevoroPC.h"
 
+#include "common/ErrorTexts.h"
 #include "common/Schema.h"
 
 namespace brevoro {
@@ -35,18 +36,7 @@ QList<NamedCommand> deBrevoroPC::commands() const {
 }
 
 QVariantList deBrevoroPC::boundValues(const NamedCommand& cmd, const QVariantList& params) {
-    if (params.size() != cmd.params.size())
-        throw BrevoroError(errnum::kMissingParameterValue,
-                           QStringLiteral("Command '%1' takes %2 parameters, %3 given.")
-                               .arg(cmd.name)
-                               .arg(cmd.params.size())
-                               .arg(params.size()),
-                           cmd.name);
-    QVariantList bound;
-    bound.reserve(params.size());
-    for (int i = 0; i < params.size(); ++i)
-        bound.append(bindValue(cmd.params[i], params[i]));
-    return bound;
+    return bindValues(cmd, params);
 }
 
 QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
@@ -56,8 +46,7 @@ QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
     // last column.
     const schema::Table* t = schema::table(cmd.sql);
     if (cmd.updatable && t && t->key.isEmpty())
-        return QStringLiteral("SELECT *, rowid AS %1 FROM %2")
-            .arg(QLatin1String(ResultSet::kRowKeyField), cmd.sql);
+        return schema::selectWithRowKey(cmd.sql, QLatin1String(ResultSet::kRowKeyField));
     return QStringLiteral("SELECT * FROM ") + cmd.sql;
 }
 
@@ -113,8 +102,7 @@ void deBrevoroPC::open(const QString& name, const QVariantList& params) {
     }
     PatientVisitTree& set = tree(name);
     if (set.isOpen())
-        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
-                           cmd.name);
+        throw errtext::objectOpen(cmd.name);
     set.open();
 }
 
@@ -135,8 +123,7 @@ ResultSet& deBrevoroPC::run(const QString& name, const QVariantList& params) {
     const NamedCommand& cmd = requireKind(command(name), false);
     ResultSet& set = rs(name);
     if (set.isOpen())
-        throw BrevoroError(3705, QStringLiteral("Operation is not allowed when the object is open."),
-                           cmd.name);
+        throw errtext::objectOpen(cmd.name);
     set.open(m_connection, sqlOf(cmd), boundValues(cmd, params), cmd.updatable ? cmd.updateTable : QString());
     return set;
 }

@@ -3,7 +3,7 @@
 #include "common/Database.h"
 #include "desktop/core/NamedCommand.h"
 #include "desktop/core/PatientVisitTree.h"
-#include "desktop/core/ResultSet.h"
+#include "common/ResultSet.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,9 @@
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/deBrevoroPC.h"
+
+#include "common/ColumnNames.h"
+#include "common/SchemaUpgrade.h"
+#include "common/ValueConverter.h"
 
 namespace brevoro {
 
@@ -20,7 +25,7 @@ NamedCommand statement(const QString& name, const QString& sql, QList<CommandPar
     return {name, CommandKind::Text, sql, std::move(params), false, false};
 }
 NamedCommand shape(const QString& name, const QString& childName) {
-    return {name, CommandKind::Shape, childName, {}, true, true, QStringLiteral("Patient_T")};
+    return {name, CommandKind::Shape, childName, {}, true, true, tbl::Patient_T};
 }
 
 CommandParam integer(const char* name) {
@@ -31,6 +36,11 @@ CommandParam numeric(const char* name) {
 }
 CommandParam text(const char* name, int length = 0) {
     return {QString::fromLatin1(name), ParamType::Text, length};
+}
+// A LIKE pattern of a search: the text searched for and its wildcards. It is never stored, so it takes
+// a long text's size rather than a column's.
+CommandParam pattern(const char* name) {
+    return {QString::fromLatin1(name), ParamType::Text, data::kMemoSize};
 }
 CommandParam date(const char* name) {
     return {QString::fromLatin1(name), ParamType::Date};
@@ -50,46 +60,45 @@ CommandParam idAsText(const char* name) {
 
 QList<NamedCommand> patientCommands() {
     return {
-        shape("PatientList", "VisitList"),
-        shape("DetailsPatientList", "DetailsVisitList"),
-        editableQuery("RetrievePatientIDs", "Patient_T",
+        shape(cmd::PatientList, "VisitList"),
+        shape(cmd::DetailsPatientList, "DetailsVisitList"),
+        editableQuery(cmd::RetrievePatientIDs, "Patient_T",
                       "SELECT Patient_ID, Patient_Account_NV FROM Patient_T WHERE Patient_Account_NV = ?",
                       {text("Param1", 50)}),
-        query("IsPatientInactive",
+        query(cmd::IsPatientInactive,
               "SELECT Patient_ID FROM Patient_T WHERE Patient_ID = ? AND Inactive_BT = 0", {integer("PTID")}),
-        statement("DeletePatient", "DELETE FROM Patient_T WHERE Patient_ID = ?", {integer("PT_ID")}),
-        statement("SetPatientInactiveBit", "UPDATE Patient_T SET Inactive_BT = ? WHERE Patient_ID = ?",
+        statement(cmd::DeletePatient, "DELETE FROM Patient_T WHERE Patient_ID = ?", {integer("PT_ID")}),
+        statement(cmd::SetPatientInactiveBit, "UPDATE Patient_T SET Inactive_BT = ? WHERE Patient_ID = ?",
                   {yesNo("InactiveBit"), integer("PT_ID")}),
-        query("CheckForPatientTypeField",
-              "SELECT Patient_Type_ID FROM Patient_T WHERE Patient_Type_ID = 100"),
-        statement("AddPatientType", "ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER"),
-        statement("InitilizePatientType", "UPDATE Patient_T SET Patient_Type_ID = ?", {integer("Value")}),
+        query(cmd::CheckForPatientTypeField, schema::kProbePatientTypeSql),
+        statement(cmd::AddPatientType, schema::kAddPatientTypeSql),
+        statement(cmd::InitilizePatientType, schema::kInitializePatientTypeSql, {integer("Value")}),
     };
 }
 
 QList<NamedCommand> visitCommands() {
     return {
-        query("RetrieveVisits",
+        query(cmd::RetrieveVisits,
               "SELECT Visit_ID, Discharge_SD FROM Visit_T WHERE Patient_ID = ? ORDER BY "
               "Discharge_SD DESC",
               {integer("Param1")}),
-        query("NumVisits", "SELECT Visit_ID FROM Visit_T WHERE Patient_ID = ?", {integer("Param1")}),
-        statement("DeleteVisits", "DELETE FROM Visit_T WHERE (Patient_ID = ?)", {integer("Param1")}),
-        statement("DeleteVisit", "DELETE FROM Visit_T WHERE Visit_ID = ?", {integer("VisitID")}),
+        query(cmd::NumVisits, "SELECT Visit_ID FROM Visit_T WHERE Patient_ID = ?", {integer("Param1")}),
+        statement(cmd::DeleteVisits, "DELETE FROM Visit_T WHERE (Patient_ID = ?)", {integer("Param1")}),
+        statement(cmd::DeleteVisit, "DELETE FROM Visit_T WHERE Visit_ID = ?", {integer("VisitID")}),
         // Discharge_SD holds a date alone, so the day is compared in the same form.
-        query("RetrieveOpenVisits",
+        query(cmd::RetrieveOpenVisits,
               "SELECT Visit_T.* FROM Visit_T WHERE (Patient_ID = ?) AND (Discharge_SD >= ? AND Inactive_BT = "
               "0 OR "
               "Discharge_SD IS NULL) ORDER BY Discharge_SD",
               {integer("PTID"), date("TodayDate")}),
-        statement("UpdateVisitToPalm", "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
+        statement(cmd::UpdateVisitToPalm, "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
                   {yesNo("Param1"), integer("Param2")}),
-        statement("SetAllVisitsInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",
+        statement(cmd::SetAllVisitsInactiveBit, "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",
                   {yesNo("InactiveBit"), integer("PTID")}),
-        statement("SetVisitInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Visit_ID = ?",
+        statement(cmd::SetVisitInactiveBit, "UPDATE Visit_T SET Inactive_BT = ? WHERE Visit_ID = ?",
                   {yesNo("InactiveBit"), integer("VisitID")}),
-        query("CheckForAssistingField", "SELECT Assisting_NV FROM Visit_T WHERE Assisting_NV = 'XXXX'"),
-        statement("AddAssistingPhyField", "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE"),
+        query(cmd::CheckForAssistingField, schema::kProbeAssistingSql),
+        statement(cmd::AddAssistingPhyField, schema::kAddAssistingSql),
     };
 }
 
@@ -98,7 +107,7 @@ QList<NamedCommand> chargeCommands() {
         // The four ICD look-ups repeat their column names; they are named with their alias so that a
         // caller can tell them apart.
         editableQuery(
-            "QueryChargeList", "Charge_T",
+            cmd::QueryChargeList, "Charge_T",
             "SELECT c.*, t1.ICD_Number_NV AS \"t1.ICD_Number_NV\", t1.ICD_Desc_NV AS \"t1.ICD_Desc_NV\", "
             "t2.ICD_Number_NV AS \"t2.ICD_Number_NV\", t2.ICD_Desc_NV AS \"t2.ICD_Desc_NV\", "
             "t3.ICD_Number_NV AS \"t3.ICD_Number_NV\", t3.ICD_Desc_NV AS \"t3.ICD_Desc_NV\", "
@@ -110,180 +119,187 @@ QList<NamedCommand> chargeCommands() {
             "c.CPT_ID = t5.CPT_ID AND c.Modifier_ID = t6.Modifier_ID ORDER BY c.Procedure_Date_SD DESC",
             {idAsText("?")}),
         statement(
-            "InsertCharge",
+            cmd::InsertCharge,
             "INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, "
             "Charging_Physician_NV, Procedure_Date_SD, Last_Update_Date_DT, Record_Status_IN, Attending_NV, "
             "Responsibility_NV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {integer("VisitID"), numeric("CPT_ID"), numeric("Modifier_ID"), numeric("ICD1"), numeric("ICD2"),
-             numeric("ICD3"), numeric("ICD4"), text("ChargingPhy"), date("ProcDate"), dateTime("LastUpdate"),
-             integer("RecStatus"), text("Attending_Phy"), text("Responsibility")}),
+             numeric("ICD3"), numeric("ICD4"), text("ChargingPhy", 50), date("ProcDate"),
+             dateTime("LastUpdate"), integer("RecStatus"), text("Attending_Phy", 50),
+             text("Responsibility", 50)}),
         // Its callers pass every value as text; each is typed by its column so that "MM/DD/YYYY" and
         // decimal texts are stored as the column keeps them.
         statement(
-            "UpdateCharge",
+            cmd::UpdateCharge,
             "UPDATE Charge_T SET VISIT_ID=?, CPT_ID=?, MODIFIER_ID=?, ICD1_ID=?, ICD2_ID=?, ICD3_ID=?, "
             "ICD4_ID=?, PROCEDURE_DATE_SD=?, CHARGING_PHYSICIAN_NV=?, RESPONSIBILITY_NV=?, ATTENDING_NV=?, "
             "LAST_UPDATE_DATE_DT=? WHERE CHARGE_ID = ?",
             {idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"),
-             idAsText("?"), date("?"), text("?"), text("?"), text("?"), dateTime("?"), idAsText("?")}),
-        statement("DeleteCharge", "DELETE FROM Charge_T WHERE (Charge_ID= ?)", {integer("Param1")}),
-        statement("DeleteCharges", "DELETE FROM Charge_T WHERE (Visit_ID= ?)", {integer("Param1")}),
-        query("NumCharges", "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),
+             idAsText("?"), date("?"), text("?", 50), text("?", 50), text("?", 50), dateTime("?"),
+             idAsText("?")}),
+        statement(cmd::DeleteCharge, "DELETE FROM Charge_T WHERE (Charge_ID= ?)", {integer("Param1")}),
+        statement(cmd::DeleteCharges, "DELETE FROM Charge_T WHERE (Visit_ID= ?)", {integer("Param1")}),
+        query(cmd::NumCharges, "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),
         query(
-            "RetrieveChargePhy",
+            cmd::RetrieveChargePhy,
             "SELECT Charging_Physician_NV FROM Charge_T WHERE (Visit_ID = ?) ORDER BY Procedure_Date_SD DESC",
             {idAsText("?")}),
-        table("ChargeList", "Charge_T"),
-        statement("SetChargeInactiveBit", "UPDATE Charge_T SET Inactive_BT = ? WHERE Visit_ID = ?",
+        table(cmd::ChargeList, "Charge_T"),
+        statement(cmd::SetChargeInactiveBit, "UPDATE Charge_T SET Inactive_BT = ? WHERE Visit_ID = ?",
                   {yesNo("InactiveBit"), integer("VisitID")}),
     };
 }
 
 QList<NamedCommand> codeTableCommands() {
     return {
-        editableQuery("CPTList", "lkCPT_T",
+        editableQuery(cmd::CPTList, "lkCPT_T",
                       "SELECT lkCPT_T.* FROM lkCPT_T WHERE CPT_ID <> 1 AND CPT_Year_IN = 2005 ORDER BY "
                       "CPT_Number_NV ASC"),
-        editableQuery("ICD9List", "lkICD_T",
+        editableQuery(cmd::ICD9List, "lkICD_T",
                       "SELECT lkICD_T.* FROM lkICD_T WHERE ICD_ID <> 1 AND ICD_Year_IN = 2005 ORDER BY "
                       "ICD_Number_NV ASC"),
         editableQuery(
-            "ModifierList", "lkModifier_T",
+            cmd::ModifierList, "lkModifier_T",
             "SELECT lkModifier_T.* FROM lkModifier_T WHERE Modifier_ID <> 1 AND MODIFIER_YEAR_IN=2005 "
             "ORDER BY Modifier_Number_NV ASC"),
-        query("GetCPTDesc", "SELECT CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ?", {integer("Param1")}),
-        query("GetICD9Desc", "SELECT ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ?", {integer("Param1")}),
-        query("GetModDesc", "SELECT Modifier_Desc_NV FROM lkModifier_T WHERE Modifier_ID = ?",
+        query(cmd::GetCPTDesc, "SELECT CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ?", {integer("Param1")}),
+        query(cmd::GetICD9Desc, "SELECT ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ?", {integer("Param1")}),
+        query(cmd::GetModDesc, "SELECT Modifier_Desc_NV FROM lkModifier_T WHERE Modifier_ID = ?",
               {integer("Param1")}),
-        query("FindCPTCode", "SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?", {text("CPT_Number", 50)}),
-        query("FindICDCode", "SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?", {text("ICD_Number", 50)}),
-        query("FindModCode", "SELECT Modifier_ID FROM lkModifier_T WHERE Modifier_Number_NV = ?",
+        query(cmd::FindCPTCode, "SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?",
+              {text("CPT_Number", 50)}),
+        query(cmd::FindICDCode, "SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?",
+              {text("ICD_Number", 50)}),
+        query(cmd::FindModCode, "SELECT Modifier_ID FROM lkModifier_T WHERE Modifier_Number_NV = ?",
               {text("ModCode", 50)}),
         editableQuery(
-            "SearchCPT", "lkCPT_T",
+            cmd::SearchCPT, "lkCPT_T",
             "SELECT lkCPT_T.* FROM lkCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?) AND NOT "
             "CPT_ID=1 ",
-            {text("CPT_Num"), text("CPT_Desc")}),
+            {pattern("CPT_Num"), pattern("CPT_Desc")}),
         editableQuery(
-            "SearchICD", "lkICD_T",
+            cmd::SearchICD, "lkICD_T",
             "SELECT lkICD_T.* FROM lkICD_T WHERE (ICD_Number_NV LIKE ? OR ICD_Desc_NV LIKE ?) AND NOT "
             "ICD_ID = 1",
-            {text("ICD_Num"), text("ICD_Desc")}),
+            {pattern("ICD_Num"), pattern("ICD_Desc")}),
         editableQuery(
-            "SearchMod", "lkModifier_T",
+            cmd::SearchMod, "lkModifier_T",
             "SELECT lkModifier_T.* FROM lkModifier_T WHERE (Modifier_Number_NV LIKE ? OR Modifier_Desc_NV "
             "LIKE ?) AND NOT Modifier_ID = 1",
-            {text("Mod_Num"), text("Mod_Desc")}),
-        query("IsCPT_InUse", "SELECT CPT_ID FROM Charge_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
-        query("IsICD_InUse",
+            {pattern("Mod_Num"), pattern("Mod_Desc")}),
+        query(cmd::IsCPT_InUse, "SELECT CPT_ID FROM Charge_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
+        query(cmd::IsICD_InUse,
               "SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE ICD1_ID = ? OR ICD2_ID = ? OR "
               "ICD3_ID = ? "
               "OR ICD4_ID = ?",
               {integer("ICD1"), integer("ICD2"), integer("ICD3"), integer("ICD4")}),
-        query("IsMod_InUse", "SELECT Modifier_ID FROM Charge_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
-        statement("DeleteCPTCodes", "DELETE FROM lkCPT_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
-        statement("DeleteICDCodes", "DELETE FROM lkICD_T WHERE ICD_ID = ?", {integer("ICD_ID")}),
-        statement("DeleteModCodes", "DELETE FROM lkModifier_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
+        query(cmd::IsMod_InUse, "SELECT Modifier_ID FROM Charge_T WHERE Modifier_ID = ?",
+              {integer("Mod_ID")}),
+        statement(cmd::DeleteCPTCodes, "DELETE FROM lkCPT_T WHERE CPT_ID = ?", {integer("CPT_ID")}),
+        statement(cmd::DeleteICDCodes, "DELETE FROM lkICD_T WHERE ICD_ID = ?", {integer("ICD_ID")}),
+        statement(cmd::DeleteModCodes, "DELETE FROM lkModifier_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
         // The code windows delete a code only while no charge uses it, in one statement, so that a
         // charge a HotSync stores between a separate test and the delete cannot lose its code.
-        statement("DeleteCPTCodeIfUnused",
-                  "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
-                  "lkCPT_T.CPT_ID)",
-                  {integer("CPT_ID")}),
-        statement("DeleteICDCodeIfUnused",
-                  "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
-                  "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
-                  "lkICD_T.ICD_ID)",
-                  {integer("ICD_ID")}),
-        statement("DeleteModCodeIfUnused",
-                  "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
-                  "Modifier_ID = lkModifier_T.Modifier_ID)",
-                  {integer("Mod_ID")}),
-        statement("InsertCPTCode",
+        statement(
+            cmd::DeleteCPTCodeIfUnused,
+            "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
+            "lkCPT_T.CPT_ID)",
+            {integer("CPT_ID")}),
+        statement(
+            cmd::DeleteICDCodeIfUnused,
+            "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
+            "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
+            "lkICD_T.ICD_ID)",
+            {integer("ICD_ID")}),
+        statement(
+            cmd::DeleteModCodeIfUnused,
+            "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
+            "Modifier_ID = lkModifier_T.Modifier_ID)",
+            {integer("Mod_ID")}),
+        statement(cmd::InsertCPTCode,
                   "INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES (?, ?, ?)",
-                  {text("Num"), text("Desc"), integer("Year")}),
-        query("ICDCodeExist", "SELECT ICD_Number_NV FROM lkICD_T WHERE (ICD_Number_NV = ?)", {text("?")}),
-        statement("InsertICDCode",
+                  {text("Num", 20), text("Desc", 255), integer("Year")}),
+        query(cmd::ICDCodeExist, "SELECT ICD_Number_NV FROM lkICD_T WHERE (ICD_Number_NV = ?)",
+              {text("?", 20)}),
+        statement(cmd::InsertICDCode,
                   "INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES (?, ?, ?)",
-                  {text("Num"), text("Desc"), integer("Year")}),
-        table("ICDTable", "lkICD_T"),
-        table("CPTTable", "lkCPT_T"),
-        statement("AddCPTAddToPalm",
+                  {text("Num", 20), text("Desc", 255), integer("Year")}),
+        table(cmd::ICDTable, "lkICD_T"),
+        table(cmd::CPTTable, "lkCPT_T"),
+        statement(cmd::AddCPTAddToPalm,
                   "ALTER TABLE lkCPT_T ADD COLUMN Add_To_Palm_BT INTEGER NOT NULL DEFAULT 0 "
                   "CHECK (Add_To_Palm_BT IN (0, 1))"),
-        query("CPTAddToPalm", "SELECT Add_To_Palm_BT FROM lkCPT_T WHERE CPT_ID = 1"),
-        query("GetEMDesc", "SELECT EMICD_Desc_NV FROM lkEMICD_T WHERE EMICD_ID = ?", {integer("Param1")}),
+        query(cmd::CPTAddToPalm, "SELECT Add_To_Palm_BT FROM lkCPT_T WHERE CPT_ID = 1"),
+        query(cmd::GetEMDesc, "SELECT EMICD_Desc_NV FROM lkEMICD_T WHERE EMICD_ID = ?", {integer("Param1")}),
     };
 }
 
 QList<NamedCommand> favouriteCommands() {
     return {
-        editableQuery("EMICD9List", "lkPalmEM_T",
+        editableQuery(cmd::EMICD9List, "lkPalmEM_T",
                       "SELECT lkPalmEM_T.* FROM lkPalmEM_T WHERE EM_ID <> 1 AND EM_Year_IN = 2005"),
-        editableQuery("SearchEM", "lkPalmEM_T",
+        editableQuery(cmd::SearchEM, "lkPalmEM_T",
                       "SELECT lkPalmEM_T.* FROM lkPalmEM_T WHERE (EM_Number_NV LIKE ? OR EM_Desc_NV LIKE ?)",
-                      {text("EM_Num"), text("EM_Desc")}),
-        query("FindEMCode", "SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Number_NV = ? AND EM_Year_IN = ?",
-              {text("Number"), integer("Year")}),
+                      {pattern("EM_Num"), pattern("EM_Desc")}),
+        query(cmd::FindEMCode,
+              "SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Number_NV = ? AND EM_Year_IN = ?",
+              {text("Number", 20), integer("Year")}),
         statement(
-            "InsertEMCode",
+            cmd::InsertEMCode,
             "INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES (?, ?, 0, ?)",
-            {text("Num"), text("Desc"), integer("Year")}),
-        statement("DeleteICDFavCode", "DELETE FROM lkPalmEM_T WHERE EM_ID = ? ", {integer("ID")}),
-        statement("SetEMSyncBitTrue", "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE EM_ID = ?",
+            {text("Num", 20), text("Desc", 255), integer("Year")}),
+        statement(cmd::DeleteICDFavCode, "DELETE FROM lkPalmEM_T WHERE EM_ID = ? ", {integer("ID")}),
+        statement(cmd::SetEMSyncBitTrue, "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE EM_ID = ?",
                   {integer("ID")}),
-        statement("SetEMSyncBitFalse", "UPDATE lkPalmEM_T SET EM_Sync_BT = 0 WHERE EM_ID = ?",
+        statement(cmd::SetEMSyncBitFalse, "UPDATE lkPalmEM_T SET EM_Sync_BT = 0 WHERE EM_ID = ?",
                   {integer("ID")}),
-        statement("SyncAllEMCodes", "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE NOT EM_ID = 1"),
-        statement("UnSyncAllEMCodes", "UPDATE lkPalmEM_T SET EM_Sync_BT = 0"),
-        editableQuery("GetCPTFavorites", "lkPalmCPT_T",
+        statement(cmd::SyncAllEMCodes, "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE NOT EM_ID = 1"),
+        statement(cmd::UnSyncAllEMCodes, "UPDATE lkPalmEM_T SET EM_Sync_BT = 0"),
+        editableQuery(cmd::GetCPTFavorites, "lkPalmCPT_T",
                       "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Year_IN = 2005"),
-        editableQuery("SearchCPTFavorites", "lkPalmCPT_T",
-                      "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
-                      {text("Num"), text("Desc")}),
-        query("EMSyncBit", "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_ID = ?", {integer("ID")}),
-        query("CPTFavSyncBit", "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ?", {integer("ID")}),
+        editableQuery(
+            cmd::SearchCPTFavorites, "lkPalmCPT_T",
+            "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
+            {pattern("Num"), pattern("Desc")}),
+        query(cmd::EMSyncBit, "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_ID = ?", {integer("ID")}),
+        query(cmd::CPTFavSyncBit, "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ?", {integer("ID")}),
         // A click in a "Synch" cell flips the stored flag, not the value the window last read.
-        statement("ToggleEMSyncBit", "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 - EM_Sync_BT WHERE EM_ID = ?",
+        statement(cmd::ToggleEMSyncBit, "UPDATE lkPalmEM_T SET EM_Sync_BT = 1 - EM_Sync_BT WHERE EM_ID = ?",
                   {integer("ID")}),
-        statement("ToggleCPTFavSyncBit",
+        statement(cmd::ToggleCPTFavSyncBit,
                   "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ?", {integer("ID")}),
-        query("FindCPTFavCode",
+        query(cmd::FindCPTFavCode,
               "SELECT CPT_Number_NV FROM lkPalmCPT_T WHERE CPT_Number_NV = ? AND CPT_Year_IN = ?",
-              {text("Number"), integer("Year")}),
-        statement("InsertCPTFavCode",
+              {text("Number", 20), integer("Year")}),
+        statement(cmd::InsertCPTFavCode,
                   "INSERT INTO lkPalmCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN )VALUES (?, ?, ?)",
-                  {text("?"), text("?"), idAsText("?")}),
-        statement("DeleteCPTFavCode", "DELETE FROM lkPalmCPT_T WHERE CPT_ID = ? ", {idAsText("?")}),
-        statement("SetCPTFavSyncBitTrue", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 WHERE CPT_ID = ?",
+                  {text("?", 20), text("?", 255), idAsText("?")}),
+        statement(cmd::DeleteCPTFavCode, "DELETE FROM lkPalmCPT_T WHERE CPT_ID = ? ", {idAsText("?")}),
+        statement(cmd::SetCPTFavSyncBitTrue, "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 WHERE CPT_ID = ?",
                   {integer("ID")}),
-        statement("SetCPTFavSyncBitFalse", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0 WHERE CPT_ID = ?",
+        statement(cmd::SetCPTFavSyncBitFalse, "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0 WHERE CPT_ID = ?",
                   {integer("ID")}),
-        statement("SyncAllCPTFavorites", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1"),
-        statement("UnSyncAllCPTFavorites", "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0"),
-        query("CPTFavoritesExist", "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_ID = 1)"),
-        statement(
-            "CreateCPTFavoritesTable",
-            "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
-            "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), CPT_Year_IN INTEGER, "
-            "CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Inactive_BT IN (0, 1)) )"),
-        statement("SetFavoritesAsDirty", "UPDATE DEVICESYNCINFO SET UpdateFavorites = 1"),
+        statement(cmd::SyncAllCPTFavorites, "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1"),
+        statement(cmd::UnSyncAllCPTFavorites, "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0"),
+        query(cmd::CPTFavoritesExist, schema::kProbeCptFavoritesSql),
+        statement(cmd::CreateCPTFavoritesTable, schema::kCreateCptFavoritesSql),
+        statement(cmd::SetFavoritesAsDirty, "UPDATE DEVICESYNCINFO SET UpdateFavorites = 1"),
     };
 }
 
 QList<NamedCommand> listCommands() {
     return {
-        table("AllergyList", "lkAllergy_T"),
-        table("LocationList", "lkLocation_T"),
-        table("MedicationList", "lkMedication_T"),
-        table("PhysicianList", "lkPhysician_T"),
-        table("VisitTypeList", "lkVisit_Type_T"),
-        table("ChargingPhysician", "lkCharging_Physician_T"),
-        query("SelectChargingPhysician",
+        table(cmd::AllergyList, "lkAllergy_T"),
+        table(cmd::LocationList, "lkLocation_T"),
+        table(cmd::MedicationList, "lkMedication_T"),
+        table(cmd::PhysicianList, "lkPhysician_T"),
+        table(cmd::VisitTypeList, "lkVisit_Type_T"),
+        table(cmd::ChargingPhysician, "lkCharging_Physician_T"),
+        query(cmd::SelectChargingPhysician,
               "SELECT lkCharging_Physician_T.Charging_Physician_NV FROM lkCharging_Physician_T ORDER BY "
               "lkCharging_Physician_T.Charging_Physician_NV"),
-        query("Usernames", "SELECT lkCharging_Physician_T.* FROM lkCharging_Physician_T WHERE Hidden_BT = 0"),
+        query(cmd::Usernames,
+              "SELECT lkCharging_Physician_T.* FROM lkCharging_Physician_T WHERE Hidden_BT = 0"),
     };
 }
 
@@ -291,17 +307,17 @@ QList<NamedCommand> listCommands() {
 // nothing runs it.
 QList<NamedCommand> preferenceCommands() {
     return {
-        table("Prefs", "Prefs_T"),
-        query("GetStates", "SELECT States_T.* FROM States_T ORDER BY State_Long_NV ASC"),
-        query("GetPreference", "SELECT Preferences_T.* FROM Preferences_T WHERE (Preference_Name_NV = ?)",
-              {text("PreferenceName")}),
-        statement("UpdatePreferenceValue",
+        table(cmd::Prefs, "Prefs_T"),
+        query(cmd::GetStates, "SELECT States_T.* FROM States_T ORDER BY State_Long_NV ASC"),
+        query(cmd::GetPreference, "SELECT Preferences_T.* FROM Preferences_T WHERE (Preference_Name_NV = ?)",
+              {text("PreferenceName", 50)}),
+        statement(cmd::UpdatePreferenceValue,
                   "UPDATE Preferences_T SET Preference_Value_NV = ? WHERE Preference_Name_NV = ?",
-                  {text("PreferenceValue"), text("PreferenceName")}),
-        statement("InsertPreference",
+                  {text("PreferenceValue", 255), text("PreferenceName", 50)}),
+        statement(cmd::InsertPreference,
                   "INSERT INTO Preferences_T (Preference_Name_NV,Preference_Value_NV) VALUES (?,?)",
-                  {text("Preference_Name"), text("Preference_Value")}),
-        table("MasterTableList", "lkMasterTables_T", false),
+                  {text("Preference_Name", 50), text("Preference_Value", 255)}),
+        table(cmd::MasterTableList, "lkMasterTables_T", false),
     };
 }
 

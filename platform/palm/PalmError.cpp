@@ -2,8 +2,8 @@
 
 namespace brevoro::palm {
 
-PalmError::PalmError(qint32 number, const QString& description, const QString& source)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
-      m_source(source) {}
+BrevoroError PalmError(qint32 number, const QString& description, const QString& source) {
+    return BrevoroError(number, description, source);
+}
 
 } // namespace brevoro::palm

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "common/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace brevoro::palm {
 
@@ -24,21 +24,10 @@ inline constexpr qint32 NoSyncInProgress = qint32(0x8004201Bu); // an adapter ma
 inline constexpr qint32 ReadFailed = qint32(0x8004201Cu);       // a file could not be read
 } // namespace errors
 
-// The one error type of the handheld stand-in: a number from `errors`, a source and a description
-// (which names the file or database concerned).
-class PalmError : public std::runtime_error {
-public:
-    PalmError(qint32 number, const QString& description,
-              const QString& source = QStringLiteral("brevoro_palm"));
-
-    qint32 number() const noexcept { return m_number; }
-    const QString& description() const noexcept { return m_description; }
-    const QString& source() const noexcept { return m_source; }
-
-private:
-    qint32 m_number;
-    QString m_description;
-    QString m_source;
-};
+// The handheld stand-in raises the system's one error type, with a number from `errors`, its own source
+// and a description that names the file or database concerned.
+using BrevoroError = brevoro::BrevoroError;
+BrevoroError PalmError(qint32 number, const QString& description,
+                       const QString& source = QStringLiteral("brevoro_palm"));
 
 } // namespace brevoro::palm

@@ -138,7 +138,7 @@ bool UserData::addInstallFile(const QString& filePath) const {
     try {
         m_manager.addInstallFile(m_user->id, filePath);
         return true;
-    } catch (const PalmError&) {
+    } catch (const BrevoroError&) {
         return false;
     }
 }

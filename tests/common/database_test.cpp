@@ -120,3 +120,67 @@ TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), hostile);
 }
+
+// A statement's failure carries the provider number of its kind and the engine's own words; only a file
+// that cannot be opened is the unspecified error ("could not find the database or it is in use").
+TEST(DbConnection, EachKindOfStatementFailureHasItsOwnNumberAndDescription) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("kinds-test"));
+    connection.open(db.path());
+    connection.exec(QStringLiteral("INSERT INTO Patient_T (Patient_ID, Last_Name_NV) VALUES (5, 'A')"));
+    try {
+        connection.exec(QStringLiteral("INSERT INTO Patient_T (Patient_ID, Last_Name_NV) VALUES (5, 'B')"));
+        ADD_FAILURE() << "a second row with the same key";
+    } catch (const BrevoroError& e) {
+        EXPECT_EQ(e.number(), errnum::kIntegrityViolation);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << e.what();
+        ASSERT_EQ(connection.errors().size(), 1);
+        EXPECT_EQ(connection.errors().first().number, errnum::kIntegrityViolation);
+        EXPECT_FALSE(connection.errors().first().description.isEmpty());
+    }
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    holder.setDatabaseName(db.path());
+    ASSERT_TRUE(holder.open());
+    {
+        QSqlQuery q(holder);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        try {
+            connection.exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'C' WHERE Patient_ID = 5"));
+            ADD_FAILURE() << "written past another program's write lock";
+        } catch (const BrevoroError& e) {
+            EXPECT_EQ(e.number(), errnum::kResourceLocked);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("locked"))) << e.what();
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    holder.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    connection.close();
+}
+
+TEST(ProviderNumbers, FollowTheEnginesResultCodeAndMessage) {
+    struct Case {
+        const char* message;
+        int code;
+        qint32 number;
+    };
+    const Case cases[] = {
+        {"no such column: Patient_Type_ID", 1, errnum::kMissingParameterValue},
+        {"no such table: lkPalmCPT_T", 1, errnum::kTableNotFound},
+        {"database is locked", 5, errnum::kResourceLocked},
+        {"database table is locked", 6, errnum::kResourceLocked},
+        {"database is locked", 0, errnum::kResourceLocked},
+        {"attempt to write a readonly database", 8, errnum::kReadOnlyDatabase},
+        {"string or blob too big", 18, errnum::kDataOverflow},
+        {"UNIQUE constraint failed: Patient_T.Patient_ID", 19, errnum::kIntegrityViolation},
+        {"UNIQUE constraint failed: Patient_T.Patient_ID", 2067, errnum::kIntegrityViolation}, // extended
+        {"CHECK constraint failed: Inactive_BT", 0, errnum::kIntegrityViolation},
+        {"datatype mismatch", 20, errnum::kProviderTypeMismatch},
+        {"unable to open database file", 14, errnum::kProviderUnspecified},
+        {"file is not a database", 26, errnum::kProviderUnspecified},
+        {"near \"SELEKT\": syntax error", 1, errnum::kProviderUnspecified},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(providerNumberFor(QString::fromLatin1(c.message), c.code), c.number) << c.message;
+}

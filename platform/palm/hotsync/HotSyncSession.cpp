@@ -25,7 +25,7 @@ SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, c
     SyncOutcome outcome{context.log().toText(), context.log().hasWarnings(), {}};
     try {
         context.log().appendToFile(user.logPath(), user.name, context.started());
-    } catch (const PalmError& e) {
+    } catch (const BrevoroError& e) {
         outcome.logFileError = e.description();
     }
     settings.dropNextAction();

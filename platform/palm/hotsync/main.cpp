@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
             return Failed;
         }
         return parser.isSet(configureOption) ? configure(conduit, *user, root) : sync(conduit, *user, root);
-    } catch (const brevoro::palm::PalmError& e) {
+    } catch (const brevoro::BrevoroError& e) {
         err() << "brevoro_hotsync: " << e.description() << '\n';
         return Failed;
     }

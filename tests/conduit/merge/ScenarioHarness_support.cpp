@@ -1,8 +1,8 @@
 #include "ScenarioHarness_support.h"
 
-#include "conduit/records/BrevoroPrefs.h"
-#include "conduit/records/PreferenceRecords.h"
 #include "conduit/sync/CNotify.h"
+#include "handheld/BrevoroPrefs.h"
+#include "handheld/PreferenceRecords.h"
 #include "platform/palm/AppPreferences.h"
 #include "platform/palm/SyncContext.h"
 #include "platform/registry/Registry.h"

@@ -3,10 +3,10 @@
 
 #include "ScenarioHarness_support.h"
 #include "conduit/data/DE1.h"
-#include "conduit/records/EMICD9.h"
-#include "conduit/records/clsCPTFavorites.h"
-#include "conduit/records/clsPalmPrefrences.h"
 #include "conduit/sync/Globals.h"
+#include "handheld/EMICD9.h"
+#include "handheld/clsCPTFavorites.h"
+#include "handheld/clsPalmPrefrences.h"
 #include "platform/palm/AppPreferences.h"
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
@@ -418,7 +418,7 @@ TEST_P(FavouriteLists, FailureToCreateTheMissingDatabasePassesOut) {
     const FavouriteList& list = GetParam();
     FavouritesEnv env;
     QDir().mkpath(palm::databaseFilePath(env.harness.deviceDir(), list.database));
-    EXPECT_THROW(env.sync(list), palm::PalmError);
+    EXPECT_THROW(env.sync(list), BrevoroError);
     EXPECT_TRUE(env.log().isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "handheld_sync_support.h"
 
-#include "conduit/records/BrevoroPrefs.h"
-#include "conduit/records/PtPatient.h"
 #include "conduit/sync/CNotify.h"
+#include "handheld/BrevoroPrefs.h"
+#include "handheld/PtPatient.h"
 #include "platform/palm/AppPreferences.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/RecordAdapter.h"

@@ -1,6 +1,6 @@
 #include "handheld_sync_support.h"
 
-#include "conduit/records/PreferenceRecords.h"
+#include "handheld/PreferenceRecords.h"
 #include "platform/palm/ClientNotify.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/RecordAdapter.h"

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <string>
+
 namespace brevoro::test {
 
 // A data environment of its own on a fresh fixture file, seeded before it connects.
@@ -34,6 +36,26 @@ struct QueryCase {
     const char* command;
     QVariantList params;
     QStringList expected;
+};
+
+// A readable, stable test name for a command case: the command and its parameters, letters and digits
+// only ("RetrievePatientIDs_a100"); an empty parameter shows as "empty".
+inline std::string caseName(const char* command, const QVariantList& params) {
+    std::string name = command;
+    for (const QVariant& p : params) {
+        std::string part;
+        for (const QChar ch : p.toString())
+            if (ch.isLetterOrNumber() && ch.unicode() < 128)
+                part += char(ch.unicode());
+        name += "_" + (part.empty() ? std::string(p.isNull() ? "null" : "empty") : part.substr(0, 24));
+    }
+    return name;
+}
+// The name generator of INSTANTIATE_TEST_SUITE_P for any case with `command` and `params`.
+struct CommandCaseName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return caseName(info.param.command, info.param.params);
+    }
 };
 
 // How often a signal was emitted.

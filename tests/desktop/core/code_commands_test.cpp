@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // In use: any slot counts.
         QueryCase{"IsCPT_InUse", {3}, {"3"}}, QueryCase{"IsCPT_InUse", {2}, {}},
         QueryCase{"IsICD_InUse", {2, 2, 2, 2}, {"1"}}, QueryCase{"IsICD_InUse", {3, 3, 3, 3}, {}},
-        QueryCase{"IsMod_InUse", {2}, {"2"}}));
+        QueryCase{"IsMod_InUse", {2}, {"2"}}),
+    brevoro::test::CommandCaseName());
 
 TEST(CodeLists, ShowNothingWhenEveryCodeIsOfAnotherYearWhileSearchesFindThem) {
     CodeEnv env;

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"SearchCPTFavorites", {"x", "%home%"}, {"2"}},
                       QueryCase{"FindCPTFavCode", {"99500", 2006}, {"99500"}},
                       QueryCase{"FindCPTFavCode", {"99500", 2005}, {}},
-                      QueryCase{"CPTFavoritesExist", {}, {"1"}}));
+                      QueryCase{"CPTFavoritesExist", {}, {"1"}}),
+    brevoro::test::CommandCaseName());
 
 struct WriteCase {
     const char* command;
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"DeleteCPTFavCode", {"2"}, "SELECT group_concat(CPT_ID) FROM lkPalmCPT_T", "1"},
         WriteCase{"SetCPTFavSyncBitTrue", {2}, "SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T", "0,1"},
         WriteCase{"SyncAllCPTFavorites", {}, "SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T", "1,1"},
-        WriteCase{"SetFavoritesAsDirty", {}, "SELECT UpdateFavorites FROM DEVICESYNCINFO", "1"}));
+        WriteCase{"SetFavoritesAsDirty", {}, "SELECT UpdateFavorites FROM DEVICESYNCINFO", "1"}),
+    brevoro::test::CommandCaseName());
 
 TEST(FavouriteWrites, UnsyncClearsEveryFlagTheBlankRowsToo) {
     FavouriteEnv env;

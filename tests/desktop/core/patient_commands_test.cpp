@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(PatientsAndVisits, PatientQueries,
                              QueryCase{"NumVisits", {1}, {"10", "11", "12"}}, QueryCase{"NumVisits", {2}, {}},
                              // Open visits: discharged today or later and active, or not discharged.
                              QueryCase{"RetrieveOpenVisits", {1, QDate(2005, 1, 5)}, {"11", "10"}},
-                             QueryCase{"RetrieveOpenVisits", {1, QDate(2005, 1, 6)}, {"11"}}));
+                             QueryCase{"RetrieveOpenVisits", {1, QDate(2005, 1, 6)}, {"11"}}),
+                         brevoro::test::CommandCaseName());
 
 struct WriteCase {
     const char* command;
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{
             "UpdateVisitToPalm", {true, 10}, "SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = 10", "1"},
         WriteCase{"SetAllVisitsInactiveBit", {true, 1}, "SELECT sum(Inactive_BT) FROM Visit_T", "3"},
-        WriteCase{"SetVisitInactiveBit", {false, 12}, "SELECT sum(Inactive_BT) FROM Visit_T", "0"}));
+        WriteCase{"SetVisitInactiveBit", {false, 12}, "SELECT sum(Inactive_BT) FROM Visit_T", "0"}),
+    brevoro::test::CommandCaseName());
 
 TEST(PatientSchemaProbes, FailWithTheMissingColumnNumberUntilTheUpgradeAddsIt) {
     PatientEnv env(/*upgraded=*/false);

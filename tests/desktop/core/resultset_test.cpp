@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
 using brevoro::ResultSet;
@@ -167,3 +169,20 @@ TEST(ResultSetFind, SearchesForwardFromTheCurrentRowAndStopsPastTheEnd) {
 }
 
 } // namespace
+
+// Every change a view can see (open, write, add, delete, sort, requery, close) keeps the model's
+// contract, as Qt's model tester checks it after each signal.
+TEST(ResultSetModel, KeepsTheItemModelContractThroughEveryChange) {
+    SetEnv env;
+    ResultSet& list = env.de.rs("CPTList");
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    env.de.run("CPTList");
+    list.setValue(list.rowOfKey(2), "CPT_Desc_NV", "Subsequent care");
+    EXPECT_TRUE(list.setData(list.index(0, list.fieldIndex("CPT_Desc_NV")), "Through the model"));
+    list.addRow({{"CPT_Number_NV", "99999"}, {"CPT_Year_IN", 2005}});
+    list.setSort("CPT_Number_NV DESC");
+    list.deleteRow(0);
+    list.requery();
+    list.close();
+    EXPECT_EQ(list.rowCount(), 0);
+}

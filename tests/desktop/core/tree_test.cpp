@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
@@ -125,6 +126,24 @@ TEST(PatientVisitTreeWrites, OneColumnOfOneRowByItsKey) {
     // Through the model too.
     EXPECT_TRUE(tree.setData(tree.patientIndex(2, tree.patientFieldIndex("Phone_NV")), "555-0101"));
     EXPECT_EQ(env.db.scalar("SELECT Phone_NV FROM Patient_T WHERE Patient_ID = 2"), "555-0101");
+}
+
+// Patients with their visits as children keep the model's contract through open, writes, requery and
+// close, as Qt's model tester checks it after each signal.
+TEST(PatientVisitTreeModel, KeepsTheItemModelContractThroughEveryChange) {
+    TreeEnv env;
+    PatientVisitTree& tree = env.de.tree("PatientList");
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    env.de.open("PatientList");
+    tree.setPatientValue(1, "Last_Name_NV", "Alvarez-Ruiz");
+    tree.setVisitValue(11, "Room_NV", "204");
+    EXPECT_TRUE(tree.setData(tree.patientIndex(2, tree.patientFieldIndex("Phone_NV")), "555-0101"));
+    env.db.exec(
+        "INSERT INTO Visit_T (Visit_ID, Patient_ID) VALUES (12, 2); DELETE FROM Visit_T WHERE Visit_ID = 10");
+    tree.requery();
+    EXPECT_EQ(tree.visitCount(tree.patientRow(2)), 1);
+    env.de.close("PatientList");
+    EXPECT_EQ(tree.rowCount(), 0);
 }
 
 TEST(PatientVisitTreeWrites, RefusesOverLongTextsUnknownRowsAndTheKey) {

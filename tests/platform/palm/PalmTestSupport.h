@@ -23,7 +23,7 @@ namespace brevoro::palm::test {
 inline qint32 errorNumberOf(const std::function<void()>& action, QString* description = nullptr) {
     try {
         action();
-    } catch (const PalmError& e) {
+    } catch (const BrevoroError& e) {
         if (description)
             *description = e.description();
         return e.number();

@@ -187,7 +187,7 @@ TEST(PdbFile, EveryPrefixEitherParsesOrIsADamagedFile) {
             try {
                 const PdbFile parsed = PdbFile::parse(QByteArrayView(good).first(n), "cut.pdb");
                 EXPECT_LE(parsed.records.size(), file.records.size());
-            } catch (const PalmError& e) {
+            } catch (const BrevoroError& e) {
                 EXPECT_EQ(e.number(), errors::DamagedDatabase) << "prefix " << n;
             }
         }

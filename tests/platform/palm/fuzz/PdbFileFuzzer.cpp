@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PdbFile parsed;
     try {
         parsed = PdbFile::parse(input, QStringLiteral("fuzz.pdb"));
-    } catch (const PalmError& e) {
+    } catch (const BrevoroError& e) {
         if (e.number() != errors::DamagedDatabase)
             std::abort();
         return 0;

@@ -53,7 +53,7 @@ TEST_F(ConduitSettingsTest, AValueThatIsNoNumberIsAnErrorNotASynchronize) {
     try {
         ConduitSettings(path()).actionForNextSync();
         FAIL() << "no error";
-    } catch (const PalmError& e) {
+    } catch (const BrevoroError& e) {
         EXPECT_EQ(e.number(), errors::ReadFailed);
         EXPECT_TRUE(e.description().contains(path()));
     }

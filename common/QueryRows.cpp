@@ -1,0 +1,26 @@
+#include "common/QueryRows.h"
+
+#include "common/ValueConverter.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace brevoro::data {
+
+QueryRows readRows(QSqlQuery& query) {
+    QueryRows result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        result.fields.append(record.fieldName(i));
+    const int n = int(result.fields.size());
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(typedValue(result.fields[i], query.value(i)));
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+} // namespace brevoro::data

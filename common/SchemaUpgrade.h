@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace brevoro {
+class DbConnection;
+}
+
+// What an older database file lacks and both programs add: the statements, each written once, that the
+// two command catalogues run, and the one way of adding them.
+namespace brevoro::schema {
+
+// Probes: each selects what may be missing; the engine's error says it is.
+inline const QString kProbePatientTypeSql =
+    QStringLiteral("SELECT Patient_Type_ID FROM Patient_T WHERE Patient_Type_ID = 100");
+inline const QString kProbeAssistingSql =
+    QStringLiteral("SELECT Assisting_NV FROM Visit_T WHERE Assisting_NV = 'XXXX'");
+inline const QString kProbeCptFavoritesSql =
+    QStringLiteral("SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_ID = 1)");
+
+inline const QString kAddPatientTypeSql =
+    QStringLiteral("ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER");
+// Text columns compare without regard to case everywhere else; the added one does too.
+inline const QString kAddAssistingSql =
+    QStringLiteral("ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE");
+inline const QString kCreateCptFavoritesSql = QStringLiteral(
+    "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
+    "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), CPT_Year_IN INTEGER, "
+    "CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Inactive_BT IN (0, 1)) )");
+inline const QString kInitializePatientTypeSql = QStringLiteral("UPDATE Patient_T SET Patient_Type_ID = ?");
+
+// What one pass of an upgrade found missing.
+struct MissingParts {
+    bool patientType = false;
+    bool assisting = false;
+    bool cptFavorites = false;
+    bool any() const { return patientType || assisting || cptFavorites; }
+};
+
+// Adds the missing parts in one transaction: all of them or, when one fails, none (the BrevoroError of
+// the failing statement goes to the caller).
+void addMissingParts(DbConnection& connection, const MissingParts& missing);
+
+} // namespace brevoro::schema
