@@ -1,5 +1,6 @@
 #include "desktop/app/modMain.h"
 
+#include "common/SchemaUpgrade.h"
 #include "common/Utilities.h"
 #include "desktop/app/frmSplash.h"
 #include "desktop/core/CommandNames.h"
@@ -36,14 +37,6 @@ bool probe(deBrevoroPC& de, const QString& command, qint32 missingNumber, const 
     });
 }
 
-void runUpgradeStatement(deBrevoroPC& de, const QString& command) {
-    try {
-        de.execute(command);
-    } catch (const BrevoroError& e) {
-        throw UpgradeFailed(e.number(), e.description(), e.source());
-    }
-}
-
 } // namespace
 
 bool CheckForPatientType(deBrevoroPC& de) {
@@ -78,7 +71,6 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
             } catch (const BrevoroError&) {
             }
         }
-        bool changed = false;
         bool addedPatientType = false;
         auto present = [](auto&& check) {
             try {
@@ -87,18 +79,21 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
                 return true; // a probe that fails for another reason counts as present
             }
         };
-        if (!present([&] { return CheckForPatientType(de); })) {
-            runUpgradeStatement(de, cmd::AddPatientType);
-            changed = addedPatientType = result.addedPatientType = true;
+        // The probes first; what they found missing is then added in one transaction, all or nothing.
+        schema::MissingParts missing;
+        missing.patientType = !present([&] { return CheckForPatientType(de); });
+        missing.assisting = !present([&] { return CheckForAssisting(de); });
+        missing.cptFavorites = !present([&] { return CheckForCPTFavoritesTable(de); });
+        try {
+            schema::addMissingParts(de.BrevoroConnPC(), missing);
+        } catch (const BrevoroError& e) {
+            throw UpgradeFailed(e.number(), e.description(), e.source());
         }
-        if (!present([&] { return CheckForAssisting(de); })) {
-            runUpgradeStatement(de, cmd::AddAssistingPhyField);
-            changed = result.addedAssisting = true;
-        }
-        if (!present([&] { return CheckForCPTFavoritesTable(de); })) {
-            runUpgradeStatement(de, cmd::CreateCPTFavoritesTable);
-            changed = result.createdCptFavorites = true;
-        }
+        const bool changed = missing.any();
+        addedPatientType = missing.patientType;
+        result.addedPatientType = result.addedPatientType || missing.patientType;
+        result.addedAssisting = result.addedAssisting || missing.assisting;
+        result.createdCptFavorites = result.createdCptFavorites || missing.cptFavorites;
         if (!changed)
             return result;
         de.closeAll();

@@ -15,7 +15,8 @@ void writeAtomically(DbConnection& connection, PatientVisitTree& tree, const std
         try {
             if (tree.isOpen())
                 tree.requery();
-        } catch (...) {
+        } catch (const BrevoroError&) {
+            // The write's own failure is the one the user must see; a failed re-read must not hide it.
         }
         throw;
     }

@@ -388,7 +388,8 @@ void frmMain::chooseRowColor(bool inactiveColor) {
         (inactiveColor ? m_picArchiveRecs : m_picToPalm)->setStyleSheet(swatchStyle(number));
         MainRefreshData();
         MainRebindData();
-    } catch (...) {
+    } catch (const BrevoroError&) {
+        // The colour choice is a convenience: a colour that cannot be stored or shown leaves the old one.
     }
 }
 
@@ -405,11 +406,13 @@ void frmMain::mnuFileExit_Click() {
     // Every step is skipped when it fails, so that nothing keeps the program from ending.
     try {
         saveGridLayout();
-    } catch (...) {
+    } catch (const BrevoroError&) {
+        // A layout that cannot be saved means the default layout next time; the program ends all the same.
     }
     try {
         m_grid->gridModel().unbind();
-    } catch (...) {
+    } catch (const BrevoroError&) {
+        // Nothing the grid still holds is lost: every edit was written when it was made.
     }
     programEnd()();
 }
