@@ -64,6 +64,25 @@ QList<NamedCommand> patientCommands() {
               "SELECT Patient_Type_ID FROM Patient_T WHERE Patient_Type_ID = 100"),
         statement("AddPatientType", "ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER"),
         statement("InitilizePatientType", "UPDATE Patient_T SET Patient_Type_ID = ?", {integer("Value")}),
+        // The details window's save of a patient. An update leaves a stored date of birth when none is
+        // given, as the window writes one only when its field holds a date.
+        statement("InsertPatient",
+                  "INSERT INTO Patient_T (Patient_Type_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV, "
+                  "Gender_CH, Phone_NV, Allergies_NV, Physician_Name_NV, Charging_Physician_Name_NV, "
+                  "Physician_ID, Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, DOB_SD) "
+                  "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+                  {text("Account", 50), text("LastName", 30), text("FirstName", 20), text("Gender", 1),
+                   text("Phone", 50), text("Allergies"), text("Physician", 50), text("ChargingPhysician", 50),
+                   integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"), date("DOB")}),
+        statement("UpdatePatient",
+                  "UPDATE Patient_T SET Patient_Account_NV = ?, Last_Name_NV = ?, First_Name_NV = ?, "
+                  "Gender_CH = ?, Phone_NV = ?, Allergies_NV = ?, Physician_Name_NV = ?, "
+                  "Charging_Physician_Name_NV = ?, Physician_ID = ?, Last_Update_Date_DT = ?, "
+                  "Add_To_Palm_BT = 0, Inactive_BT = ?, DOB_SD = COALESCE(?, DOB_SD) WHERE Patient_ID = ?",
+                  {text("Account", 50), text("LastName", 30), text("FirstName", 20), text("Gender", 1),
+                   text("Phone", 50), text("Allergies"), text("Physician", 50), text("ChargingPhysician", 50),
+                   integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"), date("DOB"),
+                   integer("PT_ID")}),
     };
 }
 
@@ -82,6 +101,30 @@ QList<NamedCommand> visitCommands() {
               "0 OR "
               "Discharge_SD IS NULL) ORDER BY Discharge_SD",
               {integer("PTID"), date("TodayDate")}),
+        // The details window's save of a visit. An update leaves a stored attachment when none is given,
+        // as the window writes the path of a file attached before the visit had a row only.
+        statement(
+            "InsertVisit",
+            "INSERT INTO Visit_T (DOA_SD, Discharge_SD, Patient_ID, Is_History_BT, Location_NV, Room_NV, "
+            "Notes_NV, Medication_NV, Visit_Type_Desc_NV, Referring_NV, Assisting_NV, Complaint_NV, "
+            "Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, File_Path_NV) "
+            "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+            {date("DOA"), date("Discharge"), integer("PTID"), text("Location", 50), text("Room", 50),
+             text("Notes"), text("Medication"), text("VisitType", 50), text("Referring", 50),
+             text("Assisting", 50), text("Complaint"), dateTime("LastUpdate"), yesNo("Inactive"),
+             text("FilePath", 200)}),
+        statement("UpdateVisit",
+                  "UPDATE Visit_T SET DOA_SD = ?, Discharge_SD = ?, Patient_ID = ?, Is_History_BT = 0, "
+                  "Location_NV = ?, Room_NV = ?, Notes_NV = ?, Medication_NV = ?, Visit_Type_Desc_NV = ?, "
+                  "Referring_NV = ?, Assisting_NV = ?, Complaint_NV = ?, Last_Update_Date_DT = ?, "
+                  "Add_To_Palm_BT = 0, Inactive_BT = ?, File_Path_NV = COALESCE(?, File_Path_NV) "
+                  "WHERE Visit_ID = ?",
+                  {date("DOA"), date("Discharge"), integer("PTID"), text("Location", 50), text("Room", 50),
+                   text("Notes"), text("Medication"), text("VisitType", 50), text("Referring", 50),
+                   text("Assisting", 50), text("Complaint"), dateTime("LastUpdate"), yesNo("Inactive"),
+                   text("FilePath", 200), integer("VisitID")}),
+        statement("UpdateVisitFilePath", "UPDATE Visit_T SET File_Path_NV = ? WHERE Visit_ID = ?",
+                  {text("FilePath", 200), integer("VisitID")}),
         statement("UpdateVisitToPalm", "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
                   {yesNo("Param1"), integer("Param2")}),
         statement("SetAllVisitsInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",
