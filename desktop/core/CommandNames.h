@@ -103,7 +103,6 @@ inline const QString UpdateCharge = QStringLiteral("UpdateCharge");
 inline const QString UpdatePatient = QStringLiteral("UpdatePatient");
 inline const QString UpdatePreferenceValue = QStringLiteral("UpdatePreferenceValue");
 inline const QString UpdateVisit = QStringLiteral("UpdateVisit");
-inline const QString UpdateVisitFilePath = QStringLiteral("UpdateVisitFilePath");
 inline const QString UpdateVisitToPalm = QStringLiteral("UpdateVisitToPalm");
 inline const QString Usernames = QStringLiteral("Usernames");
 inline const QString VisitTypeList = QStringLiteral("VisitTypeList");

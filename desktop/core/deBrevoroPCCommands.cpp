@@ -123,8 +123,6 @@ QList<NamedCommand> visitCommands() {
                    text("Notes"), text("Medication"), text("VisitType", 50), text("Referring", 50),
                    text("Assisting", 50), text("Complaint"), dateTime("LastUpdate"), yesNo("Inactive"),
                    text("FilePath", 200), integer("VisitID")}),
-        statement("UpdateVisitFilePath", "UPDATE Visit_T SET File_Path_NV = ? WHERE Visit_ID = ?",
-                  {text("FilePath", 200), integer("VisitID")}),
         statement("UpdateVisitToPalm", "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
                   {yesNo("Param1"), integer("Param2")}),
         statement("SetAllVisitsInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",

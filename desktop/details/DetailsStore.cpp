@@ -76,10 +76,6 @@ void updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, con
     de.execute(cmd::UpdateVisit, values);
 }
 
-void setVisitFilePath(deBrevoroPC& de, qint64 visitId, const QString& path) {
-    de.execute(cmd::UpdateVisitFilePath, {path, visitId});
-}
-
 bool accountTaken(deBrevoroPC& de, const QString& account, qint64 exceptPatientId) {
     return readOnce(de, cmd::RetrievePatientIDs, {account}, [&](ResultSet& set) {
         for (int r = 0; r < set.recordCount(); ++r) {

@@ -50,8 +50,6 @@ qint64 insertPatient(deBrevoroPC& de, const PatientFields& fields, const QDateTi
 void updatePatient(deBrevoroPC& de, qint64 patientId, const PatientFields& fields, const QDateTime& now);
 qint64 insertVisit(deBrevoroPC& de, const VisitFields& fields, const QDateTime& now);
 void updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, const QDateTime& now);
-// The visit's attachment alone: nothing else of the row is written.
-void setVisitFilePath(deBrevoroPC& de, qint64 visitId, const QString& path);
 
 // True when a patient other than exceptPatientId (0: any patient) holds exactly this account, letter case
 // included, inactive patients too.

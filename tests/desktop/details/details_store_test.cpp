@@ -72,10 +72,6 @@ TEST(DetailsStore, VisitAddAndEditWriteDatesAndTheHeldAttachment) {
     f.location = QStringLiteral("South");
     detailsstore::updateVisit(env.de, id, f, kNow);
     EXPECT_EQ(env.row(sql), QStringLiteral("4|NULL|NULL|South|/tmp/scan.pdf|0|0"));
-
-    detailsstore::setVisitFilePath(env.de, id, QString());
-    EXPECT_EQ(env.scalar(QStringLiteral("SELECT File_Path_NV FROM Visit_T WHERE Visit_ID = %1").arg(id)),
-              QString());
 }
 
 TEST(DetailsStore, AccountCheckSkipsThePatientEditedAndSeesInactivePatients) {
