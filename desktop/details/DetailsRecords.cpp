@@ -72,6 +72,11 @@ void DetailsRecords::movePatient(Move move) {
     takeVisits();
 }
 
+void DetailsRecords::setPatientPosition(int position) {
+    m_patient = m_patients.isEmpty() ? -1 : std::clamp(position, 0, int(m_patients.size()) - 1);
+    takeVisits();
+}
+
 bool DetailsRecords::findPatient(qint64 patientId) {
     const int row = m_tree.patientRow(patientId);
     const int at = int(m_patients.indexOf(row));
@@ -90,6 +95,10 @@ QVariant DetailsRecords::visitValue(const QString& field) const {
 
 void DetailsRecords::moveVisit(Move move) {
     m_visit = moved(m_visit, visitCount(), move);
+}
+
+void DetailsRecords::setVisitPosition(int position) {
+    m_visit = m_visits.isEmpty() ? -1 : std::clamp(position, 0, int(m_visits.size()) - 1);
 }
 
 bool DetailsRecords::findVisit(qint64 visitId) {

@@ -34,6 +34,7 @@ public:
     qint64 patientId() const; // 0 when there is none
     QVariant patientValue(const QString& field) const;
     void movePatient(Move move);
+    void setPatientPosition(int position); // clamped to the list
     // Stands on that patient when it is listed (true), else on the first one.
     bool findPatient(qint64 patientId);
 
@@ -43,6 +44,7 @@ public:
     qint64 visitId() const;
     QVariant visitValue(const QString& field) const;
     void moveVisit(Move move);
+    void setVisitPosition(int position);
     bool findVisit(qint64 visitId);
 
 private:
