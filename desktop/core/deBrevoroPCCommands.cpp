@@ -48,6 +48,21 @@ CommandParam idAsText(const char* name) {
     return integer(name);
 }
 
+// The values the details window's insert and update of a patient or visit write, in their statements'
+// order (the update adds the row's key).
+QList<CommandParam> detailsPatientValues() {
+    return {
+        text("Account", 50),    text("LastName", 30),   text("FirstName", 20), text("Gender", 1),
+        text("Phone", 50),      text("Allergies"),      text("Physician", 50), text("ChargingPhysician", 50),
+        integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"),     date("DOB")};
+}
+QList<CommandParam> detailsVisitValues() {
+    return {date("DOA"),           date("Discharge"),     integer("PTID"),    text("Location", 50),
+            text("Room", 50),      text("Notes"),         text("Medication"), text("VisitType", 50),
+            text("Referring", 50), text("Assisting", 50), text("Complaint"),  dateTime("LastUpdate"),
+            yesNo("Inactive"),     text("FilePath", 200)};
+}
+
 QList<NamedCommand> patientCommands() {
     return {
         shape("PatientList", "VisitList"),
@@ -71,18 +86,13 @@ QList<NamedCommand> patientCommands() {
                   "Gender_CH, Phone_NV, Allergies_NV, Physician_Name_NV, Charging_Physician_Name_NV, "
                   "Physician_ID, Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, DOB_SD) "
                   "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-                  {text("Account", 50), text("LastName", 30), text("FirstName", 20), text("Gender", 1),
-                   text("Phone", 50), text("Allergies"), text("Physician", 50), text("ChargingPhysician", 50),
-                   integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"), date("DOB")}),
+                  detailsPatientValues()),
         statement("UpdatePatient",
                   "UPDATE Patient_T SET Patient_Account_NV = ?, Last_Name_NV = ?, First_Name_NV = ?, "
                   "Gender_CH = ?, Phone_NV = ?, Allergies_NV = ?, Physician_Name_NV = ?, "
                   "Charging_Physician_Name_NV = ?, Physician_ID = ?, Last_Update_Date_DT = ?, "
                   "Add_To_Palm_BT = 0, Inactive_BT = ?, DOB_SD = COALESCE(?, DOB_SD) WHERE Patient_ID = ?",
-                  {text("Account", 50), text("LastName", 30), text("FirstName", 20), text("Gender", 1),
-                   text("Phone", 50), text("Allergies"), text("Physician", 50), text("ChargingPhysician", 50),
-                   integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"), date("DOB"),
-                   integer("PT_ID")}),
+                  detailsPatientValues() << integer("PT_ID")),
     };
 }
 
@@ -109,20 +119,14 @@ QList<NamedCommand> visitCommands() {
             "Notes_NV, Medication_NV, Visit_Type_Desc_NV, Referring_NV, Assisting_NV, Complaint_NV, "
             "Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, File_Path_NV) "
             "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-            {date("DOA"), date("Discharge"), integer("PTID"), text("Location", 50), text("Room", 50),
-             text("Notes"), text("Medication"), text("VisitType", 50), text("Referring", 50),
-             text("Assisting", 50), text("Complaint"), dateTime("LastUpdate"), yesNo("Inactive"),
-             text("FilePath", 200)}),
+            detailsVisitValues()),
         statement("UpdateVisit",
                   "UPDATE Visit_T SET DOA_SD = ?, Discharge_SD = ?, Patient_ID = ?, Is_History_BT = 0, "
                   "Location_NV = ?, Room_NV = ?, Notes_NV = ?, Medication_NV = ?, Visit_Type_Desc_NV = ?, "
                   "Referring_NV = ?, Assisting_NV = ?, Complaint_NV = ?, Last_Update_Date_DT = ?, "
                   "Add_To_Palm_BT = 0, Inactive_BT = ?, File_Path_NV = COALESCE(?, File_Path_NV) "
                   "WHERE Visit_ID = ?",
-                  {date("DOA"), date("Discharge"), integer("PTID"), text("Location", 50), text("Room", 50),
-                   text("Notes"), text("Medication"), text("VisitType", 50), text("Referring", 50),
-                   text("Assisting", 50), text("Complaint"), dateTime("LastUpdate"), yesNo("Inactive"),
-                   text("FilePath", 200), integer("VisitID")}),
+                  detailsVisitValues() << integer("VisitID")),
         statement("UpdateVisitToPalm", "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
                   {yesNo("Param1"), integer("Param2")}),
         statement("SetAllVisitsInactiveBit", "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",
@@ -227,19 +231,22 @@ QList<NamedCommand> codeTableCommands() {
         statement("DeleteModCodes", "DELETE FROM lkModifier_T WHERE Modifier_ID = ?", {integer("Mod_ID")}),
         // The code windows delete a code only while no charge uses it, in one statement, so that a
         // charge a HotSync stores between a separate test and the delete cannot lose its code.
-        statement("DeleteCPTCodeIfUnused",
-                  "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
-                  "lkCPT_T.CPT_ID)",
-                  {integer("CPT_ID")}),
-        statement("DeleteICDCodeIfUnused",
-                  "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
-                  "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
-                  "lkICD_T.ICD_ID)",
-                  {integer("ICD_ID")}),
-        statement("DeleteModCodeIfUnused",
-                  "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
-                  "Modifier_ID = lkModifier_T.Modifier_ID)",
-                  {integer("Mod_ID")}),
+        statement(
+            "DeleteCPTCodeIfUnused",
+            "DELETE FROM lkCPT_T WHERE CPT_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE CPT_ID = "
+            "lkCPT_T.CPT_ID)",
+            {integer("CPT_ID")}),
+        statement(
+            "DeleteICDCodeIfUnused",
+            "DELETE FROM lkICD_T WHERE ICD_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE ICD1_ID = "
+            "lkICD_T.ICD_ID OR ICD2_ID = lkICD_T.ICD_ID OR ICD3_ID = lkICD_T.ICD_ID OR ICD4_ID = "
+            "lkICD_T.ICD_ID)",
+            {integer("ICD_ID")}),
+        statement(
+            "DeleteModCodeIfUnused",
+            "DELETE FROM lkModifier_T WHERE Modifier_ID = ? AND NOT EXISTS (SELECT 1 FROM Charge_T WHERE "
+            "Modifier_ID = lkModifier_T.Modifier_ID)",
+            {integer("Mod_ID")}),
         statement("InsertCPTCode",
                   "INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES (?, ?, ?)",
                   {text("Num"), text("Desc"), integer("Year")}),
@@ -279,9 +286,10 @@ QList<NamedCommand> favouriteCommands() {
         statement("UnSyncAllEMCodes", "UPDATE lkPalmEM_T SET EM_Sync_BT = 0"),
         editableQuery("GetCPTFavorites", "lkPalmCPT_T",
                       "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Year_IN = 2005"),
-        editableQuery("SearchCPTFavorites", "lkPalmCPT_T",
-                      "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
-                      {text("Num"), text("Desc")}),
+        editableQuery(
+            "SearchCPTFavorites", "lkPalmCPT_T",
+            "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE (CPT_Number_NV LIKE ? OR CPT_Desc_NV LIKE ?)",
+            {text("Num"), text("Desc")}),
         query("EMSyncBit", "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_ID = ?", {integer("ID")}),
         query("CPTFavSyncBit", "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ?", {integer("ID")}),
         // A click in a "Synch" cell flips the stored flag, not the value the window last read.
