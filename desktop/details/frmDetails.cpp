@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace brevoro {
@@ -52,7 +53,10 @@ bool isSet(const QVariant& value) {
 
 frmDetails::frmDetails()
     : m_records(std::make_unique<DetailsRecords>(deBrevoroPC::instance().tree(cmd::DetailsPatientList))) {
+    m_genders = new QStandardItemModel(this);
     buildControls();
+    m_adodcPatientList->setRecordset(&m_records->patients());
+    m_adodcVisitList->setRecordset(&m_records->visits());
     connectHandlers();
 }
 
@@ -259,9 +263,13 @@ void frmDetails::UpdateVisitCount() {
     m_adodcVisitList->setCaption(positionCaption(m_records->visitPosition() + 1, m_records->visitCount()));
 }
 
-void frmDetails::movePatient(DetailsRecords::Move move) {
+// A button that steps before the first row or past the last reports from there and is put back on the
+// row it left: nothing has moved.
+void frmDetails::adodcPatientList_MoveComplete() {
     handle([&] {
-        m_records->movePatient(move);
+        if (m_records->patientCount() > 0 && !m_records->hasPatient())
+            return;
+        m_records->patientMoved();
         showPatientRow();
         showVisitRow();
         patientNavigatorMoved();
@@ -269,9 +277,10 @@ void frmDetails::movePatient(DetailsRecords::Move move) {
     });
 }
 
-void frmDetails::moveVisit(DetailsRecords::Move move) {
+void frmDetails::adodcVisitList_MoveComplete() {
     handle([&] {
-        m_records->moveVisit(move);
+        if (m_records->visitCount() > 0 && !m_records->hasVisit())
+            return;
         showVisitRow();
         visitNavigatorMoved();
     });

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "desktop/core/DateEdit.h"
+#include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/RecordNavigator.h"
 #include "desktop/details/DetailsModes.h"
 #include "desktop/details/DetailsRecords.h"
 #include "desktop/details/DetailsStore.h"
-#include "desktop/details/DetailsWidgets.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QStandardItemModel;
 class QPushButton;
 class QToolButton;
 
@@ -63,7 +66,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override; // Esc acts as Close
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -83,8 +85,8 @@ private:
     void followAttachment();
     void patientNavigatorMoved();
     void visitNavigatorMoved();
-    void movePatient(DetailsRecords::Move move);
-    void moveVisit(DetailsRecords::Move move);
+    void adodcPatientList_MoveComplete();
+    void adodcVisitList_MoveComplete();
     void RefreshMainWindow();
     void cmdClose_Click();
     void Form_Activate();
@@ -149,9 +151,9 @@ private:
     void appendFromPickList(QPlainTextEdit* box, const QString& command, const QString& caption, int subject);
     void cmdAddAllergy_Click();
     void cmdAddMedication_Click();
-    void physicianPicked(PickCombo* combo);
+    void physicianPicked(MultiColumnCombo* combo);
     void chargingPhysicianPicked();
-    void comboDroppedDown(PickCombo* combo);
+    void comboDroppedDown(MultiColumnCombo* combo);
     void editList(QPushButton* button);
 
     // Attachment, print and charges (frmDetailsAttachment.cpp).
@@ -175,31 +177,33 @@ private:
     bool m_syncRefreshPending = false; // a HotSync came while a patient or visit was being edited
     bool m_visitListBound = false;     // the visit navigator holds the current patient's visits
 
+    QStandardItemModel* m_genders; // the gender combo's three rows
+
     // Controls.
     QHash<QString, QPushButton*> m_buttons;
     QList<QLabel*> m_label7; // display labels 0..14
     QLabel* m_label8 = nullptr;
     QLabel* m_label9 = nullptr;
-    Navigator* m_adodcPatientList = nullptr;
-    Navigator* m_adodcVisitList = nullptr;
+    RecordNavigator* m_adodcPatientList = nullptr;
+    RecordNavigator* m_adodcVisitList = nullptr;
     QLineEdit* m_txtPatient_Account_NV = nullptr;
     QLineEdit* m_txtLast_Name_NV = nullptr;
     QLineEdit* m_txtFirst_Name_NV = nullptr;
-    PickCombo* m_ssoledbcboGender_CH = nullptr;
-    DateField* m_pvDOB = nullptr;
+    MultiColumnCombo* m_ssoledbcboGender_CH = nullptr;
+    DateEdit* m_pvDOB = nullptr;
     QLineEdit* m_txtPhone_NV = nullptr;
-    PickCombo* m_SSOleDBComboPhysician = nullptr;
-    PickCombo* m_ssoledbcboChargingPhysician = nullptr;
+    MultiColumnCombo* m_SSOleDBComboPhysician = nullptr;
+    MultiColumnCombo* m_ssoledbcboChargingPhysician = nullptr;
     QPlainTextEdit* m_txtAllergies_NT = nullptr;
     QCheckBox* m_chkPatient_Inactive_BT = nullptr;
     QLabel* m_lblPatient_Last_Update_DT = nullptr;
-    PickCombo* m_ssoledbcboLocation_NV = nullptr;
+    MultiColumnCombo* m_ssoledbcboLocation_NV = nullptr;
     QLineEdit* m_txtRoom_Number_NV = nullptr;
-    DateField* m_pvDOA = nullptr;
-    DateField* m_pvDischargeDate = nullptr;
-    PickCombo* m_ssoledbcboVisit_Type_NV = nullptr;
-    PickCombo* m_SSOleDBComboReferingPhysician = nullptr;
-    PickCombo* m_SSOleDBComboAssisting = nullptr;
+    DateEdit* m_pvDOA = nullptr;
+    DateEdit* m_pvDischargeDate = nullptr;
+    MultiColumnCombo* m_ssoledbcboVisit_Type_NV = nullptr;
+    MultiColumnCombo* m_SSOleDBComboReferingPhysician = nullptr;
+    MultiColumnCombo* m_SSOleDBComboAssisting = nullptr;
     QPlainTextEdit* m_txtMedication_NT = nullptr;
     QPlainTextEdit* m_txtChief_Complaint_NT = nullptr;
     QPlainTextEdit* m_txtNotes_NT = nullptr;

@@ -60,7 +60,7 @@ void frmDetails::cmdAttachFile_Click() {
         m_strPendingFilePath = chosen;
     else if (m_records->hasVisit())
         // The path alone: whatever is typed into the visit's fields waits for its save.
-        m_records->tree().setVisitValue(m_records->visitId(), col::File_Path_NV, chosen);
+        m_records->setVisitValue(col::File_Path_NV, chosen);
     showAttachment(!chosen.isEmpty());
 }
 
@@ -72,7 +72,7 @@ void frmDetails::cmdDetachFile_Click() {
         button("cmdSaveVisit")->setFocus();
     } else {
         if (m_records->hasVisit())
-            m_records->tree().setVisitValue(m_records->visitId(), col::File_Path_NV, QString());
+            m_records->setVisitValue(col::File_Path_NV, QString());
         QPushButton* add = button("cmdAddPatient");
         add->setDefault(true);
         if (add->isEnabled())

@@ -93,7 +93,7 @@ QWidget* frmDetails::buildPatientArea() {
     m_chkPatient_Inactive_BT = named(new QCheckBox(area), QStringLiteral("chkPatient_Inactive_BT"));
     m_label8 = named(new QLabel(QStringLiteral("Inactive"), area), QStringLiteral("Label8"));
     m_lblPatient_Last_Update_DT = named(new QLabel(area), QStringLiteral("lblPatient_Last_Update_DT"));
-    m_adodcPatientList = named(new Navigator(area), QStringLiteral("adodcPatientList"));
+    m_adodcPatientList = new RecordNavigator(QStringLiteral("adodcPatientList"), area);
     auto* top = new QHBoxLayout;
     top->addWidget(m_adodcPatientList);
     top->addStretch(1);
@@ -109,11 +109,11 @@ QWidget* frmDetails::buildPatientArea() {
     m_txtFirst_Name_NV = lineEdit(area, QStringLiteral("txtFirst_Name_NV"), P, col::First_Name_NV);
     m_txtPatient_Account_NV =
         lineEdit(area, QStringLiteral("txtPatient_Account_NV"), P, col::Patient_Account_NV);
-    m_ssoledbcboGender_CH = named(new PickCombo(area), QStringLiteral("ssoledbcboGender_CH"));
-    m_pvDOB = named(new DateField(area), QStringLiteral("pvDOB"));
+    m_ssoledbcboGender_CH = new MultiColumnCombo(QStringLiteral("ssoledbcboGender_CH"), area);
+    m_pvDOB = new DateEdit(QStringLiteral("pvDOB"), area);
     m_txtPhone_NV = lineEdit(area, QStringLiteral("txtPhone_NV"), P, col::Phone_NV);
-    m_SSOleDBComboPhysician = named(new PickCombo(area), QStringLiteral("SSOleDBComboPhysician"));
-    m_ssoledbcboChargingPhysician = named(new PickCombo(area), QStringLiteral("ssoledbcboChargingPhysician"));
+    m_SSOleDBComboPhysician = new MultiColumnCombo(QStringLiteral("SSOleDBComboPhysician"), area);
+    m_ssoledbcboChargingPhysician = new MultiColumnCombo(QStringLiteral("ssoledbcboChargingPhysician"), area);
     m_txtAllergies_NT = memo(area, QStringLiteral("txtAllergies_NT"));
 
     auto* cmdDOB =
@@ -161,7 +161,7 @@ QWidget* frmDetails::buildVisitArea() {
     m_chkVisit_Inactive_BT = named(new QCheckBox(area), QStringLiteral("chkVisit_Inactive_BT"));
     m_label9 = named(new QLabel(QStringLiteral("Inactive"), area), QStringLiteral("Label9"));
     m_lblVisit_Last_Update_DT = named(new QLabel(area), QStringLiteral("lblVisit_Last_Update_DT"));
-    m_adodcVisitList = named(new Navigator(area), QStringLiteral("adodcVisitList"));
+    m_adodcVisitList = new RecordNavigator(QStringLiteral("adodcVisitList"), area);
     m_imgAttachment = named(new QToolButton(area), QStringLiteral("imgAttachment"));
     m_imgAttachment->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_imgAttachment->setAutoRaise(true);
@@ -179,14 +179,14 @@ QWidget* frmDetails::buildVisitArea() {
     grid->addLayout(top, 0, 0, 1, 4);
 
     const QString V = tbl::Visit_T;
-    m_ssoledbcboLocation_NV = named(new PickCombo(area), QStringLiteral("ssoledbcboLocation_NV"));
+    m_ssoledbcboLocation_NV = new MultiColumnCombo(QStringLiteral("ssoledbcboLocation_NV"), area);
     m_txtRoom_Number_NV = lineEdit(area, QStringLiteral("txtRoom_Number_NV"), V, col::Room_NV);
-    m_pvDOA = named(new DateField(area), QStringLiteral("pvDOA"));
-    m_pvDischargeDate = named(new DateField(area), QStringLiteral("pvDischargeDate"));
-    m_ssoledbcboVisit_Type_NV = named(new PickCombo(area), QStringLiteral("ssoledbcboVisit_Type_NV"));
+    m_pvDOA = new DateEdit(QStringLiteral("pvDOA"), area);
+    m_pvDischargeDate = new DateEdit(QStringLiteral("pvDischargeDate"), area);
+    m_ssoledbcboVisit_Type_NV = new MultiColumnCombo(QStringLiteral("ssoledbcboVisit_Type_NV"), area);
     m_SSOleDBComboReferingPhysician =
-        named(new PickCombo(area), QStringLiteral("SSOleDBComboReferingPhysician"));
-    m_SSOleDBComboAssisting = named(new PickCombo(area), QStringLiteral("SSOleDBComboAssisting"));
+        new MultiColumnCombo(QStringLiteral("SSOleDBComboReferingPhysician"), area);
+    m_SSOleDBComboAssisting = new MultiColumnCombo(QStringLiteral("SSOleDBComboAssisting"), area);
     m_txtMedication_NT = memo(area, QStringLiteral("txtMedication_NT"));
     m_txtChief_Complaint_NT = memo(area, QStringLiteral("txtChief_Complaint_NT"));
     m_txtNotes_NT = memo(area, QStringLiteral("txtNotes_NT"));
@@ -313,36 +313,26 @@ void frmDetails::connectHandlers() {
     connect(m_imgAttachment, &QToolButton::clicked, this,
             [this] { handle([this] { imgAttachment_Click(); }); });
 
-    using Move = DetailsRecords::Move;
-    connect(m_adodcPatientList, &Navigator::moveFirst, this, [this] { movePatient(Move::First); });
-    connect(m_adodcPatientList, &Navigator::movePrevious, this, [this] { movePatient(Move::Previous); });
-    connect(m_adodcPatientList, &Navigator::moveNext, this, [this] { movePatient(Move::Next); });
-    connect(m_adodcPatientList, &Navigator::moveLast, this, [this] { movePatient(Move::Last); });
-    connect(m_adodcVisitList, &Navigator::moveFirst, this, [this] { moveVisit(Move::First); });
-    connect(m_adodcVisitList, &Navigator::movePrevious, this, [this] { moveVisit(Move::Previous); });
-    connect(m_adodcVisitList, &Navigator::moveNext, this, [this] { moveVisit(Move::Next); });
-    connect(m_adodcVisitList, &Navigator::moveLast, this, [this] { moveVisit(Move::Last); });
+    connect(m_adodcPatientList, &RecordNavigator::moveComplete, this,
+            [this] { adodcPatientList_MoveComplete(); });
+    connect(m_adodcVisitList, &RecordNavigator::moveComplete, this,
+            [this] { adodcVisitList_MoveComplete(); });
 
-    for (PickCombo* combo :
+    for (MultiColumnCombo* combo :
          {m_SSOleDBComboPhysician, m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
-        connectPick(combo, [this, combo] { handle([&] { physicianPicked(combo); }); });
-    connectPick(m_ssoledbcboChargingPhysician, [this] { handle([this] { chargingPhysicianPicked(); }); });
-    for (PickCombo* combo : {m_ssoledbcboLocation_NV, m_ssoledbcboVisit_Type_NV, m_SSOleDBComboPhysician,
-                             m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
-        connectDropDown(combo, [this, combo] { handle([&] { comboDroppedDown(combo); }); });
+        connect(combo, &MultiColumnCombo::picked, this,
+                [this, combo] { handle([&] { physicianPicked(combo); }); });
+    connect(m_ssoledbcboChargingPhysician, &MultiColumnCombo::picked, this,
+            [this] { handle([this] { chargingPhysicianPicked(); }); });
+    for (MultiColumnCombo* combo :
+         {m_ssoledbcboLocation_NV, m_ssoledbcboVisit_Type_NV, m_SSOleDBComboPhysician,
+          m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
+        connect(combo, &MultiColumnCombo::droppingDown, this,
+                [this, combo] { handle([&] { comboDroppedDown(combo); }); });
 
-    m_pvDOA->installEventFilter(this);
-    m_pvDischargeDate->installEventFilter(this);
-}
-
-bool frmDetails::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_pvDOA)
-            handle([this] { pvDOA_LostFocus(); });
-        else if (watched == m_pvDischargeDate)
-            handle([this] { pvDischargeDate_LostFocus(); });
-    }
-    return QDialog::eventFilter(watched, event);
+    connect(m_pvDOA, &DateEdit::lostFocus, this, [this] { handle([this] { pvDOA_LostFocus(); }); });
+    connect(m_pvDischargeDate, &DateEdit::lostFocus, this,
+            [this] { handle([this] { pvDischargeDate_LostFocus(); }); });
 }
 
 } // namespace brevoro

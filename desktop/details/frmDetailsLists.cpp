@@ -19,6 +19,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 namespace brevoro {
 
@@ -47,14 +48,48 @@ ResultSet& rerunList(const QString& command) {
     return de.run(command);
 }
 
+// Binds a combo's list: the value column a pick puts into the combo, and the columns the drop-down shows
+// (a second shown column takes the width the first leaves).
+void bindComboList(MultiColumnCombo* combo, ResultSet& list, const QString& valueField,
+                   const QStringList& shown) {
+    combo->setList(&list);
+    combo->setBoundColumn(list.fieldIndex(valueField));
+    QList<int> shownColumns;
+    for (int c = 0; c < list.fieldCount(); ++c) {
+        const bool show = shown.contains(list.fields()[c], Qt::CaseInsensitive);
+        combo->setColumnHidden(c, !show);
+        if (show)
+            shownColumns.append(c);
+    }
+    if (shownColumns.size() == 1)
+        combo->setColumnWidth(shownColumns[0], combo->dropDownWidth());
+    else if (shownColumns.size() == 2)
+        combo->setColumnWidth(shownColumns[1], combo->dropDownWidth() - combo->columnWidth(shownColumns[0]));
+}
+
+// The three fixed rows of the gender list: the code a pick stands for, and its name, which the combo shows.
+void bindGenderList(MultiColumnCombo* combo, QStandardItemModel& genders) {
+    if (genders.rowCount() == 0) {
+        genders.setHorizontalHeaderLabels({QStringLiteral("Gender_TI"), QStringLiteral("Gender")});
+        for (const char* code : {"0", "1", "2"}) {
+            const QString c = QString::fromLatin1(code);
+            genders.appendRow({new QStandardItem(c), new QStandardItem(genderWord(c))});
+        }
+    }
+    combo->setList(&genders);
+    combo->setBoundColumn(0);
+    combo->setDisplayColumn(1);
+    combo->setColumnWidth(0, combo->dropDownWidth());
+}
+
 void showEmptyListNotice(QWidget* parent) {
     msgBox(kEmptyListText, PromptButtons::Ok, PromptIcon::None, kPickListTitle, parent);
 }
 } // namespace
 
 void frmDetails::bindLists() {
-    bindGenderList(m_ssoledbcboGender_CH);
-    for (PickCombo* combo :
+    bindGenderList(m_ssoledbcboGender_CH, *m_genders);
+    for (MultiColumnCombo* combo :
          {m_SSOleDBComboPhysician, m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
         bindComboList(combo, openList(cmd::PhysicianList), col::Physician_ID,
                       {col::Physician_Last_Name_NV, col::Physician_First_Name_NV});
@@ -101,8 +136,8 @@ void frmDetails::cmdAddMedication_Click() {
                        frmList::Medications);
 }
 
-void frmDetails::physicianPicked(PickCombo* combo) {
-    const QString id = comboText(combo);
+void frmDetails::physicianPicked(MultiColumnCombo* combo) {
+    const QString id = combo->Text();
     // Read afresh, so that a physician added elsewhere meanwhile is found.
     ResultSet& list = rerunList(cmd::PhysicianList);
     if (id.isEmpty() || list.recordCount() == 0)
@@ -112,27 +147,26 @@ void frmDetails::physicianPicked(PickCombo* combo) {
         return;
     if (combo == m_SSOleDBComboPhysician)
         m_lngPhysicianID = list.value(row, col::Physician_ID).toLongLong();
-    setComboText(combo, QString());
-    setComboText(combo, physicianDisplayName(list.value(row, col::Physician_Last_Name_NV),
-                                             list.value(row, col::Physician_First_Name_NV)));
+    combo->setText(QString());
+    combo->setText(physicianDisplayName(list.value(row, col::Physician_Last_Name_NV),
+                                        list.value(row, col::Physician_First_Name_NV)));
 }
 
 void frmDetails::chargingPhysicianPicked() {
-    const QString id = comboText(m_ssoledbcboChargingPhysician);
+    const QString id = m_ssoledbcboChargingPhysician->Text();
     ResultSet& list = rerunList(cmd::ChargingPhysician);
     if (id.isEmpty() || list.recordCount() == 0)
         return;
     const int row = list.find(col::Charging_Physician_ID, id);
     if (row < 0)
         return;
-    setComboText(m_ssoledbcboChargingPhysician, QString());
-    setComboText(m_ssoledbcboChargingPhysician,
-                 chargingPhysicianDisplayName(list.value(row, col::Charging_Physician_NV),
-                                              list.value(row, col::Charging_Physician_LastName_NV),
-                                              list.value(row, col::Charging_Physician_FirstName_NV)));
+    m_ssoledbcboChargingPhysician->setText(QString());
+    m_ssoledbcboChargingPhysician->setText(chargingPhysicianDisplayName(
+        list.value(row, col::Charging_Physician_NV), list.value(row, col::Charging_Physician_LastName_NV),
+        list.value(row, col::Charging_Physician_FirstName_NV)));
 }
 
-void frmDetails::comboDroppedDown(PickCombo* combo) {
+void frmDetails::comboDroppedDown(MultiColumnCombo* combo) {
     const bool physician = combo == m_SSOleDBComboPhysician || combo == m_SSOleDBComboReferingPhysician ||
                            combo == m_SSOleDBComboAssisting;
     const QString command = physician                          ? cmd::PhysicianList
@@ -158,10 +192,10 @@ void frmDetails::comboDroppedDown(PickCombo* combo) {
         // The lists bound again depend on the combo that was opened: from the assisting one every
         // physician list and the charging physicians, from the referring one the three physician lists,
         // from the PCP one the referring and PCP lists.
-        QList<PickCombo*> rebound{m_SSOleDBComboReferingPhysician, m_SSOleDBComboPhysician};
+        QList<MultiColumnCombo*> rebound{m_SSOleDBComboReferingPhysician, m_SSOleDBComboPhysician};
         if (combo != m_SSOleDBComboPhysician)
             rebound.prepend(m_SSOleDBComboAssisting);
-        for (PickCombo* c : rebound)
+        for (MultiColumnCombo* c : rebound)
             bindComboList(c, list, col::Physician_ID, names);
         if (combo == m_SSOleDBComboAssisting)
             bindChargingPhysicianList();
@@ -182,9 +216,9 @@ void frmDetails::editList(QPushButton* sender) {
                       {col::Visit_Type_Desc_NV});
         return;
     }
-    PickCombo* combo = name == QLatin1String("cmdPhysicianEdit")      ? m_SSOleDBComboPhysician
-                       : name == QLatin1String("cmdReferringPhyEdit") ? m_SSOleDBComboReferingPhysician
-                                                                      : m_SSOleDBComboAssisting;
+    MultiColumnCombo* combo = name == QLatin1String("cmdPhysicianEdit")      ? m_SSOleDBComboPhysician
+                              : name == QLatin1String("cmdReferringPhyEdit") ? m_SSOleDBComboReferingPhysician
+                                                                             : m_SSOleDBComboAssisting;
     openEditor<frmPhysicians>(this);
     bindComboList(combo, rerunList(cmd::PhysicianList), col::Physician_ID,
                   {col::Physician_Last_Name_NV, col::Physician_First_Name_NV});

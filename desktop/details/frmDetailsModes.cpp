@@ -194,10 +194,10 @@ void frmDetails::ClearPatientFields() {
     pRebinding = true;
     for (QLineEdit* e : {m_txtPatient_Account_NV, m_txtLast_Name_NV, m_txtFirst_Name_NV, m_txtPhone_NV})
         e->clear();
-    setComboText(m_ssoledbcboGender_CH, QString());
-    setDateText(m_pvDOB, QString());
-    setComboText(m_SSOleDBComboPhysician, QString());
-    setComboText(m_ssoledbcboChargingPhysician, QString());
+    m_ssoledbcboGender_CH->setText(QString());
+    m_pvDOB->setText(QString());
+    m_SSOleDBComboPhysician->setText(QString());
+    m_ssoledbcboChargingPhysician->setText(QString());
     m_txtAllergies_NT->clear();
     m_lblPatient_Last_Update_DT->clear();
     m_adodcPatientList->setCaption(QString());
@@ -214,15 +214,15 @@ void frmDetails::ClearPatientFields() {
 }
 
 void frmDetails::ClearVisitFields() {
-    setComboText(m_ssoledbcboLocation_NV, QString());
+    m_ssoledbcboLocation_NV->setText(QString());
     m_txtRoom_Number_NV->clear();
     m_txtNotes_NT->clear();
-    setDateText(m_pvDOA, QString());
-    setDateText(m_pvDischargeDate, QString());
+    m_pvDOA->setText(QString());
+    m_pvDischargeDate->setText(QString());
     m_txtMedication_NT->clear();
-    setComboText(m_ssoledbcboVisit_Type_NV, QString());
-    setComboText(m_SSOleDBComboReferingPhysician, QString());
-    setComboText(m_SSOleDBComboAssisting, QString());
+    m_ssoledbcboVisit_Type_NV->setText(QString());
+    m_SSOleDBComboReferingPhysician->setText(QString());
+    m_SSOleDBComboAssisting->setText(QString());
     m_txtChief_Complaint_NT->clear();
     m_lblVisit_Last_Update_DT->clear();
     m_imgAttachment->hide();

@@ -67,12 +67,12 @@ void frmDetails::fillPatientEditControls() {
     m_txtPatient_Account_NV->setText(r.patientValue(col::Patient_Account_NV).toString());
     m_txtLast_Name_NV->setText(r.patientValue(col::Last_Name_NV).toString());
     m_txtFirst_Name_NV->setText(r.patientValue(col::First_Name_NV).toString());
-    setComboText(m_ssoledbcboGender_CH, genderWord(r.patientValue(col::Gender_CH).toString()));
+    m_ssoledbcboGender_CH->setText(genderWord(r.patientValue(col::Gender_CH).toString()));
     const std::optional<QDate> dob = datetext::toDate(r.patientValue(col::DOB_SD));
-    setDateText(m_pvDOB, dob ? datetext::shortDate(*dob) : QString());
+    m_pvDOB->setText(dob ? datetext::shortDate(*dob) : QString());
     m_txtPhone_NV->setText(r.patientValue(col::Phone_NV).toString());
-    setComboText(m_SSOleDBComboPhysician, r.patientValue(col::Physician_Name_NV).toString());
-    setComboText(m_ssoledbcboChargingPhysician, r.patientValue(col::Charging_Physician_Name_NV).toString());
+    m_SSOleDBComboPhysician->setText(r.patientValue(col::Physician_Name_NV).toString());
+    m_ssoledbcboChargingPhysician->setText(r.patientValue(col::Charging_Physician_Name_NV).toString());
     m_txtAllergies_NT->setPlainText(r.patientValue(col::Allergies_NV).toString());
 }
 
@@ -81,17 +81,17 @@ PatientFields frmDetails::typedPatient() const {
     f.account = m_txtPatient_Account_NV->text();
     f.lastName = m_txtLast_Name_NV->text();
     f.firstName = m_txtFirst_Name_NV->text();
-    f.gender = genderCode(comboText(m_ssoledbcboGender_CH));
+    f.gender = genderCode(m_ssoledbcboGender_CH->Text());
     f.phone = m_txtPhone_NV->text();
     f.allergies = m_txtAllergies_NT->toPlainText();
-    f.physicianName = comboText(m_SSOleDBComboPhysician);
-    f.chargingPhysicianName = comboText(m_ssoledbcboChargingPhysician);
+    f.physicianName = m_SSOleDBComboPhysician->Text();
+    f.chargingPhysicianName = m_ssoledbcboChargingPhysician->Text();
     // Without a pick in the PCP list an edit keeps the physician the patient had.
     const bool adding = m_intPatientMode == patientmode::Adding;
     f.physicianId =
         m_lngPhysicianID.value_or(adding ? 0 : m_records->patientValue(col::Physician_ID).toLongLong());
     f.inactive = !adding && m_chkPatient_Inactive_BT->isChecked();
-    f.dob = realDate(dateValue(m_pvDOB));
+    f.dob = realDate(m_pvDOB->date());
     return f;
 }
 
@@ -215,6 +215,7 @@ void frmDetails::chkPatient_Inactive_BT_Click() {
         const bool hadVisits = m_records->visitCount() > 0;
         // The patient, and on an inactivation every one of its visits, in one transaction.
         recordcommands::toggleActive(deBrevoroPC::instance(), m_records->tree(), patientId, std::nullopt);
+        m_records->resync();
         if (inactivating && hadVisits) {
             RefreshData(patientId, visitId);
             refreshed = true;
@@ -244,8 +245,8 @@ std::optional<QString> frmDetails::pickDate(const QString& current) {
 }
 
 void frmDetails::cmdDOB_Click() {
-    if (const std::optional<QString> picked = pickDate(dateText(m_pvDOB)))
-        setDateText(m_pvDOB, *picked);
+    if (const std::optional<QString> picked = pickDate(m_pvDOB->Text()))
+        m_pvDOB->setText(*picked);
 }
 
 } // namespace brevoro

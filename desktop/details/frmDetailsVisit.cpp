@@ -79,27 +79,27 @@ void frmDetails::fillVisitEditControls() {
         const std::optional<QDate> date = datetext::toDate(value);
         return date ? datetext::shortDate(*date) : QString();
     };
-    setComboText(m_ssoledbcboLocation_NV, r.visitValue(col::Location_NV).toString());
+    m_ssoledbcboLocation_NV->setText(r.visitValue(col::Location_NV).toString());
     m_txtRoom_Number_NV->setText(r.visitValue(col::Room_NV).toString());
-    setDateText(m_pvDOA, shown(r.visitValue(col::DOA_SD)));
-    setDateText(m_pvDischargeDate, shown(r.visitValue(col::Discharge_SD)));
-    setComboText(m_ssoledbcboVisit_Type_NV, r.visitValue(col::Visit_Type_Desc_NV).toString());
-    setComboText(m_SSOleDBComboReferingPhysician, r.visitValue(col::Referring_NV).toString());
-    setComboText(m_SSOleDBComboAssisting, r.visitValue(col::Assisting_NV).toString());
+    m_pvDOA->setText(shown(r.visitValue(col::DOA_SD)));
+    m_pvDischargeDate->setText(shown(r.visitValue(col::Discharge_SD)));
+    m_ssoledbcboVisit_Type_NV->setText(r.visitValue(col::Visit_Type_Desc_NV).toString());
+    m_SSOleDBComboReferingPhysician->setText(r.visitValue(col::Referring_NV).toString());
+    m_SSOleDBComboAssisting->setText(r.visitValue(col::Assisting_NV).toString());
 }
 
 VisitFields frmDetails::typedVisit() const {
     VisitFields f;
-    f.admission = realDate(dateValue(m_pvDOA));
-    f.discharge = realDate(dateValue(m_pvDischargeDate));
+    f.admission = realDate(m_pvDOA->date());
+    f.discharge = realDate(m_pvDischargeDate->date());
     f.patientId = m_records->patientId();
-    f.location = comboText(m_ssoledbcboLocation_NV);
+    f.location = m_ssoledbcboLocation_NV->Text();
     f.room = m_txtRoom_Number_NV->text();
     f.notes = m_txtNotes_NT->toPlainText();
     f.medication = m_txtMedication_NT->toPlainText();
-    f.visitType = comboText(m_ssoledbcboVisit_Type_NV);
-    f.referring = comboText(m_SSOleDBComboReferingPhysician);
-    f.assisting = comboText(m_SSOleDBComboAssisting);
+    f.visitType = m_ssoledbcboVisit_Type_NV->Text();
+    f.referring = m_SSOleDBComboReferingPhysician->Text();
+    f.assisting = m_SSOleDBComboAssisting->Text();
     f.complaint = m_txtChief_Complaint_NT->toPlainText();
     f.inactive = m_chkVisit_Inactive_BT->isChecked();
     f.filePath = m_strPendingFilePath;
@@ -109,7 +109,7 @@ VisitFields frmDetails::typedVisit() const {
 void frmDetails::saveVisit() {
     RefreshNeeded = true;
     pRebinding = true;
-    const DateRule rule = checkDischarge(dateValue(m_pvDOA), dateValue(m_pvDischargeDate));
+    const DateRule rule = checkDischarge(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule != DateRule::Accepted) {
         // Nothing is written and both dates stay as typed.
         showDateRule(rule, this);
@@ -199,20 +199,21 @@ void frmDetails::chkVisit_Inactive_BT_Click() {
     } else {
         recordcommands::toggleActive(deBrevoroPC::instance(), m_records->tree(), m_records->patientId(),
                                      m_records->visitId());
+        m_records->resync();
     }
     RefreshMainWindow();
     pRebinding = false;
 }
 
 void frmDetails::cmdDOA_Click() {
-    if (const std::optional<QString> picked = pickDate(dateText(m_pvDOA)))
-        setDateText(m_pvDOA, *picked);
+    if (const std::optional<QString> picked = pickDate(m_pvDOA->Text()))
+        m_pvDOA->setText(*picked);
     checkAdmissionField();
 }
 
 void frmDetails::cmdDischargeDate_Click() {
-    if (const std::optional<QString> picked = pickDate(dateText(m_pvDischargeDate)))
-        setDateText(m_pvDischargeDate, *picked);
+    if (const std::optional<QString> picked = pickDate(m_pvDischargeDate->Text()))
+        m_pvDischargeDate->setText(*picked);
     checkDischargeField(false);
 }
 
@@ -226,22 +227,22 @@ void frmDetails::pvDischargeDate_LostFocus() {
 }
 
 void frmDetails::checkAdmissionField() {
-    const DateRule rule = checkAdmission(dateValue(m_pvDOA), dateValue(m_pvDischargeDate));
+    const DateRule rule = checkAdmission(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule == DateRule::Accepted)
         return;
     showDateRule(rule, this);
-    setDateText(m_pvDOA, QString());
+    m_pvDOA->setText(QString());
 }
 
 void frmDetails::checkDischargeField(bool onlyWhenVisible) {
-    const DateRule rule = checkDischarge(dateValue(m_pvDOA), dateValue(m_pvDischargeDate));
+    const DateRule rule = checkDischarge(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule == DateRule::Accepted)
         return;
     // Leaving the field checks a discharge before the admission only while the field is shown.
     if (rule == DateRule::DischargeBeforeAdmission && onlyWhenVisible && !m_pvDischargeDate->isVisible())
         return;
     showDateRule(rule, this);
-    setDateText(m_pvDischargeDate, QString());
+    m_pvDischargeDate->setText(QString());
 }
 
 } // namespace brevoro

@@ -95,9 +95,9 @@ TEST(DetailsRecords, FilterHidesInactiveRowsAndVisitsComeNewestChangeFirst) {
     ASSERT_TRUE(records.findPatient(1));
     EXPECT_EQ(records.visitCount(), 2); // visit 12 is inactive
     EXPECT_EQ(records.visitId(), 11);
-    records.moveVisit(DetailsRecords::Move::Next);
+    records.setVisitPosition(1);
     EXPECT_EQ(records.visitId(), 10);
-    records.moveVisit(DetailsRecords::Move::Next); // stays on the last row
+    records.setVisitPosition(5); // stays on the last row
     EXPECT_EQ(records.visitId(), 10);
 
     EXPECT_FALSE(records.findPatient(2)); // hidden: the first patient instead
@@ -106,7 +106,8 @@ TEST(DetailsRecords, FilterHidesInactiveRowsAndVisitsComeNewestChangeFirst) {
     records.reload();
     EXPECT_TRUE(records.findPatient(2));
     EXPECT_EQ(records.visitCount(), 2);
-    records.movePatient(DetailsRecords::Move::Last);
+    records.patients().moveLast();
+    records.patientMoved();
     EXPECT_EQ(records.patientId(), 4);
     EXPECT_FALSE(records.hasVisit());
     EXPECT_EQ(records.visitId(), 0);

@@ -10,6 +10,7 @@
 #include "desktop/details/frmDetails.h"
 #include "desktop/patient_list/list_fixture_support.h"
 #include "patient_list/frmMain.h"
+#include "support/Controls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +35,15 @@ const QString kFixtureLists = QStringLiteral(
     "(5, 'Smith', 'Anne');"
     "INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('North'), ('South');"
     "UPDATE Patient_T SET Physician_ID = 7, Physician_Name_NV = 'Old, Doc' WHERE Patient_ID = 1");
+// Clicks a row of a combo's open drop-down, as the user picks it.
+void pickRow(MultiColumnCombo& combo, int row) {
+    combo.showPopup();
+    QTableView* view = combo.dropDownView();
+    QTRY_VERIFY(view->isVisible());
+    const QRect rect = view->visualRect(view->model()->index(row, combo.displayColumn()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_VERIFY(!view->isVisible());
+}
 } // namespace
 
 class DetailsWindowTest : public QObject {
@@ -46,12 +57,7 @@ class DetailsWindowTest : public QObject {
 
     ScriptedPrompts& prompts() { return m_prompts->prompts(); }
     frmDetails& window() { return FormSlot<frmDetails>::get(); }
-    template <typename W = QWidget> W* control(const char* name) {
-        W* w = window().findChild<W*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename W = QWidget> W* control(const char* name) { return testing::child<W>(window(), name); }
     QPushButton* button(const char* name) { return control<QPushButton>(name); }
     void click(const char* name) {
         QPushButton* b = button(name);
@@ -62,8 +68,8 @@ class DetailsWindowTest : public QObject {
         return control<QLabel>(QStringLiteral("Label7_%1").arg(index).toLatin1())->text();
     }
     void type(const char* name, const QString& text) { control<QLineEdit>(name)->setText(text); }
-    void typeCombo(const char* name, const QString& text) { setComboText(control<PickCombo>(name), text); }
-    void typeDate(const char* name, const QString& text) { setDateText(control<DateField>(name), text); }
+    void typeCombo(const char* name, const QString& text) { control<MultiColumnCombo>(name)->setText(text); }
+    void typeDate(const char* name, const QString& text) { control<DateEdit>(name)->setText(text); }
     QString stored(const QString& sql) { return m_db->scalar(sql); }
     QString storedRow(const QString& sql) { return m_db->rows(sql).join(u'/'); }
     // Which of the twelve command buttons are enabled, as a word of 0 and 1 in a fixed order.
@@ -75,7 +81,7 @@ class DetailsWindowTest : public QObject {
             word += button(name)->isEnabled() ? u'1' : u'0';
         return word;
     }
-    QString caption(const char* navigator) { return control<Navigator>(navigator)->caption(); }
+    QString caption(const char* navigator) { return control<RecordNavigator>(navigator)->caption(); }
     void open(qint64 patientId, qint64 visitId, int patientStatus, int visitStatus) {
         window().load(4, patientId, visitId, patientStatus, visitStatus);
         window().show();
@@ -164,11 +170,45 @@ private slots:
         QVERIFY(control("txtLast_Name_NV")->isVisible());
         QCOMPARE(control<QLineEdit>("txtLast_Name_NV")->text(), QStringLiteral("Able"));
         QCOMPARE(button("cmdSavePatient")->text(), kSavePatientCaption);
-        QVERIFY(!control<Navigator>("adodcPatientList")->isEnabled()); // no stepping away from an edit
+        QVERIFY(!control<RecordNavigator>("adodcPatientList")->isEnabled()); // no stepping away from an edit
         click("cmdCancelPatient");
         QCOMPARE(window().patientMode(), patientmode::Browsing);
         QCOMPARE(window().visitMode(), visitmode::Browsing);
         QCOMPARE(buttonStates(), QStringLiteral("111011101110"));
+    }
+
+    void theNavigatorsStepThroughPatientsAndVisits() {
+        open(1, 10, 2, 6);
+        QCOMPARE(caption("adodcVisitList"), QStringLiteral("1 of 2"));
+        testing::child<QToolButton>(*control("adodcVisitList"), "cmdNext")->click();
+        QCOMPARE(caption("adodcVisitList"), QStringLiteral("2 of 2"));
+        QCOMPARE(label(8), QStringLiteral("South"));
+        testing::child<QToolButton>(*control("adodcVisitList"), "cmdNext")->click(); // stays on the last
+        QCOMPARE(label(8), QStringLiteral("South"));
+        QCOMPARE(window().visitMode(), visitmode::Browsing);
+
+        testing::child<QToolButton>(*control("adodcPatientList"), "cmdNext")->click();
+        QCOMPARE(caption("adodcPatientList"), QStringLiteral("2 of 3"));
+        QCOMPARE(label(1), QStringLiteral("Cole"));
+        QCOMPARE(caption("adodcVisitList"), QStringLiteral("1 of 1"));
+        QCOMPARE(label(8), QStringLiteral("North"));
+        testing::child<QToolButton>(*control("adodcPatientList"), "cmdLast")->click();
+        QCOMPARE(label(1), QStringLiteral("Dunn"));
+        QCOMPARE(caption("adodcVisitList"), QStringLiteral("None"));
+        QCOMPARE(label(8), QString());
+        QCOMPARE(buttonStates(), QStringLiteral("111010000100"));
+    }
+
+    void aPhysicianPickShowsTheNameAndOnlyThePcpPickIsStored() {
+        open(1, 11, 2, 6);
+        window().activateWindow();
+        click("cmdSavePatient");
+        pickRow(*control<MultiColumnCombo>("SSOleDBComboPhysician"), 0);
+        QCOMPARE(control<MultiColumnCombo>("SSOleDBComboPhysician")->Text(), QStringLiteral("Smith, Anne"));
+        click("cmdSavePatient");
+        QCOMPARE(storedRow(QStringLiteral(
+                     "SELECT Physician_ID, Physician_Name_NV FROM Patient_T WHERE Patient_ID = 1")),
+                 QStringLiteral("5|Smith, Anne"));
     }
 
     void closingAsksOnlyWhileSomethingIsOpenForEditing() {
@@ -312,7 +352,7 @@ private slots:
         QCOMPARE(prompts().records.value(1).title, QStringLiteral("Discharge Date Before DOA"));
         QCOMPARE(stored(count), QStringLiteral("3"));
         QCOMPARE(window().visitMode(), visitmode::Adding);
-        QCOMPARE(dateText(control<DateField>("pvDischargeDate")),
+        QCOMPARE(control<DateEdit>("pvDischargeDate")->Text(),
                  QStringLiteral("03/01/2005")); // left as typed
 
         typeDate("pvDOA", QStringLiteral("03/01/2005")); // the same day is accepted
@@ -332,9 +372,9 @@ private slots:
         open(1, 0, 3, 4);
         typeDate("pvDischargeDate", QStringLiteral("03/01/2005"));
         QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(control("pvDischargeDate"), &out);
+        QCoreApplication::sendEvent(control<DateEdit>("pvDischargeDate")->lineEdit(), &out);
         QCOMPARE(prompts().records.value(0).title, QStringLiteral("No DOA Specified"));
-        QCOMPARE(dateText(control<DateField>("pvDischargeDate")), QString());
+        QCOMPARE(control<DateEdit>("pvDischargeDate")->Text(), QString());
     }
 
     void editingAndDeletingAVisit() {
