@@ -16,6 +16,7 @@
 #include <optional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,6 +75,7 @@ private:
     QWidget* buildPatientArea();
     QWidget* buildVisitArea();
     QWidget* buildButtonRow();
+    QHBoxLayout* commandRow(QWidget* parent, const QList<QPair<const char*, const char*>>& buttons);
     void connectHandlers();
 
     // Frame (frmDetails.cpp).

@@ -71,6 +71,22 @@ QWidget* fieldCell(QWidget* parent, QLabel* label, QWidget* edit, QWidget* side 
     label->setMinimumHeight(edit->sizeHint().height());
     return cell;
 }
+// A record area's top line: its navigator (and the attachment picture), the "Inactive" box and the stamp.
+QHBoxLayout* recordHeader(QWidget* area, QWidget* navigator, QWidget* picture, QCheckBox* inactive,
+                          QLabel* inactiveCaption, QLabel* stamp) {
+    auto* top = new QHBoxLayout;
+    navigator->setMinimumWidth(220);
+    top->addWidget(navigator);
+    if (picture)
+        top->addWidget(picture);
+    top->addStretch(1);
+    top->addWidget(inactive);
+    top->addWidget(inactiveCaption);
+    top->addSpacing(16);
+    top->addWidget(caption(area, QStringLiteral("Last Update:")));
+    top->addWidget(stamp);
+    return top;
+}
 } // namespace
 
 void frmDetails::buildControls() {
@@ -94,15 +110,9 @@ QWidget* frmDetails::buildPatientArea() {
     m_label8 = named(new QLabel(QStringLiteral("Inactive"), area), QStringLiteral("Label8"));
     m_lblPatient_Last_Update_DT = named(new QLabel(area), QStringLiteral("lblPatient_Last_Update_DT"));
     m_adodcPatientList = new RecordNavigator(QStringLiteral("adodcPatientList"), area);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_adodcPatientList);
-    top->addStretch(1);
-    top->addWidget(m_chkPatient_Inactive_BT);
-    top->addWidget(m_label8);
-    top->addSpacing(16);
-    top->addWidget(caption(area, QStringLiteral("Last Update:")));
-    top->addWidget(m_lblPatient_Last_Update_DT);
-    grid->addLayout(top, 0, 0, 1, 4);
+    grid->addLayout(recordHeader(area, m_adodcPatientList, nullptr, m_chkPatient_Inactive_BT, m_label8,
+                                 m_lblPatient_Last_Update_DT),
+                    0, 0, 1, 4);
 
     const QString P = tbl::Patient_T;
     m_txtLast_Name_NV = lineEdit(area, QStringLiteral("txtLast_Name_NV"), P, col::Last_Name_NV);
@@ -149,6 +159,12 @@ QWidget* frmDetails::buildPatientArea() {
     grid->addWidget(m_txtAllergies_NT, 6, 0, 1, 3);
     grid->addWidget(caption(area, QStringLiteral("Charging Physician")), 5, 3);
     grid->addWidget(fieldCell(area, m_label7[7], m_ssoledbcboChargingPhysician), 6, 3, Qt::AlignTop);
+    grid->addLayout(commandRow(area, {{"cmdAddPatient", "Add PT"},
+                                      {"cmdSavePatient", "Save PT"},
+                                      {"cmdDeletePatient", "Delete PT"},
+                                      {"cmdCancelPatient", "Cancel"},
+                                      {nullptr, nullptr}}),
+                    7, 0, 1, 4);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     return area;
@@ -167,16 +183,9 @@ QWidget* frmDetails::buildVisitArea() {
     m_imgAttachment->setAutoRaise(true);
     m_imgAttachment->setToolTip(QStringLiteral("Open the attached file"));
     m_imgAttachment->setAccessibleName(m_imgAttachment->toolTip());
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_adodcVisitList);
-    top->addWidget(m_imgAttachment);
-    top->addStretch(1);
-    top->addWidget(m_chkVisit_Inactive_BT);
-    top->addWidget(m_label9);
-    top->addSpacing(16);
-    top->addWidget(caption(area, QStringLiteral("Last Update:")));
-    top->addWidget(m_lblVisit_Last_Update_DT);
-    grid->addLayout(top, 0, 0, 1, 4);
+    grid->addLayout(recordHeader(area, m_adodcVisitList, m_imgAttachment, m_chkVisit_Inactive_BT, m_label9,
+                                 m_lblVisit_Last_Update_DT),
+                    0, 0, 1, 4);
 
     const QString V = tbl::Visit_T;
     m_ssoledbcboLocation_NV = new MultiColumnCombo(QStringLiteral("ssoledbcboLocation_NV"), area);
@@ -241,38 +250,40 @@ QWidget* frmDetails::buildVisitArea() {
     grid->addWidget(m_txtChief_Complaint_NT, 8, 0, 1, 4);
     grid->addWidget(caption(area, QStringLiteral("Notes")), 9, 0, 1, 4);
     grid->addWidget(m_txtNotes_NT, 10, 0, 1, 4);
+    grid->addLayout(commandRow(area, {{"cmdAddVisit", "Add Visit"},
+                                      {"cmdSaveVisit", "Save Visit"},
+                                      {"cmdDeleteVisit", "Delete Visit"},
+                                      {"cmdCancelVisit", "Cancel"},
+                                      {nullptr, nullptr},
+                                      {"cmdViewCharge", "View Charges"},
+                                      {"cmdAttachFile", "Attach File"},
+                                      {"cmdDetachFile", "Detach File"}}),
+                    11, 0, 1, 4);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     return area;
 }
 
-QWidget* frmDetails::buildButtonRow() {
-    auto* row = new QWidget(this);
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(0, 0, 0, 0);
-    const QList<QPair<const char*, const char*>> buttons{{"cmdAddPatient", "Add PT"},
-                                                         {"cmdSavePatient", "Save PT"},
-                                                         {"cmdDeletePatient", "Delete PT"},
-                                                         {"cmdCancelPatient", "Cancel"},
-                                                         {"cmdAddVisit", "Add Visit"},
-                                                         {"cmdSaveVisit", "Save Visit"},
-                                                         {"cmdDeleteVisit", "Delete Visit"},
-                                                         {"cmdCancelVisit", "Cancel"},
-                                                         {"cmdViewCharge", "View Charges"},
-                                                         {"cmdAttachFile", "Attach File"},
-                                                         {"cmdDetachFile", "Detach File"},
-                                                         {"cmdPrint", "Print"},
-                                                         {"cmdClose", "Close"}};
+QHBoxLayout* frmDetails::commandRow(QWidget* parent, const QList<QPair<const char*, const char*>>& buttons) {
+    auto* row = new QHBoxLayout;
     for (const auto& [name, text] : buttons) {
-        auto* b = named(new QPushButton(QString::fromLatin1(text), row), QString::fromLatin1(name));
+        if (!name) {
+            row->addStretch(1);
+            continue;
+        }
+        auto* b = named(new QPushButton(QString::fromLatin1(text), parent), QString::fromLatin1(name));
         b->setAutoDefault(false);
         m_buttons.insert(b->objectName(), b);
-        box->addWidget(b);
-        if (QLatin1String(name) == QLatin1String("cmdCancelPatient") ||
-            QLatin1String(name) == QLatin1String("cmdCancelVisit") ||
-            QLatin1String(name) == QLatin1String("cmdDetachFile"))
-            box->addSpacing(8);
+        row->addWidget(b);
     }
+    return row;
+}
+
+QWidget* frmDetails::buildButtonRow() {
+    auto* row = new QWidget(this);
+    QHBoxLayout* box = commandRow(row, {{nullptr, nullptr}, {"cmdPrint", "Print"}, {"cmdClose", "Close"}});
+    box->setContentsMargins(0, 0, 0, 0);
+    row->setLayout(box);
     return row;
 }
 
