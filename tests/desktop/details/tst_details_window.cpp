@@ -4,6 +4,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmList.h"
 #include "desktop/details/DetailsRules.h"
@@ -114,7 +115,7 @@ private slots:
         m_db.reset();
     }
 
-    // --- opening and modes -------------------------------------------------------------------------------
+    // --- opening and modes
     void eachOpeningShowsItsModeButtonsAndCaptions_data() {
         QTest::addColumn<qint64>("patient");
         QTest::addColumn<qint64>("visit");
@@ -226,7 +227,6 @@ private slots:
     }
 
     // --- patient editing
-    // ------------------------------------------------------------------------------------
     void patientSaveChecksInOrderAndRefusesATakenAccount() {
         open(0, 0, 0, 7);
         const auto save = [&] {
@@ -339,7 +339,6 @@ private slots:
     }
 
     // --- visit editing and dates
-    // ------------------------------------------------------------------------------
     void visitSaveRefusesBadDatesAndStoresGoodOnes() {
         open(1, 0, 3, 4);
         const QString count = QStringLiteral("SELECT COUNT(*) FROM Visit_T WHERE Patient_ID = 1");
@@ -401,7 +400,6 @@ private slots:
     }
 
     // --- pick lists
-    // ----------------------------------------------------------------------------------------------
     void allergyPicksAreAppendedInListOrder() {
         open(1, 11, 2, 6);
         click("cmdSavePatient");
@@ -429,8 +427,30 @@ private slots:
         QVERIFY(!m_dialogs.contains(QStringLiteral("frmList")));
     }
 
+    void anEmptyComboListOpensItsEditorWhenDroppedDown() {
+        m_db->exec(QStringLiteral("DELETE FROM lkLocation_T"));
+        open(1, 0, 3, 4);
+        control<MultiColumnCombo>("ssoledbcboLocation_NV")->showPopup();
+        QCOMPARE(prompts().records.value(0).text, kEmptyListText);
+        QVERIFY(m_dialogs.contains(QStringLiteral("frmLocations")) || prompts().records.size() == 2);
+        control<MultiColumnCombo>("ssoledbcboLocation_NV")->hidePopup();
+    }
+
+    void aFailedOpeningIsReportedAsTheDetailsError() {
+        m_db->exec(QStringLiteral("DROP TABLE Charge_T; DROP TABLE Visit_T"));
+        try {
+            window().ShowForm(nullptr, 4, 1, 0, 2, 6);
+            QFAIL("the window opened without its visit table");
+        } catch (const BrevoroError& e) {
+            QCOMPARE(e.number(), errnum::kDetailsShow);
+            QVERIFY(e.description().startsWith(
+                QStringLiteral("An unexpected error occurred while refreshing the Patient and Visit data:")));
+            QVERIFY(e.source().startsWith(QStringLiteral("ShowForm(,4).RefreshData(1,0)")));
+        }
+        QVERIFY(m_dialogs.isEmpty());
+    }
+
     // --- attachment
-    // ----------------------------------------------------------------------------------------------
     void attachingWhileEditingAVisitWritesOnlyThePath() {
         QTemporaryDir dir;
         open(1, 11, 2, 6);
@@ -488,7 +508,6 @@ private slots:
     }
 
     // --- HotSync refresh
-    // --------------------------------------------------------------------------------------------
     void aHotSyncRefreshWaitsUntilTheEditEnds() {
         open(1, 11, 2, 6);
         click("cmdSavePatient");
@@ -511,14 +530,13 @@ private slots:
     void aHotSyncRefreshWhileBrowsingKeepsTheVisit() {
         open(1, 11, 2, 6);
         m_db->exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '7' WHERE Visit_ID = 11"));
-        window().SyncNoticeRefresh();
+        refreshOpenWindows();
         QCOMPARE(window().records().visitId(), 11);
         QCOMPARE(label(9), QStringLiteral("7"));
         QCOMPARE(window().visitMode(), visitmode::Browsing);
     }
 
     // --- with the main window
-    // -------------------------------------------------------------------------------------
     void aPatientAddedWithAVisitAppearsInTheMainList() {
         frmMain& main = FormSlot<frmMain>::get();
         main.ShowForm(4);
