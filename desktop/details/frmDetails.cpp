@@ -304,6 +304,9 @@ void frmDetails::visitNavigatorMoved() {
         return;
     }
     followAttachment();
+    // A visit shown for browsing can be inactivated, also after an add left its check box off.
+    if (m_intVisitMode != visitmode::Adding)
+        m_chkVisit_Inactive_BT->setEnabled(true);
     SetVisitMode(m_intVisitMode == visitmode::Adding ? visitmode::Adding : visitmode::Browsing);
 }
 
