@@ -173,46 +173,43 @@ void frmDetails::readArchiveSetting() {
     m_records->setShowInactive(archive.isNull() || isSet(archive));
 }
 
+void frmDetails::showRecord(int firstLabel, const QStringList& texts, QCheckBox* inactive,
+                            const QVariant& inactiveValue, QLabel* stamp, const QVariant& stampValue) {
+    for (int i = 0; i < texts.size(); ++i)
+        m_label7[firstLabel + i]->setText(texts[i]);
+    const bool was = pRebinding;
+    pRebinding = true; // the stored value, not a click
+    inactive->setChecked(isSet(inactiveValue));
+    pRebinding = was;
+    stamp->setText(shownDateTime(stampValue));
+}
+
 void frmDetails::showPatientRow() {
     const DetailsRecords& r = *m_records;
-    const QList<QPair<int, QString>> texts{{0, r.patientValue(col::Patient_Account_NV).toString()},
-                                           {1, r.patientValue(col::Last_Name_NV).toString()},
-                                           {2, r.patientValue(col::First_Name_NV).toString()},
-                                           {3, genderWord(r.patientValue(col::Gender_CH).toString())},
-                                           {4, shownDate(r.patientValue(col::DOB_SD))},
-                                           {5, r.patientValue(col::Phone_NV).toString()},
-                                           {6, r.patientValue(col::Physician_Name_NV).toString()},
-                                           {7, r.patientValue(col::Charging_Physician_Name_NV).toString()}};
-    for (const auto& [index, text] : texts)
-        m_label7[index]->setText(text);
+    showRecord(0,
+               {r.patientValue(col::Patient_Account_NV).toString(),
+                r.patientValue(col::Last_Name_NV).toString(), r.patientValue(col::First_Name_NV).toString(),
+                genderWord(r.patientValue(col::Gender_CH).toString()), shownDate(r.patientValue(col::DOB_SD)),
+                r.patientValue(col::Phone_NV).toString(), r.patientValue(col::Physician_Name_NV).toString(),
+                r.patientValue(col::Charging_Physician_Name_NV).toString()},
+               m_chkPatient_Inactive_BT, r.patientValue(col::Inactive_BT), m_lblPatient_Last_Update_DT,
+               r.patientValue(col::Last_Update_Date_DT));
     m_txtAllergies_NT->setPlainText(r.patientValue(col::Allergies_NV).toString());
-    const bool was = pRebinding;
-    pRebinding = true;
-    m_chkPatient_Inactive_BT->setChecked(isSet(r.patientValue(col::Inactive_BT)));
-    pRebinding = was;
-    m_lblPatient_Last_Update_DT->setText(shownDateTime(r.patientValue(col::Last_Update_Date_DT)));
     UpdatePatientCount();
 }
 
 void frmDetails::showVisitRow() {
     const DetailsRecords& r = *m_records;
-    const QList<QPair<int, QString>> texts{{8, r.visitValue(col::Location_NV).toString()},
-                                           {9, r.visitValue(col::Room_NV).toString()},
-                                           {10, shownDate(r.visitValue(col::DOA_SD))},
-                                           {11, shownDate(r.visitValue(col::Discharge_SD))},
-                                           {12, r.visitValue(col::Visit_Type_Desc_NV).toString()},
-                                           {13, r.visitValue(col::Referring_NV).toString()},
-                                           {14, r.visitValue(col::Assisting_NV).toString()}};
-    for (const auto& [index, text] : texts)
-        m_label7[index]->setText(text);
+    showRecord(8,
+               {r.visitValue(col::Location_NV).toString(), r.visitValue(col::Room_NV).toString(),
+                shownDate(r.visitValue(col::DOA_SD)), shownDate(r.visitValue(col::Discharge_SD)),
+                r.visitValue(col::Visit_Type_Desc_NV).toString(), r.visitValue(col::Referring_NV).toString(),
+                r.visitValue(col::Assisting_NV).toString()},
+               m_chkVisit_Inactive_BT, r.visitValue(col::Inactive_BT), m_lblVisit_Last_Update_DT,
+               r.visitValue(col::Last_Update_Date_DT));
     m_txtMedication_NT->setPlainText(r.visitValue(col::Medication_NV).toString());
     m_txtChief_Complaint_NT->setPlainText(r.visitValue(col::Complaint_NV).toString());
     m_txtNotes_NT->setPlainText(r.visitValue(col::Notes_NV).toString());
-    const bool was = pRebinding;
-    pRebinding = true;
-    m_chkVisit_Inactive_BT->setChecked(isSet(r.visitValue(col::Inactive_BT)));
-    pRebinding = was;
-    m_lblVisit_Last_Update_DT->setText(shownDateTime(r.visitValue(col::Last_Update_Date_DT)));
 }
 
 void frmDetails::followAttachment() {

@@ -82,6 +82,8 @@ private:
     void RefreshData(qint64 patientId, qint64 visitId);
     void RebindDetails();
     void readArchiveSetting();
+    void showRecord(int firstLabel, const QStringList& texts, QCheckBox* inactive,
+                    const QVariant& inactiveValue, QLabel* stamp, const QVariant& stampValue);
     void showPatientRow();
     void showVisitRow();
     void followAttachment();

@@ -85,6 +85,15 @@ void bindGenderList(MultiColumnCombo* combo, QStandardItemModel& genders) {
 void showEmptyListNotice(QWidget* parent) {
     msgBox(kEmptyListText, PromptButtons::Ok, PromptIcon::None, kPickListTitle, parent);
 }
+
+// After a pick the combo's text is the picked row's identifier: the row of the list, read afresh so that
+// a row added elsewhere meanwhile is found; -1 when the text is empty or no row has it any more.
+int pickedRow(const MultiColumnCombo& combo, const QString& command, const QString& idField) {
+    const QString id = combo.Text();
+    ResultSet& list = rerunList(command);
+    return id.isEmpty() || list.recordCount() == 0 ? -1 : list.find(idField, id);
+}
+
 } // namespace
 
 void frmDetails::bindLists() {
@@ -137,14 +146,10 @@ void frmDetails::cmdAddMedication_Click() {
 }
 
 void frmDetails::physicianPicked(MultiColumnCombo* combo) {
-    const QString id = combo->Text();
-    // Read afresh, so that a physician added elsewhere meanwhile is found.
-    ResultSet& list = rerunList(cmd::PhysicianList);
-    if (id.isEmpty() || list.recordCount() == 0)
-        return;
-    const int row = list.find(col::Physician_ID, id);
+    const int row = pickedRow(*combo, cmd::PhysicianList, col::Physician_ID);
     if (row < 0)
         return;
+    const ResultSet& list = deBrevoroPC::instance().rs(cmd::PhysicianList);
     if (combo == m_SSOleDBComboPhysician)
         m_lngPhysicianID = list.value(row, col::Physician_ID).toLongLong();
     combo->setText(QString());
@@ -153,13 +158,11 @@ void frmDetails::physicianPicked(MultiColumnCombo* combo) {
 }
 
 void frmDetails::chargingPhysicianPicked() {
-    const QString id = m_ssoledbcboChargingPhysician->Text();
-    ResultSet& list = rerunList(cmd::ChargingPhysician);
-    if (id.isEmpty() || list.recordCount() == 0)
-        return;
-    const int row = list.find(col::Charging_Physician_ID, id);
+    const int row =
+        pickedRow(*m_ssoledbcboChargingPhysician, cmd::ChargingPhysician, col::Charging_Physician_ID);
     if (row < 0)
         return;
+    const ResultSet& list = deBrevoroPC::instance().rs(cmd::ChargingPhysician);
     m_ssoledbcboChargingPhysician->setText(QString());
     m_ssoledbcboChargingPhysician->setText(chargingPhysicianDisplayName(
         list.value(row, col::Charging_Physician_NV), list.value(row, col::Charging_Physician_LastName_NV),
