@@ -125,12 +125,7 @@ void frmDetails::load(int p_intRole, qint64 p_intSelectedPatientID, qint64 p_int
 void frmDetails::RefreshData(qint64 patientId, qint64 visitId) {
     try {
         pRebinding = true;
-        deBrevoroPC& de = deBrevoroPC::instance();
-        if (de.isOpen(cmd::DetailsPatientList))
-            de.close(cmd::DetailsPatientList);
-        de.open(cmd::DetailsPatientList);
-        readArchiveSetting();
-        m_records->reload();
+        rereadRecords();
         if (patientId != 0 && m_records->patientCount() > 0)
             m_records->findPatient(patientId);
         if (visitId != 0 && m_records->visitCount() > 0)
@@ -150,17 +145,21 @@ void frmDetails::RefreshData(qint64 patientId, qint64 visitId) {
 }
 
 void frmDetails::RebindDetails() {
+    rereadRecords();
+    bindLists();
+    showPatientRow();
+    showVisitRow();
+    patientNavigatorMoved();
+    visitNavigatorMoved();
+}
+
+void frmDetails::rereadRecords() {
     deBrevoroPC& de = deBrevoroPC::instance();
     if (de.isOpen(cmd::DetailsPatientList))
         de.close(cmd::DetailsPatientList);
     de.open(cmd::DetailsPatientList);
     readArchiveSetting();
     m_records->reload();
-    bindLists();
-    showPatientRow();
-    showVisitRow();
-    patientNavigatorMoved();
-    visitNavigatorMoved();
 }
 
 void frmDetails::readArchiveSetting() {

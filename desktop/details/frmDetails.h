@@ -81,6 +81,7 @@ private:
     // Frame (frmDetails.cpp).
     void RefreshData(qint64 patientId, qint64 visitId);
     void RebindDetails();
+    void rereadRecords(); // runs the patient list again and lists its rows afresh, without positioning
     void readArchiveSetting();
     void showRecord(int firstLabel, const QStringList& texts, QCheckBox* inactive,
                     const QVariant& inactiveValue, QLabel* stamp, const QVariant& stampValue);
