@@ -3,6 +3,7 @@
 #include "common/Utilities.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
@@ -10,6 +11,7 @@
 #include "desktop/details/DetailsRules.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/patient_list/list_fixture_support.h"
+#include "desktop/reports/frmReport.h"
 #include "patient_list/frmMain.h"
 #include "support/Controls.h"
 
@@ -96,6 +98,7 @@ private slots:
         m_db = test::makeListFixture();
         m_db->exec(kFixtureLists);
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
+        g_strDatabasePath = m_db->path(); // the report viewer reads the same file
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         m_dialogs.clear();
         m_play = nullptr;
@@ -505,6 +508,26 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Visit_T WHERE File_Path_NV = '/tmp/held.pdf'")),
                  QStringLiteral("1"));
         QVERIFY(button("cmdDetachFile")->isEnabled());
+    }
+
+    void printShowsTheChargeReportOfThePatientAndVisitShown() {
+        open(1, 11, 2, 6);
+        QStringList shown;
+        const auto saved = frmReport::modalShow();
+        frmReport::modalShow() = [&](frmReport& viewer, QWidget* owner) {
+            QCOMPARE(owner, &window());
+            QCOMPARE(viewer.reportType(), kChargeReportType);
+            QVERIFY(viewer.shownReport());
+            for (const report::ReportPage& page : viewer.shownReport()->pages)
+                shown << page.textsOf();
+        };
+        click("cmdPrint");
+        frmReport::modalShow() = saved;
+        QCOMPARE(prompts().texts().join(u'|'), QString());
+        // Visit 11's one charge, not visit 10's.
+        QVERIFY(shown.join(u' ').contains(QStringLiteral("Dr Solo")));
+        QVERIFY(!shown.join(u' ').contains(QStringLiteral("Dr Early")));
+        QVERIFY(!FormSlot<frmReport>::isLoaded());
     }
 
     // --- HotSync refresh
