@@ -15,6 +15,7 @@
 #include "patient_list/frmMain.h"
 #include "support/Controls.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +378,28 @@ private slots:
         QCoreApplication::sendEvent(control<DateEdit>("pvDischargeDate")->lineEdit(), &out);
         QCOMPARE(prompts().records.value(0).title, QStringLiteral("No DOA Specified"));
         QCOMPARE(control<DateEdit>("pvDischargeDate")->Text(), QString());
+    }
+
+    void theDatePickersFillTheirFieldAndCheckTheRule() {
+        open(1, 0, 3, 4);
+        m_play = [](QWidget& dialog) {
+            dialog.findChild<QCalendarWidget*>(QStringLiteral("Calendar"))
+                ->setSelectedDate(QDate(2005, 3, 9));
+            dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        };
+        click("cmdDOA");
+        QCOMPARE(control<DateEdit>("pvDOA")->Text(), QStringLiteral("03/09/2005"));
+        QVERIFY(prompts().records.isEmpty());
+        m_play = [](QWidget& dialog) {
+            dialog.findChild<QCalendarWidget*>(QStringLiteral("Calendar"))
+                ->setSelectedDate(QDate(2005, 3, 2));
+            dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        };
+        click("cmdDischargeDate");
+        QCOMPARE(prompts().records.value(0).title, QStringLiteral("Discharge Date Before DOA"));
+        QCOMPARE(control<DateEdit>("pvDischargeDate")->Text(), QString());
+        QCOMPARE(m_dialogs, QStringList({QStringLiteral("frmCalendar"), QStringLiteral("frmCalendar")}));
+        QVERIFY(g_strCalendarDate.isEmpty());
     }
 
     void editingAndDeletingAVisit() {
