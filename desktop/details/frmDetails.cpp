@@ -230,13 +230,20 @@ void frmDetails::UpdatePatientCount() {
         m_adodcPatientList->setCaption(
             positionCaption(m_records->patientPosition() + 1, m_records->patientCount()));
     }
-    m_adodcPatientList->setEnabled(!isEditing(m_intPatientMode, m_intVisitMode));
+    lockNavigatorsWhileEditing();
+}
+
+void frmDetails::lockNavigatorsWhileEditing() {
+    // Stepping away from a patient or visit being added or edited would save what is typed to another row.
+    const bool editing = isEditing(m_intPatientMode, m_intVisitMode);
+    m_adodcPatientList->setEnabled(!editing);
+    m_adodcVisitList->setEnabled(!editing);
 }
 
 void frmDetails::UpdateVisitCount() {
     m_chkVisit_Inactive_BT->show();
     m_label9->show();
-    m_adodcVisitList->setEnabled(!isEditing(m_intPatientMode, m_intVisitMode));
+    lockNavigatorsWhileEditing();
     if (!m_records->hasPatient())
         return;
     QPushButton* charges = button("cmdViewCharge");

@@ -88,6 +88,7 @@ private:
     void showPatientRow();
     void showVisitRow();
     void followAttachment();
+    void lockNavigatorsWhileEditing();
     void patientNavigatorMoved();
     void visitNavigatorMoved();
     void adodcPatientList_MoveComplete();

@@ -260,6 +260,7 @@ private slots:
         // The window goes straight on to the new patient's first visit.
         QCOMPARE(window().patientMode(), patientmode::Browsing);
         QCOMPARE(window().visitMode(), visitmode::Adding);
+        QVERIFY(!control<RecordNavigator>("adodcPatientList")->isEnabled());
         QCOMPARE(label(1), QStringLiteral("Bell"));
         QVERIFY(window().RefreshNeeded);
         click("cmdCancelVisit");
