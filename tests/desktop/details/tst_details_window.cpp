@@ -1,6 +1,7 @@
 // The details window driven by its control names over the small list fixture, with scripted prompts and
 // a modal hook that plays the user in the dialogs it opens.
 #include "common/Utilities.h"
+#include "desktop/charges/frmCharges.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
@@ -10,6 +11,7 @@
 #include "desktop/core/frmList.h"
 #include "desktop/details/DetailsRules.h"
 #include "desktop/details/frmDetails.h"
+#include "desktop/lists/frmLocations.h"
 #include "desktop/patient_list/list_fixture_support.h"
 #include "desktop/reports/frmReport.h"
 #include "patient_list/frmMain.h"
@@ -475,6 +477,26 @@ private slots:
             QVERIFY(e.source().startsWith(QStringLiteral("ShowForm(,4).RefreshData(1,0)")));
         }
         QVERIFY(m_dialogs.isEmpty());
+    }
+
+    void anEditButtonOpensItsEditorAndRereadsTheList() {
+        open(1, 0, 3, 4);
+        auto* location = control<MultiColumnCombo>("ssoledbcboLocation_NV");
+        QCOMPARE(location->list()->rowCount(), 2);
+        m_db->exec(QStringLiteral("INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('East')"));
+        click("cmdLocationEdit");
+        QVERIFY(m_dialogs.contains(QStringLiteral("frmLocations")) || prompts().records.size() == 1);
+        QCOMPARE(location->list()->rowCount(), 3);
+        QVERIFY(!FormSlot<frmLocations>::isLoaded());
+    }
+
+    void viewChargesOpensTheChargeWindowOnTheVisitShown() {
+        open(1, 11, 2, 6);
+        click("cmdViewCharge");
+        QVERIFY(m_dialogs.contains(QStringLiteral("frmCharges")) || prompts().records.size() == 1);
+        QVERIFY(!window().RefreshNeeded); // nothing changed there
+        QCOMPARE(button("cmdViewCharge")->text(), QStringLiteral("Charges(1)"));
+        QVERIFY(!FormSlot<frmCharges>::isLoaded());
     }
 
     // --- attachment
