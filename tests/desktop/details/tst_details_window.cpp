@@ -105,7 +105,7 @@ private slots:
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         m_dialogs.clear();
         m_play = nullptr;
-        modalHook() = [this](QWidget& dialog) {
+        modalShowHandler() = [this](QWidget& dialog) {
             m_dialogs << dialog.objectName();
             if (m_play)
                 m_play(dialog);
@@ -113,7 +113,7 @@ private slots:
     }
 
     void cleanup() {
-        modalHook() = nullptr;
+        modalShowHandler() = nullptr;
         releaseAllForms();
         m_prompts.reset();
         deBrevoroPC::instance().closeAll();

@@ -127,7 +127,7 @@ private slots:
     }
 
     void cleanup() {
-        modalHook() = nullptr;
+        modalShowHandler() = nullptr;
         m_modelTester.reset();
         releaseAllForms();
         m_prompts.reset();
@@ -281,7 +281,7 @@ private slots:
         open();
         // Each opening of the details window: the patient and visit it shows and the modes it opened in.
         QStringList openings;
-        modalHook() = [&](QWidget& dialog) {
+        modalShowHandler() = [&](QWidget& dialog) {
             auto* details = qobject_cast<frmDetails*>(&dialog);
             QVERIFY(details);
             openings << QStringLiteral("%1/%2 %3,%4")
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(window().visitStatus(), 4);
         QCOMPARE(openings.mid(1), QStringList({QStringLiteral("1/10 0,7"), QStringLiteral("1/10 3,4")}));
         QVERIFY(prompts().texts().isEmpty());
-        modalHook() = nullptr;
+        modalShowHandler() = nullptr;
     }
 
     void addVisitRefusesAnInactivePatient() {
