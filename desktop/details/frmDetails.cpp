@@ -9,6 +9,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/details/DetailsRules.h"
@@ -58,6 +59,7 @@ frmDetails::frmDetails()
     m_adodcPatientList->setRecordset(&m_records->patients());
     m_adodcVisitList->setRecordset(&m_records->visits());
     connectHandlers();
+    onSyncRefresh(this, [this] { SyncNoticeRefresh(); });
 }
 
 frmDetails::~frmDetails() = default;
