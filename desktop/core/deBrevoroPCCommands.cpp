@@ -42,6 +42,10 @@ CommandParam text(const char* name, int length = 0) {
 CommandParam pattern(const char* name) {
     return {QString::fromLatin1(name), ParamType::Text, data::kMemoSize};
 }
+// A value written to a long-text (memo) column.
+CommandParam memo(const char* name) {
+    return {QString::fromLatin1(name), ParamType::Text, data::kMemoSize};
+}
 CommandParam date(const char* name) {
     return {QString::fromLatin1(name), ParamType::Date};
 }
@@ -56,6 +60,21 @@ CommandParam yesNo(const char* name) {
 // they are compared with or written to, so that the text is converted as the column stores it.
 CommandParam idAsText(const char* name) {
     return integer(name);
+}
+
+// The values the details window's insert and update of a patient or visit write, in their statements'
+// order (the update adds the row's key).
+QList<CommandParam> detailsPatientValues() {
+    return {
+        text("Account", 50),    text("LastName", 30),   text("FirstName", 20), text("Gender", 1),
+        text("Phone", 50),      memo("Allergies"),      text("Physician", 50), text("ChargingPhysician", 50),
+        integer("PhysicianID"), dateTime("LastUpdate"), yesNo("Inactive"),     date("DOB")};
+}
+QList<CommandParam> detailsVisitValues() {
+    return {date("DOA"),           date("Discharge"),     integer("PTID"),    text("Location", 50),
+            text("Room", 50),      memo("Notes"),         memo("Medication"), text("VisitType", 50),
+            text("Referring", 50), text("Assisting", 50), memo("Complaint"),  dateTime("LastUpdate"),
+            yesNo("Inactive"),     text("FilePath", 200)};
 }
 
 QList<NamedCommand> patientCommands() {
@@ -73,6 +92,20 @@ QList<NamedCommand> patientCommands() {
         query(cmd::CheckForPatientTypeField, schema::kProbePatientTypeSql),
         statement(cmd::AddPatientType, schema::kAddPatientTypeSql),
         statement(cmd::InitilizePatientType, schema::kInitializePatientTypeSql, {integer("Value")}),
+        // The details window's save of a patient. An update leaves a stored date of birth when none is
+        // given, as the window writes one only when its field holds a date.
+        statement(cmd::InsertPatient,
+                  "INSERT INTO Patient_T (Patient_Type_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV, "
+                  "Gender_CH, Phone_NV, Allergies_NV, Physician_Name_NV, Charging_Physician_Name_NV, "
+                  "Physician_ID, Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, DOB_SD) "
+                  "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+                  detailsPatientValues()),
+        statement(cmd::UpdatePatient,
+                  "UPDATE Patient_T SET Patient_Account_NV = ?, Last_Name_NV = ?, First_Name_NV = ?, "
+                  "Gender_CH = ?, Phone_NV = ?, Allergies_NV = ?, Physician_Name_NV = ?, "
+                  "Charging_Physician_Name_NV = ?, Physician_ID = ?, Last_Update_Date_DT = ?, "
+                  "Add_To_Palm_BT = 0, Inactive_BT = ?, DOB_SD = COALESCE(?, DOB_SD) WHERE Patient_ID = ?",
+                  detailsPatientValues() << integer("PT_ID")),
     };
 }
 
@@ -93,6 +126,22 @@ QList<NamedCommand> visitCommands() {
               {integer("PTID"), date("TodayDate")}),
         statement(cmd::UpdateVisitToPalm, "UPDATE Visit_T SET Add_To_Palm_BT = ? WHERE Visit_ID = ?",
                   {yesNo("Param1"), integer("Param2")}),
+        // The details window's save of a visit. An update leaves a stored attachment when none is given,
+        // as the window writes the path of a file attached before the visit had a row only.
+        statement(
+            cmd::InsertVisit,
+            "INSERT INTO Visit_T (DOA_SD, Discharge_SD, Patient_ID, Is_History_BT, Location_NV, Room_NV, "
+            "Notes_NV, Medication_NV, Visit_Type_Desc_NV, Referring_NV, Assisting_NV, Complaint_NV, "
+            "Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, File_Path_NV) "
+            "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+            detailsVisitValues()),
+        statement(cmd::UpdateVisit,
+                  "UPDATE Visit_T SET DOA_SD = ?, Discharge_SD = ?, Patient_ID = ?, Is_History_BT = 0, "
+                  "Location_NV = ?, Room_NV = ?, Notes_NV = ?, Medication_NV = ?, Visit_Type_Desc_NV = ?, "
+                  "Referring_NV = ?, Assisting_NV = ?, Complaint_NV = ?, Last_Update_Date_DT = ?, "
+                  "Add_To_Palm_BT = 0, Inactive_BT = ?, File_Path_NV = COALESCE(?, File_Path_NV) "
+                  "WHERE Visit_ID = ?",
+                  detailsVisitValues() << integer("VisitID")),
         statement(cmd::SetAllVisitsInactiveBit, "UPDATE Visit_T SET Inactive_BT = ? WHERE Patient_ID = ?",
                   {yesNo("InactiveBit"), integer("PTID")}),
         statement(cmd::SetVisitInactiveBit, "UPDATE Visit_T SET Inactive_BT = ? WHERE Visit_ID = ?",

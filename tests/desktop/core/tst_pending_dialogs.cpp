@@ -4,7 +4,6 @@
 #include "desktop/codes/frmEMICDCodes.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/PromptService.h"
-#include "desktop/details/frmDetails.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,15 +27,6 @@ private slots:
             QTest::newRow(name) << show
                                 << QStringLiteral("%1 is not yet available in this version.").arg(caption);
         };
-        row(
-            "frmDetails",
-            [](QWidget* owner) {
-                frmDetails& form = FormSlot<frmDetails>::get();
-                form.RefreshNeeded = true;
-                form.ShowForm(owner, 4, 12, 30, 2, 6);
-                return !form.RefreshNeeded;
-            },
-            "Details");
         row(
             "frmCharges",
             [](QWidget* owner) {

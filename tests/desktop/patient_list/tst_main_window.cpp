@@ -127,6 +127,7 @@ private slots:
     }
 
     void cleanup() {
+        modalShowHandler() = nullptr;
         m_modelTester.reset();
         releaseAllForms();
         m_prompts.reset();
@@ -278,18 +279,28 @@ private slots:
 
     void commandsSetTheirStatusPairs() {
         open();
-        const QString details = pendingWindowText(QStringLiteral("Details"));
+        // Each opening of the details window: the patient and visit it shows and the modes it opened in.
+        QStringList openings;
+        modalShowHandler() = [&](QWidget& dialog) {
+            auto* details = qobject_cast<frmDetails*>(&dialog);
+            QVERIFY(details);
+            openings << QStringLiteral("%1/%2 %3,%4")
+                            .arg(details->records().patientId())
+                            .arg(details->records().visitId())
+                            .arg(details->patientMode())
+                            .arg(details->visitMode());
+        };
         // View without an active row opens nothing.
         grid().setCurrentIndex({});
         window().cmdView_Click();
-        QVERIFY(prompts().texts().isEmpty());
+        QVERIFY(openings.isEmpty());
 
         grid().expandAll();
         grid().activate(visit(11));
         const QPoint cell = grid().visualRect(visit(11, 2)).center();
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell);
-        QCOMPARE(prompts().texts(), QStringList({details}));
+        QCOMPARE(openings, QStringList({QStringLiteral("1/11 2,6")}));
         QCOMPARE(window().patientStatus(), 2);
         QCOMPARE(window().visitStatus(), 6);
         QVERIFY(!FormSlot<frmDetails>::isLoaded()); // View unloads the details window
@@ -301,7 +312,9 @@ private slots:
         button("cmdAddVisit")->click();
         QCOMPARE(window().patientStatus(), 3);
         QCOMPARE(window().visitStatus(), 4);
-        QCOMPARE(prompts().texts(), QStringList({details, details, details}));
+        QCOMPARE(openings.mid(1), QStringList({QStringLiteral("1/10 0,7"), QStringLiteral("1/10 3,4")}));
+        QVERIFY(prompts().texts().isEmpty());
+        modalShowHandler() = nullptr;
     }
 
     void addVisitRefusesAnInactivePatient() {
