@@ -12,19 +12,6 @@ const QString kCommand = cmd::Prefs;
 QString column(Flag which) {
     return which == Flag::RefreshStatus ? col::Refresh_Status_BT : col::Synch_Suppress_BT;
 }
-
-// The table holds one row; the statements name it by its lowest rowid in case a second row crept in.
-QString updateStatement(Flag which) {
-    switch (which) {
-    case Flag::RefreshStatus:
-        return QStringLiteral(
-            "UPDATE Prefs_T SET Refresh_Status_BT = ? WHERE rowid = (SELECT min(rowid) FROM Prefs_T)");
-    case Flag::SynchSuppress:
-        return QStringLiteral(
-            "UPDATE Prefs_T SET Synch_Suppress_BT = ? WHERE rowid = (SELECT min(rowid) FROM Prefs_T)");
-    }
-    return {};
-}
 } // namespace
 
 ResultSet& requery() {
@@ -41,12 +28,12 @@ bool flag(const ResultSet& prefs, Flag which) {
     return prefs.value(0, column(which)).toInt() != 0;
 }
 
+// The column is written alone, through the set's row key, so the row's other values are left as stored.
 void writeFlag(Flag which, bool value) {
-    deBrevoroPC& de = deBrevoroPC::instance();
-    de.BrevoroConnPC().exec(updateStatement(which), {value ? 1 : 0});
-    ResultSet& prefs = de.rs(kCommand);
-    if (prefs.isOpen() && prefs.recordCount() > 0)
-        prefs.setCachedValue(0, prefs.fieldIndex(column(which)), value ? 1 : 0);
+    ResultSet& shared = deBrevoroPC::instance().rs(kCommand);
+    ResultSet& prefs = shared.isOpen() ? shared : requery();
+    if (prefs.recordCount() > 0)
+        prefs.setValue(0, column(which), value ? 1 : 0);
 }
 
 } // namespace brevoro::prefsrow
