@@ -8,6 +8,8 @@ namespace brevoro::tbl {
 
 inline const QString Charge_T = QStringLiteral("Charge_T");
 inline const QString DEVICESYNCINFO = QStringLiteral("DEVICESYNCINFO");
+// The conduit's own: which handheld record each row that a HotSync inserted came from.
+inline const QString HotSync_Origin_T = QStringLiteral("HotSync_Origin_T");
 inline const QString Patient_T = QStringLiteral("Patient_T");
 inline const QString Preferences_T = QStringLiteral("Preferences_T");
 inline const QString Prefs_T = QStringLiteral("Prefs_T");
@@ -36,6 +38,12 @@ inline const QString spPulmonology_ICD_T = QStringLiteral("spPulmonology_ICD_T")
 } // namespace brevoro::tbl
 
 namespace brevoro::col {
+
+// HotSync_Origin_T
+inline const QString HotSync_User_NV = QStringLiteral("HotSync_User_NV");
+inline const QString Handheld_DB_NV = QStringLiteral("Handheld_DB_NV");
+inline const QString Record_ID = QStringLiteral("Record_ID");
+inline const QString Row_ID = QStringLiteral("Row_ID");
 
 inline const QString Add_To_Palm_BT = QStringLiteral("Add_To_Palm_BT");
 inline const QString Allergies_NV = QStringLiteral("Allergies_NV");

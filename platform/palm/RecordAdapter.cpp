@@ -18,9 +18,19 @@ struct RecordAdapter::Shared {
     QString path;
     PdbFile file;
     bool unwritten = false; // changes of deferred adapters that the file does not hold yet
+
+    ~Shared() {
+        if (unwritten)
+            qWarning("Changes to the handheld database file \"%s\" were dropped unwritten.", qPrintable(path));
+    }
 };
 
 namespace {
+
+RecordAdapter::SaveCheck& saveCheck() {
+    static RecordAdapter::SaveCheck check;
+    return check;
+}
 
 PalmRecord toPalmRecord(const PdbRecord& record, qsizetype index) {
     return {qint64(record.uniqueId), qint32(index), record.category, record.attributes, record.data};
@@ -79,17 +89,16 @@ RecordAdapter::RecordAdapter(QString name, QString path, qint32 mode, WritePolic
     : m_name(std::move(name)), m_path(std::move(path)), m_mode(mode), m_writes(writes),
       m_shared(std::move(shared)) {}
 
-RecordAdapter::~RecordAdapter() {
-    if (!m_shared->unwritten)
-        return;
-    try {
-        flush();
-    } catch (const std::exception& error) {
-        qWarning("The changes to the handheld database \"%s\" could not be written: %s", qPrintable(m_name),
-                 error.what());
-    } catch (...) {
-        qWarning("The changes to the handheld database \"%s\" could not be written.", qPrintable(m_name));
-    }
+RecordAdapter::~RecordAdapter() = default;
+
+void RecordAdapter::setSaveCheck(SaveCheck check) {
+    saveCheck() = std::move(check);
+}
+
+void RecordAdapter::save(const PdbFile& contents) const {
+    if (saveCheck())
+        saveCheck()(m_name, m_shared->path);
+    contents.save(m_shared->path);
 }
 
 std::unique_ptr<RecordAdapter> RecordAdapter::open(const QString& deviceDir, const QString& name, qint32 mode,
@@ -130,12 +139,28 @@ const PdbFile& RecordAdapter::file() const {
 void RecordAdapter::flush() {
     if (!m_shared->unwritten)
         return;
-    m_shared->file.save(m_shared->path);
+    save(m_shared->file);
     m_shared->unwritten = false;
 }
 
 bool RecordAdapter::hasUnwrittenChanges() const {
     return m_shared->unwritten;
+}
+
+void RecordAdapter::discardChanges() {
+    m_next = 0;
+    if (!m_shared->unwritten)
+        return;
+    m_shared->unwritten = false;
+    m_shared->file = PdbFile::load(m_shared->path);
+}
+
+void RecordAdapter::replaceContents(const PdbFile& contents) {
+    requireWrite();
+    m_next = 0;
+    save(contents);
+    m_shared->file = contents;
+    m_shared->unwritten = false;
 }
 
 template <typename Change> void RecordAdapter::change(Change&& apply, bool writeNow) {
@@ -154,7 +179,7 @@ template <typename Change> void RecordAdapter::change(Change&& apply, bool write
     PdbFile next = shared.file;
     apply(next);
     stamp(next);
-    next.save(shared.path); // the database changes only once the file holds the change
+    save(next); // the database changes only once the file holds the change
     shared.file = std::move(next);
     shared.unwritten = false;
 }

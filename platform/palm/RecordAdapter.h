@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace brevoro::palm {
@@ -47,9 +48,10 @@ struct PalmRecord {
 enum class WritePolicy {
     // Every change is written at once, as the handheld would hold it after each call.
     Immediate,
-    // Changes are held in memory and written by flush(), settleChanges() or when an adapter on the
-    // database closes: a sync that changes thousands of records writes each file a few times, not once
-    // per record.
+    // Changes are held in memory and written only by flush(), settleChanges() or replaceContents(): a
+    // sync that changes thousands of records writes each file a few times, not once per record, and
+    // decides itself when the handheld may learn of a change. Changes not written when the last adapter
+    // on the database closes are dropped.
     Deferred,
 };
 
@@ -72,8 +74,7 @@ public:
     create(const QString& deviceDir, const QString& name, const QString& creator,
            const QString& type = QStringLiteral("Data"), qint32 mode = openmode::ReadWrite,
            quint16 attributes = 0, quint16 version = 1, WritePolicy writes = WritePolicy::Immediate);
-    // Writes the changes not yet written (best effort: a failure here cannot be reported; call flush()
-    // first where it matters).
+    // Writes nothing: a deferred change reaches the file only through an explicit, checked write.
     ~RecordAdapter();
     RecordAdapter(const RecordAdapter&) = delete;
     RecordAdapter& operator=(const RecordAdapter&) = delete;
@@ -90,6 +91,19 @@ public:
     void flush();
     // Whether the database holds changes that are not in the file yet.
     bool hasUnwrittenChanges() const;
+    // Drops the changes that the file does not hold yet, for every adapter on this database: the
+    // database is again what its file holds. PalmError ReadFailed/DamagedDatabase when the file cannot be
+    // read back (the changes are dropped all the same).
+    void discardChanges();
+    // Writes `contents` as the database's file and makes it what every adapter on the database sees.
+    // PalmError WriteFailed leaves both the file and the adapters' view as they were.
+    void replaceContents(const PdbFile& contents);
+
+    // A check that runs before every write of a database's file and may refuse it by throwing (a
+    // PalmError WriteFailed, say): tests make a chosen handheld database fail to save with it. Null to
+    // remove.
+    using SaveCheck = std::function<void(const QString& databaseName, const QString& path)>;
+    static void setSaveCheck(SaveCheck check);
 
     // Number of records, those marked deleted but not yet settled included.
     qint32 countRecords() const;
@@ -150,6 +164,7 @@ private:
     // file whatever the policy.
     template <typename Change> void change(Change&& apply, bool writeNow = false);
     qsizetype requireIndexOf(qint64 uniqueId) const;
+    void save(const PdbFile& contents) const;
 
     QString m_name;
     QString m_path;

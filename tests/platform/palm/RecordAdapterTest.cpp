@@ -246,7 +246,7 @@ TEST_F(RecordAdapterTest, DeferredWritesReachTheFileOnFlush) {
     EXPECT_EQ(file.modificationNumber, db->file().modificationNumber);
 }
 
-TEST_F(RecordAdapterTest, DeferredWritesReachTheFileWhenSettledOrClosed) {
+TEST_F(RecordAdapterTest, DeferredWritesReachTheFileWhenSettledAndAreDroppedWhenNeverWritten) {
     makeDb(2);
     {
         auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
@@ -260,10 +260,44 @@ TEST_F(RecordAdapterTest, DeferredWritesReachTheFileWhenSettledOrClosed) {
         db->setCategoryName(1, "Ombrix");
         EXPECT_EQ(onDisk().records.size(), 1);
     }
-    const PdbFile file = onDisk();
-    ASSERT_EQ(file.records.size(), 2);
-    EXPECT_EQ(file.records[1].data, QByteArray("added"));
-    EXPECT_EQ(RecordAdapter::open(device, "Patients")->categoryNames().at(1), QStringLiteral("Ombrix"));
+    // Closing writes nothing: only an explicit write, whose failure the caller sees, reaches the file.
+    EXPECT_EQ(onDisk().records.size(), 1);
+    auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    EXPECT_EQ(db->countRecords(), 1);
+    EXPECT_TRUE(db->categoryNames().at(1).isEmpty());
+}
+
+TEST_F(RecordAdapterTest, DiscardedChangesLeaveTheDatabaseAsItsFileHoldsIt) {
+    makeDb(2);
+    auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    auto other = RecordAdapter::open(device, "Patients", openmode::Read);
+    qint64 id = 0;
+    db->storeRecord(id, 0, 0, "added");
+    db->deleteRecordById(1);
+    db->discardChanges();
+    EXPECT_FALSE(db->hasUnwrittenChanges());
+    EXPECT_EQ(other->countRecords(), 2);
+    EXPECT_FALSE(other->readRecordById(1).isDeleted());
+    EXPECT_EQ(onDisk().records.size(), 2);
+}
+
+TEST_F(RecordAdapterTest, ReplacedContentsReachTheFileOrNothingChanges) {
+    makeDb(2);
+    auto db = RecordAdapter::open(device, "Patients", openmode::ReadWrite, WritePolicy::Deferred);
+    PdbFile next = db->file();
+    next.records.removeFirst();
+    RecordAdapter::setSaveCheck([](const QString& name, const QString&) {
+        throw PalmError(errors::WriteFailed, name + " refused");
+    });
+    EXPECT_EQ(errorNumberOf([&] { db->replaceContents(next); }), errors::WriteFailed);
+    EXPECT_EQ(errorNumberOf([&] { RecordAdapter::open(device, "Patients")->deleteRecordById(1); }),
+              errors::WriteFailed);
+    RecordAdapter::setSaveCheck(nullptr);
+    EXPECT_EQ(db->countRecords(), 2);
+    EXPECT_EQ(onDisk().records.size(), 2);
+    db->replaceContents(next);
+    EXPECT_EQ(db->countRecords(), 1);
+    EXPECT_EQ(onDisk().records.size(), 1);
 }
 
 TEST_F(RecordAdapterTest, ReadersOfTheSameDatabaseSeeDeferredChanges) {
@@ -278,10 +312,10 @@ TEST_F(RecordAdapterTest, ReadersOfTheSameDatabaseSeeDeferredChanges) {
     EXPECT_EQ(reader->readRecordById(id).data, QByteArray("unwritten"));
     EXPECT_TRUE(reader->hasUnwrittenChanges());
 
-    // Closing the reader writes them too: the file never lags behind a closed adapter.
+    // Closing the reader writes nothing; the writer's changes stay pending.
     reader.reset();
-    EXPECT_EQ(onDisk().records.size(), 2);
-    EXPECT_FALSE(writer->hasUnwrittenChanges());
+    EXPECT_EQ(onDisk().records.size(), 1);
+    EXPECT_TRUE(writer->hasUnwrittenChanges());
 
     // An adapter that writes at once writes the deferred changes of the others with its own.
     auto immediate = RecordAdapter::open(device, "Patients");

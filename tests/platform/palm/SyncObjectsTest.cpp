@@ -170,7 +170,7 @@ TEST_F(SyncTest, DbQueryOpensAndMakesTheUsersDatabases) {
     EXPECT_EQ(errorNumberOf([&] { query.openResourceDb("Brevoro"); }), errors::DatabaseNotFound);
 }
 
-TEST_F(SyncTest, TheConduitsAdaptersWriteWhenTheyCloseNotAfterEveryRecord) {
+TEST_F(SyncTest, TheConduitsAdaptersWriteWhenToldNotAfterEveryRecord) {
     DbQuery query(context);
     auto made = query.makeRecordDb("Charge", RecordAdapterClass, "Zvek");
     EXPECT_EQ(made->writePolicy(), WritePolicy::Deferred);
@@ -183,7 +183,7 @@ TEST_F(SyncTest, TheConduitsAdaptersWriteWhenTheyCloseNotAfterEveryRecord) {
     }
     const QString path = charges->filePath();
     EXPECT_EQ(PdbFile::load(path).records.size(), 0);
-    charges.reset();
+    charges->flush();
     EXPECT_EQ(PdbFile::load(path).records.size(), 3);
 }
 
