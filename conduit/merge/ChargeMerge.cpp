@@ -3,6 +3,7 @@
 #include "conduit/data/DE1.h"
 #include "conduit/merge/ChargeMergeRules.h"
 #include "conduit/merge/MergeErrorLog.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/SystemAdapter.h"
 
@@ -128,6 +129,7 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
             // match the same keys.
             chargeId = de.identity();
         }
+        origin::remember(ctx, origin::Charges, charge.RecUniqueID, chargeId);
         charge.ChargeID = chargeId;
         ctx.state.ChargesSeen.push_back({charge.VisitID, chargeId});
         storeCharge(ctx, record);
@@ -141,13 +143,47 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
     }
 }
 
+// A record that an earlier HotSync merged, sent again because the handheld never learnt the charge's
+// identifier, is that charge: its code is not added a second time. False when it is no such record.
+bool recallCharge(MergeContext& ctx, palm::PalmRecord& record) {
+    PtCharge& charge = ctx.state.Charge;
+    const auto rowId = origin::rowOf(ctx, origin::Charges, charge.RecUniqueID);
+    if (!rowId)
+        return false;
+    RecordSet& row = ctx.de.open(QStringLiteral("LookupChargeWID"), {*rowId});
+    if (row.eof()) {
+        row.close();
+        return false;
+    }
+    charge.VisitID = row.field(QStringLiteral("Visit_ID")).toLongLong();
+    charge.ChargeID = *rowId;
+    row.close();
+    ctx.state.ChargesSeen.push_back({charge.VisitID, charge.ChargeID});
+    storeCharge(ctx, record);
+    recordChargedPatient(ctx, charge.VisitID);
+    return true;
+}
+
+bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
+    try {
+        if (recallCharge(ctx, record))
+            return true;
+    } catch (...) {
+        logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPC"));
+        ctx.state.noteMergeStepFailure();
+        closeChargeSets(ctx.de);
+        return false;
+    }
+    return AddChargeToPC(ctx, record);
+}
+
 // A record of a charge the database holds changes nothing there; it is only recorded as seen.
 bool mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
     RecordSet& row = ctx.de.open(QStringLiteral("LookupChargeWID"), {charge.ChargeID});
     if (row.eof()) {
         row.close();
-        return AddChargeToPC(ctx, record);
+        return addOrRecallCharge(ctx, record);
     }
     ctx.state.ChargesSeen.push_back({row.field(QStringLiteral("Visit_ID")).toLongLong(),
                                      row.field(QStringLiteral("Charge_ID")).toLongLong()});
@@ -169,6 +205,7 @@ MergeOutcome SyncCharge(MergeContext& ctx, palm::PalmRecord& record) {
         Parsed<PtCharge> parsed = PtCharge::ParseCharge(record.data);
         charge = std::move(parsed.record);
         charge.SetRecordInfo(record);
+        ctx.state.noteAsRead(0, charge.VisitID);
         if (!parsed.complete) {
             const RecordError failure = parsed.errors.takeLast();
             logRecordWarnings(ctx.system, parsed.errors);
@@ -188,8 +225,9 @@ MergeOutcome SyncCharge(MergeContext& ctx, palm::PalmRecord& record) {
         bool merged = TestChargeRecsVisitID(ctx, record);
         if (chargeVisitUnresolved(charge))
             return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
-        merged = (chargeIsNew(charge) ? AddChargeToPC(ctx, record) : mergeKnownOrRenumbered(ctx, record)) &&
-                 merged;
+        merged =
+            (chargeIsNew(charge) ? addOrRecallCharge(ctx, record) : mergeKnownOrRenumbered(ctx, record)) &&
+            merged;
         return merged ? MergeOutcome::Merged : MergeOutcome::Failed;
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("SyncCharge"));

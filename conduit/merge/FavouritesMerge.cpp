@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/FavouritesReplace.h"
+#include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
@@ -22,8 +23,10 @@ namespace {
 // built. Reported like any other failure of the merge.
 constexpr qint32 FavouriteNotWritable = errnum::kProviderUnspecified;
 
-// Opens the handheld database, creating it once when the handheld has none. A failure to create it
-// passes out of the merge to the sync pass.
+// A handheld database that the handheld does not hold: the merge creates it.
+struct FavouritesMissing {};
+
+// Opens the handheld database. A damaged or unreadable one fails like any other step of the merge.
 std::unique_ptr<palm::RecordAdapter> openFavourites(palm::DbQuery& query, const QString& name) {
     try {
         return query.openRecordDb(name);
@@ -31,8 +34,7 @@ std::unique_ptr<palm::RecordAdapter> openFavourites(palm::DbQuery& query, const 
         if (e.number() != palm::errors::DatabaseNotFound)
             throw;
     }
-    query.makeRecordDb(name, palm::RecordAdapterClass, FavouritesCreator);
-    return nullptr;
+    throw FavouritesMissing{};
 }
 
 class FavouritesMerge {
@@ -117,25 +119,54 @@ QString favouritesFailureLine(const QString& failureText, qint32 number, const Q
 void syncFavourites(const FavouriteKind& kind, FavouriteRecordFormat& format, palm::SystemAdapter& system,
                     DE1& de, SyncGlobals& globals, FavouriteOrder order) {
     palm::DbQuery query(system.context());
-    std::unique_ptr<palm::RecordAdapter> database = openFavourites(query, kind.handheldDatabase);
+    std::unique_ptr<palm::RecordAdapter> database;
     FavouritesMerge merge(kind, format, system, de);
-    try {
-        // A database just created is opened once more; when that fails too the merge ends here.
-        if (!database)
-            database = query.openRecordDb(kind.handheldDatabase);
-        merge.flagHandheldFavourites(*database);
-        QStringList numbers;
-        const QList<QByteArray> records = merge.buildFlagged(order, numbers);
-        replaceFavouriteRecords(*database, records);
-        merge.clearFlags(numbers);
-    } catch (...) {
+    // Call only inside a catch block: the merge ends on its failure path, the handheld's file as it was.
+    const auto fail = [&] {
         const ErrorInfo error = currentErrorInfo();
+        if (database) {
+            try {
+                database->discardChanges();
+            } catch (...) {
+            }
+        }
         for (const QString& name :
              {kind.lookupFavourite, kind.lookupCode, kind.flaggedByDescription, kind.flaggedByNumber})
             de.recordSet(name).close();
         system.putLogText(favouritesFailureLine(kind.failureText, error.number, error.description),
                           palm::activity::Warning, true, 0);
         globals.noSyncError = false;
+    };
+    try {
+        database = openFavourites(query, kind.handheldDatabase);
+    } catch (const FavouritesMissing&) {
+        // A failure to create it passes out of the merge to the sync pass.
+        query.makeRecordDb(kind.handheldDatabase, palm::RecordAdapterClass, FavouritesCreator);
+    } catch (...) {
+        fail();
+        return;
+    }
+    try {
+        // A database just created is opened once more; when that fails too the merge ends here.
+        if (!database)
+            database = query.openRecordDb(kind.handheldDatabase);
+        {
+            WriteBatch flagging(de.dbconnBrevoro(), QStringLiteral("favourites"));
+            flagging.begin();
+            merge.flagHandheldFavourites(*database);
+            flagging.commit();
+        }
+        QStringList numbers;
+        const QList<QByteArray> records = merge.buildFlagged(order, numbers);
+        replaceFavouriteRecords(*database, records);
+        // The flags are cleared only once the handheld's file holds the favourites they stand for.
+        database->flush();
+        WriteBatch clearing(de.dbconnBrevoro(), QStringLiteral("favourites"));
+        clearing.begin();
+        merge.clearFlags(numbers);
+        clearing.commit();
+    } catch (...) {
+        fail();
     }
 }
 

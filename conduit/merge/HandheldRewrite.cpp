@@ -4,8 +4,10 @@
 #include "conduit/data/CodeLookups.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/HandheldDatabases.h"
+#include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/VisitRecord.h"
+#include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
@@ -15,6 +17,7 @@
 #include "platform/palm/SystemAdapter.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -25,22 +28,33 @@ namespace {
 const QList<QString> IcdSlots{QStringLiteral("ICD1_ID"), QStringLiteral("ICD2_ID"), QStringLiteral("ICD3_ID"),
                               QStringLiteral("ICD4_ID")};
 
-// A database as it will be written: the file as it stands, its records replaced.
+// A database as it will be written: the file as the pass found it, with the records that go back.
 struct Replacement {
-    QString path;
-    palm::PdbFile original;
+    palm::RecordAdapter* adapter;
+    const palm::PdbFile* asRead;
     palm::PdbFile next;
+    bool written = false;
 };
 
-// The file is brought up to date first, so that putting back `original` restores what it held.
-Replacement startReplacement(palm::RecordAdapter& adapter) {
-    adapter.flush();
-    Replacement replacement{adapter.filePath(), adapter.file(), {}};
-    replacement.next = replacement.original;
+// Starts the new file with the records that stay as they were read: `keep` says which.
+template <typename Keep>
+Replacement startReplacement(palm::RecordAdapter& adapter, const palm::PdbFile& asRead, Keep keep) {
+    Replacement replacement{&adapter, &asRead, asRead};
     replacement.next.records.clear();
+    for (const palm::PdbRecord& record : asRead.records)
+        if (keep(record))
+            replacement.next.records.append(record);
     replacement.next.modificationTime = palm::toPalmTime(QDateTime::currentDateTimeUtc());
     ++replacement.next.modificationNumber;
     return replacement;
+}
+
+QSet<qint64> heldRecordIds(const SyncState& state, const QString& database) {
+    QSet<qint64> ids;
+    for (const HandheldEntry& entry : state.Entries)
+        if (entry.held && entry.database == database)
+            ids.insert(entry.original.uniqueId);
+    return ids;
 }
 
 // A record that cannot be built ends the rewrite before anything is written; the record class's own
@@ -62,22 +76,33 @@ qint64 codeIdOf(const QVariant& value) {
     return value.isNull() ? 1 : value.toLongLong();
 }
 
-// 1. Keep marks; 2. flags for the kept patients and their visits.
-void flagKeptPatients(DE1& de, SyncState& state) {
+// 1. Keep marks; 2. flags for the kept patients and their visits. A held patient is on the handheld
+// already, as it was.
+void flagKeptPatients(DE1& de, SyncState& state, const HeldRows& held) {
     DeletePatients(state);
     for (auto link = state.PatientLinks.rbegin(); link != state.PatientLinks.rend(); ++link) {
-        if (!link->IsChecked)
+        if (!link->IsChecked || held.patients.contains(link->PatientID))
             continue;
         de.execute(QStringLiteral("SetAddToPalm_Patient"), {link->PatientID});
         de.execute(QStringLiteral("SetAddToPalm_Visit"), {link->VisitID});
     }
 }
 
-// 5. Every flagged visit, in the order that makes a patient point to its earliest one.
-void buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state, palm::PdbFile& visits) {
+// 5. Every flagged visit, in the order that makes a patient point to its earliest one. The visits of a
+// held patient wait, flagged, until the patient is merged. Returns those that wait.
+QList<qint64> buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state, const HeldRows& held,
+                          palm::PdbFile& visits) {
     state.VisitRecIDs.clear();
+    QList<qint64> waiting;
     RecordSet& rows = de.open(QStringLiteral("LookupVisitsToAdd"));
     for (; !rows.eof(); rows.moveNext()) {
+        const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
+        if (held.visits.contains(visitId))
+            continue;
+        if (held.patients.contains(rows.field(QStringLiteral("Patient_ID")).toLongLong())) {
+            waiting.append(visitId);
+            continue;
+        }
         PtVisit visit;
         QList<RecordError> dateErrors;
         fillVisitFromRow(rows, state, visit, &dateErrors);
@@ -86,19 +111,26 @@ void buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state, palm::P
         state.VisitRecIDs.push_back({visit.PatientID, recordId});
     }
     rows.close();
+    return waiting;
 }
 
-// 7. The patients that go to the handheld, after the records of categories the pass never merged.
-void buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, const SyncState& state,
-                   const palm::PdbFile& current, palm::PdbFile& patients) {
-    for (const palm::PdbRecord& record : current.records)
-        if (record.category > 1)
-            patients.records.append(record);
+// 7. The patients that go to the handheld, after the records that stay as they were. Returns how many
+// of them the handheld did not hold.
+qint32 buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, const SyncState& state,
+                     const HeldRows& held, palm::PdbFile& patients) {
+    QSet<qint64> onHandheld;
+    for (const PatientLink& link : state.PatientLinks)
+        onHandheld.insert(link.PatientID);
+    qint32 added = 0;
     RecordSet& rows = de.open(syncAllActivePatients ? QStringLiteral("LookupPatientsAllActive")
                                                     : QStringLiteral("LookupPatientsToAdd"));
     for (; !rows.eof(); rows.moveNext()) {
+        if (held.patients.contains(rows.field(QStringLiteral("Patient_ID")).toLongLong()))
+            continue;
         PtPatient patient;
         SetCurPatientWithRS(system, rows, patient);
+        if (!onHandheld.contains(patient.PatientID))
+            ++added;
         patient.VisitUniqueID = state.firstVisitRecID(patient.PatientID);
         patient.SetIsChecked(state.isCheckedPatient(patient.PatientID));
         const QVariant type = rows.field(QStringLiteral("Patient_Type_ID"));
@@ -106,6 +138,7 @@ void buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatie
         patients.addRecord(requireBuilt(system, patient.CreatePatientDBRecord()), category, 0);
     }
     rows.close();
+    return added;
 }
 
 PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSqlRecord& row, qint64 icdId) {
@@ -133,7 +166,8 @@ PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSq
 
 // 9. The charges that came from the handheld for the visits of the checked patients, one record per
 // leading ICD slot above the blank code.
-void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, palm::PdbFile& charges) {
+void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, const HeldRows& held,
+                  palm::PdbFile& charges) {
     if (state.CheckedPatients.empty())
         return;
     QStringList marks;
@@ -154,7 +188,8 @@ void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, 
         });
     while (rows.next()) {
         const QSqlRecord row = rows.record();
-        if (!state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()))
+        if (!state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()) ||
+            held.visits.contains(row.value(QStringLiteral("Visit_ID")).toLongLong()))
             continue;
         for (const QString& slot : IcdSlots) {
             const QVariant icd = row.value(slot);
@@ -166,60 +201,75 @@ void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, 
     }
 }
 
+// Puts back what the files held; best effort, since the handheld has failed once already. What cannot
+// be put back is logged by the caller's error tail.
+void restoreAll(QList<Replacement>& replacements) {
+    for (Replacement& replacement : replacements) {
+        if (!replacement.written)
+            continue;
+        try {
+            replacement.adapter->replaceContents(*replacement.asRead);
+            replacement.written = false;
+        } catch (...) {
+        }
+    }
+}
+
 // Writes the new files; a write that fails puts back the ones already written.
 void replaceAll(QList<Replacement>& replacements) {
     for (Replacement& replacement : replacements)
         replacement.next.serialize(); // a model the file format refuses fails before anything is written
-    qsizetype written = 0;
     try {
-        for (; written < replacements.size(); ++written)
-            replacements[written].next.save(replacements[written].path);
+        for (Replacement& replacement : replacements) {
+            replacement.adapter->replaceContents(replacement.next);
+            replacement.written = true;
+        }
     } catch (...) {
-        for (qsizetype i = 0; i < written; ++i)
-            replacements[i].original.save(replacements[i].path);
+        restoreAll(replacements);
         throw;
     }
-}
-
-void restoreAll(const QList<Replacement>& replacements) {
-    for (const Replacement& replacement : replacements)
-        replacement.original.save(replacement.path);
 }
 
 } // namespace
 
-void RewriteHandheld(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery, bool syncAllActivePatients,
-                     SyncState& state, HandheldDatabases& databases) {
-    QList<Replacement> replacements{startReplacement(*databases.patients),
-                                    startReplacement(*databases.visits),
-                                    startReplacement(*databases.charges)};
+qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, SyncState& state,
+                       HandheldDatabases& databases, const HandheldFiles& asRead) {
+    const HeldRows held = heldRows(state.Entries);
+    const QSet<qint64> heldPatients = heldRecordIds(state, QStringLiteral("Patients"));
+    const QSet<qint64> heldVisits = heldRecordIds(state, QStringLiteral("Visits"));
+    const QSet<qint64> heldCharges = heldRecordIds(state, QStringLiteral("Charge"));
+    QList<Replacement> replacements{
+        startReplacement(*databases.patients, asRead.patients,
+                         [&](const palm::PdbRecord& r) {
+                             return r.category > 1 || heldPatients.contains(qint64(r.uniqueId));
+                         }),
+        startReplacement(*databases.visits, asRead.visits,
+                         [&](const palm::PdbRecord& r) { return heldVisits.contains(qint64(r.uniqueId)); }),
+        startReplacement(*databases.charges, asRead.charges,
+                         [&](const palm::PdbRecord& r) { return heldCharges.contains(qint64(r.uniqueId)); })};
     Replacement& patients = replacements[0];
     Replacement& visits = replacements[1];
     Replacement& charges = replacements[2];
 
-    DbConnection::Transaction transaction(de.dbconnBrevoro());
-    flagKeptPatients(de, state);
-    buildVisits(de, system, state, visits.next);
+    WriteBatch transaction(de.dbconnBrevoro(), QStringLiteral("rewrite"));
+    transaction.begin();
+    flagKeptPatients(de, state, held);
+    const QList<qint64> waitingVisits = buildVisits(de, system, state, held, visits.next);
     de.execute(QStringLiteral("RemoveVisitAddToPalmFlags"));
-    buildPatients(de, system, syncAllActivePatients, state, patients.original, patients.next);
+    for (const qint64 visitId : waitingVisits)
+        de.execute(QStringLiteral("SetAddToPalm_Visit"), {visitId});
+    const qint32 added = buildPatients(de, system, syncAllActivePatients, state, held, patients.next);
     de.execute(QStringLiteral("RemovePtAddToPalmFlags"));
-    buildCharges(de, system, state, charges.next);
+    buildCharges(de, system, state, held, charges.next);
 
-    // The adapters share the files' contents in memory: none may outlive the replacement.
-    databases.release();
+    replaceAll(replacements);
     try {
-        replaceAll(replacements);
-        try {
-            transaction.commit();
-        } catch (...) {
-            restoreAll(replacements);
-            throw;
-        }
+        transaction.commit();
     } catch (...) {
-        databases.open(dbQuery);
+        restoreAll(replacements);
         throw;
     }
-    databases.open(dbQuery);
+    return added;
 }
 
 } // namespace brevoro::conduit

@@ -10,6 +10,23 @@
 
 namespace brevoro::conduit {
 
+namespace {
+thread_local std::optional<MergeFailure> firstFailure;
+
+void note(const QString& step, qint32 number, const QString& description) {
+    if (!firstFailure)
+        firstFailure = MergeFailure{step, number, description};
+}
+} // namespace
+
+void startRecordFailureNotes() {
+    firstFailure.reset();
+}
+
+std::optional<MergeFailure> recordFailure() {
+    return firstFailure;
+}
+
 void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub) {
     QString text;
     try {
@@ -17,8 +34,11 @@ void logMergeError(palm::SystemAdapter& system, const QString& module, const QSt
     } catch (const RecordOperationFailed& failed) {
         const RecordError& e = failed.error;
         text = logtext::syncErrorBlock(e.module, e.procedure, {e.number, e.source, e.description});
+        note(e.procedure, e.number, e.description);
     } catch (...) {
-        text = logtext::syncErrorBlock(module, sub, currentErrorInfo());
+        const ErrorInfo error = currentErrorInfo();
+        text = logtext::syncErrorBlock(module, sub, error);
+        note(sub, error.number, error.description);
     }
     try {
         system.putLogText(text, palm::activity::Warning, true, 0);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace brevoro::palm {
 class RecordAdapter;
 class SystemAdapter;
@@ -25,6 +27,17 @@ public:
 // `module` and `sub` (or the record class and operation for a RecordOperationFailed). A log that cannot
 // be written is no reason to fail a second time.
 void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub);
+
+// The first failure that logMergeError logged since the last startRecordFailureNotes() on this thread:
+// the step that failed and its error. The pass asks after each record whether its merge failed, and
+// why, whatever the merge procedure returned.
+struct MergeFailure {
+    QString step;
+    qint32 number = 0;
+    QString description;
+};
+void startRecordFailureNotes();
+std::optional<MergeFailure> recordFailure();
 
 // Writes record errors that did not stop the merge (a date word that forms no date).
 void logRecordWarnings(palm::SystemAdapter& system, const QList<RecordError>& errors);

@@ -1,5 +1,7 @@
 #include "conduit/merge/OmbrixPatientMerge.h"
 
+#include "conduit/merge/RecordOrigin.h"
+
 #include "common/Error.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/MergeCommandValues.h"
@@ -68,6 +70,7 @@ private:
         Parsed<PtPatient> parsed = PtPatient::ParsePatient(m_record.data);
         m_patient = std::move(parsed.record);
         m_patient.SetRecordInfo(m_record);
+        m_ctx.state.noteAsRead(m_patient.PatientID, 0);
         if (!parsed.complete) {
             const RecordError failure = parsed.errors.takeLast();
             logRecordWarnings(m_ctx.system, parsed.errors);
@@ -168,6 +171,7 @@ private:
                 throw BrevoroError(errnum::kProviderUnspecified,
                                    QStringLiteral("The new patient's Patient_ID is not known."),
                                    QStringLiteral("brevoro_conduit"));
+            origin::remember(m_ctx, origin::Patients, m_patient.RecUniqueID, newId);
             m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, newId});
             m_patient.PatientID = newId;
             m_ctx.de.execute(QStringLiteral("SetPatientType"), {OmbrixPatientType, newId});

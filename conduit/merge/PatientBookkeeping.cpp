@@ -1,6 +1,7 @@
 #include "conduit/merge/PatientBookkeeping.h"
 
 #include "conduit/data/RecordSet.h"
+#include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
 #include "platform/palm/HotSyncLog.h"
@@ -43,8 +44,11 @@ void SetCurPatientWithRS(palm::SystemAdapter& system, const RecordSet& row, PtPa
         const QVariant dob = row.field(QStringLiteral("DOB_SD"));
         if (isNoDate(dob))
             patient.DOB.SetWithPalmOSDate(PalmOSDateType::kNoDateWord);
-        else
-            patient.DOB.SetWithPCDate(dob.toDate());
+        else if (auto error = patient.DOB.SetWithPCDate(dob.toDate())) {
+            // The handheld's date word cannot hold it: the record goes without, and the log says so.
+            patient.DOB.SetWithPalmOSDate(PalmOSDateType::kNoDateWord);
+            logRecordErrors(system, {*error});
+        }
         patient.Gender = textOf(row.field(QStringLiteral("Gender_CH")));
         patient.Phone = textOf(row.field(QStringLiteral("Phone_NV")));
         patient.PCPName = textOf(row.field(QStringLiteral("Physician_Name_NV")));

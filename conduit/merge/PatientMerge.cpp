@@ -5,6 +5,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/PatientMergeRules.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
@@ -82,6 +83,7 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
         ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
                                                                            ctx.userInfo.hotSyncUserName())));
         const qint64 patientId = ctx.de.identity();
+        origin::remember(ctx, origin::Patients, patient.RecUniqueID, patientId);
         ctx.de.execute(QStringLiteral("SetPatientType"), {qint64(0), patientId});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
         patient.PatientID = patientId;
@@ -134,6 +136,20 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
         }
         row.close();
     }
+    // A record that an earlier HotSync inserted, sent again because the handheld never learnt its
+    // row's identifier, is that row.
+    if (const auto rowId = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID)) {
+        RecordSet& row = ctx.de.open(ById, {*rowId});
+        if (!row.eof()) {
+            ctx.state.PatientIDPairs.push_back({patient.PatientID, *rowId});
+            patient.PatientID = *rowId;
+            storePatient(ctx, record);
+            const bool updated = UpdatePatient(ctx, record, row, false);
+            withdrawPendingSend(ctx, row);
+            return updated;
+        }
+        row.close();
+    }
     // A record made on the handheld takes over a desktop patient it matches, whose data then replaces
     // what was typed; one whose identifier the database no longer knows is matched the same way but
     // keeps the ordinary conflict rule.
@@ -154,6 +170,7 @@ MergeOutcome SyncPatient(MergeContext& ctx, palm::PalmRecord& record) {
         Parsed<PtPatient> parsed = PtPatient::ParsePatient(record.data);
         patient = std::move(parsed.record);
         patient.SetRecordInfo(record);
+        ctx.state.noteAsRead(patient.PatientID, 0);
         if (!parsed.complete) {
             // A damaged record is not merged: half of it would overwrite a desktop patient.
             const RecordError failure = parsed.errors.takeLast();

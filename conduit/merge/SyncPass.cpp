@@ -4,10 +4,14 @@
 #include "conduit/merge/ChargeMerge.h"
 #include "conduit/merge/CptFavourites.h"
 #include "conduit/merge/HandheldRewrite.h"
+#include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/IcdFavourites.h"
+#include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixPatientMerge.h"
 #include "conduit/merge/PatientMerge.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/VisitMerge.h"
+#include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
@@ -27,11 +31,26 @@ constexpr qint32 DatabaseAccessActivity = 21;
 QString databaseAccessLine(const QString& first) {
     return first + QStringLiteral("\r\nModName: CSync\r\nSub: SyncFast\r\n");
 }
+
+QString reasonOf(const MergeFailure& failure) {
+    return failure.step + QStringLiteral(": ") + failure.description;
+}
+
+// Identifiers worth keeping: 0 names no record.
+QList<qint64> idsOf(std::initializer_list<qint64> ids) {
+    QList<qint64> out;
+    for (const qint64 id : ids)
+        if (id != 0 && !out.contains(id))
+            out.append(id);
+    return out;
+}
 } // namespace
 
 SyncPass::SyncPass(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery,
                    const palm::UserInfo& userInfo, SyncGlobals& globals)
     : m_de(de), m_system(system), m_dbQuery(dbQuery), m_userInfo(userInfo), m_globals(globals) {}
+
+SyncPass::~SyncPass() = default;
 
 MergeContext SyncPass::context() {
     return {
@@ -39,24 +58,43 @@ MergeContext SyncPass::context() {
         m_userInfo, m_globals, m_state};
 }
 
+qsizetype SyncPass::heldCount() const {
+    return std::count_if(m_state.Entries.begin(), m_state.Entries.end(),
+                         [](const HandheldEntry& entry) { return entry.held; });
+}
+
 bool SyncPass::run() {
     bool completed = false;
     try {
         openAndSize();
-        mergePatients();
-        mergeVisits();
-        mergeCharges();
-        updateChargingPhysicians();
-        if (m_globals.noSyncError && !m_state.mergeStepFailed) {
-            RewriteHandheld(m_de, m_system, m_dbQuery, m_globals.syncAllActivePatients, m_state, m_databases);
-            m_rewritten = true;
+        {
+            WriteBatch batch(m_de.dbconnBrevoro(), QStringLiteral("patients"));
+            m_batch = &batch;
+            mergePatients();
+            batch.commit();
+            batch.setStep(QStringLiteral("visits"));
+            mergeVisits();
+            batch.commit();
+            batch.setStep(QStringLiteral("charges"));
+            mergeCharges();
+            batch.commit();
+            batch.setStep(QStringLiteral("charging physicians"));
+            updateChargingPhysicians();
+            batch.commit();
+            m_batch = nullptr;
         }
+        holdFamilies(m_state.Entries);
+        logHeldRecords();
+        m_globals.numPatientsToAdd =
+            RewriteHandheld(m_de, m_system, m_globals.syncAllActivePatients, m_state, m_databases,
+                            {m_patientsAsRead, m_visitsAsRead, m_chargesAsRead});
+        m_rewritten = true;
         // The handheld application's E&M documentation database is left as the handheld keeps it.
         SyncEMICD9Favorites(m_system, m_de, m_globals);
         SyncCPTFavorites(m_system, m_de, m_globals);
-        settle();
         completed = true;
     } catch (...) {
+        m_batch = nullptr;
         logPassError();
     }
     exit();
@@ -68,67 +106,138 @@ void SyncPass::openAndSize() {
     m_databases.patients->prepareReads(0);
     m_databases.visits->prepareReads(0);
     m_databases.charges->prepareReads(0);
+    m_patientsAsRead = m_databases.patients->file();
+    m_visitsAsRead = m_databases.visits->file();
+    m_chargesAsRead = m_databases.charges->file();
 
     const qint32 patients = m_databases.patients->countRecords();
     m_state.PatientLinks.assign(std::size_t(patients), PatientLink{});
     m_state.PatientIDPairs.reserve(std::size_t(patients));
     m_state.ChargedPatientIDs.reserve(std::size_t(patients));
     m_state.VisitIDPairs.reserve(std::size_t(m_databases.visits->countRecords()));
+    m_state.Entries.reserve(
+        std::size_t(patients + m_databases.visits->countRecords() + m_databases.charges->countRecords()));
 
-    // Counted before any handheld record is merged: the patients the desktop asked to send.
-    m_globals.numPatientsToAdd = m_de.open(QStringLiteral("NumPatientsToAdd")).recordCount();
-    m_de.recordSet(QStringLiteral("rsNumPatientsToAdd")).close();
+    origin::ensureTable(m_de.dbconnBrevoro());
+    // The count of the summary line is what the rewrite really adds; it starts at nothing.
+    m_globals.numPatientsToAdd = 0;
+}
+
+void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
+                         const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
+                         const std::function<void(MergeContext&, MergeOutcome)>& file) {
+    MergeContext ctx = context();
+    for (qint32 index = database.countRecords() - 1; index >= 0; --index) {
+        palm::PalmRecord record = database.readRecordAtIndex(index);
+        HandheldEntry entry{name, record, {}, {}, false, {}};
+        m_state.noteAsRead(0, 0);
+        startRecordFailureNotes();
+        const StateMark mark = m_state.mark();
+        m_batch->beginRecord();
+        const MergeOutcome outcome = merge(ctx, record);
+        const std::optional<MergeFailure> failure = recordFailure();
+        const qint64 ownAsRead = m_state.ownIdAsRead;
+        const qint64 parentAsRead = m_state.parentIdAsRead;
+        if (outcome == MergeOutcome::Failed || failure) {
+            // Nothing of the record stays in the database; the record stays on the handheld.
+            m_batch->dropRecord();
+            m_state.rollBackTo(mark);
+            entry.held = true;
+            entry.reason = failure ? reasonOf(*failure) : QStringLiteral("its merge failed");
+            entry.ownIds = idsOf({ownAsRead});
+            entry.parentIds = idsOf({parentAsRead});
+        } else {
+            m_batch->keepRecord();
+            if (outcome == MergeOutcome::Skipped) {
+                entry.held = true;
+                entry.reason = name == QStringLiteral("Visits")
+                                   ? QStringLiteral("its patient is not in the database")
+                                   : QStringLiteral("its visit is not in the database");
+            }
+            if (outcome != MergeOutcome::Skipped && file)
+                file(ctx, outcome);
+        }
+        if (name == origin::Visits && !entry.held) {
+            entry.ownIds = idsOf({ownAsRead, m_state.Visit.VisitID});
+            entry.parentIds = idsOf({parentAsRead, m_state.Visit.PatientID});
+        } else if (name == origin::Charges && !entry.held) {
+            entry.parentIds = idsOf({parentAsRead, m_state.Charge.VisitID});
+        } else if (entry.ownIds.isEmpty() && entry.parentIds.isEmpty()) {
+            entry.ownIds = idsOf({ownAsRead});
+            entry.parentIds = idsOf({parentAsRead});
+        }
+        if (name == origin::Patients) {
+            PatientLink& link = m_state.PatientLinks[std::size_t(index)];
+            link.PatientRecID = record.uniqueId;
+            link.PatientID = entry.held ? ownAsRead : m_state.Patient.PatientID;
+            link.IsChecked = m_state.Patient.IsPatientChecked();
+            if (!entry.held)
+                entry.ownIds = idsOf({ownAsRead, m_state.Patient.PatientID});
+        }
+        m_state.Entries.push_back(std::move(entry));
+    }
 }
 
 void SyncPass::mergePatients() {
     MergeContext ctx = context();
-    for (qint32 index = m_databases.patients->countRecords() - 1; index >= 0; --index) {
-        palm::PalmRecord record = m_databases.patients->readRecordAtIndex(index);
-        if (record.category == 0) {
-            SyncPatient(ctx, record);
-        } else if (record.category == 1) {
-            OMBRIX_SyncPatient(ctx, record);
-            // A patient of the second application seen on the handheld is active again.
-            m_de.execute(QStringLiteral("ActivatePatient"), {QString::number(m_state.Patient.PatientID)});
-        } else {
-            continue; // not this application's record: neither merged nor linked
-        }
-        PatientLink& link = m_state.PatientLinks[std::size_t(index)];
-        link.PatientRecID = record.uniqueId;
-        link.PatientID = m_state.Patient.PatientID;
-        link.IsChecked = m_state.Patient.IsPatientChecked();
-    }
+    palm::RecordAdapter& patients = *m_databases.patients;
+    mergeEach(patients, origin::Patients,
+              [this](MergeContext& c, palm::PalmRecord& record) {
+                  if (record.category == 0)
+                      return SyncPatient(c, record);
+                  if (record.category != 1)
+                      return MergeOutcome::Removed; // not ours; filtered out below
+                  const bool before = m_globals.noSyncError;
+                  m_globals.noSyncError = true;
+                  OMBRIX_SyncPatient(c, record);
+                  const bool failed = !m_globals.noSyncError;
+                  m_globals.noSyncError = before && !failed;
+                  if (failed)
+                      return MergeOutcome::Failed;
+                  // A patient of the second application seen on the handheld is active again.
+                  m_de.execute(QStringLiteral("ActivatePatient"),
+                               {QString::number(m_state.Patient.PatientID)});
+                  return MergeOutcome::Merged;
+              },
+              {});
+    // Records of categories other than 0 and 1 are not this application's: neither merged nor linked
+    // (an all-zero link), and the rewrite keeps them as they are.
+    for (qint32 index = 0; index < patients.countRecords(); ++index)
+        if (patients.readRecordAtIndex(index).category > 1)
+            m_state.PatientLinks[std::size_t(index)] = PatientLink{};
+    m_state.Entries.erase(std::remove_if(m_state.Entries.begin(), m_state.Entries.end(),
+                                         [](const HandheldEntry& entry) {
+                                             return entry.database == origin::Patients &&
+                                                    entry.original.category > 1;
+                                         }),
+                          m_state.Entries.end());
 }
 
 void SyncPass::mergeVisits() {
-    MergeContext ctx = context();
-    for (qint32 index = m_databases.visits->countRecords() - 1; index >= 0; --index) {
-        palm::PalmRecord record = m_databases.visits->readRecordAtIndex(index);
-        const MergeOutcome outcome = SyncVisit(ctx, record);
-        AddVisitToPatientLink(ctx, outcome);
-    }
+    mergeEach(*m_databases.visits, origin::Visits, &SyncVisit, &AddVisitToPatientLink);
 }
 
 void SyncPass::mergeCharges() {
-    MergeContext ctx = context();
-    for (qint32 index = m_databases.charges->countRecords() - 1; index >= 0; --index) {
-        palm::PalmRecord record = m_databases.charges->readRecordAtIndex(index);
-        const MergeOutcome outcome = SyncCharge(ctx, record);
-        AddChargeToPatientLink(ctx, outcome);
-    }
+    mergeEach(*m_databases.charges, origin::Charges, &SyncCharge, &AddChargeToPatientLink);
 }
 
 void SyncPass::updateChargingPhysicians() {
+    m_batch->begin();
     for (const qint64 patientId : m_state.ChargedPatientIDs)
         m_de.execute(QStringLiteral("UpdateChargingPhysician"),
                      {m_system.getCurrentUser().currentUserName(), patientId});
 }
 
-void SyncPass::settle() {
-    for (palm::RecordAdapter* adapter :
-         {m_databases.patients.get(), m_databases.visits.get(), m_databases.charges.get()})
-        if (adapter->countRecords() > 0)
-            adapter->settleChanges();
+void SyncPass::logHeldRecords() {
+    const qsizetype held = heldCount();
+    if (held == 0)
+        return;
+    for (const HandheldEntry& entry : m_state.Entries)
+        if (entry.held)
+            m_system.putLogText(
+                logtext::recordLeftOnHandheld(entry.database, entry.original.uniqueId, entry.reason),
+                palm::activity::Warning, true, 0);
+    m_system.putLogText(logtext::recordsLeftOnHandheld(qint32(held)), palm::activity::Warning, true, 0);
 }
 
 void SyncPass::exit() {
@@ -138,6 +247,17 @@ void SyncPass::exit() {
             m_de.recordSet(name).close();
     } catch (...) {
         // Nothing is left open that could be closed.
+    }
+    // Whatever the merges changed in the handheld's records and the rewrite did not write stays
+    // unwritten: the handheld keeps what it had.
+    if (m_databases.isOpen()) {
+        for (palm::RecordAdapter* adapter :
+             {m_databases.patients.get(), m_databases.visits.get(), m_databases.charges.get()}) {
+            try {
+                adapter->discardChanges();
+            } catch (...) {
+            }
+        }
     }
     m_databases.release();
 }

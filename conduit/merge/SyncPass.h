@@ -1,7 +1,10 @@
 #pragma once
 
 #include "conduit/merge/HandheldDatabases.h"
+#include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
+
+#include <functional>
 
 namespace brevoro::palm {
 class DbQuery;
@@ -12,16 +15,25 @@ class UserInfo;
 namespace brevoro::conduit {
 
 class DE1;
+class WriteBatch;
 struct SyncGlobals;
 
 // The two-way pass of one HotSync (SyncFast): every handheld patient, visit and charge is merged into
 // the database, the charged patients get the HotSync user as charging physician, the handheld is
-// rewritten from the database when nothing failed on the way, and the favourites are merged. It owns
-// the per-sync state, fresh for every pass. It never raises an error: its error tail logs it.
+// rewritten from the database, and the favourites are merged. It owns the per-sync state, fresh for
+// every pass. It never raises an error: its error tail logs it.
+//
+// One rule holds throughout: a handheld record leaves the handheld, or loses its dirty mark, only after
+// what it carries is committed in the database. Each record's writes are undone together when its
+// merge fails; such a record, and the patient, visits and charges it belongs with, stay on the handheld
+// as they were read, dirty marks included, and are merged again at the next HotSync. The log names each
+// of them and why. The handheld's files are written only after the database has committed, and when
+// the pass fails they are left as they were.
 class SyncPass {
 public:
     SyncPass(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery, const palm::UserInfo& userInfo,
              SyncGlobals& globals);
+    ~SyncPass();
 
     // Runs the pass. False when an error ended it early (it is logged).
     bool run();
@@ -29,15 +41,21 @@ public:
     const SyncState& state() const { return m_state; }
     // Whether the handheld databases were rewritten.
     bool rewritten() const { return m_rewritten; }
+    // How many handheld records stay on the handheld to be merged again.
+    qsizetype heldCount() const;
 
 private:
     MergeContext context();
     void openAndSize();
+    // Merges every record of one database, last first, each in its own savepoint.
+    void mergeEach(palm::RecordAdapter& database, const QString& name,
+                   const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
+                   const std::function<void(MergeContext&, MergeOutcome)>& file);
     void mergePatients();
     void mergeVisits();
     void mergeCharges();
     void updateChargingPhysicians();
-    void settle();
+    void logHeldRecords();
     void exit();
     void logPassError();
 
@@ -48,6 +66,11 @@ private:
     SyncGlobals& m_globals;
     SyncState m_state;
     HandheldDatabases m_databases;
+    // The three databases as the pass found them: held records go back as they were read.
+    palm::PdbFile m_patientsAsRead;
+    palm::PdbFile m_visitsAsRead;
+    palm::PdbFile m_chargesAsRead;
+    WriteBatch* m_batch = nullptr;
     bool m_rewritten = false;
 };
 

@@ -23,6 +23,17 @@ std::optional<qint64> SyncState::desktopVisitID(qint64 handheldId) const {
     return desktopIdOf(VisitIDPairs, handheldId);
 }
 
+StateMark SyncState::mark() const {
+    return {PatientIDPairs.size(), VisitIDPairs.size(), ChargedPatientIDs.size(), ChargesSeen.size()};
+}
+
+void SyncState::rollBackTo(const StateMark& mark) {
+    PatientIDPairs.resize(std::min(PatientIDPairs.size(), mark.patientPairs));
+    VisitIDPairs.resize(std::min(VisitIDPairs.size(), mark.visitPairs));
+    ChargedPatientIDs.resize(std::min(ChargedPatientIDs.size(), mark.chargedPatients));
+    ChargesSeen.resize(std::min(ChargesSeen.size(), mark.chargesSeen));
+}
+
 void SyncState::addChargedPatient(qint64 patientId) {
     if (std::find(ChargedPatientIDs.begin(), ChargedPatientIDs.end(), patientId) == ChargedPatientIDs.end())
         ChargedPatientIDs.push_back(patientId);

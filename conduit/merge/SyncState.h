@@ -3,6 +3,7 @@
 #include "handheld/PtCharge.h"
 #include "handheld/PtPatient.h"
 #include "handheld/PtVisit.h"
+#include "platform/palm/RecordAdapter.h"
 
 #include <QList>
 
@@ -11,7 +12,6 @@
 
 namespace brevoro::palm {
 class DbQuery;
-class RecordAdapter;
 class SystemAdapter;
 class UserInfo;
 } // namespace brevoro::palm
@@ -59,6 +59,29 @@ struct VisitRecord {
     qint64 VisitRecID = 0;
 };
 
+// How far the tables had grown before a record's merge: a merge that fails is undone in the database,
+// and what it added here goes with it.
+struct StateMark {
+    std::size_t patientPairs = 0;
+    std::size_t visitPairs = 0;
+    std::size_t chargedPatients = 0;
+    std::size_t chargesSeen = 0;
+};
+
+// A record of the handheld's "Patients", "Visits" or "Charge" database as the pass read it, and what
+// became of it. A held record stays on the handheld exactly as it was read, dirty mark included, and is
+// merged again at the next HotSync.
+struct HandheldEntry {
+    QString database;
+    palm::PalmRecord original;
+    // The identifiers the record is known by (a patient's PatientID, a visit's VisitID: as the handheld
+    // sent it and as the merge left it), and those of its parent (a visit's patient, a charge's visit).
+    QList<qint64> ownIds;
+    QList<qint64> parentIds;
+    bool held = false;
+    QString reason; // why it is held: the step and the error, never a value of the record
+};
+
 // What one HotSync's merges hand each other. The pass owns one, made fresh for every HotSync, so
 // every table starts empty.
 struct SyncState {
@@ -89,6 +112,20 @@ struct SyncState {
     // purged from the handheld.
     bool mergeStepFailed = false;
     void noteMergeStepFailure() { mergeStepFailed = true; }
+
+    // Every record of the three databases that the pass read, in reading order.
+    std::vector<HandheldEntry> Entries;
+    // The identifiers of the record being merged as the handheld sent them, set by the merge once it
+    // has parsed the record: its own (PatientID, VisitID; 0 for a charge) and its parent's.
+    qint64 ownIdAsRead = 0;
+    qint64 parentIdAsRead = 0;
+    void noteAsRead(qint64 ownId, qint64 parentId) {
+        ownIdAsRead = ownId;
+        parentIdAsRead = parentId;
+    }
+
+    StateMark mark() const;
+    void rollBackTo(const StateMark& mark);
 
     // The database identifier that replaced a handheld identifier, if a merge recorded one.
     std::optional<qint64> desktopPatientID(qint64 handheldId) const;

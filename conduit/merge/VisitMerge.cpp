@@ -4,6 +4,7 @@
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixVisitMerge.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/VisitMergeRules.h"
 #include "conduit/merge/VisitRecord.h"
 #include "conduit/sync/Globals.h"
@@ -85,6 +86,7 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record) {
         const QString command = visitCommandVariant(visit).insert;
         ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
         const qint64 visitId = ctx.de.identity();
+        origin::remember(ctx, origin::Visits, visit.RecUniqueID, visitId);
         ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
         visit.VisitID = visitId;
         storeVisit(ctx, record);
@@ -108,16 +110,30 @@ bool isOmbrixVisit(DE1& de, qint64 patientId) {
 // The visit's merge once its patient is known. False when a step failed.
 bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     PtVisit& visit = ctx.state.Visit;
-    if (visit.VisitID <= 0)
-        return AddVisitToPC(ctx, record);
-    RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {visit.VisitID});
-    if (row.eof()) {
+    if (visit.VisitID > 0) {
+        RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {visit.VisitID});
+        if (!row.eof()) {
+            const bool updated = UpdateVisit(ctx, record, row);
+            row.close();
+            return updated;
+        }
         row.close();
-        return AddVisitToPC(ctx, record);
     }
-    const bool updated = UpdateVisit(ctx, record, row);
-    row.close();
-    return updated;
+    // A record that an earlier HotSync inserted, sent again because the handheld never learnt its row's
+    // identifier, is that row.
+    if (const auto rowId = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID)) {
+        RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {*rowId});
+        if (!row.eof()) {
+            ctx.state.VisitIDPairs.push_back({visit.VisitID, *rowId});
+            visit.VisitID = *rowId;
+            storeVisit(ctx, record);
+            const bool updated = UpdateVisit(ctx, record, row);
+            row.close();
+            return updated;
+        }
+        row.close();
+    }
+    return AddVisitToPC(ctx, record);
 }
 
 // Whether a call of the second application's visit merge reported a failure.
@@ -146,6 +162,7 @@ MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
         Parsed<PtVisit> parsed = PtVisit::ParseVisit(record.data);
         visit = std::move(parsed.record);
         visit.SetRecordInfo(record);
+        ctx.state.noteAsRead(visit.VisitID, visit.PatientID);
         if (!parsed.complete) {
             const RecordError failure = parsed.errors.takeLast();
             logRecordWarnings(ctx.system, parsed.errors);

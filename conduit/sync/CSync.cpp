@@ -102,7 +102,7 @@ void CSync::runAction(qint32 actionCode) {
 void CSync::SyncFast() {
     SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals());
     const bool completed = pass.run();
-    m_passSucceeded = completed && !pass.state().mergeStepFailed;
+    m_passSucceeded = completed && !pass.state().mergeStepFailed && pass.heldCount() == 0;
 }
 
 void CSync::LogInstallAction() {

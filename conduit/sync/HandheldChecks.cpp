@@ -32,8 +32,16 @@ bool PrepareHandheldDatabases(palm::SystemAdapter& system, palm::DbQuery& dbQuer
         for (const char* name : MainDatabaseNames) {
             current = QString::fromLatin1(name);
             auto adapter = dbQuery.openRecordDb(current, palm::RecordAdapterClass, palm::openmode::ReadWrite);
-            if (adapter->countRecords() > 0)
+            if (adapter->countRecords() > 0) {
                 adapter->purgeRecordSet(palm::purge::Deleted, palm::purge::AllCategories);
+                // The purge has happened only once the handheld's file no longer holds the records.
+                try {
+                    adapter->flush();
+                } catch (...) {
+                    adapter->discardChanges();
+                    throw;
+                }
+            }
         }
         return true;
     } catch (...) {

@@ -55,7 +55,9 @@ QString lastHotSyncFailureText(const ErrorInfo& error) {
     return ConduitName + reason + numberAndDescription(error);
 }
 
-// Builds the record's bytes and stores it under its own identifier (0 adds it).
+// Builds the record's bytes and stores it under its own identifier (0 adds it), and writes the
+// database's file: the preference has reached the handheld when this returns. A write that fails leaves
+// the file as it was and throws.
 void store(palm::SystemAdapter& system, palm::RecordAdapter& adapter, BrevoroPrefs& record) {
     const BuiltRecord built = record.CreatePrefDBRecord();
     if (!built.ok()) {
@@ -64,6 +66,12 @@ void store(palm::SystemAdapter& system, palm::RecordAdapter& adapter, BrevoroPre
     }
     qint64 id = record.RecUniqueID;
     adapter.storeRecord(id, record.RecCategory, record.RecAttributes, built.bytes);
+    try {
+        adapter.flush();
+    } catch (...) {
+        adapter.discardChanges();
+        throw;
+    }
     record.RecUniqueID = id;
 }
 

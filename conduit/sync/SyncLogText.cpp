@@ -58,6 +58,21 @@ QString summaryLineAfterErrors(qint32 patientsSynced, qint32 patientsToAdd) {
     return counts(patientsSynced, patientsToAdd);
 }
 
+QString recordLeftOnHandheld(const QString& database, qint64 recordId, const QString& reason) {
+    return ConduitName +
+           QStringLiteral(" - Kept on the PalmOS device for the next HotSync: %1 record %2, because ")
+               .arg(database)
+               .arg(recordId) +
+           reason;
+}
+
+QString recordsLeftOnHandheld(qint32 count) {
+    return ConduitName +
+           QStringLiteral(" - %1 records were kept on the PalmOS device with their changes; they are merged "
+                          "again at the next HotSync.")
+               .arg(count);
+}
+
 QString installAction() {
     return ConduitName + QStringLiteral(" - Sync configured to Install");
 }

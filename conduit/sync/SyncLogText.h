@@ -23,6 +23,11 @@ QString summaryLine(qint32 patientsSynced, qint32 patientsToAdd);
 // without the "OK" of a run that succeeded.
 QString summaryLineAfterErrors(qint32 patientsSynced, qint32 patientsToAdd);
 
+// A handheld record that stays on the handheld with its changes, and why (the step and the error, never
+// a value of the record); then how many stay.
+QString recordLeftOnHandheld(const QString& database, qint64 recordId, const QString& reason);
+QString recordsLeftOnHandheld(qint32 count);
+
 QString installAction();
 QString doNothingAction();
 

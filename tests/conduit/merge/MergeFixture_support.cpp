@@ -1,5 +1,7 @@
 #include "MergeFixture_support.h"
 
+#include "conduit/merge/RecordOrigin.h"
+
 #include <stdexcept>
 
 namespace brevoro::test::merge {
@@ -18,6 +20,8 @@ MergeFixture::MergeFixture()
     de.dbconnBrevoro().open(db.path());
     globals.reset(SyncTime);
     globals.lastHotSync = LastHotSync;
+    // The pass makes the conduit's own table before it merges anything.
+    conduit::origin::ensureTable(de.dbconnBrevoro());
 }
 
 MergeFixture::~MergeFixture() = default;

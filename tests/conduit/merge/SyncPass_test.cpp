@@ -119,11 +119,13 @@ const Scenario Scenarios[] = {
                          .arg(id));
      },
      [](ScenarioHarness& h, const QString& handheldBefore, const QString&) {
-         // The handheld keeps its record, merged (its new identifier written back) but not purged.
+         // The handheld keeps its record as it was: the new row is committed, and the next HotSync
+         // finds it again through the record's id instead of adding it twice.
+         EXPECT_EQ(h.handheldSnapshot(), handheldBefore);
          const auto patients = h.patients();
          ASSERT_EQ(patients.size(), 1) << handheldBefore.toStdString();
          EXPECT_EQ(patients[0].record.PatientAccount, QStringLiteral("K-1"));
-         EXPECT_GT(patients[0].record.PatientID, 0);
+         EXPECT_EQ(patients[0].record.PatientID, -1);
          EXPECT_EQ(
              h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1")),
              QStringList{QStringLiteral("BIG-1")});
@@ -136,7 +138,7 @@ const Scenario Scenarios[] = {
          EXPECT_GT(pass, record) << log.toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
      }},
-    {"a visit whose patient is missing blocks the rewrite and keeps the desktop's send requests",
+    {"a visit whose patient is missing stays on the handheld and the rest is rewritten",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("P-1"), QStringLiteral("Present"), {}));
@@ -144,12 +146,22 @@ const Scenario Scenarios[] = {
          insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"), QStringLiteral("Top"),
                        QStringLiteral("2005-01-01 00:00:00"), true);
      },
-     [](ScenarioHarness& h, const QString&, const QString&) {
-         EXPECT_EQ(h.patients().size(), 1); // not rewritten: the desktop patient was not sent
-         EXPECT_EQ(h.visits().size(), 1);   // the visit that reached no database stays on the handheld
-         EXPECT_EQ(
-             h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1")),
-             QStringList{QStringLiteral("D-1")});
+     [](ScenarioHarness& h, const QString& handheldBefore, const QString&) {
+         // The visit that reached no database stays as it was; the desktop patient is sent all the same.
+         QStringList accounts;
+         for (const auto& p : h.patients())
+             accounts << p.record.PatientAccount;
+         EXPECT_EQ(accounts, (QStringList{QStringLiteral("D-1"), QStringLiteral("P-1")}));
+         const auto visits = h.visits();
+         ASSERT_EQ(visits.size(), 1);
+         EXPECT_EQ(visits[0].record.PatientID, 987654);
+         EXPECT_TRUE(visits[0].attributes & palm::recattr::Dirty);
+         EXPECT_TRUE(handheldBefore.contains(QString::number(visits[0].uniqueId)));
+         EXPECT_TRUE(
+             h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1"))
+                 .isEmpty());
+         EXPECT_TRUE(
+             h.logContains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Visits record")));
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
          EXPECT_TRUE(
              h.summaryLine().contains(QStringLiteral("1 patients synchronized and 1 patients added")));
@@ -201,8 +213,9 @@ const Scenario Scenarios[] = {
                    QStringList{QStringLiteral("0")});
          EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T WHERE Add_To_Palm_BT = 1")),
                    QStringList{QStringLiteral("0")});
+         // Both active patients are new on the handheld; the flagged inactive one is not sent.
          EXPECT_TRUE(
-             h.summaryLine().startsWith(QStringLiteral("OK brevoro_conduit 0 patients synchronized and 1")));
+             h.summaryLine().startsWith(QStringLiteral("OK brevoro_conduit 0 patients synchronized and 2")));
      }},
     {"an unchecked patient whose charges left the handheld leaves it; an unchecked one without stays",
      {},

@@ -3,6 +3,7 @@
 
 #include "ScenarioHarness_support.h"
 #include "conduit/data/DE1.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/DbQuery.h"
@@ -33,6 +34,7 @@ public:
         : context(harness.user(), 0, harness.palmRoot()), scope(context), system(context), dbQuery(context),
           de(QUuid::createUuid().toString()), userInfo(system.getUserInfoObject()) {
         de.dbconnBrevoro().open(harness.db().path());
+        origin::ensureTable(de.dbconnBrevoro());
         globals.reset(SyncTime);
     }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+namespace brevoro {
+class DbConnection;
+}
+
+namespace brevoro::conduit {
+
+// Groups the database writes of a HotSync's merges. Each handheld record's writes run inside a
+// savepoint, so a record whose merge fails leaves nothing half-merged behind; the records share one
+// transaction that is committed after a few hundred records or a few tens of milliseconds, so the pass
+// does not pay a commit per statement and the desktop program never waits long for the database.
+//
+// The transaction starts with BEGIN IMMEDIATE: it takes the write lock at once (waiting up to the
+// connection's busy timeout while the desktop program writes), instead of failing with "database is
+// locked" when a read turns into a write.
+class WriteBatch {
+public:
+    struct Limits {
+        int records = 250;
+        int milliseconds = 40;
+    };
+    // The limits a new batch takes; tests shrink them to commit after every record.
+    static Limits& defaultLimits();
+
+    // Called after every commit with the step that committed ("patients", "visits", ...). Tests stop a
+    // HotSync there, as a crash would.
+    using CommitObserver = std::function<void(const QString& step)>;
+    static void setCommitObserver(CommitObserver observer);
+
+    explicit WriteBatch(DbConnection& connection, const QString& step = QString());
+    // Rolls back what is not committed.
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // The step named to the commit observer from now on.
+    void setStep(const QString& step) { m_step = step; }
+
+    // Opens the transaction when none is open.
+    void begin();
+    // Opens a record's savepoint (and the transaction when none is open).
+    void beginRecord();
+    // Keeps the record's writes; commits the transaction when it is full.
+    void keepRecord();
+    // Undoes every write since beginRecord(); commits the transaction when it is full.
+    void dropRecord();
+
+    // Commits the open transaction, if any. Errors are the database's BrevoroError; the transaction is
+    // then rolled back.
+    void commit();
+    // Undoes what is not committed.
+    void rollback();
+    bool inTransaction() const { return m_open; }
+
+private:
+    void commitWhenFull();
+
+    DbConnection& m_connection;
+    QString m_step;
+    Limits m_limits;
+    bool m_open = false;
+    bool m_inRecord = false;
+    int m_records = 0;
+    QElapsedTimer m_started;
+};
+
+} // namespace brevoro::conduit
