@@ -264,11 +264,12 @@ qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActiveP
 
     replaceAll(replacements);
     try {
-        transaction.commit();
+        transaction.commitQuietly();
     } catch (...) {
         restoreAll(replacements);
         throw;
     }
+    transaction.notifyCommitted();
     return added;
 }
 

@@ -74,6 +74,18 @@ void WriteBatch::commitWhenFull() {
 void WriteBatch::commit() {
     if (!m_open)
         return;
+    commitQuietly();
+    notifyCommitted();
+}
+
+void WriteBatch::notifyCommitted() const {
+    if (commitObserver())
+        commitObserver()(m_step);
+}
+
+void WriteBatch::commitQuietly() {
+    if (!m_open)
+        return;
     try {
         m_connection.exec(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -82,8 +94,6 @@ void WriteBatch::commit() {
     }
     m_open = false;
     m_inRecord = false;
-    if (commitObserver())
-        commitObserver()(m_step);
 }
 
 void WriteBatch::rollback() {

@@ -51,9 +51,13 @@ public:
     // Undoes every write since beginRecord(); commits the transaction when it is full.
     void dropRecord();
 
-    // Commits the open transaction, if any. Errors are the database's BrevoroError; the transaction is
-    // then rolled back.
+    // Commits the open transaction, if any, and tells the commit observer. Errors are the database's
+    // BrevoroError; the transaction is then rolled back.
     void commit();
+    // The same, leaving the commit observer to notifyCommitted(): for a caller that undoes other work
+    // when the commit fails, and must not take what follows a commit for its failure.
+    void commitQuietly();
+    void notifyCommitted() const;
     // Undoes what is not committed.
     void rollback();
     bool inTransaction() const { return m_open; }

@@ -1,0 +1,482 @@
+// A HotSync that fails part-way loses nothing: whatever step fails, the failed HotSync and a clean one
+// after it leave every value typed on either side in the database and on the handheld, once.
+#include "ScenarioHarness_support.h"
+
+#include "common/Database.h"
+#include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/WriteBatch.h"
+#include "conduit/records/EMICD9.h"
+#include "conduit/records/clsCPTFavorites.h"
+#include "platform/palm/PalmError.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brevoro::test::merge {
+namespace {
+
+using palm::recattr::Dirty;
+
+QString join(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n'));
+}
+
+// One statement on the test's database through a connection of its own (triggers hold ';').
+void runStatement(const ScenarioHarness& h, const QString& sql) {
+    DbConnection connection(QStringLiteral("fault-injection"));
+    connection.open(h.db().path());
+    connection.exec(sql);
+    connection.close();
+}
+
+// Makes every INSERT or UPDATE of a table fail inside the database, as a lock that outlasts the busy
+// timeout or a full disk would.
+void failWrites(const ScenarioHarness& h, const QString& table, const QString& operation) {
+    runStatement(
+        h, QStringLiteral("CREATE TRIGGER fault_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'injected "
+                          "fault'); END")
+               .arg(table, operation));
+}
+
+void healWrites(const ScenarioHarness& h, const QString& table, const QString& operation) {
+    runStatement(h, QStringLiteral("DROP TRIGGER fault_%1_%2").arg(table, operation));
+}
+
+// Makes the handheld refuse to save one database.
+void failSaves(const QString& database) {
+    palm::RecordAdapter::setSaveCheck([database](const QString& name, const QString& path) {
+        if (name == database)
+            throw palm::PalmError(
+                palm::errors::WriteFailed,
+                QStringLiteral("The handheld database \"%1\" cannot be written.").arg(path));
+    });
+}
+
+void healSaves() {
+    palm::RecordAdapter::setSaveCheck(nullptr);
+}
+
+QByteArray icdFavourite(const QString& number, const QString& description) {
+    conduit::EMICD9 record;
+    record.EM_ICD9 = number;
+    record.EM_ICD9_Desc = description;
+    return record.CreateEMICDDBRecord().bytes;
+}
+
+// Both sides hold something typed since the last HotSync:
+// - the handheld a new patient (checked) with a visit and two diagnoses of one procedure, an edit of a
+//   known patient's first name, and an ICD-9 favourite;
+// - the desktop a patient and its visit flagged for the handheld, and a flagged CPT favourite.
+struct Staged {
+    qint64 known = 0;
+    qint64 desk = 0;
+};
+
+Staged stageBothSides(ScenarioHarness& h) {
+    Staged s;
+    s.known = insertPatient(h.db(), QStringLiteral("K-1"), QStringLiteral("Known"), QStringLiteral("Kate"));
+    s.desk = insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                           QStringLiteral("2005-01-01 00:00:00"), true);
+    insertVisit(h.db(), s.desk, QStringLiteral("2005-03-01"), true);
+    h.db().exec(QStringLiteral("INSERT INTO lkPalmCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT) VALUES "
+                               "('99499', 'Unlisted evaluation', 1)"));
+
+    conduit::PtPatient fresh =
+        ScenarioHarness::patient(-1, QStringLiteral("N-1"), QStringLiteral("Newman"), QStringLiteral("Nora"));
+    fresh.SetIsChecked(true);
+    h.addPatient(fresh);
+    h.addVisit(ScenarioHarness::visit(-1, -1, QDate(2005, 3, 14)));
+    h.addCharge(ScenarioHarness::charge(-1, -1, QStringLiteral("99218"), QStringLiteral("008.45"),
+                                        QDate(2005, 3, 14)));
+    h.addCharge(ScenarioHarness::charge(-2, -1, QStringLiteral("99218"), QStringLiteral("038.9"),
+                                        QDate(2005, 3, 14)));
+    h.addPatient(ScenarioHarness::patient(s.known, QStringLiteral("K-1"), QStringLiteral("Known"),
+                                          QStringLiteral("Katherine")));
+    palm::RecordAdapter::create(h.deviceDir(), QStringLiteral("EMIcd9_Zvek"), QStringLiteral("Zvek"));
+    h.addRaw(QStringLiteral("EMIcd9_Zvek"), icdFavourite(QStringLiteral("V70.0"), QStringLiteral("Exam")), 0,
+             Dirty);
+    return s;
+}
+
+// Everything typed on either side is in the database and on the handheld, once.
+void expectEverythingOnBothSides(const ScenarioHarness& h, const Staged& s) {
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV = 'N-1'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T v JOIN Patient_T p USING (Patient_ID) "
+                                    "WHERE p.Patient_Account_NV = 'N-1'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(h.rows(QStringLiteral(
+                  "SELECT i1.ICD_Number_NV, i2.ICD_Number_NV, c.ICD3_ID FROM Charge_T c JOIN Visit_T v USING "
+                  "(Visit_ID) JOIN Patient_T p USING (Patient_ID) JOIN lkICD_T i1 ON i1.ICD_ID = c.ICD1_ID "
+                  "JOIN lkICD_T i2 ON i2.ICD_ID = c.ICD2_ID WHERE p.Patient_Account_NV = 'N-1'")),
+              QStringList{QStringLiteral("038.9|008.45|1")});
+    EXPECT_EQ(
+        h.rows(QStringLiteral("SELECT First_Name_NV FROM Patient_T WHERE Patient_ID = %1").arg(s.known)),
+        QStringList{QStringLiteral("Katherine")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'V70.0'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_Number_NV = '99499'")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Add_To_Palm_BT = 1")),
+              QStringList{QStringLiteral("0")});
+
+    QStringList onHandheld;
+    for (const auto& p : h.patients()) {
+        onHandheld << QStringLiteral("%1 %2").arg(p.record.PatientAccount, p.record.FirstName);
+        EXPECT_GT(p.record.PatientID, 0);
+        EXPECT_FALSE(p.attributes & Dirty) << p.record.PatientAccount.toStdString();
+    }
+    onHandheld.sort();
+    EXPECT_EQ(onHandheld, (QStringList{QStringLiteral("D-1 Dan"), QStringLiteral("K-1 Katherine"),
+                                       QStringLiteral("N-1 Nora")}));
+    EXPECT_EQ(h.visits().size(), 2); // the new patient's and the desktop patient's
+    QStringList charges;
+    for (const auto& c : h.charges()) {
+        charges << c.record.ICD9;
+        EXPECT_GT(c.record.ChargeID, 0);
+        EXPECT_GT(c.record.VisitID, 0);
+    }
+    charges.sort();
+    EXPECT_EQ(charges, (QStringList{QStringLiteral("008.45"), QStringLiteral("038.9")}));
+    QStringList favourites;
+    for (const palm::PalmRecord& r : h.records(QStringLiteral("EMIcd9_Zvek")))
+        favourites << conduit::EMICD9::ParseEMICD(r.data).record.EM_ICD9;
+    EXPECT_TRUE(favourites.contains(QStringLiteral("V70.0"))) << join(favourites).toStdString();
+    QStringList cptFavourites;
+    for (const palm::PalmRecord& r : h.records(QStringLiteral("FavCPT_Codes_Zvek")))
+        cptFavourites << conduit::clsCPTFavorites::ParseCPTFav(r.data).record.CPT_Num;
+    EXPECT_TRUE(cptFavourites.contains(QStringLiteral("99499")));
+}
+
+// One kind of step fails in a HotSync; the fault is then removed and a clean HotSync follows.
+struct Fault {
+    const char* name;
+    std::function<void(ScenarioHarness&)> inject;
+    std::function<void(ScenarioHarness&)> heal;
+    QString logged; // what the failed HotSync's log says
+    std::function<void(ScenarioHarness&, const QString& handheldBefore)> afterFailure = {};
+    // The step fails after the summary line, when everything else has been done.
+    bool failsAfterSummary = false;
+};
+
+Fault tableWrite(const char* name, const QString& table, const QString& operation, const QString& logged) {
+    return {name, [=](ScenarioHarness& h) { failWrites(h, table, operation); },
+            [=](ScenarioHarness& h) { healWrites(h, table, operation); }, logged};
+}
+
+Fault handheldSave(const char* name, const QString& database, const QString& logged,
+                   std::function<void(ScenarioHarness&, const QString&)> afterFailure = {}) {
+    return {name, [=](ScenarioHarness&) { failSaves(database); }, [](ScenarioHarness&) { healSaves(); },
+            logged, std::move(afterFailure)};
+}
+
+// The handheld file a fault damaged, to put back.
+QByteArray savedFavourites;
+
+const QString KeptLine = QStringLiteral("Kept on the PalmOS device for the next HotSync");
+
+// A rewrite that never reached the handheld leaves every handheld record as it was, and adds nobody.
+void handheldUnchanged(ScenarioHarness& h, const QString& before) {
+    QString main = h.handheldSnapshot();
+    main.truncate(main.indexOf(QStringLiteral("EMIcd9_Zvek:")));
+    EXPECT_TRUE(before.startsWith(main)) << main.toStdString();
+    EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 0 patients added")))
+        << h.summaryLine().toStdString();
+}
+
+const Fault Faults[] = {
+    tableWrite("PatientInsert", QStringLiteral("Patient_T"), QStringLiteral("INSERT"), KeptLine),
+    tableWrite("PatientUpdate", QStringLiteral("Patient_T"), QStringLiteral("UPDATE"), KeptLine),
+    tableWrite("VisitInsert", QStringLiteral("Visit_T"), QStringLiteral("INSERT"), KeptLine),
+    tableWrite("ChargeInsert", QStringLiteral("Charge_T"), QStringLiteral("INSERT"), KeptLine),
+    tableWrite("ChargeUpdate", QStringLiteral("Charge_T"), QStringLiteral("UPDATE"), KeptLine),
+    {"OriginInsert",
+     [](ScenarioHarness& h) {
+         DbConnection connection(QStringLiteral("fault-origin"));
+         connection.open(h.db().path());
+         conduit::origin::ensureTable(connection);
+         connection.close();
+
+         failWrites(h, QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT"));
+     },
+     [](ScenarioHarness& h) { healWrites(h, QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT")); },
+     KeptLine},
+    tableWrite("IcdFavouriteUpdate", QStringLiteral("lkPalmEM_T"), QStringLiteral("UPDATE"),
+               QStringLiteral(" - Error synchronizing EMICD9 codes.")),
+    tableWrite("CptFavouriteUpdate", QStringLiteral("lkPalmCPT_T"), QStringLiteral("UPDATE"),
+               QStringLiteral(" - Error synchronizing CPT Favorites codes.")),
+    {"PreferenceUpdate",
+     [](ScenarioHarness& h) { failWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
+     [](ScenarioHarness& h) { healWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
+     QStringLiteral("Sub: Synchornize"),
+     {},
+     true},
+    handheldSave("PatientsSave", QStringLiteral("Patients"), QStringLiteral("Sub: SyncFast"),
+                 handheldUnchanged),
+    handheldSave("VisitsSave", QStringLiteral("Visits"), QStringLiteral("Sub: SyncFast"), handheldUnchanged),
+    handheldSave("ChargeSave", QStringLiteral("Charge"), QStringLiteral("Sub: SyncFast"), handheldUnchanged),
+    handheldSave("IcdFavouritesSave", QStringLiteral("EMIcd9_Zvek"),
+                 QStringLiteral(" - Error synchronizing EMICD9 codes."),
+                 [](ScenarioHarness& h, const QString&) {
+                     // The flag stays until the handheld's file holds the favourite.
+                     EXPECT_EQ(h.rows(QStringLiteral(
+                                   "SELECT EM_Sync_BT FROM lkPalmEM_T WHERE EM_Number_NV = '401.9'")),
+                               QStringList{QStringLiteral("1")});
+                 }),
+    handheldSave("CptFavouritesSave", QStringLiteral("FavCPT_Codes_Zvek"),
+                 QStringLiteral(" - Error synchronizing CPT Favorites codes."),
+                 [](ScenarioHarness& h, const QString&) {
+                     EXPECT_EQ(h.rows(QStringLiteral(
+                                   "SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_Number_NV = '99499'")),
+                               QStringList{QStringLiteral("1")});
+                 }),
+    handheldSave("PreferenceSave", QStringLiteral("Preference"),
+                 QStringLiteral(" - Error retrieving Brevoro database.")),
+    {"DamagedIcdFavourites",
+     [](ScenarioHarness& h) {
+         QFile file(palm::databaseFilePath(h.deviceDir(), QStringLiteral("EMIcd9_Zvek")));
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         savedFavourites = file.readAll();
+         file.resize(40);
+     },
+     [](ScenarioHarness& h) {
+         QFile file(palm::databaseFilePath(h.deviceDir(), QStringLiteral("EMIcd9_Zvek")));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(savedFavourites);
+     },
+     QStringLiteral(" - Error synchronizing EMICD9 codes."),
+     [](ScenarioHarness& h, const QString&) {
+         // The rest of the pass goes on: the CPT favourites and the rewrite.
+         EXPECT_EQ(
+             h.rows(QStringLiteral("SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_Number_NV = '99499'")),
+             QStringList{QStringLiteral("0")});
+         EXPECT_EQ(h.patients().size(), 3);
+     }},
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class FaultInjection : public ::testing::TestWithParam<Fault> {
+protected:
+    void TearDown() override { healSaves(); }
+};
+
+TEST_P(FaultInjection, NothingTypedOnEitherSideIsLost) {
+    const Fault& fault = GetParam();
+    ScenarioHarness h;
+    const Staged staged = stageBothSides(h);
+    const QString handheldBefore = h.handheldSnapshot();
+
+    fault.inject(h);
+    h.runHotSync();
+    healSaves();
+    const QString failedLog = join(h.logTexts());
+    EXPECT_TRUE(h.logContains(fault.logged)) << failedLog.toStdString();
+    if (!fault.failsAfterSummary)
+        EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << failedLog.toStdString();
+    if (fault.afterFailure)
+        fault.afterFailure(h, handheldBefore);
+
+    fault.heal(h);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectEverythingOnBothSides(h, staged);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindOfStep, FaultInjection, ::testing::ValuesIn(Faults),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HotSyncFaults, TheStagedDataSyncsCleanly) {
+    ScenarioHarness h;
+    const Staged staged = stageBothSides(h);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectEverythingOnBothSides(h, staged);
+}
+
+// A known patient's edit that the database refuses stays on the handheld, dirty, through any number of
+// HotSyncs, until it can be merged; for the second application's patients too.
+class RefusedEdit : public ::testing::TestWithParam<qint32> {};
+
+TEST_P(RefusedEdit, StaysOnTheHandheldUntilItCanBeMerged) {
+    const qint32 category = GetParam();
+    ScenarioHarness h;
+    const qint64 id =
+        insertPatient(h.db(), QStringLiteral("E-1"), QStringLiteral("Edit"), QStringLiteral("Ed"),
+                      QStringLiteral("2005-01-01 00:00:00"), false, category);
+    const QString tooLong(31, QLatin1Char('L'));
+    const qint64 recordId = h.addPatient(
+        ScenarioHarness::patient(id, QStringLiteral("E-1"), tooLong, QStringLiteral("Edwina")), category);
+    const auto patientRecords = [&h] {
+        QStringList out;
+        for (const palm::PalmRecord& r : h.records(QStringLiteral("Patients")))
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r.uniqueId)
+                       .arg(r.category)
+                       .arg(r.attributes)
+                       .arg(QString::fromLatin1(r.data.toHex()));
+        return out;
+    };
+    const QStringList before = patientRecords();
+
+    for (int run = 0; run < 2; ++run) {
+        h.runHotSync();
+        EXPECT_EQ(patientRecords(), before) << join(h.logTexts()).toStdString();
+        EXPECT_TRUE(h.logContains(QStringLiteral("Patients record %1, because").arg(recordId)))
+            << join(h.logTexts()).toStdString();
+        EXPECT_TRUE(h.logContains(QStringLiteral("Last_Name_NV"))) << join(h.logTexts()).toStdString();
+        EXPECT_FALSE(h.logContains(tooLong));
+        EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+        EXPECT_EQ(h.rows(QStringLiteral("SELECT First_Name_NV FROM Patient_T WHERE Patient_ID = %1").arg(id)),
+                  QStringList{QStringLiteral("Ed")});
+    }
+
+    // The physician shortens the name on the handheld; the edit arrives.
+    palm::PalmRecord record = h.records(QStringLiteral("Patients")).first();
+    conduit::PtPatient fixed = conduit::PtPatient::ParsePatient(record.data).record;
+    fixed.LastName = QStringLiteral("Edit");
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Patients"))
+        ->storeRecord(record.uniqueId, record.category, Dirty, fixed.CreatePatientDBRecord().bytes);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT First_Name_NV FROM Patient_T WHERE Patient_ID = %1").arg(id)),
+              QStringList{QStringLiteral("Edwina")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, RefusedEdit, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<qint32>& info) {
+                             return info.param == 0 ? std::string("OwnPatient")
+                                                    : std::string("OmbrixPatient");
+                         });
+
+TEST(HotSyncFaults, AFailedVisitKeepsItsChargeAndPatientAndDoesNotHoldUpTheDesktopsPatients) {
+    ScenarioHarness h;
+    const qint64 desk = insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"),
+                                      QStringLiteral("Dan"), QStringLiteral("2005-01-01 00:00:00"), true);
+    h.addPatient(
+        ScenarioHarness::patient(-1, QStringLiteral("N-1"), QStringLiteral("New"), QStringLiteral("Ned")));
+    conduit::PtVisit visit = ScenarioHarness::visit(-1, -1, QDate(2005, 3, 14));
+    visit.Room = QString(51, QLatin1Char('R'));
+    h.addVisit(visit);
+    h.addCharge(ScenarioHarness::charge(-1, -1, QStringLiteral("99218"), QStringLiteral("008.45"),
+                                        QDate(2005, 3, 14)));
+    const auto keptRecords = [&h] {
+        QStringList out;
+        for (const QString& database :
+             {QStringLiteral("Patients"), QStringLiteral("Visits"), QStringLiteral("Charge")})
+            for (const palm::PalmRecord& r : h.records(database))
+                if (r.attributes & Dirty)
+                    out << QStringLiteral("%1 %2 %3")
+                               .arg(database)
+                               .arg(r.uniqueId)
+                               .arg(QString::fromLatin1(r.data.toHex()));
+        return out;
+    };
+    const QStringList before = keptRecords();
+    ASSERT_EQ(before.size(), 3);
+
+    h.runHotSync();
+    // The patient, its visit and the visit's charge stay byte for byte, dirty; the desktop's patient
+    // arrives all the same, and the summary counts it.
+    EXPECT_EQ(keptRecords(), before) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.patients().size(), 2);
+    EXPECT_TRUE(h.summaryLine().endsWith(
+        QStringLiteral(" 1 patients synchronized and 1 patients added to PalmOS device")))
+        << h.summaryLine().toStdString();
+    EXPECT_TRUE(h.logContains(QStringLiteral("Room_NV")));
+    EXPECT_TRUE(h.logContains(QStringLiteral("3 records were kept on the PalmOS device")));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1").arg(desk)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringList{QStringLiteral("0")});
+
+    // Fixed on the handheld, everything arrives once.
+    palm::PalmRecord record = h.records(QStringLiteral("Visits")).first();
+    conduit::PtVisit fixed = conduit::PtVisit::ParseVisit(record.data).record;
+    fixed.Room = QStringLiteral("12");
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))
+        ->storeRecord(record.uniqueId, 0, Dirty, fixed.CreateVisitDBRecord().bytes);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV = 'N-1'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE Patient_ID <> %1").arg(desk)),
+              QStringList{QStringLiteral("12")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringList{QStringLiteral("1")});
+}
+
+TEST(HotSyncFaults, ADesktopBirthDateTheHandheldCannotHoldIsReported) {
+    ScenarioHarness h;
+    const qint64 id = insertPatient(h.db(), QStringLiteral("OLD-1"), QStringLiteral("Old"),
+                                    QStringLiteral("Olga"), QStringLiteral("2005-01-01 00:00:00"), true);
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET DOB_SD = '1850-02-03' WHERE Patient_ID = %1").arg(id));
+    h.runHotSync();
+    ASSERT_EQ(h.patients().size(), 1);
+    EXPECT_FALSE(h.patients()[0].record.DOB.IsValidDate());
+    EXPECT_TRUE(h.logContains(QStringLiteral("Module: PalmOSDateType"))) << join(h.logTexts()).toStdString();
+}
+
+// A HotSync stopped right after a commit, as a crash or a power loss would stop it: the database holds
+// the rows, the handheld never learnt their identifiers. The next HotSync matches every record to its
+// row: exactly one row per handheld record.
+struct StopHotSync {};
+
+class StoppedAfterCommit : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override {
+        conduit::WriteBatch::setCommitObserver(nullptr);
+        conduit::WriteBatch::defaultLimits() = {};
+    }
+};
+
+TEST_P(StoppedAfterCommit, TheNextHotSyncInsertsNothingTwice) {
+    const QString step = QString::fromLatin1(GetParam());
+    ScenarioHarness h;
+    const Staged staged = stageBothSides(h);
+    for (int p = 2; p <= 4; ++p) {
+        h.addPatient(
+            ScenarioHarness::patient(-p, QStringLiteral("N-%1").arg(p), QStringLiteral("New%1").arg(p), {}));
+        h.addVisit(ScenarioHarness::visit(-p, -p, QDate(2005, 3, p)));
+        for (int c = 0; c < 3; ++c)
+            h.addCharge(ScenarioHarness::charge(-10 * p - c, -p, QStringLiteral("99218"),
+                                                QStringLiteral("038.9"), QDate(2005, 3, 1 + c)));
+    }
+    // Commits after every second record, so that a step is stopped in its middle too.
+    conduit::WriteBatch::defaultLimits().records = 2;
+    int commits = 0;
+    conduit::WriteBatch::setCommitObserver([&](const QString& committed) {
+        if (committed == step && ++commits == 1)
+            throw StopHotSync{};
+    });
+    h.runHotSync();
+    conduit::WriteBatch::setCommitObserver(nullptr);
+    ASSERT_GE(commits, 1) << step.toStdString();
+
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectEverythingOnBothSides(h, staged);
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV LIKE 'N-%'")),
+              QStringList{QStringLiteral("4")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringList{QStringLiteral("5")});
+    // One charge per procedure date of each new visit, and the two-diagnosis charge.
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*), SUM(ICD2_ID > 1) FROM Charge_T")),
+              QStringList{QStringLiteral("10|1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindOfCommit, StoppedAfterCommit,
+                         ::testing::Values("patients", "visits", "charges", "charging physicians", "rewrite"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+} // namespace
+} // namespace brevoro::test::merge
