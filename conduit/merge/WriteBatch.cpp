@@ -2,12 +2,22 @@
 
 #include "common/Database.h"
 
+#include <QThread>
+
 namespace brevoro::conduit {
 
 namespace {
 WriteBatch::CommitObserver& commitObserver() {
     static WriteBatch::CommitObserver observer;
     return observer;
+}
+} // namespace
+
+namespace {
+// When this thread's HotSync last left the database free for the desktop program.
+QElapsedTimer& sinceLastPause() {
+    thread_local QElapsedTimer timer;
+    return timer;
 }
 } // namespace
 
@@ -34,6 +44,12 @@ WriteBatch::~WriteBatch() {
 void WriteBatch::begin() {
     if (m_open)
         return;
+    QElapsedTimer& pause = sinceLastPause();
+    if (!pause.isValid() || pause.elapsed() >= m_limits.pauseEveryMilliseconds) {
+        if (pause.isValid())
+            QThread::msleep(m_limits.pauseMilliseconds);
+        pause.start();
+    }
     m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
     m_records = 0;

@@ -19,11 +19,18 @@ namespace brevoro::conduit {
 // The transaction starts with BEGIN IMMEDIATE: it takes the write lock at once (waiting up to the
 // connection's busy timeout while the desktop program writes), instead of failing with "database is
 // locked" when a read turns into a write.
+//
+// A writer that finds the database locked sleeps and tries again, up to 100 ms at a time; a HotSync
+// that starts its next transaction the moment it commits the last would keep it out for the whole
+// HotSync. So every half second or so the batch leaves the database free for a little longer than the
+// longest of those sleeps before it starts its next transaction.
 class WriteBatch {
 public:
     struct Limits {
         int records = 250;
         int milliseconds = 40;
+        int pauseEveryMilliseconds = 500;
+        int pauseMilliseconds = 110;
     };
     // The limits a new batch takes; tests shrink them to commit after every record.
     static Limits& defaultLimits();

@@ -1,0 +1,158 @@
+// HotSyncs run by the real sync host while the test kills it part-way or writes to the database the way
+// the desktop program does at the same time.
+#include "ScenarioHarness_support.h"
+
+#include "common/Database.h"
+#include "platform/palm/PdbFile.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace brevoro::test::merge {
+namespace {
+
+constexpr int Patients = 200;
+constexpr int VisitsPerPatient = 2;
+constexpr int ChargesPerVisit = 5;
+
+// Handheld patients, visits and charges all made on the handheld, each charge a procedure of its own:
+// written straight into the files, as a handheld full of a week's work.
+void stageLargeHandheld(const ScenarioHarness& h) {
+    const auto path = [&h](const QString& name) { return palm::databaseFilePath(h.deviceDir(), name); };
+    palm::PdbFile patients = palm::PdbFile::load(path(QStringLiteral("Patients")));
+    palm::PdbFile visits = palm::PdbFile::load(path(QStringLiteral("Visits")));
+    palm::PdbFile charges = palm::PdbFile::load(path(QStringLiteral("Charge")));
+    qint64 visitId = 0;
+    qint64 chargeId = 0;
+    for (int p = 1; p <= Patients; ++p) {
+        conduit::PtPatient patient = ScenarioHarness::patient(
+            -p, QStringLiteral("BULK-%1").arg(p), QStringLiteral("Bulk%1").arg(p), QStringLiteral("Bo"));
+        patient.SetIsChecked(true);
+        patients.addRecord(patient.CreatePatientDBRecord().bytes, 0, palm::recattr::Dirty);
+        for (int v = 0; v < VisitsPerPatient; ++v) {
+            --visitId;
+            visits.addRecord(
+                ScenarioHarness::visit(visitId, -p, QDate(2005, 3, 1 + v)).CreateVisitDBRecord().bytes, 0,
+                palm::recattr::Dirty);
+            for (int c = 0; c < ChargesPerVisit; ++c)
+                charges.addRecord(ScenarioHarness::charge(--chargeId, visitId, QStringLiteral("99218"),
+                                                          QStringLiteral("038.9"), QDate(2005, 4, 1 + c))
+                                      .CreateChargeDBRecord()
+                                      .bytes,
+                                  0, palm::recattr::Dirty);
+        }
+    }
+    patients.save(path(QStringLiteral("Patients")));
+    visits.save(path(QStringLiteral("Visits")));
+    charges.save(path(QStringLiteral("Charge")));
+}
+
+// The sync host, started on the harness's registry and Palm folder.
+void startHotSync(QProcess& process, ScenarioHarness& h) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVORO_REGISTRY"), h.db().writeRegistry());
+    env.insert(QStringLiteral("BREVORO_PALM_ROOT"), h.palmRoot());
+    env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), ScenarioHarness::UserName});
+    ASSERT_TRUE(process.waitForStarted(10000));
+}
+
+// Whether the host still runs; asking also lets QProcess notice that it has ended.
+bool running(QProcess& process) {
+    return process.state() != QProcess::NotRunning && !process.waitForFinished(0);
+}
+
+qint64 count(DbConnection& db, const QString& sql) {
+    QSqlQuery query = db.exec(sql);
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+void expectOneRowPerHandheldRecord(const ScenarioHarness& h) {
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV LIKE 'BULK-%'")),
+              QStringList{QString::number(Patients)});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T")),
+              QStringList{QString::number(Patients * VisitsPerPatient)});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*), MAX(ICD2_ID) FROM Charge_T")),
+              QStringList{QStringLiteral("%1|1").arg(Patients * VisitsPerPatient * ChargesPerVisit)});
+}
+
+TEST(HotSyncProcess, KilledPartWayThenRunAgainLeavesOneRowPerHandheldRecord) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    DbConnection watcher(QStringLiteral("kill-watcher"));
+    watcher.open(h.db().path());
+
+    QProcess process;
+    startHotSync(process, h);
+    // Killed as soon as the first charges are committed, long before the handheld is written.
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running &&
+           count(watcher, QStringLiteral("SELECT COUNT(*) FROM Charge_T")) == 0 && waited.elapsed() < 60000)
+        QThread::usleep(500);
+    process.kill();
+    process.waitForFinished(10000);
+    const qint64 committed = count(watcher, QStringLiteral("SELECT COUNT(*) FROM Charge_T"));
+    watcher.close();
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit) << "the HotSync ended before it could be killed";
+    ASSERT_GT(committed, 0);
+    ASSERT_LT(committed, Patients * VisitsPerPatient * ChargesPerVisit);
+
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << h.logTexts().join('\n').toStdString();
+    expectOneRowPerHandheldRecord(h);
+    for (const auto& c : h.charges())
+        EXPECT_GT(c.record.ChargeID, 0);
+    EXPECT_EQ(h.charges().size(), Patients * VisitsPerPatient * ChargesPerVisit / VisitsPerPatient);
+}
+
+TEST(HotSyncProcess, ADesktopWriteDuringAHotSyncWaitsItsTurnAndIsKept) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    DbConnection desktop(QStringLiteral("racing-desktop"));
+    desktop.open(h.db().path());
+
+    QProcess process;
+    startHotSync(process, h);
+    int written = 0;
+    qint64 slowest = 0;
+    QStringList failures;
+    while (running(process) || written < 20) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            desktop.exec(
+                QStringLiteral("INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, "
+                               "Physician_ID, Last_Update_Date_DT) VALUES (?, 'Desk', 'Race', 0, "
+                               "'2005-01-01 00:00:00')"),
+                {QStringLiteral("RACE-%1").arg(written)});
+            ++written;
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
+        slowest = std::max(slowest, took.elapsed());
+        QThread::usleep(200);
+    }
+    process.waitForFinished(60000);
+    desktop.close();
+
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(
+        QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("OK brevoro_conduit")));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV LIKE 'RACE-%'")),
+              QStringList{QString::number(written)});
+    expectOneRowPerHandheldRecord(h);
+    // Each of the HotSync's transactions is short: the desktop never waits anywhere near the busy timeout.
+    EXPECT_LT(slowest, DbConnection::kBusyTimeoutMs / 5);
+}
+
+} // namespace
+} // namespace brevoro::test::merge
