@@ -3,6 +3,9 @@
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
 
+#include <QSqlDriver>
+#include <QSqlResult>
+
 namespace brevoro::conduit {
 
 namespace {
@@ -13,6 +16,12 @@ QString key(const QString& name) {
 
 [[noreturn]] void misuse(const QString& text) {
     throw BrevoroError(errnum::kProviderUnspecified, text, QStringLiteral("DE1"));
+}
+
+// The engine's own pointer behind a driver or result handle; null once the statement or connection is
+// closed.
+const void* engineHandle(const QVariant& handle) {
+    return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
 }
 
 } // namespace
@@ -30,14 +39,71 @@ DE1::DE1(const QString& connectionName) : m_connection(connectionName) {}
 
 DE1::~DE1() {
     closeAll();
+    m_prepared.clear();
     m_connection.close();
 }
 
 const ConduitCommand* DE1::command(const QString& name) {
-    for (const ConduitCommand& c : commands())
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
+    // A HotSync runs commands by the ten thousand: they are found by a hash, not a scan.
+    static const QHash<QString, const ConduitCommand*> byName = [] {
+        QHash<QString, const ConduitCommand*> names;
+        for (const ConduitCommand& c : commands())
+            names.insert(key(c.name), &c);
+        return names;
+    }();
+    return byName.value(key(name), nullptr);
+}
+
+// Preparing a statement costs more than running it; a HotSync runs the same few statements for every
+// record.
+QSqlQuery& DE1::prepared(const QString& sql) {
+    if (!m_connection.isOpen())
+        m_connection.exec(sql); // throws the closed connection's error
+    const void* handle = engineHandle(m_connection.database().driver()->handle());
+    if (handle != m_preparedOn || !handle) {
+        m_prepared.clear();
+        m_preparedOn = handle;
+    }
+    auto found = m_prepared.find(sql);
+    // Closing the connection finalizes its statements, even when it is opened again at the same address.
+    if (found != m_prepared.end() && !(found->result() && engineHandle(found->result()->handle()))) {
+        m_prepared.erase(found);
+        found = m_prepared.end();
+    }
+    if (found == m_prepared.end()) {
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
+        found = m_prepared.insert(sql, query);
+    }
+    return *found;
+}
+
+// A failing command names itself as the error's source, as a refused value does.
+QSqlQuery& DE1::runCommand(const ConduitCommand& command, const QVariantList& values) {
+    const QVariantList bound = bind(command, values);
+    try {
+        return runStatement(command.sql, bound);
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + command.name);
+        throw;
+    }
+}
+
+QSqlQuery& DE1::runStatement(const QString& sql, const QVariantList& values) {
+    QSqlQuery& query = prepared(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        throw m_connection.failure(error, QStringLiteral("DbConnection.Execute"));
+    }
+    const QVariant id = query.lastInsertId();
+    if (id.isValid())
+        m_lastInsertId = id.toLongLong();
+    return query;
 }
 
 const ConduitCommand& DE1::find(const QString& name, CommandKind kind) const {
@@ -65,16 +131,19 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
     // A set left open by a caller that failed half-way would otherwise stand in the way of every later
     // run of the same command; the new run replaces it.
     set.close();
-    QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
+    QSqlQuery& query = runCommand(c, values);
     data::QueryRows read = data::readRows(query);
+    query.finish();
     set.open(std::move(read.fields), std::move(read.rows));
     return set;
 }
 
 int DE1::execute(const QString& commandName, const QVariantList& values) {
     const ConduitCommand& c = find(commandName, CommandKind::Action);
-    const QSqlQuery query = m_connection.exec(c.sql, bind(c, values));
-    return query.numRowsAffected();
+    QSqlQuery& query = runCommand(c, values);
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
 }
 
 RecordSet& DE1::recordSet(const QString& name) {
@@ -93,6 +162,8 @@ RecordSet& DE1::recordSet(const QString& name) {
 void DE1::closeAll() {
     for (auto& set : m_sets)
         set->close();
+    for (QSqlQuery& query : m_prepared)
+        query.finish();
 }
 
 } // namespace brevoro::conduit

@@ -38,8 +38,14 @@ public:
     RecordSet& recordSet(const QString& name);
     void closeAll();
 
-    // "SELECT @@IDENTITY": the key of the last row this connection inserted.
-    qint64 identity() const { return m_connection.lastInsertId(); }
+    // "SELECT @@IDENTITY": the key of the last row this connection inserted through this data
+    // environment.
+    qint64 identity() const { return m_lastInsertId; }
+
+    // Runs a statement of the conduit's own (not one of the named commands) with bound values. Like the
+    // commands, it goes through a statement prepared once for the life of this data environment: read
+    // the result before the same statement runs again.
+    QSqlQuery& runStatement(const QString& sql, const QVariantList& values = {});
 
     // The command set, in its order of definition.
     static const QList<ConduitCommand>& commands();
@@ -50,8 +56,15 @@ private:
     QVariantList bind(const ConduitCommand& command, const QVariantList& values) const;
     const ConduitCommand& find(const QString& name, CommandKind kind) const;
 
+    QSqlQuery& prepared(const QString& sql);
+    QSqlQuery& runCommand(const ConduitCommand& command, const QVariantList& values);
+
     DbConnection m_connection;
     QHash<QString, std::shared_ptr<RecordSet>> m_sets; // by command name, lower case
+    // Statements prepared on the connection, by SQL text; dropped when the connection is opened anew.
+    QHash<QString, QSqlQuery> m_prepared;
+    const void* m_preparedOn = nullptr; // the engine's handle they were prepared on
+    qint64 m_lastInsertId = 0;
 };
 
 } // namespace brevoro::conduit
