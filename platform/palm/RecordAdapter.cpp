@@ -18,10 +18,22 @@ struct RecordAdapter::Shared {
     QString path;
     PdbFile file;
     bool unwritten = false; // changes of deferred adapters that the file does not hold yet
+    // The index of the record last read: a sync stores or deletes the record it has just read, and
+    // finds it here without scanning the database.
+    mutable qsizetype lastRead = -1;
+
+    std::optional<qsizetype> indexOf(qint64 uniqueId) const {
+        if (uniqueId <= 0 || uniqueId > MaxUniqueId)
+            return std::nullopt;
+        if (lastRead >= 0 && lastRead < file.records.size() && file.records[lastRead].uniqueId == uniqueId)
+            return lastRead;
+        return file.indexOfRecord(quint32(uniqueId));
+    }
 
     ~Shared() {
         if (unwritten)
-            qWarning("Changes to the handheld database file \"%s\" were dropped unwritten.", qPrintable(path));
+            qWarning("Changes to the handheld database file \"%s\" were dropped unwritten.",
+                     qPrintable(path));
     }
 };
 
@@ -195,6 +207,7 @@ PalmRecord RecordAdapter::readRecordAtIndex(qint32 index) const {
                             .arg(m_name)
                             .arg(index)
                             .arg(file().records.size()));
+    m_shared->lastRead = index;
     return toPalmRecord(file().records[index], index);
 }
 
@@ -271,8 +284,7 @@ void RecordAdapter::storeRecord(qint64& uniqueId, qint32 category, qint32 attrib
 void RecordAdapter::deleteRecordById(qint64 uniqueId) {
     requireWrite();
     const PdbFile& current = file();
-    const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? current.indexOfRecord(quint32(uniqueId)) : std::nullopt;
+    const auto index = m_shared->indexOf(uniqueId);
     if (!index) {
         // Ids are never given out twice, so an id at or below the seed was a record of this database
         // that is gone already.
@@ -349,8 +361,7 @@ void RecordAdapter::requireWrite() const {
 }
 
 qsizetype RecordAdapter::requireIndexOf(qint64 uniqueId) const {
-    const auto index =
-        uniqueId > 0 && uniqueId <= MaxUniqueId ? file().indexOfRecord(quint32(uniqueId)) : std::nullopt;
+    const auto index = m_shared->indexOf(uniqueId);
     if (!index)
         throw PalmError(
             errors::RecordNotFound,
