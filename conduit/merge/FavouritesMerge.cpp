@@ -151,7 +151,7 @@ void syncFavourites(const FavouriteKind& kind, FavouriteRecordFormat& format, pa
         if (!database)
             database = query.openRecordDb(kind.handheldDatabase);
         {
-            WriteBatch flagging(de.dbconnBrevoro(), QStringLiteral("favourites"));
+            WriteBatch flagging(de, QStringLiteral("favourites"));
             flagging.begin();
             merge.flagHandheldFavourites(*database);
             flagging.commit();
@@ -161,7 +161,7 @@ void syncFavourites(const FavouriteKind& kind, FavouriteRecordFormat& format, pa
         replaceFavouriteRecords(*database, records);
         // The flags are cleared only once the handheld's file holds the favourites they stand for.
         database->flush();
-        WriteBatch clearing(de.dbconnBrevoro(), QStringLiteral("favourites"));
+        WriteBatch clearing(de, QStringLiteral("favourites"));
         clearing.begin();
         merge.clearFlags(numbers);
         clearing.commit();

@@ -251,7 +251,7 @@ qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActiveP
     Replacement& visits = replacements[1];
     Replacement& charges = replacements[2];
 
-    WriteBatch transaction(de.dbconnBrevoro(), QStringLiteral("rewrite"));
+    WriteBatch transaction(de, QStringLiteral("rewrite"));
     transaction.begin();
     flagKeptPatients(de, state, held);
     const QList<qint64> waitingVisits = buildVisits(de, system, state, held, visits.next);

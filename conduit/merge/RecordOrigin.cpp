@@ -8,12 +8,6 @@
 
 namespace brevoro::conduit::origin {
 
-namespace {
-DbConnection& connection(MergeContext& ctx) {
-    return ctx.de.dbconnBrevoro();
-}
-} // namespace
-
 void ensureTable(DbConnection& connection) {
     connection.exec(
         QStringLiteral(
@@ -24,21 +18,23 @@ void ensureTable(DbConnection& connection) {
 }
 
 std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 recordId) {
-    QSqlQuery query =
-        connection(ctx).exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
-                                 .arg(col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV,
-                                      col::Handheld_DB_NV, col::Record_ID),
-                             {ctx.userInfo.hotSyncUserName(), database, recordId});
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toLongLong();
+    static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                                   .arg(col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV,
+                                        col::Handheld_DB_NV, col::Record_ID);
+    QSqlQuery& query = ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, recordId});
+    std::optional<qint64> row;
+    if (query.next())
+        row = query.value(0).toLongLong();
+    query.finish();
+    return row;
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, qint64 rowId) {
-    connection(ctx).exec(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
-                                  col::Record_ID, col::Row_ID),
-                         {ctx.userInfo.hotSyncUserName(), database, recordId, rowId});
+    static const QString sql =
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID,
+                 col::Row_ID);
+    ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, recordId, rowId}).finish();
 }
 
 } // namespace brevoro::conduit::origin

@@ -68,7 +68,7 @@ bool SyncPass::run() {
     try {
         openAndSize();
         {
-            WriteBatch batch(m_de.dbconnBrevoro(), QStringLiteral("patients"));
+            WriteBatch batch(m_de, QStringLiteral("patients"));
             m_batch = &batch;
             mergePatients();
             batch.commit();

@@ -1,6 +1,6 @@
 #include "conduit/merge/WriteBatch.h"
 
-#include "common/Database.h"
+#include "conduit/data/DE1.h"
 
 #include <QThread>
 
@@ -30,8 +30,11 @@ void WriteBatch::setCommitObserver(CommitObserver observer) {
     commitObserver() = std::move(observer);
 }
 
-WriteBatch::WriteBatch(DbConnection& connection, const QString& step)
-    : m_connection(connection), m_step(step), m_limits(defaultLimits()) {}
+WriteBatch::WriteBatch(DE1& de, const QString& step) : m_de(de), m_step(step), m_limits(defaultLimits()) {}
+
+void WriteBatch::run(const QString& sql) {
+    m_de.runStatement(sql).finish();
+}
 
 WriteBatch::~WriteBatch() {
     try {
@@ -50,7 +53,7 @@ void WriteBatch::begin() {
             QThread::msleep(m_limits.pauseMilliseconds);
         pause.start();
     }
-    m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    run(QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
     m_records = 0;
     m_started.start();
@@ -59,14 +62,14 @@ void WriteBatch::begin() {
 void WriteBatch::beginRecord() {
     if (!m_open)
         begin();
-    m_connection.exec(QStringLiteral("SAVEPOINT handheld_record"));
+    run(QStringLiteral("SAVEPOINT handheld_record"));
     m_inRecord = true;
 }
 
 void WriteBatch::keepRecord() {
     if (m_inRecord) {
         m_inRecord = false;
-        m_connection.exec(QStringLiteral("RELEASE handheld_record"));
+        run(QStringLiteral("RELEASE handheld_record"));
     }
     ++m_records;
     commitWhenFull();
@@ -75,8 +78,8 @@ void WriteBatch::keepRecord() {
 void WriteBatch::dropRecord() {
     if (m_inRecord) {
         m_inRecord = false;
-        m_connection.exec(QStringLiteral("ROLLBACK TO handheld_record"));
-        m_connection.exec(QStringLiteral("RELEASE handheld_record"));
+        run(QStringLiteral("ROLLBACK TO handheld_record"));
+        run(QStringLiteral("RELEASE handheld_record"));
     }
     ++m_records;
     commitWhenFull();
@@ -103,7 +106,7 @@ void WriteBatch::commitQuietly() {
     if (!m_open)
         return;
     try {
-        m_connection.exec(QStringLiteral("COMMIT"));
+        run(QStringLiteral("COMMIT"));
     } catch (...) {
         rollback();
         throw;
@@ -117,7 +120,7 @@ void WriteBatch::rollback() {
         return;
     m_open = false;
     m_inRecord = false;
-    m_connection.exec(QStringLiteral("ROLLBACK"));
+    run(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace brevoro::conduit

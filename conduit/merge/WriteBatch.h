@@ -5,11 +5,9 @@
 
 #include <functional>
 
-namespace brevoro {
-class DbConnection;
-}
-
 namespace brevoro::conduit {
+
+class DE1;
 
 // Groups the database writes of a HotSync's merges. Each handheld record's writes run inside a
 // savepoint, so a record whose merge fails leaves nothing half-merged behind; the records share one
@@ -40,7 +38,7 @@ public:
     using CommitObserver = std::function<void(const QString& step)>;
     static void setCommitObserver(CommitObserver observer);
 
-    explicit WriteBatch(DbConnection& connection, const QString& step = QString());
+    explicit WriteBatch(DE1& de, const QString& step = QString());
     // Rolls back what is not committed.
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
@@ -71,8 +69,9 @@ public:
 
 private:
     void commitWhenFull();
+    void run(const QString& sql);
 
-    DbConnection& m_connection;
+    DE1& m_de;
     QString m_step;
     Limits m_limits;
     bool m_open = false;
