@@ -84,6 +84,11 @@ QList<ChargeIcdSlots> icdSlotsOf(RecordSet& rows) {
 
 // Records the patient of the charge's visit as charged. A visit Visit_T does not hold fails here.
 void recordChargedPatient(MergeContext& ctx, qint64 visitId) {
+    if (const auto known = ctx.state.PatientOfVisit.constFind(visitId);
+        known != ctx.state.PatientOfVisit.cend()) {
+        ctx.state.addChargedPatient(*known);
+        return;
+    }
     RecordSet& visit = ctx.de.open(QStringLiteral("LookupVisitWID"), {visitId});
     const qint64 patientId = visit.field(QStringLiteral("Patient_ID")).toLongLong();
     visit.close();

@@ -119,6 +119,9 @@ void SyncPass::openAndSize() {
         std::size_t(patients + m_databases.visits->countRecords() + m_databases.charges->countRecords()));
 
     origin::ensureTable(m_de.dbconnBrevoro());
+    // Each record's savepoint keeps the pages it changes until it is released; in memory, not in a
+    // temporary file written for every record.
+    m_de.runStatement(QStringLiteral("PRAGMA temp_store = MEMORY")).finish();
     // The count of the summary line is what the rewrite really adds; it starts at nothing.
     m_globals.numPatientsToAdd = 0;
 }
@@ -157,6 +160,9 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
             if (outcome != MergeOutcome::Skipped && file)
                 file(ctx, outcome);
         }
+        // A visit this HotSync inserted (or found again) belongs to the patient its record names.
+        if (name == origin::Visits && !entry.held && m_state.VisitIDPairs.size() > mark.visitPairs)
+            m_state.PatientOfVisit.insert(m_state.Visit.VisitID, m_state.Visit.PatientID);
         if (name == origin::Visits && !entry.held) {
             entry.ownIds = idsOf({ownAsRead, m_state.Visit.VisitID});
             entry.parentIds = idsOf({parentAsRead, m_state.Visit.PatientID});

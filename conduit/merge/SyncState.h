@@ -5,6 +5,7 @@
 #include "handheld/PtVisit.h"
 #include "platform/palm/RecordAdapter.h"
 
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -133,6 +134,10 @@ struct SyncState {
 
     // Records a charged patient once.
     void addChargedPatient(qint64 patientId);
+
+    // The patient of each visit the visit merge wrote or matched in this HotSync, so that the charge
+    // merge need not ask the database for every charge.
+    QHash<qint64, qint64> PatientOfVisit;
 
     // The link of the patient with this database identifier, or null. The first one when the
     // handheld holds the patient twice.
