@@ -59,13 +59,19 @@ bool TestChargeRecsVisitID(MergeContext& ctx, palm::PalmRecord& record) {
 }
 
 // The identifier of a code in its code table; a code the table lacks is added with the handheld's
-// description, and the new row's own key is taken.
-qint64 codeIdentifier(DE1& de, const QString& lookup, const QString& insert, const QString& idColumn,
-                      const QString& number, const QString& description) {
+// description, and the new row's own key is taken. Only a code found in the table is remembered for the
+// next charges: one added here goes again if the record's merge is undone.
+qint64 codeIdentifier(MergeContext& ctx, const QString& lookup, const QString& insert,
+                      const QString& idColumn, const QString& number, const QString& description) {
+    const QString known = lookup + QLatin1Char('\n') + number;
+    if (const auto found = ctx.state.KnownCodes.constFind(known); found != ctx.state.KnownCodes.cend())
+        return *found;
+    DE1& de = ctx.de;
     RecordSet& rows = de.open(lookup, {number});
     if (!rows.eof()) {
         const qint64 id = rows.field(idColumn).toLongLong();
         rows.close();
+        ctx.state.KnownCodes.insert(known, id);
         return id;
     }
     rows.close();
@@ -101,17 +107,17 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
     DE1& de = ctx.de;
     try {
-        const qint64 cptId = codeIdentifier(de, QStringLiteral("LookupCPT"), QStringLiteral("InsertCPT"),
+        const qint64 cptId = codeIdentifier(ctx, QStringLiteral("LookupCPT"), QStringLiteral("InsertCPT"),
                                             QStringLiteral("CPT_ID"), charge.CPT, charge.CPTDesc);
         const qint64 modifierId =
             charge.Modifier.isEmpty()
                 ? kBlankCodeID
-                : codeIdentifier(de, QStringLiteral("LookupModifier"), QStringLiteral("InsertModifier"),
+                : codeIdentifier(ctx, QStringLiteral("LookupModifier"), QStringLiteral("InsertModifier"),
                                  QStringLiteral("Modifier_ID"), charge.Modifier, charge.ModDesc);
         const qint64 icdId =
             charge.ICD9.isEmpty()
                 ? kBlankCodeID
-                : codeIdentifier(de, QStringLiteral("LookupICD9"), QStringLiteral("InsertICD9"),
+                : codeIdentifier(ctx, QStringLiteral("LookupICD9"), QStringLiteral("InsertICD9"),
                                  QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
         const QString chargingPhysician = ctx.system.getUserInfoObject().hotSyncUserName();
         const QDateTime procedureDate = charge.ProcedureDate.GetPCDate();

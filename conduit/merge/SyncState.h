@@ -138,6 +138,9 @@ struct SyncState {
     // The patient of each visit the visit merge wrote or matched in this HotSync, so that the charge
     // merge need not ask the database for every charge.
     QHash<qint64, qint64> PatientOfVisit;
+    // Code identifiers the charge merge found in the code tables, by lookup command and number: most
+    // charges share a few codes.
+    QHash<QString, qint64> KnownCodes;
 
     // The link of the patient with this database identifier, or null. The first one when the
     // handheld holds the patient twice.
