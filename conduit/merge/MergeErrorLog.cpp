@@ -13,9 +13,9 @@ namespace brevoro::conduit {
 namespace {
 thread_local std::optional<MergeFailure> firstFailure;
 
-void note(const QString& step, qint32 number, const QString& description) {
+void note(const QString& step, qint32 number, const QString& source, const QString& description) {
     if (!firstFailure)
-        firstFailure = MergeFailure{step, number, description};
+        firstFailure = MergeFailure{step, number, source, description};
 }
 } // namespace
 
@@ -34,11 +34,11 @@ void logMergeError(palm::SystemAdapter& system, const QString& module, const QSt
     } catch (const RecordOperationFailed& failed) {
         const RecordError& e = failed.error;
         text = logtext::syncErrorBlock(e.module, e.procedure, {e.number, e.source, e.description});
-        note(e.procedure, e.number, e.description);
+        note(e.procedure, e.number, e.source, e.description);
     } catch (...) {
         const ErrorInfo error = currentErrorInfo();
         text = logtext::syncErrorBlock(module, sub, error);
-        note(sub, error.number, error.description);
+        note(sub, error.number, error.source, error.description);
     }
     try {
         system.putLogText(text, palm::activity::Warning, true, 0);

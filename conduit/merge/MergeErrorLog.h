@@ -34,6 +34,7 @@ void logMergeError(palm::SystemAdapter& system, const QString& module, const QSt
 struct MergeFailure {
     QString step;
     qint32 number = 0;
+    QString source; // "DE1.<command>" for a command of the database
     QString description;
 };
 void startRecordFailureNotes();

@@ -32,8 +32,12 @@ QString databaseAccessLine(const QString& first) {
     return first + QStringLiteral("\r\nModName: CSync\r\nSub: SyncFast\r\n");
 }
 
+// The step, the command it ran and what went wrong; the error texts name the parameter, never its value.
 QString reasonOf(const MergeFailure& failure) {
-    return failure.step + QStringLiteral(": ") + failure.description;
+    const QString command = failure.source.startsWith(QStringLiteral("DE1."))
+                                ? QStringLiteral(", command ") + failure.source.mid(4)
+                                : QString();
+    return failure.step + command + QStringLiteral(": ") + failure.description;
 }
 
 // Identifiers worth keeping: 0 names no record.

@@ -193,7 +193,8 @@ const Fault Faults[] = {
     tableWrite("PatientUpdate", QStringLiteral("Patient_T"), QStringLiteral("UPDATE"), KeptLine),
     tableWrite("VisitInsert", QStringLiteral("Visit_T"), QStringLiteral("INSERT"), KeptLine),
     tableWrite("ChargeInsert", QStringLiteral("Charge_T"), QStringLiteral("INSERT"), KeptLine),
-    tableWrite("ChargeUpdate", QStringLiteral("Charge_T"), QStringLiteral("UPDATE"), KeptLine),
+    tableWrite("ChargeUpdate", QStringLiteral("Charge_T"), QStringLiteral("UPDATE"),
+               QStringLiteral("because AddChargeToPC, command UpdateICD2ChargeT: Injected fault")),
     {"OriginInsert",
      [](ScenarioHarness& h) {
          DbConnection connection(QStringLiteral("fault-origin"));
