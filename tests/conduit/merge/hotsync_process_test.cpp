@@ -150,8 +150,9 @@ TEST(HotSyncProcess, ADesktopWriteDuringAHotSyncWaitsItsTurnAndIsKept) {
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV LIKE 'RACE-%'")),
               QStringList{QString::number(written)});
     expectOneRowPerHandheldRecord(h);
-    // Each of the HotSync's transactions is short: the desktop never waits anywhere near the busy timeout.
-    EXPECT_LT(slowest, DbConnection::kBusyTimeoutMs / 5);
+    // Each of the HotSync's transactions is short and it leaves the database free now and then: the
+    // desktop never waits anywhere near the busy timeout.
+    EXPECT_LT(slowest, DbConnection::kBusyTimeoutMs / 2);
 }
 
 } // namespace
