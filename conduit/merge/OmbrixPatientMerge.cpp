@@ -50,6 +50,8 @@ public:
         if (m_patient.PatientID < 1) {
             if (const auto row = lookupByAccount())
                 adoptAndUpdate(*row);
+            else if (const auto again = recall())
+                recalled(*again);
             else
                 addPatientToPC();
         } else if (const auto row = lookup(QStringLiteral("LookupPatientWID"), m_patient.PatientID)) {
@@ -59,6 +61,8 @@ public:
             // The record's own id names no patient (one deleted or renumbered on the desktop): it stands
             // for the patient that holds its account, and its visits must follow it there.
             adoptAndUpdate(*byAccount);
+        } else if (const auto again = recall()) {
+            recalled(*again);
         } else {
             addPatientToPC();
         }
@@ -95,6 +99,22 @@ private:
         if (m_patient.PatientAccount.trimmed().isEmpty())
             return std::nullopt;
         return lookup(QStringLiteral("LookupPatientWAccountID"), m_patient.PatientAccount);
+    }
+
+    // The row an earlier HotSync added for this very record, which the handheld never learnt of.
+    std::optional<MatchedPatient> recall() {
+        const auto rowId = origin::rowOf(m_ctx, origin::Patients, m_patient.RecUniqueID);
+        if (!rowId)
+            return std::nullopt;
+        return lookup(QStringLiteral("LookupPatientWID"), *rowId);
+    }
+
+    void recalled(const MatchedPatient& row) {
+        m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, row.patientId});
+        m_patient.PatientID = row.patientId;
+        writeBack();
+        updatePatient(MatchMode::ById, row);
+        sendingCheck(row);
     }
 
     void adoptAndUpdate(const MatchedPatient& row) {

@@ -126,6 +126,8 @@ void expectEverythingOnBothSides(const ScenarioHarness& h, const Staged& s) {
 
     QStringList onHandheld;
     for (const auto& p : h.patients()) {
+        if (p.category != 0)
+            continue; // the second application's patients some tests add
         onHandheld << QStringLiteral("%1 %2").arg(p.record.PatientAccount, p.record.FirstName);
         EXPECT_GT(p.record.PatientID, 0);
         EXPECT_FALSE(p.attributes & Dirty) << p.record.PatientAccount.toStdString();
@@ -449,6 +451,9 @@ TEST_P(StoppedAfterCommit, TheNextHotSyncInsertsNothingTwice) {
             h.addCharge(ScenarioHarness::charge(-10 * p - c, -p, QStringLiteral("99218"),
                                                 QStringLiteral("038.9"), QDate(2005, 3, 1 + c)));
     }
+    // A patient of the second application without an account: nothing but its record id tells it apart.
+    h.addPatient(ScenarioHarness::patient(-9, QString(), QStringLiteral("Otherapp"), QStringLiteral("Olive")),
+                 1);
     // Commits after every second record, so that a step is stopped in its middle too.
     conduit::WriteBatch::defaultLimits().records = 2;
     int commits = 0;
@@ -465,6 +470,8 @@ TEST_P(StoppedAfterCommit, TheNextHotSyncInsertsNothingTwice) {
     expectEverythingOnBothSides(h, staged);
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV LIKE 'N-%'")),
               QStringList{QStringLiteral("4")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Last_Name_NV = 'Otherapp'")),
+              QStringList{QStringLiteral("1")});
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringList{QStringLiteral("5")});
     // One charge per procedure date of each new visit, and the two-diagnosis charge.
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*), SUM(ICD2_ID > 1) FROM Charge_T")),
