@@ -5,8 +5,8 @@
 #include "common/Database.h"
 #include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/WriteBatch.h"
-#include "conduit/records/EMICD9.h"
-#include "conduit/records/clsCPTFavorites.h"
+#include "handheld/EMICD9.h"
+#include "handheld/clsCPTFavorites.h"
 #include "platform/palm/PalmError.h"
 
 #include <QDate>
