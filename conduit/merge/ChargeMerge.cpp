@@ -1,5 +1,7 @@
 #include "conduit/merge/ChargeMerge.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/data/DE1.h"
 #include "conduit/merge/ChargeMergeRules.h"
 #include "conduit/merge/MergeErrorLog.h"
@@ -20,9 +22,8 @@ void closeQuietly(DE1& de, const QString& name) {
 }
 
 void closeChargeSets(DE1& de) {
-    for (const QString& name :
-         {QStringLiteral("LookupChargeWID"), QStringLiteral("LookupCharge"), QStringLiteral("LookupVisitWID"),
-          QStringLiteral("LookupCPT"), QStringLiteral("LookupModifier"), QStringLiteral("LookupICD9")})
+    for (const QString& name : {cmd::LookupChargeWID, cmd::LookupCharge, cmd::LookupVisitWID, cmd::LookupCPT,
+                                cmd::LookupModifier, cmd::LookupICD9})
         closeQuietly(de, name);
 }
 
@@ -95,7 +96,7 @@ void recordChargedPatient(MergeContext& ctx, qint64 visitId) {
         ctx.state.addChargedPatient(*known);
         return;
     }
-    RecordSet& visit = ctx.de.open(QStringLiteral("LookupVisitWID"), {visitId});
+    RecordSet& visit = ctx.de.open(cmd::LookupVisitWID, {visitId});
     const qint64 patientId = visit.field(QStringLiteral("Patient_ID")).toLongLong();
     visit.close();
     ctx.state.addChargedPatient(patientId);
@@ -107,24 +108,22 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
     DE1& de = ctx.de;
     try {
-        const qint64 cptId = codeIdentifier(ctx, QStringLiteral("LookupCPT"), QStringLiteral("InsertCPT"),
-                                            QStringLiteral("CPT_ID"), charge.CPT, charge.CPTDesc);
+        const qint64 cptId = codeIdentifier(ctx, cmd::LookupCPT, cmd::InsertCPT, QStringLiteral("CPT_ID"),
+                                            charge.CPT, charge.CPTDesc);
         const qint64 modifierId =
             charge.Modifier.isEmpty()
                 ? kBlankCodeID
-                : codeIdentifier(ctx, QStringLiteral("LookupModifier"), QStringLiteral("InsertModifier"),
-                                 QStringLiteral("Modifier_ID"), charge.Modifier, charge.ModDesc);
-        const qint64 icdId =
-            charge.ICD9.isEmpty()
-                ? kBlankCodeID
-                : codeIdentifier(ctx, QStringLiteral("LookupICD9"), QStringLiteral("InsertICD9"),
-                                 QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
+                : codeIdentifier(ctx, cmd::LookupModifier, cmd::InsertModifier, QStringLiteral("Modifier_ID"),
+                                 charge.Modifier, charge.ModDesc);
+        const qint64 icdId = charge.ICD9.isEmpty()
+                                 ? kBlankCodeID
+                                 : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9,
+                                                  QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
         const QString chargingPhysician = ctx.system.getUserInfoObject().hotSyncUserName();
         const QDateTime procedureDate = charge.ProcedureDate.GetPCDate();
 
         RecordSet& sameProcedure =
-            de.open(QStringLiteral("LookupCharge"),
-                    {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
+            de.open(cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
         const QList<ChargeIcdSlots> candidates = icdSlotsOf(sameProcedure);
         sameProcedure.close();
 
@@ -133,7 +132,7 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
             chargeId = candidates[slot->row].chargeId;
             de.execute(slot->updateCommand(), {icdId, chargeId});
         } else {
-            de.execute(QStringLiteral("InsertCharge"),
+            de.execute(cmd::InsertCharge,
                        {charge.VisitID, cptId, modifierId, icdId, procedureDate, chargingPhysician,
                         ctx.globals.syncTime, charge.Responsibility, charge.Attending});
             // The new row's own key: older charges of the same procedure whose slots are all taken
@@ -161,7 +160,7 @@ bool recallCharge(MergeContext& ctx, palm::PalmRecord& record) {
     const auto rowId = origin::rowOf(ctx, origin::Charges, charge.RecUniqueID);
     if (!rowId)
         return false;
-    RecordSet& row = ctx.de.open(QStringLiteral("LookupChargeWID"), {*rowId});
+    RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {*rowId});
     if (row.eof()) {
         row.close();
         return false;
@@ -191,7 +190,7 @@ bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
 // A record of a charge the database holds changes nothing there; it is only recorded as seen.
 bool mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
-    RecordSet& row = ctx.de.open(QStringLiteral("LookupChargeWID"), {charge.ChargeID});
+    RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {charge.ChargeID});
     if (row.eof()) {
         row.close();
         return addOrRecallCharge(ctx, record);

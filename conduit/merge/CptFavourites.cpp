@@ -1,5 +1,7 @@
 #include "conduit/merge/CptFavourites.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/merge/FavouritesMerge.h"
 #include "conduit/sync/Globals.h"
 #include "handheld/clsCPTFavorites.h"
@@ -12,14 +14,14 @@ namespace {
 const FavouriteKind& cptFavourites() {
     static const FavouriteKind kind{
         QStringLiteral("FavCPT_Codes_Zvek"),
-        QStringLiteral("LookupCPTFav"),
-        QStringLiteral("InsertCPTFav"),
-        QStringLiteral("LookupCPT"),
-        QStringLiteral("InsertCPT"),
-        QStringLiteral("SetCPTFavSyncBitTrue"),
-        QStringLiteral("SetCPTFavSyncBitFalse"),
-        QStringLiteral("LookupCPTFavToAddSortNumber"),
-        QStringLiteral("LookupCPTFavToAddSortDesc"),
+        cmd::LookupCPTFav,
+        cmd::InsertCPTFav,
+        cmd::LookupCPT,
+        cmd::InsertCPT,
+        cmd::SetCPTFavSyncBitTrue,
+        cmd::SetCPTFavSyncBitFalse,
+        cmd::LookupCPTFavToAddSortNumber,
+        cmd::LookupCPTFavToAddSortDesc,
         QStringLiteral("CPT_Number_NV"),
         QStringLiteral("CPT_Desc_NV"),
         QStringLiteral(" - Error synchronizing CPT Favorites codes."),

@@ -1,5 +1,7 @@
 #include "conduit/merge/HandheldRewrite.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "common/Database.h"
 #include "conduit/data/CodeLookups.h"
 #include "conduit/data/DE1.h"
@@ -83,8 +85,8 @@ void flagKeptPatients(DE1& de, SyncState& state, const HeldRows& held) {
     for (auto link = state.PatientLinks.rbegin(); link != state.PatientLinks.rend(); ++link) {
         if (!link->IsChecked || held.patients.contains(link->PatientID))
             continue;
-        de.execute(QStringLiteral("SetAddToPalm_Patient"), {link->PatientID});
-        de.execute(QStringLiteral("SetAddToPalm_Visit"), {link->VisitID});
+        de.execute(cmd::SetAddToPalm_Patient, {link->PatientID});
+        de.execute(cmd::SetAddToPalm_Visit, {link->VisitID});
     }
 }
 
@@ -94,7 +96,7 @@ QList<qint64> buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state
                           palm::PdbFile& visits) {
     state.VisitRecIDs.clear();
     QList<qint64> waiting;
-    RecordSet& rows = de.open(QStringLiteral("LookupVisitsToAdd"));
+    RecordSet& rows = de.open(cmd::LookupVisitsToAdd);
     for (; !rows.eof(); rows.moveNext()) {
         const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
         if (held.visits.contains(visitId))
@@ -122,8 +124,8 @@ qint32 buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePat
     for (const PatientLink& link : state.PatientLinks)
         onHandheld.insert(link.PatientID);
     qint32 added = 0;
-    RecordSet& rows = de.open(syncAllActivePatients ? QStringLiteral("LookupPatientsAllActive")
-                                                    : QStringLiteral("LookupPatientsToAdd"));
+    RecordSet& rows =
+        de.open(syncAllActivePatients ? cmd::LookupPatientsAllActive : cmd::LookupPatientsToAdd);
     for (; !rows.eof(); rows.moveNext()) {
         if (held.patients.contains(rows.field(QStringLiteral("Patient_ID")).toLongLong()))
             continue;
@@ -255,11 +257,11 @@ qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActiveP
     transaction.begin();
     flagKeptPatients(de, state, held);
     const QList<qint64> waitingVisits = buildVisits(de, system, state, held, visits.next);
-    de.execute(QStringLiteral("RemoveVisitAddToPalmFlags"));
+    de.execute(cmd::RemoveVisitAddToPalmFlags);
     for (const qint64 visitId : waitingVisits)
-        de.execute(QStringLiteral("SetAddToPalm_Visit"), {visitId});
+        de.execute(cmd::SetAddToPalm_Visit, {visitId});
     const qint32 added = buildPatients(de, system, syncAllActivePatients, state, held, patients.next);
-    de.execute(QStringLiteral("RemovePtAddToPalmFlags"));
+    de.execute(cmd::RemovePtAddToPalmFlags);
     buildCharges(de, system, state, held, charges.next);
 
     replaceAll(replacements);

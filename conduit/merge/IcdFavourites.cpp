@@ -1,5 +1,7 @@
 #include "conduit/merge/IcdFavourites.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/merge/FavouritesMerge.h"
 #include "conduit/sync/Globals.h"
 #include "handheld/EMICD9.h"
@@ -12,14 +14,14 @@ namespace {
 const FavouriteKind& icdFavourites() {
     static const FavouriteKind kind{
         QStringLiteral("EMIcd9_Zvek"),
-        QStringLiteral("LookupEMCode"),
-        QStringLiteral("InsertEMCode"),
-        QStringLiteral("LookupICD9"),
-        QStringLiteral("InsertICD9"),
-        QStringLiteral("SetEMICDSyncBitTrue"),
-        QStringLiteral("SetEMICDSyncBitFalse"),
-        QStringLiteral("LookupEMICDFavToAddSortNumber"),
-        QStringLiteral("LookupEMICDFavToAddSortDesc"),
+        cmd::LookupEMCode,
+        cmd::InsertEMCode,
+        cmd::LookupICD9,
+        cmd::InsertICD9,
+        cmd::SetEMICDSyncBitTrue,
+        cmd::SetEMICDSyncBitFalse,
+        cmd::LookupEMICDFavToAddSortNumber,
+        cmd::LookupEMICDFavToAddSortDesc,
         QStringLiteral("EM_Number_NV"),
         QStringLiteral("EM_Desc_NV"),
         QStringLiteral(" - Error synchronizing EMICD9 codes."),

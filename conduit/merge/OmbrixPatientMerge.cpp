@@ -1,5 +1,7 @@
 #include "conduit/merge/OmbrixPatientMerge.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/merge/RecordOrigin.h"
 
 #include "common/Error.h"
@@ -54,7 +56,7 @@ public:
                 recalled(*again);
             else
                 addPatientToPC();
-        } else if (const auto row = lookup(QStringLiteral("LookupPatientWID"), m_patient.PatientID)) {
+        } else if (const auto row = lookup(cmd::LookupPatientWID, m_patient.PatientID)) {
             updatePatient(MatchMode::ById, *row);
             sendingCheck(*row);
         } else if (const auto byAccount = lookupByAccount()) {
@@ -98,7 +100,7 @@ private:
     std::optional<MatchedPatient> lookupByAccount() {
         if (m_patient.PatientAccount.trimmed().isEmpty())
             return std::nullopt;
-        return lookup(QStringLiteral("LookupPatientWAccountID"), m_patient.PatientAccount);
+        return lookup(cmd::LookupPatientWAccountID, m_patient.PatientAccount);
     }
 
     // The row an earlier HotSync added for this very record, which the handheld never learnt of.
@@ -106,7 +108,7 @@ private:
         const auto rowId = origin::rowOf(m_ctx, origin::Patients, m_patient.RecUniqueID);
         if (!rowId)
             return std::nullopt;
-        return lookup(QStringLiteral("LookupPatientWID"), *rowId);
+        return lookup(cmd::LookupPatientWID, *rowId);
     }
 
     void recalled(const MatchedPatient& row) {
@@ -158,14 +160,13 @@ private:
         runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdatePatient"), [&] {
             const bool dob = m_patient.DOB.IsValidDate();
             if (m_patient.isChangedOnHandheld()) {
-                execute(dob ? QStringLiteral("OMBRIX_UpdatePatientWDOB")
-                            : QStringLiteral("OMBRIX_UpdatePatient"));
+                execute(dob ? cmd::OMBRIX_UpdatePatientWDOB : cmd::OMBRIX_UpdatePatient);
                 return;
             }
             if (mode == MatchMode::ById)
                 return;
             writeBack();
-            execute(dob ? QStringLiteral("UpdatePatientWDOB") : QStringLiteral("UpdatePatient"));
+            execute(dob ? cmd::UpdatePatientWDOB : cmd::UpdatePatient);
         });
     }
 
@@ -174,8 +175,8 @@ private:
     void sendingCheck(const MatchedPatient& row) {
         if (!row.addToPalm)
             return;
-        m_ctx.de.execute(QStringLiteral("UpdatePatientAddToPalmFld"), {row.patientId});
-        m_ctx.de.execute(QStringLiteral("UpdateVisitAddToPalmFldWPatientID"), {row.patientId});
+        m_ctx.de.execute(cmd::UpdatePatientAddToPalmFld, {row.patientId});
+        m_ctx.de.execute(cmd::UpdateVisitAddToPalmFldWPatientID, {row.patientId});
         m_ctx.system.putLogText(patientWithdrawalLine(m_patient.FirstName, m_patient.LastName),
                                 palm::activity::Warning, true, 0);
     }
@@ -184,8 +185,7 @@ private:
     // another row may share.
     void addPatientToPC() {
         runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_AddPatientToPC"), [&] {
-            execute(m_patient.DOB.IsValidDate() ? QStringLiteral("InsertPatientWithDOB")
-                                                : QStringLiteral("InsertPatient"));
+            execute(m_patient.DOB.IsValidDate() ? cmd::InsertPatientWithDOB : cmd::InsertPatient);
             const qint64 newId = m_ctx.de.identity();
             if (newId < 1)
                 throw BrevoroError(errnum::kProviderUnspecified,
@@ -194,8 +194,8 @@ private:
             origin::remember(m_ctx, origin::Patients, m_patient.RecUniqueID, newId);
             m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, newId});
             m_patient.PatientID = newId;
-            m_ctx.de.execute(QStringLiteral("SetPatientType"), {OmbrixPatientType, newId});
-            m_ctx.de.execute(QStringLiteral("ActivatePatient"), {QString::number(newId)});
+            m_ctx.de.execute(cmd::SetPatientType, {OmbrixPatientType, newId});
+            m_ctx.de.execute(cmd::ActivatePatient, {QString::number(newId)});
             writeBack();
         });
     }
@@ -216,8 +216,7 @@ void OMBRIX_SyncPatient(MergeContext& ctx, palm::PalmRecord& record) {
         logMergeError(ctx.system, Module, QStringLiteral("OMBRIX_SyncPatient"));
         ctx.globals.noSyncError = false;
     }
-    for (const QString& name :
-         {QStringLiteral("LookupPatientWID"), QStringLiteral("LookupPatientWAccountID")})
+    for (const QString& name : {cmd::LookupPatientWID, cmd::LookupPatientWAccountID})
         ctx.de.recordSet(name).close();
 }
 

@@ -1,5 +1,7 @@
 #include "conduit/merge/OmbrixVisitMerge.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "common/Error.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/MergeCommandValues.h"
@@ -52,7 +54,7 @@ private:
     }
 
     std::optional<qint64> firstVisitOfPatient() {
-        RecordSet& rows = m_ctx.de.open(QStringLiteral("LookupVisitWPtID"), {m_visit.PatientID});
+        RecordSet& rows = m_ctx.de.open(cmd::LookupVisitWPtID, {m_visit.PatientID});
         std::optional<qint64> found;
         if (!rows.eof())
             found = rows.field(QStringLiteral("Visit_ID")).toLongLong();
@@ -82,7 +84,7 @@ private:
                                    QStringLiteral("brevoro_conduit"));
             m_ctx.state.VisitIDPairs.push_back({m_visit.VisitID, newId});
             m_visit.VisitID = newId;
-            m_ctx.de.execute(QStringLiteral("ActivateVisit"), {QString::number(newId)});
+            m_ctx.de.execute(cmd::ActivateVisit, {QString::number(newId)});
             m_record.data = storeBuiltRecord(m_ctx.visits, m_visit, m_visit.CreateVisitDBRecord());
         });
     }
@@ -104,7 +106,7 @@ MergeOutcome OMBRIX_SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
         logMergeError(ctx.system, Module, QStringLiteral("OMBRIX_SyncVisit"));
         ctx.globals.noSyncError = false;
     }
-    for (const QString& name : {QStringLiteral("LookupVisitWPtID"), QStringLiteral("LookupVisitWID")})
+    for (const QString& name : {cmd::LookupVisitWPtID, cmd::LookupVisitWID})
         ctx.de.recordSet(name).close();
     return outcome;
 }

@@ -1,5 +1,7 @@
 #include "conduit/merge/PatientMerge.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/data/DE1.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
@@ -15,9 +17,9 @@ namespace brevoro::conduit {
 namespace {
 const QString Module = QStringLiteral("Brevoro_Patient_Fncts");
 
-const QString ById = QStringLiteral("LookupPatientWID");
-const QString ByAccount = QStringLiteral("LookupPatientWAccountID");
-const QString ByNames = QStringLiteral("LookupPatientWFNLN");
+const QString ById = cmd::LookupPatientWID;
+const QString ByAccount = cmd::LookupPatientWAccountID;
+const QString ByNames = cmd::LookupPatientWFNLN;
 
 RecordSet& runLookup(DE1& de, PatientLookup lookup, const PtPatient& patient) {
     switch (lookup) {
@@ -84,7 +86,7 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
                                                                            ctx.userInfo.hotSyncUserName())));
         const qint64 patientId = ctx.de.identity();
         origin::remember(ctx, origin::Patients, patient.RecUniqueID, patientId);
-        ctx.de.execute(QStringLiteral("SetPatientType"), {qint64(0), patientId});
+        ctx.de.execute(cmd::SetPatientType, {qint64(0), patientId});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
         patient.PatientID = patientId;
         storePatient(ctx, record);
@@ -103,8 +105,8 @@ void withdrawPendingSend(MergeContext& ctx, const RecordSet& row) {
     if (pending.isNull() || !pending.toBool())
         return;
     const PtPatient& patient = ctx.state.Patient;
-    ctx.de.execute(QStringLiteral("UpdatePatientAddToPalmFld"), {patient.PatientID});
-    ctx.de.execute(QStringLiteral("UpdateVisitAddToPalmFldWPatientID"), {patient.PatientID});
+    ctx.de.execute(cmd::UpdatePatientAddToPalmFld, {patient.PatientID});
+    ctx.de.execute(cmd::UpdateVisitAddToPalmFldWPatientID, {patient.PatientID});
     ctx.system.putLogText(patientWithdrawalLine(patient.FirstName, patient.LastName), palm::activity::Warning,
                           true, 0);
 }

@@ -1,5 +1,7 @@
 #include "conduit/merge/PatientMergeRules.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/sync/Globals.h"
 
 namespace brevoro::conduit {
@@ -47,12 +49,11 @@ QHash<QString, QVariant> patientColumnValues(const PtPatient& patient, const QDa
 }
 
 QString patientInsertCommand(const PtPatient& patient) {
-    return patient.DOB.IsValidDate() ? QStringLiteral("InsertPatientWithDOB")
-                                     : QStringLiteral("InsertPatient");
+    return patient.DOB.IsValidDate() ? cmd::InsertPatientWithDOB : cmd::InsertPatient;
 }
 
 QString patientUpdateCommand(const PtPatient& patient) {
-    return patient.DOB.IsValidDate() ? QStringLiteral("UpdatePatientWDOB") : QStringLiteral("UpdatePatient");
+    return patient.DOB.IsValidDate() ? cmd::UpdatePatientWDOB : cmd::UpdatePatient;
 }
 
 QString patientWithdrawalLine(const QString& firstName, const QString& lastName) {

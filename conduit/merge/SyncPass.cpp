@@ -1,5 +1,7 @@
 #include "conduit/merge/SyncPass.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/data/DE1.h"
 #include "conduit/merge/ChargeMerge.h"
 #include "conduit/merge/CptFavourites.h"
@@ -205,8 +207,7 @@ void SyncPass::mergePatients() {
                   if (failed)
                       return MergeOutcome::Failed;
                   // A patient of the second application seen on the handheld is active again.
-                  m_de.execute(QStringLiteral("ActivatePatient"),
-                               {QString::number(m_state.Patient.PatientID)});
+                  m_de.execute(cmd::ActivatePatient, {QString::number(m_state.Patient.PatientID)});
                   return MergeOutcome::Merged;
               },
               {});
@@ -234,8 +235,7 @@ void SyncPass::mergeCharges() {
 void SyncPass::updateChargingPhysicians() {
     m_batch->begin();
     for (const qint64 patientId : m_state.ChargedPatientIDs)
-        m_de.execute(QStringLiteral("UpdateChargingPhysician"),
-                     {m_system.getCurrentUser().currentUserName(), patientId});
+        m_de.execute(cmd::UpdateChargingPhysician, {m_system.getCurrentUser().currentUserName(), patientId});
 }
 
 void SyncPass::logHeldRecords() {

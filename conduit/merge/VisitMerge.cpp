@@ -1,5 +1,7 @@
 #include "conduit/merge/VisitMerge.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/data/DE1.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
@@ -101,7 +103,7 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record) {
 // Whether the patient is one of the second application's. A patient Patient_T does not hold fails
 // here: the visit has nowhere to go.
 bool isOmbrixVisit(DE1& de, qint64 patientId) {
-    RecordSet& type = de.open(QStringLiteral("IsOmbrixVisit"), {patientId});
+    RecordSet& type = de.open(cmd::IsOmbrixVisit, {patientId});
     const QVariant patientType = type.field(QStringLiteral("Patient_Type_ID"));
     type.close();
     return !patientType.isNull() && patientType.toLongLong() == OmbrixPatientType;
@@ -111,7 +113,7 @@ bool isOmbrixVisit(DE1& de, qint64 patientId) {
 bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     PtVisit& visit = ctx.state.Visit;
     if (visit.VisitID > 0) {
-        RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {visit.VisitID});
+        RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {visit.VisitID});
         if (!row.eof()) {
             const bool updated = UpdateVisit(ctx, record, row);
             row.close();
@@ -122,7 +124,7 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     // A record that an earlier HotSync inserted, sent again because the handheld never learnt its row's
     // identifier, is that row.
     if (const auto rowId = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID)) {
-        RecordSet& row = ctx.de.open(QStringLiteral("LookupVisitWID"), {*rowId});
+        RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {*rowId});
         if (!row.eof()) {
             ctx.state.VisitIDPairs.push_back({visit.VisitID, *rowId});
             visit.VisitID = *rowId;
@@ -184,8 +186,8 @@ MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("SyncVisit"));
         ctx.globals.noSyncError = false;
-        closeQuietly(ctx.de, QStringLiteral("LookupVisitWID"));
-        closeQuietly(ctx.de, QStringLiteral("IsOmbrixVisit"));
+        closeQuietly(ctx.de, cmd::LookupVisitWID);
+        closeQuietly(ctx.de, cmd::IsOmbrixVisit);
         return MergeOutcome::Failed;
     }
 }

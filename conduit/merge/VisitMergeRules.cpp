@@ -1,15 +1,17 @@
 #include "conduit/merge/VisitMergeRules.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 namespace brevoro::conduit {
 
 VisitCommandVariant visitCommandVariant(bool doaPresent, bool dischargePresent) {
     if (doaPresent && dischargePresent)
-        return {QStringLiteral("UpdateVisitWDOAWDischarge"), QStringLiteral("InsertVisitWDOAWDischarge")};
+        return {cmd::UpdateVisitWDOAWDischarge, cmd::InsertVisitWDOAWDischarge};
     if (!doaPresent && !dischargePresent)
-        return {QStringLiteral("UpdateVisitWNoDates"), QStringLiteral("InsertVisitWNoDates")};
+        return {cmd::UpdateVisitWNoDates, cmd::InsertVisitWNoDates};
     if (doaPresent)
-        return {QStringLiteral("UpdateVisitWDOA"), QStringLiteral("InsertVisitWDOA")};
-    return {QStringLiteral("UpdateVisitWDischarge"), QStringLiteral("InsertVisitWDischarge")};
+        return {cmd::UpdateVisitWDOA, cmd::InsertVisitWDOA};
+    return {cmd::UpdateVisitWDischarge, cmd::InsertVisitWDischarge};
 }
 
 VisitCommandVariant visitCommandVariant(const PtVisit& visit) {

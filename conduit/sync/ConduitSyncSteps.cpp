@@ -1,5 +1,7 @@
 #include "conduit/sync/ConduitSyncSteps.h"
 
+#include "conduit/data/DE1CommandNames.h"
+
 #include "conduit/data/DE1.h"
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
@@ -57,7 +59,7 @@ void ConduitSyncSteps::parsePalmPreferences(const QByteArray& block) {
 }
 
 bool ConduitSyncSteps::lookupChargingPhysician(const QString& name) {
-    return !de().open(QStringLiteral("LookupChargingPhysician"), {name}).eof();
+    return !de().open(cmd::LookupChargingPhysician, {name}).eof();
 }
 
 void ConduitSyncSteps::closeLookupChargingPhysician() {
@@ -66,7 +68,7 @@ void ConduitSyncSteps::closeLookupChargingPhysician() {
 }
 
 void ConduitSyncSteps::insertChargingPhysician(const QString& name) {
-    de().execute(QStringLiteral("InsertChargingPhysician"), {name});
+    de().execute(cmd::InsertChargingPhysician, {name});
 }
 
 bool ConduitSyncSteps::isConnectionOpen() {
@@ -74,7 +76,7 @@ bool ConduitSyncSteps::isConnectionOpen() {
 }
 
 void ConduitSyncSteps::setSyncNotifyBitForPC() {
-    de().execute(QStringLiteral("SetSyncNotifyBitForPC"));
+    de().execute(cmd::SetSyncNotifyBitForPC);
 }
 
 void ConduitSyncSteps::closeConnection() {
