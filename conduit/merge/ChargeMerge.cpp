@@ -18,6 +18,7 @@ void closeQuietly(DE1& de, const QString& name) {
     try {
         de.recordSet(name).close();
     } catch (...) {
+        // Closing a lookup that was never opened, or is closed already, leaves nothing to undo.
     }
 }
 

@@ -141,6 +141,7 @@ void CSync::endRun() {
                     logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("Synchornize"), error),
                     palm::activity::Warning, true, 0);
             } catch (...) {
+                // With no log to write to there is nobody left to tell; the remaining end steps still run.
             }
         }
     };
