@@ -154,7 +154,8 @@ QList<NamedCommand> visitCommands() {
 QList<NamedCommand> chargeCommands() {
     return {
         // The four ICD look-ups repeat their column names; they are named with their alias so that a
-        // caller can tell them apart.
+        // caller can tell them apart. A charge whose code row is missing stays listed, its code Null,
+        // so that it can still be seen and deleted.
         editableQuery(
             cmd::QueryChargeList, "Charge_T",
             "SELECT c.*, t1.ICD_Number_NV AS \"t1.ICD_Number_NV\", t1.ICD_Desc_NV AS \"t1.ICD_Desc_NV\", "
@@ -162,10 +163,11 @@ QList<NamedCommand> chargeCommands() {
             "t3.ICD_Number_NV AS \"t3.ICD_Number_NV\", t3.ICD_Desc_NV AS \"t3.ICD_Desc_NV\", "
             "t4.ICD_Number_NV AS \"t4.ICD_Number_NV\", t4.ICD_Desc_NV AS \"t4.ICD_Desc_NV\", "
             "t5.CPT_Number_NV, t5.CPT_Desc_NV, t6.Modifier_Number_NV, t6.Modifier_Desc_NV "
-            "FROM Charge_T AS c, lkICD_T AS t1, lkICD_T AS t2, lkICD_T AS t3, lkICD_T AS t4, "
-            "lkCPT_T AS t5, lkModifier_T AS t6 WHERE c.Visit_ID = ? AND c.ICD1_ID = t1.ICD_ID AND "
-            "c.ICD2_ID = t2.ICD_ID AND c.ICD3_ID = t3.ICD_ID AND c.ICD4_ID = t4.ICD_ID AND "
-            "c.CPT_ID = t5.CPT_ID AND c.Modifier_ID = t6.Modifier_ID ORDER BY c.Procedure_Date_SD DESC",
+            "FROM Charge_T AS c LEFT JOIN lkICD_T AS t1 ON c.ICD1_ID = t1.ICD_ID "
+            "LEFT JOIN lkICD_T AS t2 ON c.ICD2_ID = t2.ICD_ID LEFT JOIN lkICD_T AS t3 ON c.ICD3_ID = t3.ICD_ID "
+            "LEFT JOIN lkICD_T AS t4 ON c.ICD4_ID = t4.ICD_ID LEFT JOIN lkCPT_T AS t5 ON c.CPT_ID = t5.CPT_ID "
+            "LEFT JOIN lkModifier_T AS t6 ON c.Modifier_ID = t6.Modifier_ID "
+            "WHERE c.Visit_ID = ? ORDER BY c.Procedure_Date_SD DESC",
             {idAsText("?")}),
         statement(
             cmd::InsertCharge,

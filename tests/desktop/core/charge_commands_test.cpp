@@ -28,24 +28,27 @@ struct ChargeEnv : CommandEnv {
               "(72, 7, 2, 9999, 2, 1, '2005-03-09', 'Dr Orphan')") {}
 };
 
-TEST(ChargeList, JoinsEveryCodeAndDropsAChargeWhoseCodeRowIsMissing) {
+TEST(ChargeList, JoinsEveryCodeAndKeepsAChargeWhoseCodeRowIsMissing) {
     ChargeEnv env;
     // The visit identifier comes as decimal text.
     brevoro::ResultSet& list = env.de.run("QueryChargeList", {"7"});
-    ASSERT_EQ(list.recordCount(), 2);
-    EXPECT_EQ(list.value(0, "Charge_ID").toLongLong(), 71); // latest procedure date first
-    EXPECT_EQ(list.value(1, "Charge_ID").toLongLong(), 70);
+    ASSERT_EQ(list.recordCount(), 3);
+    EXPECT_EQ(list.value(0, "Charge_ID").toLongLong(), 72); // latest procedure date first
+    EXPECT_EQ(list.value(1, "Charge_ID").toLongLong(), 71);
+    EXPECT_EQ(list.value(2, "Charge_ID").toLongLong(), 70);
     const QString icd2 = env.db.scalar("SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID = 2");
     const QString icd3 = env.db.scalar("SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID = 3");
-    EXPECT_EQ(list.value(0, "t1.ICD_Number_NV").toString(), icd2);
-    EXPECT_EQ(list.value(0, "t2.ICD_Number_NV").toString(), icd3);
-    EXPECT_EQ(list.value(0, "t3.ICD_Number_NV").toString(), ""); // the blank row
-    EXPECT_EQ(list.value(0, "CPT_Number_NV").toString(),
+    EXPECT_EQ(list.value(1, "t1.ICD_Number_NV").toString(), icd2);
+    EXPECT_EQ(list.value(1, "t2.ICD_Number_NV").toString(), icd3);
+    EXPECT_EQ(list.value(1, "t3.ICD_Number_NV").toString(), ""); // the blank row
+    EXPECT_EQ(list.value(1, "CPT_Number_NV").toString(),
               env.db.scalar("SELECT CPT_Number_NV FROM lkCPT_T WHERE CPT_ID = 3"));
     EXPECT_NE(list.fieldIndex("Modifier_Desc_NV"), -1);
-    EXPECT_EQ(list.value(0, "Procedure_Date_SD").toDate(), QDate(2005, 3, 5));
+    EXPECT_EQ(list.value(1, "Procedure_Date_SD").toDate(), QDate(2005, 3, 5));
+    // The charge whose modifier row is missing shows its modifier as unknown (Null).
+    EXPECT_EQ(list.value(0, "Modifier_ID").toLongLong(), 9999);
+    EXPECT_TRUE(list.value(0, "Modifier_Number_NV").isNull());
 
-    // NumCharges counts the charge the list leaves out.
     EXPECT_EQ(env.de.run("NumCharges", {7}).recordCount(), 3);
 }
 
