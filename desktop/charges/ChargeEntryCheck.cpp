@@ -7,7 +7,22 @@ namespace brevoro::charges {
 
 namespace {
 constexpr qint32 kTypeMismatch = 13;
+
+BrevoroError typeMismatch() {
+    return BrevoroError(kTypeMismatch, QStringLiteral("Type mismatch"));
 }
+
+// The identifier of a chosen code; nullopt for an empty choice.
+std::optional<qint64> idOf(const CodeChoice& choice) {
+    if (choice.text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = choice.id.isNull() ? 0 : choice.id.toLongLong(&ok);
+    if (!ok)
+        throw typeMismatch();
+    return id;
+}
+} // namespace
 
 ChargeCheck checkChargeEntry(const ChargeEntry& entry) {
     ChargeCheck check;
@@ -19,18 +34,23 @@ ChargeCheck checkChargeEntry(const ChargeEntry& entry) {
         check.refusal = kChargingPhysicianRequired;
         return check;
     }
-    if (!entry.cptId) {
+    const std::optional<qint64> cpt = idOf(entry.cpt);
+    const std::optional<qint64> modifier = idOf(entry.modifier);
+    std::array<std::optional<qint64>, kIcdSlots> icd;
+    for (int slot = 0; slot < kIcdSlots; ++slot)
+        icd[slot] = idOf(entry.icd[slot]);
+    if (!cpt) {
         check.refusal = kCptCodeRequired;
         return check;
     }
     const std::optional<QDate> date = datetext::parseShortDate(entry.procedureDateText);
     if (!date)
-        throw BrevoroError(kTypeMismatch, QStringLiteral("Type mismatch"));
+        throw typeMismatch();
     check.values.procedureDate = *date;
     check.values.chargingPhysician = entry.chargingPhysician;
-    check.values.cptId = *entry.cptId;
-    check.values.modifierId = entry.modifierId.value_or(kBlankCodeId);
-    check.values.icdIds = packIcdSlots(entry.icdIds);
+    check.values.cptId = *cpt;
+    check.values.modifierId = modifier.value_or(kBlankCodeId);
+    check.values.icdIds = packIcdSlots(icd);
     return check;
 }
 

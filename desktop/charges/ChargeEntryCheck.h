@@ -17,13 +17,20 @@ inline const QString kChargingPhysicianRequired =
 inline const QString kCptCodeRequired = QStringLiteral(
     "A CPT code is needed to add a charge.  Select a CPT code from the list in order to save.");
 
-// What the entry row holds when Save is pressed. A code is nullopt when its combo is empty.
+// One code pick list when Save is pressed: its text and the identifier of the code that the text
+// shows (Null when no listed code has that text). An empty text is no code.
+struct CodeChoice {
+    QString text;
+    QVariant id;
+};
+
+// What the entry row holds when Save is pressed.
 struct ChargeEntry {
     QString procedureDateText;
     QString chargingPhysician;
-    std::optional<qint64> cptId;
-    std::optional<qint64> modifierId;
-    std::array<std::optional<qint64>, kIcdSlots> icdIds;
+    CodeChoice cpt;
+    CodeChoice modifier;
+    std::array<CodeChoice, kIcdSlots> icd;
 };
 
 // The values a save writes.
@@ -41,8 +48,9 @@ struct ChargeCheck {
     ChargeValues values;
 };
 
-// The checks in the order the user meets them: procedure date, charging physician, CPT code. A
-// procedure date that is no date throws BrevoroError (type mismatch); the save reports it as a failure.
+// The checks in the order the user meets them: procedure date, charging physician, CPT code. A code
+// text that names no listed code, or a procedure date that is no date, throws BrevoroError (type
+// mismatch); the save reports it as a failure.
 ChargeCheck checkChargeEntry(const ChargeEntry& entry);
 
 } // namespace brevoro::charges

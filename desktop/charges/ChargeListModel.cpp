@@ -4,6 +4,8 @@
 #include "desktop/core/ResultSet.h"
 #include "desktop/core/deBrevoroPCValues.h"
 
+#include <QFont>
+
 namespace brevoro::charges {
 
 namespace chargefield {
@@ -118,12 +120,6 @@ void ChargeListModel::setIcdDescWidth(int twips) {
         emit dataChanged(index(0, m_boundColumns + 1), index(int(m_rows.size()) - 1, m_boundColumns + 1));
 }
 
-void ChargeListModel::setCaptions(const QHash<QString, QString>& captions) {
-    m_captions = captions;
-    if (!m_keys.isEmpty())
-        emit headerDataChanged(Qt::Horizontal, 0, int(m_keys.size()) - 1);
-}
-
 void ChargeListModel::computeIcdCells() {
     m_icdCells.clear();
     m_icdCells.reserve(m_rows.size());
@@ -170,9 +166,16 @@ QVariant ChargeListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ChargeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_keys.size() || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_keys.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return m_captions.value(m_keys[section]);
+    if (role == Qt::DisplayRole)
+        return m_keys[section];
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setPointSize(section >= m_boundColumns ? 11 : 9);
+        return font;
+    }
+    return {};
 }
 
 Qt::ItemFlags ChargeListModel::flags(const QModelIndex& index) const {

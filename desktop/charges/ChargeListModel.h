@@ -3,7 +3,6 @@
 #include "desktop/charges/ChargeIcdSlots.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -34,6 +33,8 @@ inline const QString kUnknownCode = QStringLiteral("(unknown)");
 // rows (so a result set closed under the window, as a HotSync notice does, takes nothing off the screen)
 // with the two computed ICD columns after the list's own. A code whose row is missing from its code
 // table shows as "(unknown)". Charges are changed through the window's commands, never in the grid.
+// The header of a column is its key (the grid layout gives the captions); the two computed columns
+// have a larger header font.
 class ChargeListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -60,8 +61,6 @@ public:
     // The width the descriptions of the computed column are cut to; recomputes the cells.
     void setIcdDescWidth(int twips);
     int icdDescWidth() const { return m_descWidth; }
-    // Header captions by column key (the grid layout's); keys without one show no caption.
-    void setCaptions(const QHash<QString, QString>& captions);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -78,7 +77,6 @@ private:
     QVector<QVariantList> m_rows;
     QVector<IcdCodesCells> m_icdCells;
     int m_descWidth = 2800;
-    QHash<QString, QString> m_captions;
 };
 
 } // namespace brevoro::charges

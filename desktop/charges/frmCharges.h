@@ -1,41 +1,166 @@
 #pragma once
 
-#include "desktop/core/CommandNames.h"
 #include "desktop/core/DataControl.h"
-#include "desktop/core/PendingWindow.h"
-#include "desktop/core/SyncRefresh.h"
-#include "desktop/core/deBrevoroPC.h"
+
+#include <QDialog>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
 
 namespace brevoro {
 
-// The charge window of one visit. Not part of this version yet: ShowForm tells the user so and returns
-// with nothing changed.
-class frmCharges : public PendingWindow {
+class DateEdit;
+class GridHeaderLayout;
+class MultiColumnCombo;
+class RecordNavigator;
+class ResultSet;
+
+namespace charges {
+class ChargeListModel;
+struct ChargeEntry;
+} // namespace charges
+
+// The charge window: the charges of one visit in a grid, one charge at a time below it, the visits of
+// the same patient stepped through with the visit navigator, and charges added, edited, deleted and
+// printed. Opened by the details window's charge button; a HotSync refreshes it through
+// ChargesRefreshData.
+class frmCharges : public QDialog {
+    Q_OBJECT
 public:
-    frmCharges() : PendingWindow(QStringLiteral("frmCharges"), QStringLiteral("Charges")) {
-        onSyncRefresh(this, adodcChargeList, [this] {
-            deBrevoroPC::instance().close(cmd::QueryChargeList);
-            ChargesRefreshData(m_intVisitID);
-        });
-    }
+    frmCharges();
+    ~frmCharges() override;
+
+    enum EditMode { ViewMode = 0, AddMode = 2, EditChargeMode = 4 };
+
+    // Loads the visits of the patient and the charges of the visit, then shows the window modally over
+    // its owner; returns when the window hides itself.
+    void ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedVisitID,
+                  qint64 p_intSelectedPatientID);
+    // ShowForm's steps before the modal show.
+    void load(int p_intRole, qint64 p_intSelectedVisitID, qint64 p_intSelectedPatientID);
+
+    // Reads the charge list of m_intVisitID again and shows it. While a charge is being added or edited
+    // the grid follows the new list but the entry row and its mode are kept, so a HotSync never takes
+    // away what is being typed. p_intChargeID names the caller's charge in an error's source only.
+    void ChargesRefreshData(qint64 p_intChargeID);
 
     bool RefreshNeeded = false;
-    // The visit whose charges the window shows.
     qint64 m_intVisitID = 0;
-    // Holds the result set of QueryChargeList while the window is open.
+    // Holds the charge list (QueryChargeList) while the window shows it.
     DataControl adodcChargeList{QStringLiteral("adodcChargeList"), this};
 
-    void ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedVisitID,
-                  qint64 p_intSelectedPatientID) {
-        Q_UNUSED(p_intRole);
-        Q_UNUSED(p_intSelectedPatientID);
-        m_intVisitID = p_intSelectedVisitID;
-        RefreshNeeded = false;
-        announceUnavailable(p_frmOwner);
-    }
+    int editMode() const { return m_intEditMode; }
+    const charges::ChargeListModel& chargeList() const { return *m_charges; }
+    // The row of the charge list the window shows; -1 when the list is empty.
+    int currentChargeRow() const { return m_currentRow; }
+    // After a code table editor closed: reruns its list command and binds the pick lists that show it
+    // again (all four ICD-9 lists for ICD9List); the entry row and the mode stay as they are.
+    void reloadCodeList(const QString& listCommand);
 
-    // Re-reads the charge list of m_intVisitID; the stand-in never holds one.
-    void ChargesRefreshData(qint64 p_intChargeID) { Q_UNUSED(p_intChargeID); }
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // One code pick list with its description box and edit button.
+    struct CodeRow {
+        MultiColumnCombo* combo = nullptr;
+        QPlainTextEdit* description = nullptr;
+        QToolButton* editButton = nullptr;
+        QLabel* caption = nullptr;
+        QLabel* display = nullptr;
+        QString listCommand;
+        QString descCommand;
+        QString numberField; // the charge list's field the combo shows
+        QString descField;
+        QString idField;
+        // The code the charge held when Edit started: kept unless the user changes the combo's text.
+        std::optional<std::pair<qint64, QString>> stored;
+    };
+
+    void buildWindow();
+    void buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, const QString& comboName,
+                      const QString& descName, const QString& buttonName, const QString& tooltip, int top);
+    void setUpCodeCombo(CodeRow& row, const QString& numberCaption, const QString& descCaption);
+    void setUpPhysicianCombos();
+    // Binds every pick list to its shared list (running a list command that has not run yet).
+    void bindPickLists();
+    QPushButton* addButton(const QString& name, const QString& caption, int left, int top, int width,
+                           int height);
+    QLabel* fieldCaption(int index, const QString& text, int top);
+    QLabel* displayLabel(int index, int top);
+
+    void RebindCharge();
+    void UpdateVisitCaption();
+    void showChargeRow(int row);
+    void SetChargeEditStatus(int mode);
+    void makeDefault(QPushButton* button);
+
+    // Handlers.
+    void adodcVisit_MoveComplete(int reason);
+    void chargeRowActivated(int row);
+    void cmdAddCharge_Click();
+    void cmdEditCharge_Click();
+    void cmdCancelCharge_Click();
+    void cmdDeleteCharge_Click();
+    void cmdSaveCharge_Click();
+    void cmdProcedureDate_Click();
+    void cmdClose_Click();
+    void cmdPrint_Click();
+    void codeRowPicked(CodeRow& row);
+    void chargingPhysicianPicked(int listRow);
+    void editCodeList(const QString& handler, const QString& editor);
+
+    void saveCharge();
+    charges::ChargeEntry readEntry() const;
+    // Runs a handler body; an error leaving it gets the window's module and the handler's name and is
+    // shown to the user.
+    template <typename Body> void handle(const QString& name, Body&& body);
+
+    qint64 m_lngPatientID = 0;
+    int m_intRole = 0;
+    bool m_blnRebinding = false;
+    int m_intEditMode = ViewMode;
+    int m_currentRow = -1;
+    // The charge being edited (Edit keeps it, so a refresh of the list cannot change which one is saved).
+    std::optional<qint64> m_editChargeId;
+    std::optional<int> m_rowAfterRefresh;
+
+    charges::ChargeListModel* m_charges = nullptr;
+    GridHeaderLayout* m_gridLayout = nullptr;
+
+    QTableView* ssugChargeList = nullptr;
+    QFrame* Shape5 = nullptr;
+    QLabel* Label3 = nullptr;
+    RecordNavigator* adodcVisit = nullptr;
+    QPushButton* cmdAddCharge = nullptr;
+    QPushButton* cmdEditCharge = nullptr;
+    QPushButton* cmdDeleteCharge = nullptr;
+    QPushButton* cmdSaveCharge = nullptr;
+    QPushButton* cmdCancelCharge = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdClose = nullptr;
+    DateEdit* pvProcedureDate = nullptr;
+    QPushButton* cmdProcedureDate = nullptr;
+    MultiColumnCombo* ssoledbcboCharging_Physician_Name_NV = nullptr;
+    MultiColumnCombo* ssoledbcboAttending_Physician_Name_NV = nullptr;
+    QToolButton* cmdAttendingEdit = nullptr;
+    QComboBox* cmbResponsibility = nullptr;
+    std::array<QLabel*, 10> Label2{};
+    std::array<QLabel*, 10> lblFieldLabel{};
+    QFrame* Line1 = nullptr;
+
+    CodeRow m_cpt;
+    CodeRow m_modifier;
+    std::array<CodeRow, 4> m_icd;
 };
 
 } // namespace brevoro

@@ -15,7 +15,7 @@ ChargeEntry complete() {
     ChargeEntry entry;
     entry.procedureDateText = QStringLiteral("03/14/2005");
     entry.chargingPhysician = QStringLiteral("Dr Demo");
-    entry.cptId = 40;
+    entry.cpt = {QStringLiteral("99223"), 40};
     return entry;
 }
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](ChargeEntry& e) {
                                   e.procedureDateText.clear();
                                   e.chargingPhysician.clear();
-                                  e.cptId.reset();
+                                  e.cpt = {};
                               },
                               &kProcedureDateRequired},
                     CheckCase{"NoPhysician", [](ChargeEntry& e) { e.chargingPhysician.clear(); },
@@ -54,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"NoPhysicianNoCpt",
                               [](ChargeEntry& e) {
                                   e.chargingPhysician.clear();
-                                  e.cptId.reset();
+                                  e.cpt = {};
                               },
                               &kChargingPhysicianRequired},
-                    CheckCase{"NoCpt", [](ChargeEntry& e) { e.cptId.reset(); }, &kCptCodeRequired},
+                    CheckCase{"NoCpt", [](ChargeEntry& e) { e.cpt = {}; }, &kCptCodeRequired},
                     // An unreadable date is no refusal: the save reports it as a failure (below).
                     CheckCase{"NoCptAndABadDate",
                               [](ChargeEntry& e) {
-                                  e.cptId.reset();
+                                  e.cpt = {};
                                   e.procedureDateText = QStringLiteral("31/31/2005");
                               },
                               &kCptCodeRequired}),
@@ -78,7 +78,7 @@ TEST(SaveChecks, TheTextsAreTheSystemsOwn) {
 
 TEST(SaveChecks, AnAcceptedEntryGivesTheValuesToWrite) {
     ChargeEntry entry = complete();
-    entry.icdIds = {std::nullopt, 31, std::nullopt, 33};
+    entry.icd = {CodeChoice{}, CodeChoice{"486", 31}, CodeChoice{}, CodeChoice{"786.05", 33}};
     const ChargeCheck check = checkChargeEntry(entry);
     ASSERT_FALSE(check.refusal);
     EXPECT_EQ(check.values.procedureDate, QDate(2005, 3, 14));
@@ -86,6 +86,14 @@ TEST(SaveChecks, AnAcceptedEntryGivesTheValuesToWrite) {
     EXPECT_EQ(check.values.cptId, 40);
     EXPECT_EQ(check.values.modifierId, kBlankCodeId); // no modifier: the blank row
     EXPECT_EQ(check.values.icdIds, (std::array<qint64, 4>{31, 33, 1, 1}));
+}
+
+TEST(SaveChecks, ACodeTextThatNamesNoListedCodeFailsTheSaveAfterTheFirstTwoChecks) {
+    ChargeEntry entry = complete();
+    entry.icd[0] = {QStringLiteral("12"), QVariant()};
+    EXPECT_THROW(checkChargeEntry(entry), BrevoroError);
+    entry.chargingPhysician.clear();
+    EXPECT_EQ(checkChargeEntry(entry).refusal, kChargingPhysicianRequired);
 }
 
 TEST(SaveChecks, AProcedureDateThatIsNoDateFailsTheSave) {

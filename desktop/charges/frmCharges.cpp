@@ -1,0 +1,499 @@
+#include "desktop/charges/frmCharges.h"
+
+#include "common/ColumnNames.h"
+#include "desktop/charges/ChargeGridLayout.h"
+#include "desktop/charges/ChargeListModel.h"
+#include "desktop/charges/ChargeWindowTexts.h"
+#include "desktop/core/CommandNames.h"
+#include "desktop/core/DateEdit.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/RecordNavigator.h"
+#include "desktop/core/SyncRefresh.h"
+#include "desktop/core/Twips.h"
+#include "desktop/core/UnhandledError.h"
+#include "desktop/core/deBrevoroPC.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace brevoro {
+
+using charges::kChargeWindowModule;
+
+namespace {
+
+int px(int twips) {
+    return twips::toPixels(twips);
+}
+
+QRect twipRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Colours as the window was designed (0x00BBGGRR): the band under the grid, the field captions and the
+// grid's header.
+const QColor kBandBlue(0x00, 0x00, 0xFF);
+const QColor kCaptionBlue(0x00, 0x00, 0xC0);
+const QColor kHeaderBlue(0x02, 0x02, 0xB6);
+
+// The pencil shown on every list edit button.
+QIcon pencilIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xC0, 0x90, 0x00), 3.5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(5, 11), QPointF(13, 3));
+    painter.setPen(QPen(QColor(0xE0, 0x70, 0x70), 3.5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(13, 3), QPointF(14.5, 1.5));
+    painter.setPen(QPen(Qt::black, 1.2));
+    painter.drawLine(QPointF(2, 14), QPointF(5, 11));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+template <typename Body> void frmCharges::handle(const QString& name, Body&& body) {
+    runEventHandler(this, [&] { passUp(kChargeWindowModule, name, body); });
+}
+
+frmCharges::frmCharges() : m_charges(new charges::ChargeListModel(this)) {
+    setObjectName(QStringLiteral("frmCharges"));
+    buildWindow();
+    // After a HotSync, while the window shows a charge list.
+    onSyncRefresh(this, adodcChargeList, [this] {
+        deBrevoroPC& de = deBrevoroPC::instance();
+        if (de.isOpen(cmd::QueryChargeList))
+            de.close(cmd::QueryChargeList);
+        ChargesRefreshData(m_intVisitID);
+    });
+}
+
+frmCharges::~frmCharges() = default;
+
+QPushButton* frmCharges::addButton(const QString& name, const QString& caption, int left, int top, int width,
+                                   int height) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(twipRect(left, top, width, height));
+    return button;
+}
+
+QLabel* frmCharges::fieldCaption(int index, const QString& text, int top) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("lblFieldLabel(%1)").arg(index));
+    label->setGeometry(twipRect(0, top + 30, 1800, 285));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kCaptionBlue);
+    label->setPalette(palette);
+    lblFieldLabel[index] = label;
+    return label;
+}
+
+QLabel* frmCharges::displayLabel(int index, int top) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label2(%1)").arg(index));
+    label->setGeometry(twipRect(1860, top + 30, index >= 2 && index <= 7 ? 1700 : 7900, 285));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    Label2[index] = label;
+    return label;
+}
+
+void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, const QString& comboName,
+                              const QString& descName, const QString& buttonName, const QString& tooltip,
+                              int top) {
+    row.caption = fieldCaption(captionIndex,
+                               displayIndex == 3   ? QStringLiteral("Modifier:")
+                               : displayIndex == 2 ? QStringLiteral("CPT Code:")
+                                                   : QStringLiteral("ICD9 Code:"),
+                               top);
+    row.combo = new MultiColumnCombo(comboName, this);
+    row.combo->setGeometry(twipRect(1860, top, 1335, 315));
+    row.editButton = new QToolButton(this);
+    row.editButton->setObjectName(buttonName);
+    row.editButton->setIcon(pencilIcon());
+    row.editButton->setToolTip(tooltip);
+    row.editButton->setAccessibleName(tooltip);
+    row.editButton->setGeometry(twipRect(3240, top, 255, displayIndex == 3 ? 315 : 300));
+    row.editButton->hide();
+    row.description = new QPlainTextEdit(this);
+    row.description->setObjectName(descName);
+    row.description->setReadOnly(true);
+    row.description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    row.description->setGeometry(twipRect(3600, top, 6225, 495));
+    row.display = displayLabel(displayIndex, top);
+}
+
+void frmCharges::buildWindow() {
+    setWindowTitle(QStringLiteral("Charges"));
+    setFixedSize(px(9972), px(8565));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    ssugChargeList = new QTableView(this);
+    ssugChargeList->setObjectName(QStringLiteral("ssugChargeList"));
+    ssugChargeList->setGeometry(twipRect(0, 0, 9975, 2535));
+    ssugChargeList->setModel(m_charges);
+    ssugChargeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ssugChargeList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ssugChargeList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ssugChargeList->setWordWrap(false);
+    QFont gridFont = ssugChargeList->font();
+    gridFont.setBold(true);
+    gridFont.setPointSize(8);
+    ssugChargeList->setFont(gridFont);
+    ssugChargeList->verticalHeader()->hide();
+    // Rows tall enough for the four lines of the ICD cells.
+    ssugChargeList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ssugChargeList->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).lineSpacing() * 4 + 6);
+    ssugChargeList->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 2px; }")
+            .arg(kHeaderBlue.name()));
+    ssugChargeList->horizontalHeader()->setHighlightSections(false);
+    m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
+                                        charges::defaultChargeGridBand(), this);
+    connect(ssugChargeList, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        handle(QStringLiteral("adodcChargeList_MoveComplete"), [&] { chargeRowActivated(index.row()); });
+    });
+
+    Shape5 = new QFrame(this);
+    Shape5->setObjectName(QStringLiteral("Shape5"));
+    Shape5->setGeometry(twipRect(0, 2520, 11175, 465));
+    Shape5->setStyleSheet(QStringLiteral("background-color: %1;").arg(kBandBlue.name()));
+    Label3 = new QLabel(QStringLiteral("Charge"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipRect(120, 2565, 900, 375));
+    Label3->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    adodcVisit = new RecordNavigator(QStringLiteral("adodcVisit"), this);
+    adodcVisit->setGeometry(twipRect(1080, 2580, 2640, 330));
+    adodcVisit->setAutoFillBackground(true);
+    connect(adodcVisit, &RecordNavigator::moveComplete, this, [this](RecordNavigator::MoveReason reason) {
+        handle(QStringLiteral("adodcVisit_MoveComplete"), [&] { adodcVisit_MoveComplete(int(reason)); });
+    });
+
+    cmdAddCharge = addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 5520, 2595, 720, 315);
+    cmdEditCharge = addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), 6360, 2595, 720, 315);
+    cmdDeleteCharge =
+        addButton(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), 7200, 2595, 720, 315);
+    cmdSaveCharge = addButton(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), 8040, 2595, 840, 315);
+    cmdCancelCharge =
+        addButton(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), 9000, 2595, 840, 315);
+    cmdSaveCharge->hide();
+    cmdCancelCharge->hide();
+    makeDefault(cmdEditCharge);
+
+    // Procedure date and charging physician.
+    fieldCaption(6, QStringLiteral("Procedure Date:"), 3000);
+    pvProcedureDate = new DateEdit(QStringLiteral("pvProcedureDate"), this);
+    pvProcedureDate->setGeometry(twipRect(1860, 3000, 1335, 315));
+    cmdProcedureDate =
+        addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), 3240, 3000, 375, 315);
+    displayLabel(0, 3000);
+    fieldCaption(4, QStringLiteral("Charging Physician:"), 3360);
+    ssoledbcboCharging_Physician_Name_NV =
+        new MultiColumnCombo(QStringLiteral("ssoledbcboCharging_Physician_Name_NV"), this);
+    ssoledbcboCharging_Physician_Name_NV->setGeometry(twipRect(1860, 3360, 3015, 315));
+    displayLabel(1, 3360);
+
+    // The attending and responsibility rows stay hidden for the window's life.
+    fieldCaption(9, QStringLiteral("Attending Physician:"), 3720)->hide();
+    ssoledbcboAttending_Physician_Name_NV =
+        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
+    ssoledbcboAttending_Physician_Name_NV->setGeometry(twipRect(1860, 3720, 3015, 315));
+    ssoledbcboAttending_Physician_Name_NV->hide();
+    cmdAttendingEdit = new QToolButton(this);
+    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
+    cmdAttendingEdit->setIcon(pencilIcon());
+    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
+    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
+    cmdAttendingEdit->setGeometry(twipRect(4920, 3720, 255, 300));
+    cmdAttendingEdit->hide();
+    displayLabel(8, 3720)->hide();
+    fieldCaption(8, QStringLiteral("Responsibility:"), 4080)->hide();
+    cmbResponsibility = new QComboBox(this);
+    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
+    cmbResponsibility->setEditable(true);
+    cmbResponsibility->setGeometry(twipRect(1860, 4080, 3015, 315));
+    cmbResponsibility->hide();
+    displayLabel(9, 4080)->hide();
+
+    // The code rows, in the places the hidden rows leave.
+    const QString cptTip = QStringLiteral("Edit CPT List");
+    const QString icdTip = QStringLiteral("Edit ICD9 List");
+    buildCodeRow(m_cpt, 1, 2, QStringLiteral("ssoledbcboCPT_Code_NV"),
+                 QStringLiteral("txtCPT_Description_NV"), QStringLiteral("cmdCPTEdit"), cptTip, 3960);
+    buildCodeRow(m_modifier, 2, 3, QStringLiteral("ssoledbcboModifier_NV"),
+                 QStringLiteral("txtModifier_Description_NV"), QStringLiteral("cmdModEdit"),
+                 QStringLiteral("Edit Modifier List"), 4560);
+    const int icdCaptions[] = {0, 3, 5, 7};
+    for (int i = 0; i < 4; ++i)
+        buildCodeRow(m_icd[i], icdCaptions[i], 4 + i, QStringLiteral("ssoledbcboICD9%1_Code_NV").arg(i + 1),
+                     QStringLiteral("txtICD9%1_Description_NV").arg(i + 1),
+                     QStringLiteral("cmdICD%1Edit").arg(i + 1), icdTip, 5160 + 600 * i);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1(0)"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setGeometry(QRect(px(37), px(7680) - 1, px(9922 - 37), 2));
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), 7560, 7800, 1080, 315);
+    cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
+
+    setUpPhysicianCombos();
+    setUpCodeCombo(m_cpt, QStringLiteral("CPT Code"), QStringLiteral("CPT Description"));
+    m_cpt.listCommand = cmd::CPTList;
+    m_cpt.descCommand = cmd::GetCPTDesc;
+    m_cpt.numberField = col::CPT_Number_NV;
+    m_cpt.descField = col::CPT_Desc_NV;
+    m_cpt.idField = col::CPT_ID;
+    setUpCodeCombo(m_modifier, QStringLiteral("Modifer Code"), QStringLiteral("Modifer Description"));
+    m_modifier.listCommand = cmd::ModifierList;
+    m_modifier.descCommand = cmd::GetModDesc;
+    m_modifier.numberField = col::Modifier_Number_NV;
+    m_modifier.descField = col::Modifier_Desc_NV;
+    m_modifier.idField = col::Modifier_ID;
+    for (int i = 0; i < 4; ++i) {
+        setUpCodeCombo(m_icd[i], QStringLiteral("ICD9 Code"), QStringLiteral("ICD9 Description"));
+        m_icd[i].listCommand = cmd::ICD9List;
+        m_icd[i].descCommand = cmd::GetICD9Desc;
+        m_icd[i].numberField = charges::chargefield::icdNumber(i + 1);
+        m_icd[i].descField = charges::chargefield::icdDesc(i + 1);
+        m_icd[i].idField = charges::chargefield::icdId(i + 1);
+    }
+
+    connect(cmdAddCharge, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdAddCharge_Click"), [this] { cmdAddCharge_Click(); }); });
+    connect(cmdEditCharge, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdEditCharge_Click"), [this] { cmdEditCharge_Click(); }); });
+    connect(cmdCancelCharge, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdCancelCharge_Click"), [this] { cmdCancelCharge_Click(); }); });
+    connect(cmdDeleteCharge, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdDeleteCharge_Click"), [this] { cmdDeleteCharge_Click(); }); });
+    connect(cmdSaveCharge, &QPushButton::clicked, this, [this] { cmdSaveCharge_Click(); });
+    connect(cmdProcedureDate, &QPushButton::clicked, this, [this] {
+        handle(QStringLiteral("cmdProcedureDate_Click"), [this] { cmdProcedureDate_Click(); });
+    });
+    connect(cmdClose, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdClose_Click"), [this] { cmdClose_Click(); }); });
+    connect(cmdPrint, &QPushButton::clicked, this,
+            [this] { handle(QStringLiteral("cmdPrint_Click"), [this] { cmdPrint_Click(); }); });
+    connect(m_cpt.editButton, &QToolButton::clicked, this,
+            [this] { editCodeList(QStringLiteral("cmdCPTEdit_Click"), QStringLiteral("frmCPTCodes")); });
+    connect(m_modifier.editButton, &QToolButton::clicked, this,
+            [this] { editCodeList(QStringLiteral("cmdModEdit_Click"), QStringLiteral("frmModifiers")); });
+    for (int i = 0; i < 4; ++i)
+        connect(m_icd[i].editButton, &QToolButton::clicked, this, [this, i] {
+            editCodeList(QStringLiteral("cmdICD%1Edit_Click").arg(i + 1), QStringLiteral("frmICD9Codes"));
+        });
+
+    // The window opens in view mode with nothing shown yet.
+    pvProcedureDate->hide();
+    cmdProcedureDate->hide();
+    ssoledbcboCharging_Physician_Name_NV->hide();
+    for (CodeRow* row : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
+        row->combo->hide();
+}
+
+void frmCharges::makeDefault(QPushButton* button) {
+    for (QPushButton* b : {cmdAddCharge, cmdEditCharge, cmdSaveCharge})
+        b->setDefault(b == button);
+}
+
+void frmCharges::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window only where Close would; a charge being entered is never thrown away by it.
+    if (event->key() == Qt::Key_Escape) {
+        if (cmdClose->isEnabled())
+            cmdClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmCharges::ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedVisitID,
+                          qint64 p_intSelectedPatientID) {
+    passUp(kChargeWindowModule, QStringLiteral("ShowForm"),
+           [&] { load(p_intRole, p_intSelectedVisitID, p_intSelectedPatientID); });
+    showModal(*this, p_frmOwner);
+}
+
+void frmCharges::load(int p_intRole, qint64 p_intSelectedVisitID, qint64 p_intSelectedPatientID) {
+    WaitCursor wait;
+    m_intRole = p_intRole;
+    m_intVisitID = p_intSelectedVisitID;
+    m_lngPatientID = p_intSelectedPatientID;
+    adodcVisit->unbind();
+    bindPickLists();
+    deBrevoroPC& de = deBrevoroPC::instance();
+    if (de.isOpen(cmd::NumVisits))
+        de.close(cmd::NumVisits);
+    ResultSet& visits = de.run(cmd::NumVisits, {m_lngPatientID});
+    m_blnRebinding = true;
+    adodcVisit->setRecordset(&visits);
+    visits.moveFirst();
+    visits.findForward(QStringLiteral("Visit_ID=") + QString::number(m_intVisitID));
+    UpdateVisitCaption();
+    m_blnRebinding = false;
+    ChargesRefreshData(p_intSelectedVisitID);
+    RefreshNeeded = false;
+}
+
+void frmCharges::ChargesRefreshData(qint64 p_intChargeID) {
+    const QString call = QStringLiteral("ChargesRefreshData(%1,%2)").arg(m_intVisitID).arg(p_intChargeID);
+    deBrevoroPC& de = deBrevoroPC::instance();
+    try {
+        adodcChargeList.unbind();
+        if (de.isOpen(cmd::QueryChargeList))
+            de.close(cmd::QueryChargeList);
+        de.run(cmd::QueryChargeList, {QString::number(m_intVisitID)});
+        RebindCharge();
+    } catch (BrevoroError& e) {
+        charges::wrapChargeError(e, call, charges::kRefreshErrorHeader, QStringLiteral("Mod: "),
+                                 QStringLiteral("ChargesRefreshData"), de.BrevoroConnPC().errors(),
+                                 errnum::kChargesRefresh);
+        throw;
+    }
+}
+
+void frmCharges::RebindCharge() {
+    deBrevoroPC& de = deBrevoroPC::instance();
+    try {
+        ResultSet& list = de.rs(cmd::QueryChargeList);
+        if (!adodcChargeList.Recordset())
+            adodcChargeList.setRecordset(&list);
+        m_charges->load(list);
+        m_gridLayout->apply();
+        m_gridLayout->save();
+        const int descColumn = m_charges->columnOf(charges::chargefield::IcdCodesDesc);
+        QHeaderView* header = ssugChargeList->horizontalHeader();
+        if (descColumn >= 0 && !header->isSectionHidden(descColumn))
+            m_charges->setIcdDescWidth(twips::fromPixels(header->sectionSize(descColumn)));
+
+        if (m_intEditMode == ViewMode) {
+            chargeRowActivated(m_charges->chargeCount() > 0 ? 0 : -1);
+        } else {
+            // A refresh from outside while a charge is entered: the grid follows, the entry stays.
+            m_currentRow = m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1;
+            ssugChargeList->clearSelection();
+            if (m_currentRow >= 0)
+                ssugChargeList->selectRow(m_currentRow);
+        }
+        cmdPrint->setEnabled(m_intEditMode == ViewMode && list.isOpen() && list.recordCount() > 0);
+    } catch (BrevoroError& e) {
+        charges::wrapChargeError(e, QStringLiteral("RebindCharge"), charges::kRebindErrorHeader,
+                                 QStringLiteral("Modname: "), QStringLiteral("RebindCharge"),
+                                 de.BrevoroConnPC().errors(), charges::kChargesRebindError);
+        throw;
+    }
+}
+
+void frmCharges::UpdateVisitCaption() {
+    ResultSet* visits = adodcVisit->Recordset();
+    const int count = visits && visits->isOpen() ? visits->recordCount() : 0;
+    const int position = count > 0 && !visits->bof() && !visits->eof() ? visits->currentRow() + 1 : 0;
+    adodcVisit->setCaption(count > 0 && position == 0 ? QString() : charges::visitCaption(position, count));
+}
+
+void frmCharges::adodcVisit_MoveComplete(int reason) {
+    if (m_blnRebinding)
+        return;
+    ResultSet* visits = adodcVisit->Recordset();
+    if (!visits)
+        return;
+    const auto moved = RecordNavigator::MoveReason(reason);
+    if (moved == RecordNavigator::MoveReason::First || moved == RecordNavigator::MoveReason::Previous) {
+        if (visits->bof())
+            return;
+    } else if (moved == RecordNavigator::MoveReason::Next || moved == RecordNavigator::MoveReason::Last) {
+        if (visits->eof())
+            return;
+    } else {
+        return;
+    }
+    m_intVisitID = visits->field(col::Visit_ID).toLongLong();
+    ChargesRefreshData(m_intVisitID);
+    UpdateVisitCaption();
+}
+
+// The charge list's move: the window shows that charge in view mode.
+void frmCharges::chargeRowActivated(int row) {
+    showChargeRow(row);
+    SetChargeEditStatus(ViewMode);
+}
+
+void frmCharges::showChargeRow(int row) {
+    m_currentRow = row < m_charges->chargeCount() ? row : -1;
+    ssugChargeList->clearSelection();
+    if (m_currentRow >= 0) {
+        ssugChargeList->selectRow(m_currentRow);
+        ssugChargeList->scrollTo(m_charges->index(m_currentRow, 0));
+    }
+    const auto text = [this](const QString& field) { return m_charges->text(m_currentRow, field); };
+    Label2[0]->setText(text(col::Procedure_Date_SD));
+    Label2[1]->setText(text(col::Charging_Physician_NV));
+    Label2[8]->setText(text(col::Attending_NV));
+    Label2[9]->setText(text(col::Responsibility_NV));
+    pvProcedureDate->setDate(m_charges->value(m_currentRow, col::Procedure_Date_SD).toDate());
+    ssoledbcboCharging_Physician_Name_NV->setText(text(col::Charging_Physician_NV));
+    ssoledbcboAttending_Physician_Name_NV->setText(text(col::Attending_NV));
+    cmbResponsibility->setCurrentText(text(col::Responsibility_NV));
+    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
+        code->display->setText(text(code->numberField));
+        code->combo->setTypeAhead(false);
+        code->combo->setText(text(code->numberField));
+        code->combo->setTypeAhead(true);
+        code->description->setPlainText(text(code->descField));
+    }
+}
+
+void frmCharges::SetChargeEditStatus(int mode) {
+    setUpdatesEnabled(false);
+    if (adodcChargeList.holdsResultSet() && (mode == ViewMode || mode == AddMode || mode == EditChargeMode)) {
+        const int count = m_charges->chargeCount();
+        const bool view = mode == ViewMode;
+        ssugChargeList->setEnabled(view);
+        adodcVisit->setEnabled(view);
+        pvProcedureDate->setVisible(!view);
+        cmdProcedureDate->setVisible(!view);
+        ssoledbcboCharging_Physician_Name_NV->setVisible(!view);
+        for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
+            code->combo->setVisible(!view);
+            code->editButton->setVisible(!view);
+            if (view)
+                code->description->show();
+            else if (mode == AddMode)
+                code->description->clear();
+        }
+        for (int i = 0; i <= 7; ++i)
+            Label2[i]->setVisible(view);
+        Label2[8]->hide();
+        Label2[9]->hide();
+        cmdAddCharge->setVisible(view);
+        cmdEditCharge->setVisible(view);
+        cmdDeleteCharge->setVisible(view && count > 0);
+        cmdSaveCharge->setVisible(!view);
+        cmdCancelCharge->setVisible(!view);
+        cmdClose->setEnabled(view);
+        cmdPrint->setEnabled(view);
+    }
+    setUpdatesEnabled(true);
+}
+
+} // namespace brevoro
