@@ -170,6 +170,8 @@ QVariant ChargeListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_keys[section];
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::FontRole) {
         QFont font;
         font.setPointSize(section >= m_boundColumns ? 11 : 9);

@@ -144,6 +144,10 @@ void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, 
 void frmCharges::buildWindow() {
     setWindowTitle(QStringLiteral("Charges"));
     setFixedSize(px(9972), px(8565));
+    // The layout is in twips for an 8-point font; a larger one would not fit the captions and fields.
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -166,7 +170,7 @@ void frmCharges::buildWindow() {
     ssugChargeList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ssugChargeList->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).lineSpacing() * 4 + 6);
     ssugChargeList->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 2px; }")
+        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
             .arg(kHeaderBlue.name()));
     ssugChargeList->horizontalHeader()->setHighlightSections(false);
     m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
