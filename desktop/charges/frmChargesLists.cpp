@@ -12,7 +12,9 @@
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 namespace brevoro {
 
@@ -54,6 +56,10 @@ void frmCharges::setUpPhysicianCombos() {
 
 void frmCharges::setUpCodeCombo(CodeRow& row, const QString& numberCaption, const QString& descCaption) {
     MultiColumnCombo* combo = row.combo;
+    // A code list may hold many thousands of codes: the combo's size and the list's row heights are
+    // fixed instead of measured over every row.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->dropDownView()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     combo->setBoundColumn(kIdColumn);
     combo->setDisplayColumn(kNumberColumn);
     combo->setDropDownWidth(combo->width() * 4);
