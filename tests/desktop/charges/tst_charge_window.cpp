@@ -377,6 +377,10 @@ private slots:
         button("cmdAddCharge")->click();
         MultiColumnCombo* physicians = combo("ssoledbcboCharging_Physician_Name_NV");
         QCOMPARE(physicians->list()->rowCount(), 3); // hidden names are offered too
+        // The drop-down shows the user names alone, as wide as the combo.
+        QVERIFY(physicians->isColumnHidden(0) && !physicians->isColumnHidden(1) &&
+                physicians->isColumnHidden(2));
+        QCOMPARE(physicians->columnWidth(1), physicians->width());
         const QStringList expected = {"drdemo", "Park, Helen", ", "};
         for (int row = 0; row < 3; ++row) {
             pick("ssoledbcboCharging_Physician_Name_NV", row);
@@ -422,6 +426,32 @@ private slots:
         auto* edit = find<QToolButton>("cmdICD3Edit");
         QCOMPARE(edit->toolTip(), QStringLiteral("Edit ICD9 List"));
         QCOMPARE(edit->accessibleName(), edit->toolTip());
+    }
+
+    void aFailedRefreshNamesTheVisitAndTheOperation() {
+        open(10);
+        m_db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
+        try {
+            window().ChargesRefreshData(7);
+            QFAIL("the refresh succeeded without its table");
+        } catch (const BrevoroError& e) {
+            QCOMPARE(e.number(), errnum::kChargesRefresh);
+            QVERIFY(e.source().startsWith(QStringLiteral("ChargesRefreshData(10,7).")));
+            QVERIFY(e.description().startsWith(
+                QStringLiteral("An unexpected error occurred while refreshing the Charge data:\r\n\r\n")));
+            QVERIFY(
+                e.description().contains(QStringLiteral("\r\nMod: frmCharges\rSub: ChargesRefreshData\r\n")));
+        }
+        // Opening fails the same way, with the window's module and ShowForm named at the end.
+        releaseAllForms();
+        try {
+            window().ShowForm(nullptr, 4, 10, 1);
+            QFAIL("the window opened without its table");
+        } catch (const BrevoroError& e) {
+            QCOMPARE(e.number(), errnum::kChargesRefresh);
+            QVERIFY(e.description().endsWith(QStringLiteral("\r\nModule: frmCharges\r\nSub: ShowForm\r\n")));
+        }
+        QVERIFY(!window().isVisible());
     }
 
     void theGridShowsTheDefaultLayoutAndKeepsItsFile() {
