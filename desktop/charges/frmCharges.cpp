@@ -262,26 +262,15 @@ void frmCharges::buildWindow() {
     cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
 
     setUpPhysicianCombos();
-    setUpCodeCombo(m_cpt, QStringLiteral("CPT Code"), QStringLiteral("CPT Description"));
-    m_cpt.listCommand = cmd::CPTList;
-    m_cpt.descCommand = cmd::GetCPTDesc;
-    m_cpt.numberField = col::CPT_Number_NV;
-    m_cpt.descField = col::CPT_Desc_NV;
-    m_cpt.idField = col::CPT_ID;
-    setUpCodeCombo(m_modifier, QStringLiteral("Modifer Code"), QStringLiteral("Modifer Description"));
-    m_modifier.listCommand = cmd::ModifierList;
-    m_modifier.descCommand = cmd::GetModDesc;
-    m_modifier.numberField = col::Modifier_Number_NV;
-    m_modifier.descField = col::Modifier_Desc_NV;
-    m_modifier.idField = col::Modifier_ID;
-    for (int i = 0; i < 4; ++i) {
-        setUpCodeCombo(m_icd[i], QStringLiteral("ICD9 Code"), QStringLiteral("ICD9 Description"));
-        m_icd[i].listCommand = cmd::ICD9List;
-        m_icd[i].descCommand = cmd::GetICD9Desc;
-        m_icd[i].numberField = charges::chargefield::icdNumber(i + 1);
-        m_icd[i].descField = charges::chargefield::icdDesc(i + 1);
-        m_icd[i].idField = charges::chargefield::icdId(i + 1);
-    }
+    setUpCodeCombo(m_cpt, {cmd::CPTList, cmd::GetCPTDesc, col::CPT_Number_NV, col::CPT_Desc_NV, col::CPT_ID,
+                           QStringLiteral("CPT Code"), QStringLiteral("CPT Description")});
+    setUpCodeCombo(m_modifier,
+                   {cmd::ModifierList, cmd::GetModDesc, col::Modifier_Number_NV, col::Modifier_Desc_NV,
+                    col::Modifier_ID, QStringLiteral("Modifer Code"), QStringLiteral("Modifer Description")});
+    for (int i = 0; i < 4; ++i)
+        setUpCodeCombo(m_icd[i], {cmd::ICD9List, cmd::GetICD9Desc, charges::chargefield::icdNumber(i + 1),
+                                  charges::chargefield::icdDesc(i + 1), charges::chargefield::icdId(i + 1),
+                                  QStringLiteral("ICD9 Code"), QStringLiteral("ICD9 Description")});
 
     connect(cmdAddCharge, &QPushButton::clicked, this,
             [this] { handle(QStringLiteral("cmdAddCharge_Click"), [this] { cmdAddCharge_Click(); }); });

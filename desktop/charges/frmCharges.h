@@ -70,18 +70,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What one code pick list reads: its list and description commands, the charge list's fields of its
+    // number, description and identifier, and the captions of its drop-down's two columns.
+    struct CodeList {
+        QString listCommand;
+        QString descCommand;
+        QString numberField;
+        QString descField;
+        QString idField;
+        QString numberCaption;
+        QString descCaption;
+    };
     // One code pick list with its description box and edit button.
-    struct CodeRow {
+    struct CodeRow : CodeList {
         MultiColumnCombo* combo = nullptr;
         QPlainTextEdit* description = nullptr;
         QToolButton* editButton = nullptr;
         QLabel* caption = nullptr;
         QLabel* display = nullptr;
-        QString listCommand;
-        QString descCommand;
-        QString numberField; // the charge list's field the combo shows
-        QString descField;
-        QString idField;
         // The code the charge held when Edit started: kept unless the user changes the combo's text.
         std::optional<std::pair<qint64, QString>> stored;
     };
@@ -89,7 +95,7 @@ private:
     void buildWindow();
     void buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, const QString& comboName,
                       const QString& descName, const QString& buttonName, const QString& tooltip, int top);
-    void setUpCodeCombo(CodeRow& row, const QString& numberCaption, const QString& descCaption);
+    void setUpCodeCombo(CodeRow& row, const CodeList& list);
     void setUpPhysicianCombos();
     // Binds every pick list to its shared list (running a list command that has not run yet).
     void bindPickLists();

@@ -54,7 +54,8 @@ void frmCharges::setUpPhysicianCombos() {
     attending->setColumnWidth(2, attending->width() - attending->columnWidth(1));
 }
 
-void frmCharges::setUpCodeCombo(CodeRow& row, const QString& numberCaption, const QString& descCaption) {
+void frmCharges::setUpCodeCombo(CodeRow& row, const CodeList& list) {
+    static_cast<CodeList&>(row) = list;
     MultiColumnCombo* combo = row.combo;
     // A code list may hold many thousands of codes: the combo's size and the list's row heights are
     // fixed instead of measured over every row.
@@ -64,9 +65,9 @@ void frmCharges::setUpCodeCombo(CodeRow& row, const QString& numberCaption, cons
     combo->setDisplayColumn(kNumberColumn);
     combo->setDropDownWidth(combo->width() * 4);
     combo->setColumnHidden(kIdColumn, true);
-    combo->setColumnCaption(kNumberColumn, numberCaption);
+    combo->setColumnCaption(kNumberColumn, list.numberCaption);
     combo->setColumnHidden(kNumberColumn, false);
-    combo->setColumnCaption(kDescColumn, descCaption);
+    combo->setColumnCaption(kDescColumn, list.descCaption);
     combo->setColumnWidth(kDescColumn, combo->dropDownWidth() - combo->columnWidth(kIdColumn));
     combo->setColumnHidden(kDescColumn, false);
     combo->setColumnHidden(3, true);
