@@ -125,53 +125,47 @@ private slots:
     }
 
     void theModesShowAndHideTheirControls() {
-        const QStringList controls = {"ssugChargeList",
-                                      "adodcVisit",
-                                      "pvProcedureDate",
-                                      "cmdProcedureDate",
-                                      "ssoledbcboCharging_Physician_Name_NV",
-                                      "ssoledbcboCPT_Code_NV",
-                                      "ssoledbcboModifier_NV",
-                                      "ssoledbcboICD91_Code_NV",
-                                      "ssoledbcboICD94_Code_NV",
-                                      "cmdCPTEdit",
-                                      "cmdModEdit",
-                                      "cmdICD1Edit",
-                                      "cmdICD4Edit",
-                                      "Label2(0)",
-                                      "Label2(7)",
-                                      "Label2(8)",
-                                      "Label2(9)",
-                                      "txtCPT_Description_NV",
-                                      "cmdAddCharge",
-                                      "cmdEditCharge",
-                                      "cmdDeleteCharge",
-                                      "cmdSaveCharge",
-                                      "cmdCancelCharge",
-                                      "ssoledbcboAttending_Physician_Name_NV",
-                                      "cmbResponsibility",
-                                      "cmdAttendingEdit",
-                                      "lblFieldLabel(8)",
-                                      "lblFieldLabel(9)"};
-        const QStringList entryShown = {"ssugChargeList",
-                                        "adodcVisit",
-                                        "pvProcedureDate",
-                                        "cmdProcedureDate",
-                                        "ssoledbcboCharging_Physician_Name_NV",
-                                        "ssoledbcboCPT_Code_NV",
-                                        "ssoledbcboModifier_NV",
-                                        "ssoledbcboICD91_Code_NV",
-                                        "ssoledbcboICD94_Code_NV",
-                                        "cmdCPTEdit",
-                                        "cmdModEdit",
-                                        "cmdICD1Edit",
-                                        "cmdICD4Edit",
-                                        "txtCPT_Description_NV",
-                                        "cmdSaveCharge",
-                                        "cmdCancelCharge"};
-        const QStringList viewShown = {
-            "ssugChargeList",        "adodcVisit",   "Label2(0)",     "Label2(7)",
-            "txtCPT_Description_NV", "cmdAddCharge", "cmdEditCharge", "cmdDeleteCharge"};
+        // Control, shown in view mode, shown in add and edit mode.
+        const struct {
+            const char* name;
+            bool view;
+            bool entry;
+        } table[] = {{"ssugChargeList", true, true},
+                     {"adodcVisit", true, true},
+                     {"pvProcedureDate", false, true},
+                     {"cmdProcedureDate", false, true},
+                     {"ssoledbcboCharging_Physician_Name_NV", false, true},
+                     {"ssoledbcboCPT_Code_NV", false, true},
+                     {"ssoledbcboModifier_NV", false, true},
+                     {"ssoledbcboICD91_Code_NV", false, true},
+                     {"ssoledbcboICD94_Code_NV", false, true},
+                     {"cmdCPTEdit", false, true},
+                     {"cmdModEdit", false, true},
+                     {"cmdICD1Edit", false, true},
+                     {"cmdICD4Edit", false, true},
+                     {"Label2(0)", true, false},
+                     {"Label2(7)", true, false},
+                     {"Label2(8)", false, false},
+                     {"Label2(9)", false, false},
+                     {"txtCPT_Description_NV", true, true},
+                     {"cmdAddCharge", true, false},
+                     {"cmdEditCharge", true, false},
+                     {"cmdDeleteCharge", true, false},
+                     {"cmdSaveCharge", false, true},
+                     {"cmdCancelCharge", false, true},
+                     {"ssoledbcboAttending_Physician_Name_NV", false, false},
+                     {"cmbResponsibility", false, false},
+                     {"cmdAttendingEdit", false, false},
+                     {"lblFieldLabel(8)", false, false},
+                     {"lblFieldLabel(9)", false, false}};
+        QStringList controls, viewShown, entryShown;
+        for (const auto& row : table) {
+            controls << QString::fromLatin1(row.name);
+            if (row.view)
+                viewShown << controls.last();
+            if (row.entry)
+                entryShown << controls.last();
+        }
         open(10);
         QCOMPARE(visibleOf(controls), viewShown);
         QVERIFY(find("ssugChargeList")->isEnabled() && find("adodcVisit")->isEnabled());
