@@ -1,6 +1,7 @@
 // How long the main window takes to read and show a large patient list, against the time the database
 // engine alone takes to read the same rows. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_main_window [patients visits charges]
+#include "BenchTiming.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/frmMain.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace brevoro;
+using brevoro::bench::medianMs;
 
 namespace {
 
@@ -86,18 +88,6 @@ void fill(const QString& path, int patients, int visits, int charges) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-}
-
-double medianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 #ifdef BENCH_HAVE_SQLITE3

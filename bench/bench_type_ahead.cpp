@@ -2,6 +2,7 @@
 // the charge window takes to open on a visit while its code lists hold that many codes, against the time
 // its queries alone take. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_type_ahead [codes]
+#include "BenchTiming.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/core/CodeTypeAhead.h"
 #include "desktop/core/CommandNames.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace brevoro;
+using brevoro::bench::medianMs;
 
 namespace {
 
@@ -56,19 +58,6 @@ void fill(const QString& path, int codes) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-}
-
-// The median of runs of body, in milliseconds.
-double medianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // Every command the charge window runs when it opens, closed again afterwards.
