@@ -14,6 +14,7 @@
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "support/Controls.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -38,10 +39,7 @@ class ChargeWindowTest : public QObject {
     ScriptedPrompts& prompts() { return m_prompts->prompts(); }
     frmCharges& window() { return FormSlot<frmCharges>::get(); }
     template <typename T = QWidget> T* find(const QString& name) {
-        T* widget = window().findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return testing::child<T>(window(), name.toLatin1().constData());
     }
     QPushButton* button(const char* name) { return find<QPushButton>(QString::fromLatin1(name)); }
     MultiColumnCombo* combo(const char* name) { return find<MultiColumnCombo>(QString::fromLatin1(name)); }
