@@ -297,6 +297,16 @@ private slots:
         QVERIFY(window().RefreshNeeded);
     }
 
+    void enterInACodeListSavesTheCharge() {
+        open(11);
+        button("cmdAddCharge")->click();
+        fillNewCharge("99232");
+        QTest::keyClick(combo("ssoledbcboCPT_Code_NV")->lineEdit(), Qt::Key_Return);
+        QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        QCOMPARE(stored("SELECT COUNT(*) FROM Charge_T WHERE Visit_ID = 11"), QStringLiteral("1"));
+        QCOMPARE(window().editMode(), int(frmCharges::ViewMode));
+    }
+
     void editingKeepsEveryStoredCodeTheUserDidNotChange() {
         // A code of another year is in no pick list; the charge keeps it when only the date changes.
         const qint64 oldCode = m_db->insert("INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) "
