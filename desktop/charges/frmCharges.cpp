@@ -18,11 +18,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 
@@ -175,9 +177,6 @@ void frmCharges::buildWindow() {
     ssugChargeList->horizontalHeader()->setHighlightSections(false);
     m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
                                         charges::defaultChargeGridBand(), this);
-    connect(ssugChargeList, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        handle(QStringLiteral("adodcChargeList_MoveComplete"), [&] { chargeRowActivated(index.row()); });
-    });
 
     Shape5 = new QFrame(this);
     Shape5->setObjectName(QStringLiteral("Shape5"));
@@ -374,6 +373,15 @@ void frmCharges::RebindCharge() {
         m_charges->load(list);
         m_gridLayout->apply();
         m_gridLayout->save();
+        if (!m_gridFollowed) {
+            // The row the user makes current in the grid, with the mouse or the keys, is the charge shown.
+            m_gridFollowed = true;
+            connect(ssugChargeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                    [this](const QModelIndex& current) {
+                        handle(QStringLiteral("adodcChargeList_MoveComplete"),
+                               [&] { chargeRowActivated(current.row()); });
+                    });
+        }
         const int descColumn = m_charges->columnOf(charges::chargefield::IcdCodesDesc);
         QHeaderView* header = ssugChargeList->horizontalHeader();
         if (descColumn >= 0 && !header->isSectionHidden(descColumn))
@@ -383,6 +391,7 @@ void frmCharges::RebindCharge() {
             chargeRowActivated(m_charges->chargeCount() > 0 ? 0 : -1);
         } else {
             // A refresh from outside while a charge is entered: the grid follows, the entry stays.
+            const QSignalBlocker quiet(ssugChargeList->selectionModel());
             m_currentRow = m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1;
             ssugChargeList->clearSelection();
             if (m_currentRow >= 0)
@@ -433,10 +442,14 @@ void frmCharges::chargeRowActivated(int row) {
 
 void frmCharges::showChargeRow(int row) {
     m_currentRow = row < m_charges->chargeCount() ? row : -1;
-    ssugChargeList->clearSelection();
-    if (m_currentRow >= 0) {
-        ssugChargeList->selectRow(m_currentRow);
-        ssugChargeList->scrollTo(m_charges->index(m_currentRow, 0));
+    if (QItemSelectionModel* selection = ssugChargeList->selectionModel()) {
+        const QSignalBlocker quiet(selection);
+        ssugChargeList->clearSelection();
+        if (m_currentRow >= 0) {
+            ssugChargeList->selectRow(m_currentRow);
+            ssugChargeList->scrollTo(ssugChargeList->model()->index(m_currentRow, 0));
+        }
+        ssugChargeList->viewport()->update();
     }
     const auto text = [this](const QString& field) { return m_charges->text(m_currentRow, field); };
     Label2[0]->setText(text(col::Procedure_Date_SD));

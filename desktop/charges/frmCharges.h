@@ -134,6 +134,7 @@ private:
     qint64 m_lngPatientID = 0;
     int m_intRole = 0;
     bool m_blnRebinding = false;
+    bool m_gridFollowed = false; // the grid's current row is followed
     int m_intEditMode = ViewMode;
     int m_currentRow = -1;
     // The charge being edited (Edit keeps it, so a refresh of the list cannot change which one is saved).

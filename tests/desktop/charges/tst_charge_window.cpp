@@ -116,10 +116,13 @@ private slots:
         // The grid's row follows the charge shown.
         auto* grid = find<QTableView>("ssugChargeList");
         QCOMPARE(grid->selectionModel()->selectedRows().value(0).row(), 0);
-        grid->clicked(grid->model()->index(1, 0));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
         QCOMPARE(label(0), QStringLiteral("03/01/2005"));
         QCOMPARE(label(1), QStringLiteral("Park, Helen"));
         QCOMPARE(label(3), QStringLiteral("25"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(window().currentChargeRow(), 0);
+        QCOMPARE(label(0), QStringLiteral("03/05/2005"));
     }
 
     void theModesShowAndHideTheirControls() {
@@ -336,7 +339,8 @@ private slots:
         m_db->exec("UPDATE Charge_T SET CPT_ID = 9999 WHERE Charge_ID = 101");
         open(10);
         QCOMPARE(window().chargeList().chargeCount(), 2);
-        find<QTableView>("ssugChargeList")->clicked(window().chargeList().index(1, 0));
+        auto* grid = find<QTableView>("ssugChargeList");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
         QCOMPARE(label(2), kUnknownCode);
         prompts().answers = {PromptAnswer::Cancel, PromptAnswer::Ok};
         button("cmdDeleteCharge")->click();
