@@ -4,16 +4,19 @@
 #include "desktop/charges/ChargeEntryCheck.h"
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
+#include "desktop/charges/ChargeWindowTexts.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/reports/frmReport.h"
 #include "support/Controls.h"
 
 #include <QFile>
@@ -83,6 +86,7 @@ private slots:
     void init() {
         m_db = test::makeChargeWindowFixture();
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
+        g_strDatabasePath = m_db->path(); // the report viewer's database
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         QFile::remove(gridlayoutfile::pathFor(kChargeGridListName));
     }
@@ -432,6 +436,27 @@ private slots:
         auto* edit = find<QToolButton>("cmdICD3Edit");
         QCOMPARE(edit->toolTip(), QStringLiteral("Edit ICD9 List"));
         QCOMPARE(edit->accessibleName(), edit->toolTip());
+    }
+
+    void printShowsTheVisitsChargeReportOverTheWindow() {
+        open(10);
+        qint32 type = -1;
+        bool report = false;
+        QWidget* owner = nullptr;
+        const auto keep = frmReport::modalShow();
+        frmReport::modalShow() = [&](frmReport& viewer, QWidget* over) {
+            type = viewer.reportType();
+            report = viewer.shownReport() != nullptr;
+            owner = over;
+        };
+        button("cmdPrint")->click();
+        frmReport::modalShow() = keep;
+        QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        QCOMPARE(type, 5);
+        QVERIFY(report);
+        QCOMPARE(owner, &window());
+        QVERIFY(!FormSlot<frmReport>::isLoaded());
+        QCOMPARE(visitReportFormula(10), QStringLiteral("{Visit_T.Visit_ID} = 10"));
     }
 
     void aFailedRefreshNamesTheVisitAndTheOperation() {
