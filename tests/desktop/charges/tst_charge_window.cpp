@@ -1,6 +1,8 @@
 // The charge window driven by its control names over a small fixture, with scripted prompts.
 #include "charge_window_support.h"
 #include "common/ColumnNames.h"
+#include "common/DateText.h"
+#include "common/Utilities.h"
 #include "desktop/charges/ChargeEntryCheck.h"
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
@@ -16,9 +18,11 @@
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/core/frmCalendar.h"
 #include "desktop/reports/frmReport.h"
 #include "support/Controls.h"
 
+#include <QCalendarWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -418,6 +422,51 @@ private slots:
         QVERIFY(cpt->isColumnHidden(0) && !cpt->isColumnHidden(1) && !cpt->isColumnHidden(2));
         QCOMPARE(cpt->columnCaption(1), QStringLiteral("CPT Code"));
         QCOMPARE(combo("ssoledbcboModifier_NV")->columnCaption(2), QStringLiteral("Modifer Description"));
+    }
+
+    void theDateButtonStartsOnTheFieldsDateOrTodayAndCancelKeepsIt() {
+        open(10);
+        button("cmdAddCharge")->click();
+        QStringList starts;
+        bool cancel = false;
+        ScopedModalShowHandler play([&](QWidget& dialog) {
+            auto* calendar = testing::child<QCalendarWidget>(dialog, "Calendar");
+            starts << datetext::shortDate(calendar->selectedDate());
+            calendar->setSelectedDate(QDate(2005, 3, 17));
+            testing::child<QPushButton>(dialog, cancel ? "Command2" : "Command1")->click();
+        });
+        button("cmdProcedureDate")->click();
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->Text(), QStringLiteral("03/17/2005"));
+        cancel = true;
+        button("cmdProcedureDate")->click();
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->Text(), QStringLiteral("03/17/2005"));
+        QCOMPARE(starts, QStringList({DateNow(), QStringLiteral("03/17/2005")}));
+        QCOMPARE(g_strCalendarDate, QString());
+        QVERIFY(!FormSlot<frmCalendar>::isLoaded());
+    }
+
+    void anEditButtonOpensItsEditorAndReadsItsListAgain() {
+        open(10);
+        button("cmdAddCharge")->click();
+        type("ssoledbcboICD92_Code_NV", "486");
+        const int before = combo("ssoledbcboICD91_Code_NV")->list()->rowCount();
+        QStringList opened;
+        ScopedModalShowHandler play([&](QWidget& dialog) {
+            opened << dialog.objectName();
+            m_db->exec("INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', "
+                       "'New', 2005)");
+        });
+        find<QToolButton>("cmdICD3Edit")->click();
+        QCOMPARE(opened, QStringList({"frmICD9Codes"}));
+        QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        for (const char* name : {"ssoledbcboICD91_Code_NV", "ssoledbcboICD94_Code_NV"})
+            QCOMPARE(combo(name)->list()->rowCount(), before + 1);
+        QCOMPARE(combo("ssoledbcboICD92_Code_NV")->Text(), QStringLiteral("486"));
+        QCOMPARE(window().editMode(), int(frmCharges::AddMode));
+        // The CPT and modifier buttons open their own editors.
+        find<QToolButton>("cmdCPTEdit")->click();
+        find<QToolButton>("cmdModEdit")->click();
+        QCOMPARE(opened, QStringList({"frmICD9Codes", "frmCPTCodes", "frmModifiers"}));
     }
 
     void aClosedEditorsListIsReadAgainWhileTheEntryStays() {
