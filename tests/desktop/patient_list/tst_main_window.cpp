@@ -4,7 +4,6 @@
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
 #include "desktop/core/MultiColumnCombo.h"
-#include "desktop/core/PendingWindow.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSynchVisitNotice.h"

@@ -7,7 +7,7 @@
 
 using namespace brevoro;
 
-class PendingDialogs : public QObject {
+class WindowMembers : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { releaseAllForms(); }
@@ -19,5 +19,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PendingDialogs)
-#include "tst_pending_dialogs.moc"
+QTEST_MAIN(WindowMembers)
+#include "tst_window_members.moc"
