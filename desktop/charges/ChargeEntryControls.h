@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QIcon;
+class QPlainTextEdit;
+class QTableView;
+class QWidget;
+
+namespace brevoro {
+class DateEdit;
+class MultiColumnCombo;
+class ResultSet;
+} // namespace brevoro
+
+namespace brevoro::charges {
+
+// The entry controls and grid that both charge windows build and use the same way.
+
+// The shared result set of a list command, run when no window has run it yet.
+ResultSet& sharedList(const QString& command);
+
+// A code pick list over a code list (0 identifier, 1 number, 2 description, 3 year, 4 inactive flag):
+// the value is the identifier, the text the number; the drop-down shows number and description under
+// their captions; typed numbers are completed from the list.
+void setUpCodePickList(MultiColumnCombo& combo, const QString& numberCaption, const QString& descCaption);
+
+// A charging-physician pick list over lkCharging_Physician_T's columns: the drop-down shows the user
+// names alone, as wide as the combo. valueColumn is the column a pick makes the value.
+void setUpUserNamePickList(MultiColumnCombo& combo, int valueColumn);
+
+// After a row of a code pick list was picked: the description of the picked code (descCommand run for its
+// identifier) goes into the box; a code without a description row leaves the box as it was.
+void showPickedCodeDescription(const MultiColumnCombo& combo, const QString& descCommand,
+                               QPlainTextEdit& descriptionBox);
+
+// Opens the code table editor that keeps listCommand's codes over owner, discards it when it closes,
+// and reruns listCommand (whether or not anything changed); returns the list's new result set.
+ResultSet& editCodeTable(QWidget* owner, const QString& listCommand);
+
+// The procedure date's "..." button: the date picker opens over owner at the date shown (today when
+// none is), and a date picked there replaces it; cancelling the picker changes nothing.
+void pickProcedureDate(QWidget* owner, DateEdit& procedureDate);
+
+// The pencil of the list edit buttons beside the pick lists.
+QIcon listEditIcon();
+
+// The charge grid's look and behaviour: bold 8-point rows tall enough for four ICD lines, white on dark
+// blue headers, rows picked whole, nothing typed into a cell.
+void setUpChargeGrid(QTableView& grid);
+
+} // namespace brevoro::charges
