@@ -1,19 +1,30 @@
 #include "desktop/charges/ChargeEntryControls.h"
 
 #include "common/Utilities.h"
+#include "desktop/charges/ChargeEntryCheck.h"
+#include "desktop/charges/ChargeListModel.h"
+#include "desktop/charges/ChargeWindowTexts.h"
+#include "desktop/charges/ChargeWrites.h"
 #include "desktop/codes/frmCPTCodes.h"
 #include "desktop/codes/frmICD9Codes.h"
 #include "desktop/codes/frmModifiers.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/DataControl.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/GridHeaderLayout.h"
 #include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/Twips.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmCalendar.h"
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -26,6 +37,7 @@ constexpr int kIdColumn = 0;
 constexpr int kNumberColumn = 1;
 constexpr int kDescColumn = 2;
 constexpr int kLastListColumn = 4;
+constexpr qint32 kNoCurrentRecord = 3021;
 
 const QColor kHeaderBlue(0x02, 0x02, 0xB6);
 
@@ -112,6 +124,54 @@ void pickProcedureDate(QWidget* owner, DateEdit& procedureDate) {
     g_strCalendarDate.clear();
 }
 
+CodeChoice codeChoice(const MultiColumnCombo& combo) {
+    return CodeChoice{combo.Text(), combo.Value()};
+}
+
+void showStoredCode(MultiColumnCombo& combo, QLabel& display, QPlainTextEdit& descriptionBox,
+                    const QString& number, const QString& description) {
+    display.setText(number);
+    const bool typeAhead = combo.typeAhead();
+    combo.setTypeAhead(false);
+    combo.setText(number);
+    combo.setTypeAhead(typeAhead);
+    descriptionBox.setPlainText(description);
+}
+
+ResultSet& rerunChargeList(DataControl& control, qint64 visitId) {
+    deBrevoroPC& de = deBrevoroPC::instance();
+    control.unbind();
+    if (de.isOpen(cmd::QueryChargeList))
+        de.close(cmd::QueryChargeList);
+    ResultSet& list = de.run(cmd::QueryChargeList, {QString::number(visitId)});
+    control.setRecordset(&list);
+    return list;
+}
+
+void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout,
+                    QTableView& grid) {
+    model.load(list);
+    layout.apply();
+    layout.save();
+    const int descColumn = model.columnOf(chargefield::IcdCodesDesc);
+    QHeaderView* header = grid.horizontalHeader();
+    if (descColumn >= 0 && !header->isSectionHidden(descColumn))
+        model.setIcdDescWidth(twips::fromPixels(header->sectionSize(descColumn)));
+}
+
+bool deleteChargeWhenConfirmed(QWidget* owner, const ChargeListModel& list, int row) {
+    if (msgBox(kDeleteChargeQuestion, PromptButtons::OkCancel, PromptIcon::Question, kProgramTitle, owner) !=
+        PromptAnswer::Ok)
+        return false;
+    if (row < 0)
+        throw BrevoroError(kNoCurrentRecord,
+                           QStringLiteral("Either BOF or EOF is True, or the current record "
+                                          "has been deleted. Requested operation requires a "
+                                          "current record."));
+    deleteCharge(deBrevoroPC::instance(), list.chargeId(row));
+    return true;
+}
+
 QIcon listEditIcon() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -124,6 +184,14 @@ QIcon listEditIcon() {
     painter.setPen(QPen(Qt::black, 1.2));
     painter.drawLine(QPointF(2, 14), QPointF(5, 11));
     return QIcon(pixmap);
+}
+
+bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close) {
+    if (event.key() != Qt::Key_Escape)
+        return false;
+    if (close.isEnabled())
+        close.click();
+    return true;
 }
 
 void setUpChargeGrid(QTableView& grid) {

@@ -5,17 +5,25 @@
 #include <optional>
 
 class QIcon;
+class QKeyEvent;
+class QPushButton;
+class QLabel;
 class QPlainTextEdit;
 class QTableView;
 class QWidget;
 
 namespace brevoro {
+class DataControl;
 class DateEdit;
+class GridHeaderLayout;
 class MultiColumnCombo;
 class ResultSet;
 } // namespace brevoro
 
 namespace brevoro::charges {
+
+class ChargeListModel;
+struct CodeChoice;
 
 // The entry controls and grid that both charge windows build and use the same way.
 
@@ -46,6 +54,31 @@ void pickProcedureDate(QWidget* owner, DateEdit& procedureDate);
 
 // The pencil of the list edit buttons beside the pick lists.
 QIcon listEditIcon();
+
+// A code pick list's choice as a save reads it: its text and the identifier of the listed code it shows.
+CodeChoice codeChoice(const MultiColumnCombo& combo);
+
+// Shows a charge's stored code in its row: the number in the view label and, without completing it, in
+// the pick list; the description in its box.
+void showStoredCode(MultiColumnCombo& combo, QLabel& display, QPlainTextEdit& descriptionBox,
+                    const QString& number, const QString& description);
+
+// Detaches the data control, closes the shared charge list and runs it again for visitId, then binds the
+// data control to it; returns the list.
+ResultSet& rerunChargeList(DataControl& control, qint64 visitId);
+
+// Shows the charge list in the grid: the model takes its rows, the grid its layout (the layout file, or
+// the default, which is saved at once), and the ICD descriptions are cut to the ICD Desc column's width.
+void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout,
+                    QTableView& grid);
+
+// Asks whether to delete the charge of the list's row and deletes it on OK; returns whether it did. With
+// no charge at the row (-1) an OK fails with the no-current-record error and deletes nothing.
+bool deleteChargeWhenConfirmed(QWidget* owner, const ChargeListModel& list, int row);
+
+// Esc in a charge window does what Close does, and only while Close is enabled, so a charge being
+// entered is never thrown away by it. Returns whether the key was Esc.
+bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close);
 
 // The charge grid's look and behaviour: bold 8-point rows tall enough for four ICD lines, white on dark
 // blue headers, rows picked whole, nothing typed into a cell.

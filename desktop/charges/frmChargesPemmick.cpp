@@ -311,13 +311,8 @@ void frmChargesPemmick::makeDefault(QPushButton* target) {
 }
 
 void frmChargesPemmick::keyPressEvent(QKeyEvent* event) {
-    // Esc closes the window only where Close would; a charge being entered is never thrown away by it.
-    if (event->key() == Qt::Key_Escape) {
-        if (cmdClose->isEnabled())
-            cmdClose->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!charges::escapeGoesToClose(*event, *cmdClose))
+        QDialog::keyPressEvent(event);
 }
 
 void frmChargesPemmick::ShowForm(QWidget* p_frmOwner, int /*p_intRole*/, qint64 p_intSelectedVisitID,
@@ -346,41 +341,28 @@ void frmChargesPemmick::reattach(const QString& listCommand) {
 
 void frmChargesPemmick::ChargesRefreshData(qint64 p_intChargeID) {
     const QString call = QStringLiteral("ChargesRefreshData(%1,%2)").arg(m_intVisitID).arg(p_intChargeID);
-    deBrevoroPC& de = deBrevoroPC::instance();
     try {
-        adodcChargeList.unbind();
-        if (de.isOpen(cmd::QueryChargeList))
-            de.close(cmd::QueryChargeList);
-        de.run(cmd::QueryChargeList, {QString::number(m_intVisitID)});
+        charges::rerunChargeList(adodcChargeList, m_intVisitID);
         RebindCharge();
     } catch (BrevoroError& e) {
-        wrapForMethod(e, call, charges::kRefreshErrorHeader, de.BrevoroConnPC().errors(), {},
-                      errnum::kChargesRefresh);
+        wrapForMethod(e, call, charges::kRefreshErrorHeader, deBrevoroPC::instance().BrevoroConnPC().errors(),
+                      {}, errnum::kChargesRefresh);
         throw;
     }
 }
 
 void frmChargesPemmick::RebindCharge() {
-    deBrevoroPC& de = deBrevoroPC::instance();
     try {
-        ResultSet& list = de.rs(cmd::QueryChargeList);
-        if (!adodcChargeList.Recordset())
-            adodcChargeList.setRecordset(&list);
+        const ResultSet& list = deBrevoroPC::instance().rs(cmd::QueryChargeList);
         cmdPrint->setEnabled(list.isOpen() && list.recordCount() > 0);
-        m_charges->load(list);
-        m_gridLayout->apply();
-        m_gridLayout->save();
+        charges::showChargeList(list, *m_charges, *m_gridLayout, *ssugChargeList);
         followActiveRow();
-        const int descColumn = m_charges->columnOf(charges::chargefield::IcdCodesDesc);
-        QHeaderView* header = ssugChargeList->horizontalHeader();
-        if (descColumn >= 0 && !header->isSectionHidden(descColumn))
-            m_charges->setIcdDescWidth(twips::fromPixels(header->sectionSize(descColumn)));
         // Binding moves the list to its first charge, which puts the window in view.
         showChargeRow(m_charges->chargeCount() > 0 ? 0 : -1);
         SetChargeEditStatus(ViewMode);
     } catch (BrevoroError& e) {
         wrapForMethod(e, QStringLiteral("RebindCharge"), charges::kRebindErrorHeader,
-                      de.BrevoroConnPC().errors(), {}, charges::kChargesRebindError);
+                      deBrevoroPC::instance().BrevoroConnPC().errors(), {}, charges::kChargesRebindError);
         throw;
     }
 }
@@ -405,25 +387,19 @@ void frmChargesPemmick::showChargeRow(int row) {
     const QScopedValueRollback showing(m_showingRow, true);
     m_currentRow = row < m_charges->chargeCount() ? row : -1;
     ssugChargeList->clearSelection();
-    if (m_currentRow >= 0) {
+    if (m_currentRow >= 0)
         ssugChargeList->selectRow(m_currentRow);
-        ssugChargeList->scrollTo(m_charges->index(m_currentRow, 0));
-    }
     const auto text = [this](const QString& field) { return m_charges->text(m_currentRow, field); };
-    const QString fields[] = {col::Procedure_Date_SD, col::Charging_Physician_NV};
-    Label2[0]->setText(text(fields[0]));
-    Label2[1]->setText(text(fields[1]));
+    const QString physician = text(col::Charging_Physician_NV);
+    Label2[0]->setText(text(col::Procedure_Date_SD));
+    Label2[1]->setText(physician);
     Label2[8]->setText(text(col::Attending_NV));
     Label2[9]->setText(text(col::Responsibility_NV));
     pvProcedureDate->setDate(m_charges->value(m_currentRow, col::Procedure_Date_SD).toDate());
-    ssoledbcboCharging_Physician_Name_NV->setText(text(col::Charging_Physician_NV));
-    for (CodeRow& code : m_codes) {
-        code.display->setText(text(code.numberField));
-        code.description->setPlainText(text(code.descField));
-        code.combo->setTypeAhead(false);
-        code.combo->setText(text(code.numberField));
-        code.combo->setTypeAhead(true);
-    }
+    ssoledbcboCharging_Physician_Name_NV->setText(physician);
+    for (CodeRow& code : m_codes)
+        charges::showStoredCode(*code.combo, *code.display, *code.description, text(code.numberField),
+                                text(code.descField));
 }
 
 void frmChargesPemmick::SetChargeEditStatus(int mode) {

@@ -21,7 +21,6 @@
 namespace brevoro {
 
 namespace {
-constexpr qint32 kNoCurrentRecord = 3021;
 constexpr qint32 kVisitChargeReport = 5;
 } // namespace
 
@@ -51,15 +50,8 @@ void frmChargesPemmick::cmdCancelCharge_Click() {
 }
 
 void frmChargesPemmick::cmdDeleteCharge_Click() {
-    if (msgBox(charges::kDeleteChargeQuestion, PromptButtons::OkCancel, PromptIcon::Question, kProgramTitle,
-               this) != PromptAnswer::Ok)
+    if (!charges::deleteChargeWhenConfirmed(this, *m_charges, m_currentRow))
         return;
-    if (m_currentRow < 0)
-        throw BrevoroError(kNoCurrentRecord,
-                           QStringLiteral("Either BOF or EOF is True, or the current record "
-                                          "has been deleted. Requested operation requires a "
-                                          "current record."));
-    charges::deleteCharge(deBrevoroPC::instance(), m_charges->chargeId(m_currentRow));
     ChargesRefreshData(0);
     RefreshNeeded = true;
     makeDefault(cmdAddCharge);
@@ -67,16 +59,11 @@ void frmChargesPemmick::cmdDeleteCharge_Click() {
 }
 
 charges::ChargeEntry frmChargesPemmick::readEntry() const {
-    charges::ChargeEntry entry;
-    entry.procedureDateText = pvProcedureDate->Text();
-    entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
-    const auto choice = [this](int row) {
-        return charges::CodeChoice{m_codes[row].combo->Text(), m_codes[row].combo->Value()};
-    };
-    entry.cpt = choice(0);
-    entry.modifier = choice(1);
+    charges::ChargeEntry entry{pvProcedureDate->Text(), ssoledbcboCharging_Physician_Name_NV->Text(),
+                               charges::codeChoice(*m_codes[0].combo),
+                               charges::codeChoice(*m_codes[1].combo)};
     for (int slot = 0; slot < charges::kIcdSlots; ++slot)
-        entry.icd[slot] = choice(2 + slot);
+        entry.icd[slot] = charges::codeChoice(*m_codes[2 + slot].combo);
     return entry;
 }
 
