@@ -24,9 +24,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace brevoro::charges {
