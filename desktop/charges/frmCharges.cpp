@@ -1,6 +1,7 @@
 #include "desktop/charges/frmCharges.h"
 
 #include "common/ColumnNames.h"
+#include "desktop/charges/ChargeEntryControls.h"
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
 #include "desktop/charges/ChargeWindowTexts.h"
@@ -42,26 +43,9 @@ QRect twipRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// Colours as the window was designed (0x00BBGGRR): the band under the grid, the field captions and the
-// grid's header.
+// Colours as the window was designed (0x00BBGGRR): the band under the grid and the field captions.
 const QColor kBandBlue(0x00, 0x00, 0xFF);
 const QColor kCaptionBlue(0x00, 0x00, 0xC0);
-const QColor kHeaderBlue(0x02, 0x02, 0xB6);
-
-// The pencil shown on every list edit button.
-QIcon pencilIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0xC0, 0x90, 0x00), 3.5, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(5, 11), QPointF(13, 3));
-    painter.setPen(QPen(QColor(0xE0, 0x70, 0x70), 3.5, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(13, 3), QPointF(14.5, 1.5));
-    painter.setPen(QPen(Qt::black, 1.2));
-    painter.drawLine(QPointF(2, 14), QPointF(5, 11));
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -130,7 +114,7 @@ void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, 
     row.combo->setGeometry(twipRect(1860, top, 1335, 315));
     row.editButton = new QToolButton(this);
     row.editButton->setObjectName(buttonName);
-    row.editButton->setIcon(pencilIcon());
+    row.editButton->setIcon(charges::listEditIcon());
     row.editButton->setToolTip(tooltip);
     row.editButton->setAccessibleName(tooltip);
     row.editButton->setGeometry(twipRect(3240, top, 255, displayIndex == 3 ? 315 : 300));
@@ -159,22 +143,7 @@ void frmCharges::buildWindow() {
     ssugChargeList->setObjectName(QStringLiteral("ssugChargeList"));
     ssugChargeList->setGeometry(twipRect(0, 0, 9975, 2535));
     ssugChargeList->setModel(m_charges);
-    ssugChargeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ssugChargeList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ssugChargeList->setSelectionMode(QAbstractItemView::SingleSelection);
-    ssugChargeList->setWordWrap(false);
-    QFont gridFont = ssugChargeList->font();
-    gridFont.setBold(true);
-    gridFont.setPointSize(8);
-    ssugChargeList->setFont(gridFont);
-    ssugChargeList->verticalHeader()->hide();
-    // Rows tall enough for the four lines of the ICD cells.
-    ssugChargeList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ssugChargeList->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).lineSpacing() * 4 + 6);
-    ssugChargeList->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
-            .arg(kHeaderBlue.name()));
-    ssugChargeList->horizontalHeader()->setHighlightSections(false);
+    charges::setUpChargeGrid(*ssugChargeList);
     m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
                                         charges::defaultChargeGridBand(), this);
 
@@ -225,7 +194,7 @@ void frmCharges::buildWindow() {
     ssoledbcboAttending_Physician_Name_NV->hide();
     cmdAttendingEdit = new QToolButton(this);
     cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
-    cmdAttendingEdit->setIcon(pencilIcon());
+    cmdAttendingEdit->setIcon(charges::listEditIcon());
     cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
     cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
     cmdAttendingEdit->setGeometry(twipRect(4920, 3720, 255, 300));
@@ -288,13 +257,12 @@ void frmCharges::buildWindow() {
     connect(cmdPrint, &QPushButton::clicked, this,
             [this] { handle(QStringLiteral("cmdPrint_Click"), [this] { cmdPrint_Click(); }); });
     connect(m_cpt.editButton, &QToolButton::clicked, this,
-            [this] { editCodeList(QStringLiteral("cmdCPTEdit_Click"), QStringLiteral("frmCPTCodes")); });
+            [this] { editCodeList(QStringLiteral("cmdCPTEdit_Click"), cmd::CPTList); });
     connect(m_modifier.editButton, &QToolButton::clicked, this,
-            [this] { editCodeList(QStringLiteral("cmdModEdit_Click"), QStringLiteral("frmModifiers")); });
+            [this] { editCodeList(QStringLiteral("cmdModEdit_Click"), cmd::ModifierList); });
     for (int i = 0; i < 4; ++i)
-        connect(m_icd[i].editButton, &QToolButton::clicked, this, [this, i] {
-            editCodeList(QStringLiteral("cmdICD%1Edit_Click").arg(i + 1), QStringLiteral("frmICD9Codes"));
-        });
+        connect(m_icd[i].editButton, &QToolButton::clicked, this,
+                [this, i] { editCodeList(QStringLiteral("cmdICD%1Edit_Click").arg(i + 1), cmd::ICD9List); });
 
     // The window opens in view mode with nothing shown yet.
     pvProcedureDate->hide();
@@ -310,13 +278,8 @@ void frmCharges::makeDefault(QPushButton* button) {
 }
 
 void frmCharges::keyPressEvent(QKeyEvent* event) {
-    // Esc closes the window only where Close would; a charge being entered is never thrown away by it.
-    if (event->key() == Qt::Key_Escape) {
-        if (cmdClose->isEnabled())
-            cmdClose->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!charges::escapeGoesToClose(*event, *cmdClose))
+        QDialog::keyPressEvent(event);
 }
 
 void frmCharges::ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedVisitID,
@@ -351,10 +314,7 @@ void frmCharges::ChargesRefreshData(qint64 p_intChargeID) {
     const QString call = QStringLiteral("ChargesRefreshData(%1,%2)").arg(m_intVisitID).arg(p_intChargeID);
     deBrevoroPC& de = deBrevoroPC::instance();
     try {
-        adodcChargeList.unbind();
-        if (de.isOpen(cmd::QueryChargeList))
-            de.close(cmd::QueryChargeList);
-        de.run(cmd::QueryChargeList, {QString::number(m_intVisitID)});
+        charges::rerunChargeList(adodcChargeList, m_intVisitID);
         RebindCharge();
     } catch (BrevoroError& e) {
         charges::wrapChargeError(e, call, charges::kRefreshErrorHeader, QStringLiteral("Mod: "),
@@ -370,9 +330,7 @@ void frmCharges::RebindCharge() {
         ResultSet& list = de.rs(cmd::QueryChargeList);
         if (!adodcChargeList.Recordset())
             adodcChargeList.setRecordset(&list);
-        m_charges->load(list);
-        m_gridLayout->apply();
-        m_gridLayout->save();
+        charges::showChargeList(list, *m_charges, *m_gridLayout, *ssugChargeList);
         if (!m_gridFollowed) {
             // The row the user makes current in the grid, with the mouse or the keys, is the charge shown.
             m_gridFollowed = true;
@@ -382,10 +340,6 @@ void frmCharges::RebindCharge() {
                                [&] { chargeRowActivated(current.row()); });
                     });
         }
-        const int descColumn = m_charges->columnOf(charges::chargefield::IcdCodesDesc);
-        QHeaderView* header = ssugChargeList->horizontalHeader();
-        if (descColumn >= 0 && !header->isSectionHidden(descColumn))
-            m_charges->setIcdDescWidth(twips::fromPixels(header->sectionSize(descColumn)));
 
         if (m_intEditMode == ViewMode) {
             chargeRowActivated(m_charges->chargeCount() > 0 ? 0 : -1);
@@ -460,13 +414,9 @@ void frmCharges::showChargeRow(int row) {
     ssoledbcboCharging_Physician_Name_NV->setText(text(col::Charging_Physician_NV));
     ssoledbcboAttending_Physician_Name_NV->setText(text(col::Attending_NV));
     cmbResponsibility->setCurrentText(text(col::Responsibility_NV));
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
-        code->display->setText(text(code->numberField));
-        code->combo->setTypeAhead(false);
-        code->combo->setText(text(code->numberField));
-        code->combo->setTypeAhead(true);
-        code->description->setPlainText(text(code->descField));
-    }
+    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
+        charges::showStoredCode(*code->combo, *code->display, *code->description, text(code->numberField),
+                                text(code->descField));
 }
 
 void frmCharges::SetChargeEditStatus(int mode) {

@@ -123,7 +123,7 @@ private:
     void cmdPrint_Click();
     void codeRowPicked(CodeRow& row);
     void chargingPhysicianPicked(int listRow);
-    void editCodeList(const QString& handler, const QString& editor);
+    void editCodeList(const QString& handler, const QString& listCommand);
 
     void saveCharge();
     charges::ChargeEntry readEntry() const;

@@ -3,6 +3,7 @@
 #include "common/ColumnNames.h"
 #include "common/Utilities.h"
 #include "desktop/charges/ChargeEntryCheck.h"
+#include "desktop/charges/ChargeEntryControls.h"
 #include "desktop/charges/ChargeListModel.h"
 #include "desktop/charges/ChargeWindowTexts.h"
 #include "desktop/charges/ChargeWrites.h"
@@ -76,15 +77,8 @@ void frmCharges::cmdCancelCharge_Click() {
 }
 
 void frmCharges::cmdDeleteCharge_Click() {
-    if (msgBox(charges::kDeleteChargeQuestion, PromptButtons::OkCancel, PromptIcon::Question, kProgramTitle,
-               this) != PromptAnswer::Ok)
+    if (!charges::deleteChargeWhenConfirmed(this, *m_charges, m_currentRow))
         return;
-    if (m_currentRow < 0)
-        throw BrevoroError(kNoCurrentRecord,
-                           QStringLiteral("Either BOF or EOF is True, or the current record "
-                                          "has been deleted. Requested operation requires a "
-                                          "current record."));
-    charges::deleteCharge(deBrevoroPC::instance(), m_charges->chargeId(m_currentRow));
     ChargesRefreshData(0);
     RefreshNeeded = true;
     makeDefault(cmdAddCharge);
@@ -96,7 +90,7 @@ charges::ChargeEntry frmCharges::readEntry() const {
     entry.procedureDateText = pvProcedureDate->Text();
     entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
     const auto choice = [](const CodeRow& code) {
-        charges::CodeChoice chosen{code.combo->Text(), code.combo->Value()};
+        charges::CodeChoice chosen = charges::codeChoice(*code.combo);
         if (code.stored && chosen.text == code.stored->second)
             chosen.id = code.stored->first;
         return chosen;
@@ -154,14 +148,7 @@ void frmCharges::cmdSaveCharge_Click() {
 }
 
 void frmCharges::cmdProcedureDate_Click() {
-    g_strCalendarDate.clear();
-    const QString start = pvProcedureDate->Text().isEmpty() ? DateNow() : pvProcedureDate->Text();
-    frmCalendar& calendar = FormSlot<frmCalendar>::get();
-    calendar.ShowForm(this, start);
-    if (!calendar.bCancelHit)
-        pvProcedureDate->setText(g_strCalendarDate);
-    FormSlot<frmCalendar>::release();
-    g_strCalendarDate.clear();
+    charges::pickProcedureDate(this, *pvProcedureDate);
 }
 
 void frmCharges::cmdClose_Click() {
