@@ -33,12 +33,12 @@ const QString kModule = QStringLiteral("frmChargesPemmick");
 
 // Places in twips: the captions' right edge, the status images, the entry column, the edit buttons and
 // the description boxes.
-constexpr int kCaptionWidth = 1500;
-constexpr int kStatusLeft = 1530;
-constexpr int kEntryLeft = 1935;
-constexpr int kCodeWidth = 1335;
-constexpr int kEditLeft = 3300;
-constexpr int kDescLeft = 3600;
+constexpr int kCaptionWidth = 1680;
+constexpr int kStatusLeft = 1695;
+constexpr int kEntryLeft = 2085;
+constexpr int kCodeWidth = 1305;
+constexpr int kEditLeft = 3405;
+constexpr int kDescLeft = 3675;
 constexpr int kRowHeight = 315;
 
 QRect at(int left, int top, int width, int height = kRowHeight) {
