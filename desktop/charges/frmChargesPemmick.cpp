@@ -259,24 +259,13 @@ void frmChargesPemmick::buildCodeRows() {
         row.display = valueLabel(2 + i, top, kCodeWidth);
     }
 
-    const auto family = [this](int first, int last, const QString& list, const QString& desc,
-                               const QString& number, const QString& descField, const QString& numberCaption,
-                               const QString& descCaption) {
-        for (int i = first; i <= last; ++i) {
-            CodeRow& row = m_codes[i];
-            row.listCommand = list;
-            row.descCommand = desc;
-            row.numberField = i >= 2 ? charges::chargefield::icdNumber(i - 1) : number;
-            row.descField = i >= 2 ? charges::chargefield::icdDesc(i - 1) : descField;
-            charges::setUpCodePickList(*row.combo, numberCaption, descCaption);
-        }
-    };
-    family(0, 0, cmd::CPTList, cmd::GetCPTDesc, col::CPT_Number_NV, col::CPT_Desc_NV,
-           QStringLiteral("CPT Code"), QStringLiteral("CPT Description"));
-    family(1, 1, cmd::ModifierList, cmd::GetModDesc, col::Modifier_Number_NV, col::Modifier_Desc_NV,
-           QStringLiteral("Modifer Code"), QStringLiteral("Modifer Description"));
-    family(2, 5, cmd::ICD9List, cmd::GetICD9Desc, {}, {}, QStringLiteral("ICD9 Code"),
-           QStringLiteral("ICD9 Description"));
+    const charges::CodeList lists[] = {charges::cptCodeList(),  charges::modifierCodeList(),
+                                       charges::icdCodeList(1), charges::icdCodeList(2),
+                                       charges::icdCodeList(3), charges::icdCodeList(4)};
+    for (int i = 0; i < int(m_codes.size()); ++i) {
+        static_cast<charges::CodeList&>(m_codes[i]) = lists[i];
+        charges::setUpCodePickList(*m_codes[i].combo, lists[i].numberCaption, lists[i].descCaption);
+    }
 
     for (CodeRow& row : m_codes) {
         connect(row.combo, &MultiColumnCombo::picked, this, [this, &row] {

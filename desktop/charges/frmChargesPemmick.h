@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/charges/ChargeCodeLists.h"
 #include "desktop/core/DataControl.h"
 
 #include <QDialog>
@@ -63,17 +64,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // One code row: its pick list, description box, edit button, empty status image and view label.
-    struct CodeRow {
+    // One code row: its code list, pick list, description box, edit button, empty status image and view
+    // label.
+    struct CodeRow : charges::CodeList {
         MultiColumnCombo* combo = nullptr;
         QPlainTextEdit* description = nullptr;
         QToolButton* editButton = nullptr;
         QLabel* status = nullptr;
         QLabel* display = nullptr;
-        QString listCommand;
-        QString descCommand;
-        QString numberField;
-        QString descField;
     };
     // The rows top to bottom: CPT, modifier, ICD-9 1 to 4.
     using CodeRows = std::array<CodeRow, 6>;
