@@ -230,15 +230,10 @@ void frmCharges::buildWindow() {
     cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
 
     setUpPhysicianCombos();
-    setUpCodeCombo(m_cpt, {cmd::CPTList, cmd::GetCPTDesc, col::CPT_Number_NV, col::CPT_Desc_NV, col::CPT_ID,
-                           QStringLiteral("CPT Code"), QStringLiteral("CPT Description")});
-    setUpCodeCombo(m_modifier,
-                   {cmd::ModifierList, cmd::GetModDesc, col::Modifier_Number_NV, col::Modifier_Desc_NV,
-                    col::Modifier_ID, QStringLiteral("Modifer Code"), QStringLiteral("Modifer Description")});
+    setUpCodeCombo(m_cpt, charges::cptCodeList());
+    setUpCodeCombo(m_modifier, charges::modifierCodeList());
     for (int i = 0; i < 4; ++i)
-        setUpCodeCombo(m_icd[i], {cmd::ICD9List, cmd::GetICD9Desc, charges::chargefield::icdNumber(i + 1),
-                                  charges::chargefield::icdDesc(i + 1), charges::chargefield::icdId(i + 1),
-                                  QStringLiteral("ICD9 Code"), QStringLiteral("ICD9 Description")});
+        setUpCodeCombo(m_icd[i], charges::icdCodeList(i + 1));
 
     connect(cmdAddCharge, &QPushButton::clicked, this,
             [this] { handle(QStringLiteral("cmdAddCharge_Click"), [this] { cmdAddCharge_Click(); }); });

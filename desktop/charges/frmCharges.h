@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/charges/ChargeCodeLists.h"
 #include "desktop/core/DataControl.h"
 
 #include <QDialog>
@@ -70,19 +71,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // What one code pick list reads: its list and description commands, the charge list's fields of its
-    // number, description and identifier, and the captions of its drop-down's two columns.
-    struct CodeList {
-        QString listCommand;
-        QString descCommand;
-        QString numberField;
-        QString descField;
-        QString idField;
-        QString numberCaption;
-        QString descCaption;
-    };
     // One code pick list with its description box and edit button.
-    struct CodeRow : CodeList {
+    struct CodeRow : charges::CodeList {
         MultiColumnCombo* combo = nullptr;
         QPlainTextEdit* description = nullptr;
         QToolButton* editButton = nullptr;
@@ -95,7 +85,7 @@ private:
     void buildWindow();
     void buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, const QString& comboName,
                       const QString& descName, const QString& buttonName, const QString& tooltip, int top);
-    void setUpCodeCombo(CodeRow& row, const CodeList& list);
+    void setUpCodeCombo(CodeRow& row, const charges::CodeList& list);
     void setUpPhysicianCombos();
     // Binds every pick list to its shared list (running a list command that has not run yet).
     void bindPickLists();

@@ -30,8 +30,8 @@ void frmCharges::setUpPhysicianCombos() {
     attending->setColumnWidth(2, attending->width() - attending->columnWidth(1));
 }
 
-void frmCharges::setUpCodeCombo(CodeRow& row, const CodeList& list) {
-    static_cast<CodeList&>(row) = list;
+void frmCharges::setUpCodeCombo(CodeRow& row, const charges::CodeList& list) {
+    static_cast<charges::CodeList&>(row) = list;
     MultiColumnCombo* combo = row.combo;
     charges::setUpCodePickList(*combo, list.numberCaption, list.descCaption);
     connect(combo, &MultiColumnCombo::picked, this, [this, &row] {
