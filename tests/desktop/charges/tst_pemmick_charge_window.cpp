@@ -8,11 +8,13 @@
 #include "desktop/charges/frmChargesPemmick.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/reports/frmReport.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -95,6 +97,7 @@ private slots:
     void init() {
         m_db = test::makeChargeWindowFixture();
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
+        g_strDatabasePath = m_db->path(); // the report viewer's database
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
         QFile::remove(gridlayoutfile::pathFor(kChargeGridListName));
     }
@@ -392,6 +395,25 @@ private slots:
         QCOMPARE(window().chargeList().chargeCount(), 1);
         QCOMPARE(label(2), QStringLiteral("99222"));
         QVERIFY(window().RefreshNeeded);
+    }
+
+    void printShowsTheVisitsChargeReportModallyOverTheWindow() {
+        open(10);
+        qint32 type = -1;
+        bool report = false;
+        QWidget* owner = nullptr;
+        const auto keep = frmReport::modalShow();
+        frmReport::modalShow() = [&](frmReport& viewer, QWidget* over) {
+            type = viewer.reportType();
+            report = viewer.shownReport() != nullptr;
+            owner = over;
+        };
+        button("cmdPrint")->click();
+        frmReport::modalShow() = keep;
+        QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        QCOMPARE(type, 5);
+        QVERIFY(report);
+        QCOMPARE(owner, &window());
     }
 
     void theChargingPhysiciansAreTheUserNamesNotHidden() {
