@@ -15,7 +15,9 @@
 #include "desktop/core/Twips.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/reports/frmReport.h"
+#include "support/Controls.h"
 
+#include <QCalendarWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace brevoro;
 using namespace brevoro::charges;
@@ -38,10 +41,7 @@ class PemmickChargeWindowTest : public QObject {
     ScriptedPrompts& prompts() { return m_prompts->prompts(); }
     frmChargesPemmick& window() { return FormSlot<frmChargesPemmick>::get(); }
     template <typename T = QWidget> T* find(const QString& name) {
-        T* widget = window().findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return testing::child<T>(window(), name.toLatin1().constData());
     }
     QPushButton* button(const char* name) { return find<QPushButton>(QString::fromLatin1(name)); }
     MultiColumnCombo* combo(const QString& name) { return find<MultiColumnCombo>(name); }
@@ -436,6 +436,55 @@ private slots:
         emit combo("ssoledbcboCPT_Code_NV")->activated(combo("ssoledbcboCPT_Code_NV")->rowOfText());
         QCOMPARE(find<QPlainTextEdit>("txtCPT_Description_NV")->toPlainText(),
                  stored("SELECT CPT_Desc_NV FROM lkCPT_T WHERE CPT_Number_NV = '99232'"));
+    }
+
+    void anIcdEditButtonReattachesAllFourIcdListsAndKeepsTheEntry() {
+        open(10);
+        button("cmdAddCharge")->click();
+        type("ssoledbcboICD92_Code_NV", "486");
+        const int icdCodes = combo("ssoledbcboICD91_Code_NV")->list()->rowCount();
+        const int cptCodes = combo("ssoledbcboCPT_Code_NV")->list()->rowCount();
+        QString editor;
+        {
+            ScopedModalShowHandler codeWindow([&](QWidget& shown) {
+                editor = shown.objectName();
+                // What the user adds in the ICD-9 code window while it is open.
+                m_db->exec(
+                    "INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', 'New', "
+                    "2005)");
+            });
+            find<QToolButton>("cmdICD3Edit")->click();
+        }
+        QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        QCOMPARE(editor, QStringLiteral("frmICD9Codes"));
+        for (int slot = 1; slot <= 4; ++slot)
+            QCOMPARE(combo(QStringLiteral("ssoledbcboICD9%1_Code_NV").arg(slot))->list()->rowCount(),
+                     icdCodes + 1);
+        QCOMPARE(combo("ssoledbcboCPT_Code_NV")->list()->rowCount(), cptCodes);
+        QCOMPARE(combo("ssoledbcboICD92_Code_NV")->Text(), QStringLiteral("486"));
+        QCOMPARE(window().editMode(), int(frmChargesPemmick::AddMode));
+        type("ssoledbcboICD93_Code_NV", "999");
+        QCOMPARE(combo("ssoledbcboICD93_Code_NV")->Text(), QStringLiteral("999.1"));
+    }
+
+    void theDatePickerStartsAtTodayAndACancelChangesNothing() {
+        open(10);
+        button("cmdAddCharge")->click();
+        QDate shownAt;
+        bool cancel = true;
+        ScopedModalShowHandler picker([&](QWidget& shown) {
+            auto* calendar = testing::child<QCalendarWidget>(shown, "Calendar");
+            shownAt = calendar->selectedDate();
+            calendar->setSelectedDate(QDate(2005, 3, 9));
+            // Command1 is OK, Command2 Cancel.
+            testing::child<QPushButton>(shown, cancel ? "Command2" : "Command1")->click();
+        });
+        button("cmdProcedureDate")->click();
+        QCOMPARE(shownAt, QDate::currentDate());
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->Text(), QString());
+        cancel = false;
+        button("cmdProcedureDate")->click();
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->Text(), QStringLiteral("03/09/2005"));
     }
 
     void theGridShowsTheDefaultLayoutAndItsIcdCells() {
