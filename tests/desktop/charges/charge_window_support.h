@@ -1,8 +1,19 @@
 #pragma once
 
+#include "desktop/charges/ChargeGridLayout.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
+#include "desktop/core/GridLayout.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 
+#include <QFile>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
 
 namespace brevoro::test {
 
@@ -34,6 +45,39 @@ inline std::unique_ptr<FixtureDb> makeChargeWindowFixture() {
     auto db = std::make_unique<FixtureDb>(FixtureDb::WithCodes);
     db->exec(kChargeWindowFixtureSql);
     return db;
+}
+
+// What every charge window test starts from and leaves behind: the fixture above opened as the program's
+// database (the report viewer's too), scripted prompts, and no grid layout file.
+struct ChargeWindowEnv {
+    std::unique_ptr<FixtureDb> db;
+    std::unique_ptr<ScriptedPrompts::Guard> prompts;
+
+    void start() {
+        db = makeChargeWindowFixture();
+        deBrevoroPC::instance().BrevoroConnPC().open(db->path());
+        g_strDatabasePath = db->path();
+        prompts = std::make_unique<ScriptedPrompts::Guard>();
+        QFile::remove(gridlayoutfile::pathFor(charges::kChargeGridListName));
+    }
+    void stop() {
+        releaseAllForms();
+        prompts.reset();
+        deBrevoroPC::instance().closeAll();
+        deBrevoroPC::instance().BrevoroConnPC().close();
+        db.reset();
+    }
+};
+
+// The controls of names that the window shows.
+inline QStringList visibleOf(QWidget& window, const QStringList& names) {
+    QStringList shown;
+    for (const QString& name : names) {
+        QWidget* control = window.findChild<QWidget*>(name);
+        if (control && control->isVisibleTo(&window))
+            shown << name;
+    }
+    return shown;
 }
 
 } // namespace brevoro::test

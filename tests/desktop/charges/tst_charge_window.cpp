@@ -40,10 +40,9 @@ using namespace brevoro::charges;
 class ChargeWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::FixtureDb> m_db;
-    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    test::ChargeWindowEnv m_env;
 
-    ScriptedPrompts& prompts() { return m_prompts->prompts(); }
+    ScriptedPrompts& prompts() { return m_env.prompts->prompts(); }
     frmCharges& window() { return FormSlot<frmCharges>::get(); }
     template <typename T = QWidget> T* find(const QString& name) {
         return testing::child<T>(window(), name.toLatin1().constData());
@@ -51,7 +50,7 @@ class ChargeWindowTest : public QObject {
     QPushButton* button(const char* name) { return find<QPushButton>(QString::fromLatin1(name)); }
     MultiColumnCombo* combo(const char* name) { return find<MultiColumnCombo>(QString::fromLatin1(name)); }
     QString label(int index) { return find<QLabel>(QStringLiteral("Label2(%1)").arg(index))->text(); }
-    QString stored(const QString& sql) { return m_db->scalar(sql); }
+    QString stored(const QString& sql) { return m_env.db->scalar(sql); }
     QString codeId(const char* table, const char* number) {
         const QString t = QString::fromLatin1(table);
         const QString prefix = t == "lkCPT_T" ? "CPT" : t == "lkICD_T" ? "ICD" : "Modifier";
@@ -76,32 +75,13 @@ class ChargeWindowTest : public QObject {
         combo("ssoledbcboCharging_Physician_Name_NV")->setText(QStringLiteral("drdemo"));
         type("ssoledbcboCPT_Code_NV", cpt);
     }
-    QStringList visibleOf(const QStringList& names) {
-        QStringList shown;
-        for (const QString& name : names)
-            if (find(name)->isVisibleTo(&window()))
-                shown << name;
-        return shown;
-    }
+    QStringList visibleOf(const QStringList& names) { return test::visibleOf(window(), names); }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init() {
-        m_db = test::makeChargeWindowFixture();
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        g_strDatabasePath = m_db->path(); // the report viewer's database
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        QFile::remove(gridlayoutfile::pathFor(kChargeGridListName));
-    }
-
-    void cleanup() {
-        releaseAllForms();
-        m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
-        m_db.reset();
-    }
+    void init() { m_env.start(); }
+    void cleanup() { m_env.stop(); }
 
     void opensOnTheVisitInViewModeWithItsNewestCharge() {
         open(10);
@@ -291,14 +271,14 @@ private slots:
         button("cmdSaveCharge")->click();
         QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
         const QString id = stored("SELECT MAX(Charge_ID) FROM Charge_T");
-        QCOMPARE(
-            m_db->rows(QStringLiteral("SELECT Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, "
-                                      "ICD4_ID, Charging_Physician_NV, Procedure_Date_SD, Record_Status_IN, "
-                                      "Attending_NV, Responsibility_NV FROM Charge_T WHERE Charge_ID = ") +
-                       id),
-            QStringList({QStringLiteral("10|%1|1|%2|%3|1|1|Park, Helen|2005-02-20|1||")
-                             .arg(codeId("lkCPT_T", "99232"), codeId("lkICD_T", "486"),
-                                  codeId("lkICD_T", "V58.61"))}));
+        QCOMPARE(m_env.db->rows(
+                     QStringLiteral("SELECT Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, "
+                                    "ICD4_ID, Charging_Physician_NV, Procedure_Date_SD, Record_Status_IN, "
+                                    "Attending_NV, Responsibility_NV FROM Charge_T WHERE Charge_ID = ") +
+                     id),
+                 QStringList({QStringLiteral("10|%1|1|%2|%3|1|1|Park, Helen|2005-02-20|1||")
+                                  .arg(codeId("lkCPT_T", "99232"), codeId("lkICD_T", "486"),
+                                       codeId("lkICD_T", "V58.61"))}));
         QVERIFY(!stored("SELECT Last_Update_Date_DT FROM Charge_T WHERE Charge_ID = " + id).isEmpty());
         QCOMPARE(window().editMode(), int(frmCharges::ViewMode));
         QCOMPARE(window().chargeList().chargeId(window().currentChargeRow()), id.toLongLong());
@@ -320,20 +300,22 @@ private slots:
 
     void editingKeepsEveryStoredCodeTheUserDidNotChange() {
         // A code of another year is in no pick list; the charge keeps it when only the date changes.
-        const qint64 oldCode = m_db->insert("INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) "
-                                            "VALUES ('99223', 'Old year', 2004)",
-                                            {});
-        m_db->exec(QStringLiteral("UPDATE Charge_T SET CPT_ID = %1 WHERE Charge_ID = 100").arg(oldCode));
+        const qint64 oldCode =
+            m_env.db->insert("INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) "
+                             "VALUES ('99223', 'Old year', 2004)",
+                             {});
+        m_env.db->exec(QStringLiteral("UPDATE Charge_T SET CPT_ID = %1 WHERE Charge_ID = 100").arg(oldCode));
         open(10);
         button("cmdEditCharge")->click();
         find<DateEdit>("pvProcedureDate")->setText(QStringLiteral("03/06/2005"));
         button("cmdSaveCharge")->click();
         QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
-        QCOMPARE(m_db->rows("SELECT CPT_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, Charging_Physician_NV FROM "
-                            "Charge_T WHERE Charge_ID = 100"),
-                 QStringList({QStringLiteral("%1|%2|%3|2005-03-06|Dr Demo")
-                                  .arg(oldCode)
-                                  .arg(codeId("lkICD_T", "428.0"), codeId("lkICD_T", "427.31"))}));
+        QCOMPARE(
+            m_env.db->rows("SELECT CPT_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, Charging_Physician_NV FROM "
+                           "Charge_T WHERE Charge_ID = 100"),
+            QStringList({QStringLiteral("%1|%2|%3|2005-03-06|Dr Demo")
+                             .arg(oldCode)
+                             .arg(codeId("lkICD_T", "428.0"), codeId("lkICD_T", "427.31"))}));
         // A changed combo takes the listed code.
         button("cmdEditCharge")->click();
         combo("ssoledbcboCPT_Code_NV")->lineEdit()->clear();
@@ -344,7 +326,7 @@ private slots:
     }
 
     void aChargeWhoseCodeRowIsMissingIsShownAndCanBeDeleted() {
-        m_db->exec("UPDATE Charge_T SET CPT_ID = 9999 WHERE Charge_ID = 101");
+        m_env.db->exec("UPDATE Charge_T SET CPT_ID = 9999 WHERE Charge_ID = 101");
         open(10);
         QCOMPARE(window().chargeList().chargeCount(), 2);
         auto* grid = find<QTableView>("ssugChargeList");
@@ -371,8 +353,8 @@ private slots:
         button("cmdAddCharge")->click();
         find<DateEdit>("pvProcedureDate")->setText(QStringLiteral("03/21/2005"));
         type("ssoledbcboCPT_Code_NV", "99232");
-        m_db->exec("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
-                   "Charging_Physician_NV) VALUES (10, 2, 1, 1, '2005-03-07', 'hpark')");
+        m_env.db->exec("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
+                       "Charging_Physician_NV) VALUES (10, 2, 1, 1, '2005-03-07', 'hpark')");
         refreshOpenWindows(); // what the HotSync notice does
         QCOMPARE(window().chargeList().chargeCount(), 3);
         QCOMPARE(window().editMode(), int(frmCharges::AddMode));
@@ -381,7 +363,7 @@ private slots:
         QCOMPARE(combo("ssoledbcboCPT_Code_NV")->Text(), QStringLiteral("99232"));
         // In view mode the refresh shows the list's first charge.
         button("cmdCancelCharge")->click();
-        m_db->exec("UPDATE Charge_T SET Procedure_Date_SD = '2005-12-31' WHERE Charge_ID = 101");
+        m_env.db->exec("UPDATE Charge_T SET Procedure_Date_SD = '2005-12-31' WHERE Charge_ID = 101");
         refreshOpenWindows();
         QCOMPARE(label(0), QStringLiteral("12/31/2005"));
     }
@@ -401,7 +383,7 @@ private slots:
             QCOMPARE(physicians->Text(), expected[row]);
         }
         // A name added since the window opened is offered after the next pick.
-        m_db->exec(
+        m_env.db->exec(
             "INSERT INTO lkCharging_Physician_T (Charging_Physician_NV, Hidden_BT) VALUES ('newdoc', 0)");
         pick("ssoledbcboCharging_Physician_Name_NV", 0);
         QCOMPARE(physicians->list()->rowCount(), 4);
@@ -453,8 +435,8 @@ private slots:
         QStringList opened;
         ScopedModalShowHandler play([&](QWidget& dialog) {
             opened << dialog.objectName();
-            m_db->exec("INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', "
-                       "'New', 2005)");
+            m_env.db->exec("INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', "
+                           "'New', 2005)");
         });
         find<QToolButton>("cmdICD3Edit")->click();
         QCOMPARE(opened, QStringList({"frmICD9Codes"}));
@@ -474,7 +456,7 @@ private slots:
         button("cmdAddCharge")->click();
         type("ssoledbcboICD92_Code_NV", "486");
         const int before = combo("ssoledbcboICD91_Code_NV")->list()->rowCount();
-        m_db->exec(
+        m_env.db->exec(
             "INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', 'New', 2005)");
         window().reloadCodeList(cmd::ICD9List);
         for (const char* name : {"ssoledbcboICD91_Code_NV", "ssoledbcboICD94_Code_NV"})
@@ -510,7 +492,7 @@ private slots:
 
     void aFailedRefreshNamesTheVisitAndTheOperation() {
         open(10);
-        m_db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
+        m_env.db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
         try {
             window().ChargesRefreshData(7);
             QFAIL("the refresh succeeded without its table");
@@ -535,8 +517,9 @@ private slots:
     }
 
     void theGridShowsTheDefaultLayoutAndKeepsItsFile() {
-        m_db->exec("UPDATE lkICD_T SET ICD_Desc_NV = 'Acute myocardial infarction ab' WHERE ICD_Number_NV = "
-                   "'428.0'");
+        m_env.db->exec(
+            "UPDATE lkICD_T SET ICD_Desc_NV = 'Acute myocardial infarction ab' WHERE ICD_Number_NV = "
+            "'428.0'");
         open(10);
         auto* grid = find<QTableView>("ssugChargeList");
         QHeaderView* header = grid->horizontalHeader();

@@ -35,10 +35,9 @@ using namespace brevoro::charges;
 class PemmickChargeWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::FixtureDb> m_db;
-    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    test::ChargeWindowEnv m_env;
 
-    ScriptedPrompts& prompts() { return m_prompts->prompts(); }
+    ScriptedPrompts& prompts() { return m_env.prompts->prompts(); }
     frmChargesPemmick& window() { return FormSlot<frmChargesPemmick>::get(); }
     template <typename T = QWidget> T* find(const QString& name) {
         return testing::child<T>(window(), name.toLatin1().constData());
@@ -46,7 +45,7 @@ class PemmickChargeWindowTest : public QObject {
     QPushButton* button(const char* name) { return find<QPushButton>(QString::fromLatin1(name)); }
     MultiColumnCombo* combo(const QString& name) { return find<MultiColumnCombo>(name); }
     QString label(int index) { return find<QLabel>(QStringLiteral("Label2(%1)").arg(index))->text(); }
-    QString stored(const QString& sql) { return m_db->scalar(sql); }
+    QString stored(const QString& sql) { return m_env.db->scalar(sql); }
     QString icdId(const char* number) {
         return stored(QStringLiteral("SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = '%1'").arg(number));
     }
@@ -69,13 +68,7 @@ class PemmickChargeWindowTest : public QObject {
         combo("ssoledbcboCharging_Physician_Name_NV")->setText(QStringLiteral("drdemo"));
         type("ssoledbcboCPT_Code_NV", "99232");
     }
-    QStringList visibleOf(const QStringList& names) {
-        QStringList shown;
-        for (const QString& name : names)
-            if (find(name)->isVisibleTo(&window()))
-                shown << name;
-        return shown;
-    }
+    QStringList visibleOf(const QStringList& names) { return test::visibleOf(window(), names); }
     QStringList shownGridColumns(QList<int>* widths = nullptr) {
         auto* grid = find<QTableView>("ssugChargeList");
         QHeaderView* header = grid->horizontalHeader();
@@ -94,21 +87,8 @@ class PemmickChargeWindowTest : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init() {
-        m_db = test::makeChargeWindowFixture();
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        g_strDatabasePath = m_db->path(); // the report viewer's database
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        QFile::remove(gridlayoutfile::pathFor(kChargeGridListName));
-    }
-
-    void cleanup() {
-        releaseAllForms();
-        m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
-        m_db.reset();
-    }
+    void init() { m_env.start(); }
+    void cleanup() { m_env.stop(); }
 
     void opensOnTheVisitsNewestChargeInView() {
         open(10);
@@ -281,14 +261,14 @@ private slots:
         button("cmdSaveCharge")->click();
         QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
         const QString id = stored("SELECT MAX(Charge_ID) FROM Charge_T");
-        QCOMPARE(
-            m_db->rows("SELECT Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Charging_Physician_NV, "
-                       "Procedure_Date_SD, Record_Status_IN, Attending_NV, Responsibility_NV FROM Charge_T "
-                       "WHERE Charge_ID = " +
-                       id),
-            QStringList({QStringLiteral("10|%1|1|%2|1|drdemo|2005-03-03|1||")
-                             .arg(stored("SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99232'"),
-                                  icdId("486"))}));
+        QCOMPARE(m_env.db->rows(
+                     "SELECT Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Charging_Physician_NV, "
+                     "Procedure_Date_SD, Record_Status_IN, Attending_NV, Responsibility_NV FROM Charge_T "
+                     "WHERE Charge_ID = " +
+                     id),
+                 QStringList({QStringLiteral("10|%1|1|%2|1|drdemo|2005-03-03|1||")
+                                  .arg(stored("SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99232'"),
+                                       icdId("486"))}));
         QVERIFY(!stored("SELECT Last_Update_Date_DT FROM Charge_T WHERE Charge_ID = " + id).isEmpty());
         QCOMPARE(window().editMode(), int(frmChargesPemmick::ViewMode));
         QCOMPARE(window().currentChargeRow(), 1);
@@ -324,13 +304,13 @@ private slots:
         QStringList expected;
         for (const QString& number : stored)
             expected << (number.isEmpty() ? QStringLiteral("1") : icdId(qPrintable(number)));
-        QCOMPARE(m_db->rows("SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Charge_ID = "
-                            "(SELECT MAX(Charge_ID) FROM Charge_T)"),
+        QCOMPARE(m_env.db->rows("SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Charge_ID = "
+                                "(SELECT MAX(Charge_ID) FROM Charge_T)"),
                  QStringList({expected.join('|')}));
     }
 
     void identifiersBeyondSixteenBitsAreKept() {
-        m_db->exec(
+        m_env.db->exec(
             "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV) VALUES (2, 'B2', 'Big');"
             "INSERT INTO Visit_T (Visit_ID, Patient_ID, Inactive_BT) VALUES (70000, 2, 0);"
             "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES "
@@ -341,7 +321,7 @@ private slots:
         type("ssoledbcboICD91_Code_NV", "999.9");
         button("cmdSaveCharge")->click();
         QVERIFY2(prompts().records.isEmpty(), qPrintable(prompts().texts().join('\n')));
-        QCOMPARE(m_db->rows("SELECT Visit_ID, ICD1_ID FROM Charge_T WHERE Visit_ID = 70000"),
+        QCOMPARE(m_env.db->rows("SELECT Visit_ID, ICD1_ID FROM Charge_T WHERE Visit_ID = 70000"),
                  QStringList({QStringLiteral("70000|40000")}));
         QCOMPARE(label(4), QStringLiteral("999.9"));
     }
@@ -349,7 +329,7 @@ private slots:
     void aFailedInsertShowsTheSaveErrorAndKeepsTheEntry() {
         open(10);
         startCharge();
-        m_db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
+        m_env.db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
         button("cmdSaveCharge")->click();
         QCOMPARE(prompts().records.size(), 1);
         const PromptRecord& shown = prompts().records[0];
@@ -367,7 +347,7 @@ private slots:
 
     void aFailedRefreshNamesTheVisitAndTheOperation() {
         open(10);
-        m_db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
+        m_env.db->exec("ALTER TABLE Charge_T RENAME TO Charge_Gone");
         try {
             window().ChargesRefreshData(7);
             QFAIL("the refresh succeeded without its table");
@@ -425,8 +405,8 @@ private slots:
                 physicians->isColumnHidden(2));
         QCOMPARE(physicians->columnWidth(1), physicians->width());
         // A pick shows and stores the user name, even where the physician's names are known.
-        m_db->exec("UPDATE lkCharging_Physician_T SET Charging_Physician_FirstName_NV = 'Dan', "
-                   "Charging_Physician_LastName_NV = 'Demo' WHERE Charging_Physician_NV = 'drdemo'");
+        m_env.db->exec("UPDATE lkCharging_Physician_T SET Charging_Physician_FirstName_NV = 'Dan', "
+                       "Charging_Physician_LastName_NV = 'Demo' WHERE Charging_Physician_NV = 'drdemo'");
         physicians->setCurrentIndex(0); // what a click in the drop-down does
         emit physicians->activated(0);
         QCOMPARE(physicians->Text(), QStringLiteral("drdemo"));
@@ -449,7 +429,7 @@ private slots:
             ScopedModalShowHandler codeWindow([&](QWidget& shown) {
                 editor = shown.objectName();
                 // What the user adds in the ICD-9 code window while it is open.
-                m_db->exec(
+                m_env.db->exec(
                     "INSERT INTO lkICD_T (ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES ('999.1', 'New', "
                     "2005)");
             });
@@ -488,7 +468,7 @@ private slots:
     }
 
     void theGridShowsTheDefaultLayoutAndItsIcdCells() {
-        m_db->exec(
+        m_env.db->exec(
             "UPDATE lkICD_T SET ICD_Desc_NV = 'Acute myocardial infarction ab' WHERE ICD_Number_NV = "
             "'428.0';"
             // Charge 101: no code in slot 1, a code in slot 2 (kept, not hidden behind the gap).
@@ -523,8 +503,9 @@ private slots:
         saved.bands[0].find(chargefield::IcdCodesDesc)->width = 3300;
         saved.bands[0].find(col::CPT_Desc_NV)->hidden = true;
         QVERIFY(gridlayoutfile::save(path, saved));
-        m_db->exec("UPDATE lkICD_T SET ICD_Desc_NV = 'Acute myocardial infarction ab' WHERE ICD_Number_NV = "
-                   "'428.0'");
+        m_env.db->exec(
+            "UPDATE lkICD_T SET ICD_Desc_NV = 'Acute myocardial infarction ab' WHERE ICD_Number_NV = "
+            "'428.0'");
         open(10);
         QList<int> widths;
         QCOMPARE(shownGridColumns(&widths),
