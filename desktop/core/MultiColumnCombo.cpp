@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -268,13 +269,57 @@ void MultiColumnCombo::showPopup() {
     }
     // Wide enough for every shown column, and never narrower than the list width the window set.
     int columnsWidth = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    int lastShown = -1;
     for (int column = 0; column < m_proxy->columnCount(); ++column)
-        if (!m_view->isColumnHidden(column))
-            columnsWidth += m_view->columnWidth(column);
+        if (!m_view->isColumnHidden(column)) {
+            m_view->setColumnWidth(column, columnWidth(column)); // undoes the last opening's stretch
+            columnsWidth += columnWidth(column);
+            lastShown = column;
+        }
     m_view->setMinimumWidth(qMax(dropDownWidth(), columnsWidth));
     QComboBox::showPopup();
+    fitPopup(lastShown);
     if (row >= 0)
         m_view->selectRow(row);
+}
+
+void MultiColumnCombo::fitPopup(int lastShown) {
+    // The combo box sizes its popup by the rows' cells in the display column, which have no height
+    // when that column is hidden (an identifier bound behind names), and it leaves out the header:
+    // the list then opens as a sliver with no row to pick. Make room for the header and the rows.
+    QWidget* popup = m_view->parentWidget();
+    if (!popup || !popup->isVisible())
+        return;
+    const int rows = qMin(m_proxy->rowCount(), maxVisibleItems());
+    int wanted = 2 * m_view->frameWidth() + m_view->horizontalHeader()->height();
+    for (int r = 0; r < rows; ++r)
+        wanted += m_view->rowHeight(r);
+    if (m_view->horizontalScrollBar()->isVisible())
+        wanted += m_view->horizontalScrollBar()->height();
+    const int grow = wanted - m_view->height();
+    if (grow > 0) {
+        QRect geometry = popup->geometry();
+        geometry.setHeight(geometry.height() + grow);
+        // Open upwards instead when the screen ends below the list.
+        if (const QScreen* screen = this->screen();
+            screen && geometry.bottom() > screen->availableGeometry().bottom()) {
+            const int above = mapToGlobal(QPoint(0, 0)).y();
+            if (above - geometry.height() >= screen->availableGeometry().top())
+                geometry.moveBottom(above - 1);
+        }
+        popup->setGeometry(geometry);
+    }
+    // The last shown column takes the width the others leave, so that short columns set before the
+    // window was laid out do not cut the texts off beside an empty strip.
+    if (lastShown >= 0) {
+        int others = 0;
+        for (int column = 0; column < lastShown; ++column)
+            if (!m_view->isColumnHidden(column))
+                others += m_view->columnWidth(column);
+        const int free = m_view->viewport()->width() - others;
+        if (free > m_view->columnWidth(lastShown))
+            m_view->setColumnWidth(lastShown, free);
+    }
 }
 
 } // namespace brevoro

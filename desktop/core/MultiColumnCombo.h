@@ -99,6 +99,8 @@ private:
     TextState saveText() const;
     void restoreText(const TextState& state);
     void applyColumns();
+    // After the popup opened: room for the header and the rows, the last shown column filling the width.
+    void fitPopup(int lastShown);
     void runTypeAhead();
     void onActivated(int row);
     void onUserEdit();

@@ -191,6 +191,38 @@ private slots:
         QCOMPARE(gender.Text(), QString());
     }
 
+    void listBoundToAHiddenColumnOpensWithEveryRowInFullWidth() {
+        // A physician list: the identifier is bound and hidden, the names are shown; the column widths
+        // were set while the combo still had its unlaid-out width.
+        QStandardItemModel physicians(0, 3);
+        physicians.setHorizontalHeaderLabels(
+            {QStringLiteral("Physician_ID"), QStringLiteral("Last"), QStringLiteral("First")});
+        for (int i = 1; i <= 4; ++i)
+            physicians.appendRow({new QStandardItem(QString::number(i)),
+                                  new QStandardItem(QStringLiteral("Last%1").arg(i)),
+                                  new QStandardItem(QStringLiteral("First%1").arg(i))});
+        MultiColumnCombo pcp(QStringLiteral("SSOleDBComboPhysician"), window.get());
+        pcp.setList(&physicians);
+        pcp.setBoundColumn(0);
+        pcp.setColumnHidden(0, true);
+        pcp.setColumnWidth(1, 40);
+        pcp.setColumnWidth(2, 20);
+        pcp.setMinimumWidth(300);
+        window->layout()->addWidget(&pcp);
+        pcp.show();
+        QTableView* view = pcp.dropDownView();
+        for (int opening = 0; opening < 2; ++opening) {
+            pcp.showPopup();
+            QTRY_VERIFY(view->isVisible());
+            const int last = physicians.rowCount() - 1;
+            QVERIFY2(view->rowViewportPosition(last) + view->rowHeight(last) <= view->viewport()->height(),
+                     "the last row lies outside the open list");
+            QCOMPARE(view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
+            QVERIFY(view->width() < 2 * pcp.width()); // opening again does not widen the list
+            pcp.hidePopup();
+        }
+    }
+
     void dateEditTakesTextAndDates() {
         DateEdit pvDOA(QStringLiteral("pvDOA"), window.get());
         window->layout()->addWidget(&pvDOA);
