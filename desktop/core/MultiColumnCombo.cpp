@@ -299,13 +299,17 @@ void MultiColumnCombo::fitPopup(int lastShown) {
     const int grow = wanted - m_view->height();
     if (grow > 0) {
         QRect geometry = popup->geometry();
-        geometry.setHeight(geometry.height() + grow);
-        // Open upwards instead when the screen ends below the list.
-        if (const QScreen* screen = this->screen();
-            screen && geometry.bottom() > screen->availableGeometry().bottom()) {
-            const int above = mapToGlobal(QPoint(0, 0)).y();
-            if (above - geometry.height() >= screen->availableGeometry().top())
-                geometry.moveBottom(above - 1);
+        const int comboTop = mapToGlobal(QPoint(0, 0)).y();
+        const QScreen* screen = this->screen();
+        if (geometry.bottom() < comboTop) {
+            // Opened above the combo: grow upwards.
+            geometry.setTop(geometry.top() - grow);
+        } else {
+            geometry.setHeight(geometry.height() + grow);
+            // Open upwards instead when the screen ends below the list.
+            if (screen && geometry.bottom() > screen->availableGeometry().bottom() &&
+                comboTop - geometry.height() >= screen->availableGeometry().top())
+                geometry.moveBottom(comboTop - 1);
         }
         popup->setGeometry(geometry);
     }
