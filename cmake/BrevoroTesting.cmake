@@ -2,6 +2,12 @@
 #   A GoogleTest executable whose cases ctest discovers one by one.
 # brevoro_qtest(NAME <target> SOURCES <files...> LIBS <targets...>)
 #   A QtTest executable run as one ctest test under the offscreen platform.
+
+# Tests run with a home folder of their build tree: the per-user files they write (grid layouts, settings)
+# never meet those of another checkout's tests running at the same time, nor the user's own.
+set(BREVORO_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${BREVORO_TEST_HOME})
+
 function(brevoro_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -9,7 +15,7 @@ function(brevoro_gtest)
   target_compile_definitions(${T_NAME} PRIVATE
     BREVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BREVORO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_NAME}." NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}")
 endfunction()
 
 function(brevoro_qtest)
@@ -19,7 +25,8 @@ function(brevoro_qtest)
   target_compile_definitions(${T_NAME} PRIVATE
     BREVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BREVORO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}")
 endfunction()
 
 # brevoro_test_folder(PREFIX <name> LIBS <targets...>)
