@@ -36,7 +36,7 @@ struct ValueSpec {
 // number or a date. An empty or null text given for a text binds as the empty text: Null never equals
 // anything in a lookup.
 //
-// Throws BrevoroError naming `owner` (a command, or a table) and the spec's name, never the value:
+// Throws BrevoroError naming `owner` (a command, or a table) and the parameter's or column's name, never the value:
 // errnum::kProviderTypeMismatch for a text that is no number (no date) where a number (a date) is
 // asked for, errnum::kDataOverflow for a text longer than the size.
 QVariant toStored(const QString& owner, const ValueSpec& spec, const QVariant& value);

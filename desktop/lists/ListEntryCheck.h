@@ -9,7 +9,7 @@
 namespace brevoro {
 
 // Whether the texts typed into a list editor's boxes may be saved: every box needs a text that is more
-// than spaces. The first empty box (in the spec's field order) decides what the user is told.
+// than spaces. The first empty box (in the editor's field order) decides what the user is told.
 struct ListEntryCheck {
     enum class Outcome {
         Pass,

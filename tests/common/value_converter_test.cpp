@@ -103,7 +103,7 @@ TEST(ConverterText, AnEmptyTextBindsAsTextNotNull) {
     EXPECT_EQ(bound.toString(), QString());
 }
 
-// A value the spec cannot take, and the provider number the refusal carries.
+// A value its column or parameter cannot take, and the provider number the refusal carries.
 struct RefusalCase {
     const char* name;
     ValueSpec spec;
