@@ -1,5 +1,6 @@
 #include "common/Database.h"
 
+#include "common/BusyRetry.h"
 #include "common/ErrorTexts.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
 
 void DbConnection::open(const QString& path) {
     close();
+    m_retriesInShortSteps = false;
     m_path = path;
     const QString source = QStringLiteral("DbConnection.Open");
     const QFileInfo info(path);
@@ -156,6 +158,7 @@ void DbConnection::open(const QString& path) {
     // Most writes commit one statement at a time. In WAL mode NORMAL syncs the log at checkpoints
     // rather than at every commit: a power loss may lose the last commits but never damages the file.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    m_retriesInShortSteps = retryBusyInShortSteps(db, kBusyTimeoutMs);
     m_errors.clear();
 }
 

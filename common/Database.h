@@ -59,11 +59,17 @@ public:
     };
 
     static constexpr int kBusyTimeoutMs = 5000;
+    // True when this connection, finding the database locked, tries again every couple of milliseconds
+    // (up to the busy timeout) rather than in the engine's ever longer sleeps. Every connection of the
+    // same build waits the same way, so a writer may then free the database for a few milliseconds only
+    // and still let the other program in.
+    bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
 private:
     QString m_name;
     QString m_path;
     ProviderErrors m_errors;
+    bool m_retriesInShortSteps = false;
 };
 
 // The error number the old provider gave for this engine failure: its message and the engine's result
