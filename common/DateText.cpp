@@ -19,7 +19,8 @@ QString toStoredDateTime(const QDateTime& dateTime) {
 }
 
 QString toStoredDateTime(const QDate& date) {
-    return date.isValid() ? toStoredDateTime(date.startOfDay()) : QString();
+    // Written from the date alone: a local midnight would cost a time zone lookup per value.
+    return date.isValid() ? date.toString(kStoredDate) + QStringLiteral(" 00:00:00") : QString();
 }
 
 std::optional<QDate> fromStoredDate(const QString& text) {

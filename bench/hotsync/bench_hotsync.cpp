@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -307,11 +308,16 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
     clearVisits.run();
     patientsToAdd.run();
     clearPatients.run();
+    // Each code's texts are read once: the code tables cannot change inside the transaction.
+    std::set<qint64> cptsRead;
+    std::set<qint64> icdsRead;
     for (std::size_t p = 0; p < patientIds.size(); ++p) {
         chargesOfVisit.bind(1, visitIds[p * VisitsPerPatient]).run();
         for (int c = 0; c < ChargesPerVisit; ++c) {
-            cptNumber.bind(1, 2 + c).run();
-            icdNumber.bind(1, 2 + c).run();
+            if (cptsRead.insert(2 + c).second)
+                cptNumber.bind(1, 2 + c).run();
+            if (icdsRead.insert(2 + c).second)
+                icdNumber.bind(1, 2 + c).run();
         }
     }
     exec(db, "COMMIT");

@@ -45,21 +45,31 @@ DE1::~DE1() {
 
 const ConduitCommand* DE1::command(const QString& name) {
     // A HotSync runs commands by the ten thousand: they are found by a hash, not a scan.
+    // Callers mostly name a command as it is defined, so that spelling is tried before any other.
+    static const QHash<QString, const ConduitCommand*> asDefined = [] {
+        QHash<QString, const ConduitCommand*> names;
+        for (const ConduitCommand& c : commands())
+            names.insert(c.name, &c);
+        return names;
+    }();
     static const QHash<QString, const ConduitCommand*> byName = [] {
         QHash<QString, const ConduitCommand*> names;
         for (const ConduitCommand& c : commands())
             names.insert(key(c.name), &c);
         return names;
     }();
+    if (const auto exact = asDefined.constFind(name); exact != asDefined.cend())
+        return *exact;
     return byName.value(key(name), nullptr);
 }
 
 // Preparing a statement costs more than running it; a HotSync runs the same few statements for every
 // record.
 QSqlQuery& DE1::prepared(const QString& sql) {
-    if (!m_connection.isOpen())
+    const QSqlDatabase db = m_connection.database();
+    if (!db.isOpen())
         m_connection.exec(sql); // throws the closed connection's error
-    const void* handle = engineHandle(m_connection.database().driver()->handle());
+    const void* handle = engineHandle(db.driver()->handle());
     if (handle != m_preparedOn || !handle) {
         m_prepared.clear();
         m_preparedOn = handle;
@@ -71,7 +81,7 @@ QSqlQuery& DE1::prepared(const QString& sql) {
         found = m_prepared.end();
     }
     if (found == m_prepared.end()) {
-        QSqlQuery query(m_connection.database());
+        QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(sql))
             throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
