@@ -1,9 +1,8 @@
 #include "common/BusyRetry.h"
 
+#include "common/EngineHandle.h"
+
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <chrono>
 #include <thread>
@@ -31,27 +30,12 @@ int waitAStep(void* timeoutMs, int tries) {
     return 1;
 }
 
-// The driver's engine handle, when the driver runs on the very engine this program is built against
-// (same source): only then may the handle be handed to it.
-sqlite3* engineHandle(QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
-    if (!engine)
-        return nullptr;
-    QSqlQuery source(db);
-    if (!source.exec(QStringLiteral("SELECT sqlite_source_id()")) || !source.next() ||
-        source.value(0).toString() != QString::fromUtf8(sqlite3_sourceid()))
-        return nullptr;
-    return engine;
-}
 #endif
 } // namespace
 
 bool retryBusyInShortSteps(QSqlDatabase& db, int timeoutMs) {
 #ifdef BREVORO_HAVE_SQLITE3_API
-    sqlite3* engine = engineHandle(db);
+    sqlite3* engine = sameEngineHandle(db);
     if (!engine || timeoutMs < 0)
         return false;
     return sqlite3_busy_handler(engine, waitAStep,

@@ -62,6 +62,8 @@ bool DbConnection::isOpen() const {
 }
 
 void DbConnection::close() {
+    if (m_beforeClose)
+        m_beforeClose();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = database();
         if (db.isOpen())
