@@ -8,19 +8,60 @@ namespace {
 const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
 const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kShortDate = QStringLiteral("MM/dd/yyyy");
+
+// Writes `value` as `width` digits, zero-padded, and returns the next position.
+QChar* digits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = QChar(u'0' + value % 10);
+    return at + width;
+}
+
+// The stored forms, written digit by digit: the locale's formatter costs more than the statement that
+// binds the text. Years outside four digits take the formatter.
+bool fourDigitYear(const QDate& date) {
+    return date.year() >= 1 && date.year() <= 9999;
+}
+
+QString storedText(const QDate& date, const QTime* time) {
+    QString text(time ? 19 : 10, Qt::Uninitialized);
+    QChar* at = digits(text.data(), date.year(), 4);
+    *at++ = u'-';
+    at = digits(at, date.month(), 2);
+    *at++ = u'-';
+    at = digits(at, date.day(), 2);
+    if (time) {
+        *at++ = u' ';
+        at = digits(at, time->hour(), 2);
+        *at++ = u':';
+        at = digits(at, time->minute(), 2);
+        *at++ = u':';
+        digits(at, time->second(), 2);
+    }
+    return text;
+}
 } // namespace
 
 QString toStoredDate(const QDate& date) {
-    return date.isValid() ? date.toString(kStoredDate) : QString();
+    if (!date.isValid())
+        return QString();
+    return fourDigitYear(date) ? storedText(date, nullptr) : date.toString(kStoredDate);
 }
 
 QString toStoredDateTime(const QDateTime& dateTime) {
-    return dateTime.isValid() ? dateTime.toString(kStoredDateTime) : QString();
+    if (!dateTime.isValid())
+        return QString();
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    return fourDigitYear(date) ? storedText(date, &time) : dateTime.toString(kStoredDateTime);
 }
 
 QString toStoredDateTime(const QDate& date) {
     // Written from the date alone: a local midnight would cost a time zone lookup per value.
-    return date.isValid() ? date.toString(kStoredDate) + QStringLiteral(" 00:00:00") : QString();
+    if (!date.isValid())
+        return QString();
+    const QTime midnight(0, 0);
+    return fourDigitYear(date) ? storedText(date, &midnight)
+                               : date.toString(kStoredDate) + QStringLiteral(" 00:00:00");
 }
 
 std::optional<QDate> fromStoredDate(const QString& text) {

@@ -26,7 +26,7 @@ class DE1;
 class WriteBatch {
 public:
     struct Limits {
-        int records = 250;
+        int records = 1000;
         int milliseconds = 40;
         int pauseEveryMilliseconds = 200;
         int pauseMilliseconds = 5;            // where connections try again in short steps
