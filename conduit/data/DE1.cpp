@@ -76,6 +76,10 @@ const ConduitCommand* DE1::command(const QString& name) {
 // Preparing a statement costs more than running it; a HotSync runs the same few statements for every
 // record.
 PreparedStatement& DE1::prepared(const QString& sql) {
+    // Statements on the engine are dropped whenever the connection closes, so one still held is good.
+    if (m_engine)
+        if (const auto found = m_prepared.constFind(sql); found != m_prepared.cend())
+            return **found;
     const QSqlDatabase db = m_connection.database();
     if (!db.isOpen())
         m_connection.exec(sql); // throws the closed connection's error

@@ -164,10 +164,16 @@ QVariant PreparedStatement::value(int column) const {
 data::QueryRows PreparedStatement::readRows() {
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
-        data::QueryRows result;
+        // The names are read once; a statement the engine prepared anew for a changed table may bring
+        // other columns.
         const int n = sqlite3_column_count(m_statement);
-        for (int i = 0; i < n; ++i)
-            result.fields.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
+        if (m_fields.size() != n) {
+            m_fields.clear();
+            for (int i = 0; i < n; ++i)
+                m_fields.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
+        }
+        data::QueryRows result;
+        result.fields = m_fields;
         while (next()) {
             QVariantList row;
             row.reserve(n);

@@ -58,6 +58,7 @@ private:
     bool m_rowPending = false;           // the first row, stepped to by exec()
     bool m_done = true;
     QSqlError m_error;
+    QStringList m_fields; // the names of the engine statement's columns
 };
 
 } // namespace brevoro::conduit
