@@ -72,8 +72,43 @@ std::optional<QDate> fromStoredDate(const QString& text) {
     return d;
 }
 
+namespace {
+
+// The number `width` digits long at `at`; -1 when one of them is no digit.
+int number(const QString& text, qsizetype at, int width) {
+    int value = 0;
+    for (qsizetype i = at; i < at + width; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored date-time form read directly: the format parser costs more than the query that read it.
+// Null when the text is not exactly that form, or names a time the local clock skips.
+std::optional<QDateTime> storedDateTimeDirect(const QString& t) {
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    const int year = number(t, 0, 4), month = number(t, 5, 2), day = number(t, 8, 2);
+    const int hour = number(t, 11, 2), minute = number(t, 14, 2), second = number(t, 17, 2);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (year < 1 || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime dateTime(date, time);
+    if (!dateTime.isValid() || dateTime.date() != date || dateTime.time() != time)
+        return std::nullopt;
+    return dateTime;
+}
+
+} // namespace
+
 std::optional<QDateTime> fromStoredDateTime(const QString& text) {
     const QString t = text.trimmed();
+    if (auto direct = storedDateTimeDirect(t))
+        return direct;
     QDateTime dt = QDateTime::fromString(t, kStoredDateTime);
     if (!dt.isValid()) {
         if (auto d = fromStoredDate(t); d && t.size() == 10)

@@ -19,6 +19,19 @@ TEST(DateText, StoredFormsMatchTheFormatterForEveryYearWidth) {
     }
 }
 
+TEST(DateText, StoredDateTimesReadAsTheFormatParserReadsThem) {
+    for (const char* text : {"2005-03-14 09:05:00", "1904-01-01 00:00:00", "2031-12-31 23:59:59",
+                             "0999-06-01 12:00:00", "2005-02-30 10:00:00", "2005-03-14 24:00:00",
+                             "2005-03-14T09:05:00", "2005-3-14 09:05:00", "2005-03-14 09:05:0x"}) {
+        const QString t = QString::fromLatin1(text);
+        const QDateTime parsed = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const auto read = fromStoredDateTime(t);
+        EXPECT_EQ(read.has_value(), parsed.isValid()) << text;
+        if (read && parsed.isValid())
+            EXPECT_EQ(*read, parsed) << text;
+    }
+}
+
 TEST(DateText, StoredFormsRoundTrip) {
     const QDateTime dt(QDate(2005, 3, 14), QTime(9, 5, 0));
     EXPECT_EQ(toStoredDate(dt.date()), QStringLiteral("2005-03-14"));
