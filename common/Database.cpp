@@ -1,5 +1,6 @@
 #include "common/Database.h"
 
+#include "common/BusyRetry.h"
 #include "common/ErrorTexts.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ bool DbConnection::isOpen() const {
 }
 
 void DbConnection::close() {
+    if (m_beforeClose)
+        m_beforeClose();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = database();
         if (db.isOpen())
@@ -91,6 +94,7 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
 
 void DbConnection::open(const QString& path) {
     close();
+    m_retriesInShortSteps = false;
     m_path = path;
     const QString source = QStringLiteral("DbConnection.Open");
     const QFileInfo info(path);
@@ -156,6 +160,7 @@ void DbConnection::open(const QString& path) {
     // Most writes commit one statement at a time. In WAL mode NORMAL syncs the log at checkpoints
     // rather than at every commit: a power loss may lose the last commits but never damages the file.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    m_retriesInShortSteps = retryBusyInShortSteps(db, kBusyTimeoutMs);
     m_errors.clear();
 }
 

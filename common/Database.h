@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 namespace brevoro {
 
 // One connection to the shared database file. Both programs hold the file open at once, so it runs in
@@ -29,6 +31,9 @@ public:
     void open(const QString& path);
     void close();
     bool isOpen() const;
+    // Called before the connection closes (also before it opens anew): statements a caller prepared on
+    // the engine's own handle must be finalized first, or the engine keeps the file open.
+    void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
     QString path() const { return m_path; }
     QSqlDatabase database() const;
 
@@ -59,11 +64,18 @@ public:
     };
 
     static constexpr int kBusyTimeoutMs = 5000;
+    // True when this connection, finding the database locked, tries again every couple of milliseconds
+    // (up to the busy timeout) rather than in the engine's ever longer sleeps. Every connection of the
+    // same build waits the same way, so a writer may then free the database for a few milliseconds only
+    // and still let the other program in.
+    bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
 private:
     QString m_name;
     QString m_path;
     ProviderErrors m_errors;
+    bool m_retriesInShortSteps = false;
+    std::function<void()> m_beforeClose;
 };
 
 // The error number the old provider gave for this engine failure: its message and the engine's result

@@ -8,18 +8,60 @@ namespace {
 const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
 const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kShortDate = QStringLiteral("MM/dd/yyyy");
+
+// Writes `value` as `width` digits, zero-padded, and returns the next position.
+QChar* digits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = QChar(u'0' + value % 10);
+    return at + width;
+}
+
+// The stored forms, written digit by digit: the locale's formatter costs more than the statement that
+// binds the text. Years outside four digits take the formatter.
+bool fourDigitYear(const QDate& date) {
+    return date.year() >= 1 && date.year() <= 9999;
+}
+
+QString storedText(const QDate& date, const QTime* time) {
+    QString text(time ? 19 : 10, Qt::Uninitialized);
+    QChar* at = digits(text.data(), date.year(), 4);
+    *at++ = u'-';
+    at = digits(at, date.month(), 2);
+    *at++ = u'-';
+    at = digits(at, date.day(), 2);
+    if (time) {
+        *at++ = u' ';
+        at = digits(at, time->hour(), 2);
+        *at++ = u':';
+        at = digits(at, time->minute(), 2);
+        *at++ = u':';
+        digits(at, time->second(), 2);
+    }
+    return text;
+}
 } // namespace
 
 QString toStoredDate(const QDate& date) {
-    return date.isValid() ? date.toString(kStoredDate) : QString();
+    if (!date.isValid())
+        return QString();
+    return fourDigitYear(date) ? storedText(date, nullptr) : date.toString(kStoredDate);
 }
 
 QString toStoredDateTime(const QDateTime& dateTime) {
-    return dateTime.isValid() ? dateTime.toString(kStoredDateTime) : QString();
+    if (!dateTime.isValid())
+        return QString();
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    return fourDigitYear(date) ? storedText(date, &time) : dateTime.toString(kStoredDateTime);
 }
 
 QString toStoredDateTime(const QDate& date) {
-    return date.isValid() ? toStoredDateTime(date.startOfDay()) : QString();
+    // Written from the date alone: a local midnight would cost a time zone lookup per value.
+    if (!date.isValid())
+        return QString();
+    const QTime midnight(0, 0);
+    return fourDigitYear(date) ? storedText(date, &midnight)
+                               : date.toString(kStoredDate) + QStringLiteral(" 00:00:00");
 }
 
 std::optional<QDate> fromStoredDate(const QString& text) {
@@ -30,8 +72,43 @@ std::optional<QDate> fromStoredDate(const QString& text) {
     return d;
 }
 
+namespace {
+
+// The number `width` digits long at `at`; -1 when one of them is no digit.
+int number(const QString& text, qsizetype at, int width) {
+    int value = 0;
+    for (qsizetype i = at; i < at + width; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored date-time form read directly: the format parser costs more than the query that read it.
+// Null when the text is not exactly that form, or names a time the local clock skips.
+std::optional<QDateTime> storedDateTimeDirect(const QString& t) {
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    const int year = number(t, 0, 4), month = number(t, 5, 2), day = number(t, 8, 2);
+    const int hour = number(t, 11, 2), minute = number(t, 14, 2), second = number(t, 17, 2);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (year < 1 || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime dateTime(date, time);
+    if (!dateTime.isValid() || dateTime.date() != date || dateTime.time() != time)
+        return std::nullopt;
+    return dateTime;
+}
+
+} // namespace
+
 std::optional<QDateTime> fromStoredDateTime(const QString& text) {
     const QString t = text.trimmed();
+    if (auto direct = storedDateTimeDirect(t))
+        return direct;
     QDateTime dt = QDateTime::fromString(t, kStoredDateTime);
     if (!dt.isValid()) {
         if (auto d = fromStoredDate(t); d && t.size() == 10)

@@ -72,6 +72,13 @@ QVariant yesNo(const QVariant& value) {
 QVariant date(const QString& owner, const ValueSpec& spec, const QVariant& value) {
     if (isText(value) && value.toString().trimmed().isEmpty())
         return nullOf(spec.type);
+    // A day needs no time of day, and so no time zone, on its way to the stored text.
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate day = value.toDate();
+        if (!day.isValid())
+            refuse(errnum::kProviderTypeMismatch, owner, spec, QStringLiteral("is not a date"));
+        return spec.column == DateForm::Date ? datetext::toStoredDate(day) : datetext::toStoredDateTime(day);
+    }
     const auto dateTime = datetext::toDateTime(value);
     if (!dateTime || !dateTime->isValid())
         refuse(errnum::kProviderTypeMismatch, owner, spec, QStringLiteral("is not a date"));

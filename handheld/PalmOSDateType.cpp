@@ -34,24 +34,24 @@ std::optional<RecordError> PalmOSDateType::SetWithPalmOSDate(quint16 palmDate) {
                              .arg(m_month)
                              .arg(m_day));
     }
-    m_pcDate = QDate(m_year, m_month, m_day).startOfDay();
+    m_date = QDate(m_year, m_month, m_day);
+    m_pcDate = QDateTime();
     m_valid = true;
     return std::nullopt;
 }
 
-std::optional<RecordError> PalmOSDateType::SetWithPCDate(const QDateTime& newDate) {
-    const QDate date = newDate.date();
-    if (!newDate.isValid() || date.year() < kFirstYear || date.year() > kLastYear) {
+std::optional<RecordError> PalmOSDateType::setDay(const QDate& date) {
+    if (!date.isValid() || date.year() < kFirstYear || date.year() > kLastYear) {
         m_valid = false;
         return dateError(QStringLiteral("SetWithPCDate"),
-                         newDate.isValid()
+                         date.isValid()
                              ? QStringLiteral("The date %1 lies outside the handheld's years %2 to %3.")
                                    .arg(date.toString(Qt::ISODate))
                                    .arg(kFirstYear)
                                    .arg(kLastYear)
                              : QStringLiteral("No date was given."));
     }
-    m_pcDate = newDate;
+    m_date = date;
     m_year = date.year();
     m_month = date.month();
     m_day = date.day();
@@ -60,12 +60,26 @@ std::optional<RecordError> PalmOSDateType::SetWithPCDate(const QDateTime& newDat
     return std::nullopt;
 }
 
-std::optional<RecordError> PalmOSDateType::SetWithPCDate(const QDate& newDate) {
-    return SetWithPCDate(newDate.isValid() ? newDate.startOfDay() : QDateTime());
+std::optional<RecordError> PalmOSDateType::SetWithPCDate(const QDateTime& newDate) {
+    auto error = setDay(newDate.isValid() ? newDate.date() : QDate());
+    if (!error)
+        m_pcDate = newDate;
+    return error;
 }
 
+std::optional<RecordError> PalmOSDateType::SetWithPCDate(const QDate& newDate) {
+    auto error = setDay(newDate);
+    if (!error)
+        m_pcDate = QDateTime();
+    return error;
+}
+
+// A date without its time of day becomes a local time only when asked for: that costs a time zone
+// lookup, and most dates are read and written as days alone.
 QDateTime PalmOSDateType::GetPCDate() const {
-    return m_valid ? m_pcDate : QDate(kFirstYear, 1, 1).startOfDay();
+    if (!m_valid)
+        return QDate(kFirstYear, 1, 1).startOfDay();
+    return m_pcDate.isValid() ? m_pcDate : m_date.startOfDay();
 }
 
 quint16 PalmOSDateType::GetPalmOSDateType() const {
@@ -75,7 +89,7 @@ quint16 PalmOSDateType::GetPalmOSDateType() const {
 std::optional<QDate> PalmOSDateType::validDate() const {
     if (!m_valid)
         return std::nullopt;
-    return m_pcDate.date();
+    return m_date;
 }
 
 } // namespace brevoro::conduit

@@ -39,8 +39,11 @@ public:
     std::optional<QDate> validDate() const;
 
 private:
+    std::optional<RecordError> setDay(const QDate& date);
+
     quint16 m_word = 0;
-    QDateTime m_pcDate;
+    QDate m_date;
+    QDateTime m_pcDate; // only for a PC date given with its time of day
     qint32 m_year = 0;
     qint32 m_month = 0;
     qint32 m_day = 0;

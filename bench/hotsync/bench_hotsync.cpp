@@ -24,7 +24,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -307,17 +309,29 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
     clearVisits.run();
     patientsToAdd.run();
     clearPatients.run();
+    // Each code's texts are read once: the code tables cannot change inside the transaction.
+    std::set<qint64> cptsRead;
+    std::set<qint64> icdsRead;
     for (std::size_t p = 0; p < patientIds.size(); ++p) {
         chargesOfVisit.bind(1, visitIds[p * VisitsPerPatient]).run();
         for (int c = 0; c < ChargesPerVisit; ++c) {
-            cptNumber.bind(1, 2 + c).run();
-            icdNumber.bind(1, 2 + c).run();
+            if (cptsRead.insert(2 + c).second)
+                cptNumber.bind(1, 2 + c).run();
+            if (icdsRead.insert(2 + c).second)
+                icdNumber.bind(1, 2 + c).run();
         }
     }
     exec(db, "COMMIT");
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     return seconds;
+}
+
+// The processor time this process has taken so far: a HotSync's wall time also holds its waits.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 } // namespace
@@ -349,6 +363,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuSeconds();
     QString summary;
     {
         palm::SyncContext context(user, 0, palmRoot.path());
@@ -359,6 +374,7 @@ int main(int argc, char** argv) {
                 summary += entry.text.left(300) + QLatin1Char('\n');
     }
     const double hotsync = timer.nsecsElapsed() / 1e9;
+    const double hotsyncCpu = cpuSeconds() - cpuBefore;
     bool plansOk = true;
     const double baseline = floorSeconds(baselinePath, codes, plansOk);
 
@@ -366,7 +382,8 @@ int main(int argc, char** argv) {
                 HandheldPatients * VisitsPerPatient, HandheldPatients * VisitsPerPatient * ChargesPerVisit,
                 DatabasePatients);
     std::printf("%s", qPrintable(summary));
-    std::printf("HotSync through the conduit:           %8.3f s\n", hotsync);
+    std::printf("HotSync through the conduit:           %8.3f s (%.3f s of it on the processor)\n", hotsync,
+                hotsyncCpu);
     std::printf("floor: same reads and writes, SQLite alone: %8.3f s%s\n", baseline,
                 plansOk ? "" : " (a statement scans a table it should search: see !! above)");
     std::printf("ratio:                                 %8.1f x (aim: within 3 x)\n", hotsync / baseline);

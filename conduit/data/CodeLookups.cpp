@@ -17,14 +17,17 @@ QString CodeLookups::lookup(const QString& function, const QString& command, con
                             qint64 id) {
     if (id == kBlankCodeRow)
         return {};
+    const QPair<QString, qint64> key{command, id};
+    if (const auto known = m_read.constFind(key); known != m_read.cend())
+        return *known;
     try {
         RecordSet& set = m_de.open(command, {id});
         if (set.eof())
-            return {};
+            return *m_read.insert(key, QString());
         const QVariant value = set.field(column);
         if (value.isNull())
             throw errtext::invalidUseOfNull(QStringLiteral("modCodes"));
-        return value.toString();
+        return *m_read.insert(key, value.toString());
     } catch (const BrevoroError& error) {
         if (m_report)
             m_report(QStringLiteral("modCodes"), function, error);

@@ -2,6 +2,8 @@
 
 #include "common/Error.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,10 @@ using SyncErrorReporter =
 // every code table's blank row: its text is empty and the database is not asked. An identifier no row
 // has gives the empty text. Any failure (also a Null in the column) is reported as module "modCodes"
 // with the function's name, and gives the empty text.
+//
+// A text once read is kept for the life of the object, so each code is read once however many charges
+// carry it: one object serves one transaction, in which the code tables do not change. A failure is not
+// kept; the next call asks the database again.
 class CodeLookups {
 public:
     CodeLookups(DE1& de, SyncErrorReporter report);
@@ -35,6 +41,7 @@ private:
 
     DE1& m_de;
     SyncErrorReporter m_report;
+    QHash<QPair<QString, qint64>, QString> m_read; // by command and identifier
 };
 
 } // namespace brevoro::conduit

@@ -1,5 +1,6 @@
 #include "conduit/data/DE1.h"
 
+#include "common/EngineHandle.h"
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
 
@@ -35,53 +36,78 @@ QVariant bindParameter(const QString& commandName, const CommandParam& param, co
     }
 }
 
-DE1::DE1(const QString& connectionName) : m_connection(connectionName) {}
+DE1::DE1(const QString& connectionName) : m_connection(connectionName) {
+    m_connection.setBeforeClose([this] { dropPrepared(); });
+}
 
 DE1::~DE1() {
     closeAll();
-    m_prepared.clear();
+    dropPrepared();
+    m_connection.setBeforeClose({});
     m_connection.close();
+}
+
+void DE1::dropPrepared() {
+    m_prepared.clear();
+    m_preparedOn = nullptr;
+    m_engine = nullptr;
 }
 
 const ConduitCommand* DE1::command(const QString& name) {
     // A HotSync runs commands by the ten thousand: they are found by a hash, not a scan.
+    // Callers mostly name a command as it is defined, so that spelling is tried before any other.
+    static const QHash<QString, const ConduitCommand*> asDefined = [] {
+        QHash<QString, const ConduitCommand*> names;
+        for (const ConduitCommand& c : commands())
+            names.insert(c.name, &c);
+        return names;
+    }();
     static const QHash<QString, const ConduitCommand*> byName = [] {
         QHash<QString, const ConduitCommand*> names;
         for (const ConduitCommand& c : commands())
             names.insert(key(c.name), &c);
         return names;
     }();
+    if (const auto exact = asDefined.constFind(name); exact != asDefined.cend())
+        return *exact;
     return byName.value(key(name), nullptr);
 }
 
 // Preparing a statement costs more than running it; a HotSync runs the same few statements for every
 // record.
-QSqlQuery& DE1::prepared(const QString& sql) {
-    if (!m_connection.isOpen())
+PreparedStatement& DE1::prepared(const QString& sql) {
+    // Statements on the engine are dropped whenever the connection closes, so one still held is good.
+    if (m_engine)
+        if (const auto found = m_prepared.constFind(sql); found != m_prepared.cend())
+            return **found;
+    const QSqlDatabase db = m_connection.database();
+    if (!db.isOpen())
         m_connection.exec(sql); // throws the closed connection's error
-    const void* handle = engineHandle(m_connection.database().driver()->handle());
+    const void* handle = engineHandle(db.driver()->handle());
     if (handle != m_preparedOn || !handle) {
-        m_prepared.clear();
+        dropPrepared();
         m_preparedOn = handle;
+        m_engine = sameEngineHandle(db);
     }
     auto found = m_prepared.find(sql);
-    // Closing the connection finalizes its statements, even when it is opened again at the same address.
-    if (found != m_prepared.end() && !(found->result() && engineHandle(found->result()->handle()))) {
+    // Closing the connection finalizes the driver's statements, even when it is opened again at the same
+    // address.
+    if (found != m_prepared.end() && !(*found)->isUsable()) {
         m_prepared.erase(found);
         found = m_prepared.end();
     }
     if (found == m_prepared.end()) {
-        QSqlQuery query(m_connection.database());
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
-        found = m_prepared.insert(sql, query);
+        QSqlError error;
+        std::shared_ptr<PreparedStatement> statement = PreparedStatement::prepare(db, m_engine, sql, error);
+        if (!statement)
+            throw m_connection.failure(error, QStringLiteral("DbConnection.Execute"));
+        found = m_prepared.insert(sql, std::move(statement));
     }
-    return *found;
+    return **found;
 }
 
 // A failing command names itself as the error's source, as a refused value does.
-QSqlQuery& DE1::runCommand(const ConduitCommand& command, const QVariantList& values) {
+PreparedStatement& DE1::runCommand(const ConduitCommand& command, const QVariantList& values) {
     const QVariantList bound = bind(command, values);
     try {
         return runStatement(command.sql, bound);
@@ -91,15 +117,10 @@ QSqlQuery& DE1::runCommand(const ConduitCommand& command, const QVariantList& va
     }
 }
 
-QSqlQuery& DE1::runStatement(const QString& sql, const QVariantList& values) {
-    QSqlQuery& query = prepared(sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values[i]);
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        query.finish();
-        throw m_connection.failure(error, QStringLiteral("DbConnection.Execute"));
-    }
+PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& values) {
+    PreparedStatement& query = prepared(sql);
+    if (!query.exec(values))
+        throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
     const QVariant id = query.lastInsertId();
     if (id.isValid())
         m_lastInsertId = id.toLongLong();
@@ -131,8 +152,8 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
     // A set left open by a caller that failed half-way would otherwise stand in the way of every later
     // run of the same command; the new run replaces it.
     set.close();
-    QSqlQuery& query = runCommand(c, values);
-    data::QueryRows read = data::readRows(query);
+    PreparedStatement& query = runCommand(c, values);
+    data::QueryRows read = query.readRows();
     query.finish();
     set.open(std::move(read.fields), std::move(read.rows));
     return set;
@@ -140,7 +161,7 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
 
 int DE1::execute(const QString& commandName, const QVariantList& values) {
     const ConduitCommand& c = find(commandName, CommandKind::Action);
-    QSqlQuery& query = runCommand(c, values);
+    PreparedStatement& query = runCommand(c, values);
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
@@ -162,8 +183,8 @@ RecordSet& DE1::recordSet(const QString& name) {
 void DE1::closeAll() {
     for (auto& set : m_sets)
         set->close();
-    for (QSqlQuery& query : m_prepared)
-        query.finish();
+    for (const auto& query : m_prepared)
+        query->finish();
 }
 
 } // namespace brevoro::conduit

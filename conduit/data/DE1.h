@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "conduit/data/ConduitCommand.h"
+#include "conduit/data/PreparedStatement.h"
 #include "conduit/data/RecordSet.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ public:
     // Runs a statement of the conduit's own (not one of the named commands) with bound values. Like the
     // commands, it goes through a statement prepared once for the life of this data environment: read
     // the result before the same statement runs again.
-    QSqlQuery& runStatement(const QString& sql, const QVariantList& values = {});
+    PreparedStatement& runStatement(const QString& sql, const QVariantList& values = {});
 
     // The command set, in its order of definition.
     static const QList<ConduitCommand>& commands();
@@ -56,14 +57,17 @@ private:
     QVariantList bind(const ConduitCommand& command, const QVariantList& values) const;
     const ConduitCommand& find(const QString& name, CommandKind kind) const;
 
-    QSqlQuery& prepared(const QString& sql);
-    QSqlQuery& runCommand(const ConduitCommand& command, const QVariantList& values);
+    PreparedStatement& prepared(const QString& sql);
+    PreparedStatement& runCommand(const ConduitCommand& command, const QVariantList& values);
+    void dropPrepared();
 
     DbConnection m_connection;
     QHash<QString, std::shared_ptr<RecordSet>> m_sets; // by command name, lower case
-    // Statements prepared on the connection, by SQL text; dropped when the connection is opened anew.
-    QHash<QString, QSqlQuery> m_prepared;
+    // Statements prepared on the connection, by SQL text; dropped when the connection closes or is
+    // opened anew.
+    QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
     const void* m_preparedOn = nullptr; // the engine's handle they were prepared on
+    sqlite3* m_engine = nullptr;        // that handle, where statements may run on the engine itself
     qint64 m_lastInsertId = 0;
 };
 

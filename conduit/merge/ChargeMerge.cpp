@@ -121,7 +121,9 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
                                  : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9,
                                                   QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
         const QString chargingPhysician = ctx.system.getUserInfoObject().hotSyncUserName();
-        const QDateTime procedureDate = charge.ProcedureDate.GetPCDate();
+        // A handheld record's date is a day; it is bound as one, with no time of day to convert.
+        const QDate procedureDate =
+            charge.ProcedureDate.validDate().value_or(QDate(PalmOSDateType::kFirstYear, 1, 1));
 
         RecordSet& sameProcedure =
             de.open(cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});

@@ -11,14 +11,22 @@ QVariantList commandValues(const QString& commandName, const QHash<QString, QVar
         throw BrevoroError(errnum::kProviderUnspecified,
                            QStringLiteral("DE1 has no command named '%1'.").arg(commandName),
                            QStringLiteral("brevoro_conduit"));
+    // Names mostly come spelt as the parameters are; only a name that is not is compared without case.
     QHash<QString, QVariant> lowered;
-    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
-        lowered.insert(it.key().toLower(), it.value());
+    const auto valueOf = [&](const QString& name) -> const QVariant* {
+        if (const auto exact = byName.constFind(name); exact != byName.cend())
+            return &*exact;
+        if (lowered.isEmpty())
+            for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+                lowered.insert(it.key().toLower(), it.value());
+        const auto found = lowered.constFind(name.toLower());
+        return found == lowered.cend() ? nullptr : &*found;
+    };
     QVariantList values;
     values.reserve(command->params.size());
     for (const CommandParam& param : command->params) {
-        const auto found = lowered.constFind(param.name.toLower());
-        if (found == lowered.cend())
+        const QVariant* found = valueOf(param.name);
+        if (!found)
             throw BrevoroError(
                 errnum::kProviderUnspecified,
                 QStringLiteral("No value for the parameter %1 of %2.").arg(param.name, commandName),

@@ -21,7 +21,7 @@ std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 r
     static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
                                    .arg(col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV,
                                         col::Handheld_DB_NV, col::Record_ID);
-    QSqlQuery& query = ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, recordId});
+    PreparedStatement& query = ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, recordId});
     std::optional<qint64> row;
     if (query.next())
         row = query.value(0).toLongLong();

@@ -47,10 +47,13 @@ WriteBatch::~WriteBatch() {
 void WriteBatch::begin() {
     if (m_open)
         return;
+    const bool shortSteps = m_de.dbconnBrevoro().retriesBusyInShortSteps();
+    const int every = shortSteps ? m_limits.pauseEveryMilliseconds : m_limits.pauseEveryMillisecondsSlow;
+    const int length = shortSteps ? m_limits.pauseMilliseconds : m_limits.pauseMillisecondsSlow;
     QElapsedTimer& pause = sinceLastPause();
-    if (!pause.isValid() || pause.elapsed() >= m_limits.pauseEveryMilliseconds) {
+    if (!pause.isValid() || pause.elapsed() >= every) {
         if (pause.isValid())
-            QThread::msleep(m_limits.pauseMilliseconds);
+            QThread::msleep(length);
         pause.start();
     }
     run(QStringLiteral("BEGIN IMMEDIATE"));

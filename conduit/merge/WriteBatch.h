@@ -11,24 +11,27 @@ class DE1;
 
 // Groups the database writes of a HotSync's merges. Each handheld record's writes run inside a
 // savepoint, so a record whose merge fails leaves nothing half-merged behind; the records share one
-// transaction that is committed after a few hundred records or a few tens of milliseconds, so the pass
+// transaction that is committed after a thousand records or a few tens of milliseconds, so the pass
 // does not pay a commit per statement and the desktop program never waits long for the database.
 //
 // The transaction starts with BEGIN IMMEDIATE: it takes the write lock at once (waiting up to the
 // connection's busy timeout while the desktop program writes), instead of failing with "database is
 // locked" when a read turns into a write.
 //
-// A writer that finds the database locked sleeps and tries again, up to 100 ms at a time; a HotSync
-// that starts its next transaction the moment it commits the last would keep it out for the whole
-// HotSync. So every half second or so the batch leaves the database free for a little longer than the
-// longest of those sleeps before it starts its next transaction.
+// A HotSync that starts its next transaction the moment it commits the last would keep a waiting writer
+// out for the whole HotSync. So now and then the batch leaves the database free for a little longer than
+// the waiting writer sleeps between two tries before it starts its next transaction: a few milliseconds
+// where our connections try again in short steps, otherwise longer than the engine's longest sleep
+// (100 ms).
 class WriteBatch {
 public:
     struct Limits {
-        int records = 250;
+        int records = 1000;
         int milliseconds = 40;
-        int pauseEveryMilliseconds = 500;
-        int pauseMilliseconds = 110;
+        int pauseEveryMilliseconds = 200;
+        int pauseMilliseconds = 5;            // where connections try again in short steps
+        int pauseEveryMillisecondsSlow = 500; // where they wait in the engine's own, longer sleeps
+        int pauseMillisecondsSlow = 110;
     };
     // The limits a new batch takes; tests shrink them to commit after every record.
     static Limits& defaultLimits();

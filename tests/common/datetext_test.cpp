@@ -6,6 +6,32 @@
 using namespace brevoro;
 using namespace brevoro::datetext;
 
+TEST(DateText, StoredFormsMatchTheFormatterForEveryYearWidth) {
+    for (const QDate& day :
+         {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1000, 1, 1), QDate(1904, 2, 29), QDate(2031, 12, 31),
+          QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15)}) {
+        const QDateTime late(day, QTime(23, 59, 59));
+        EXPECT_EQ(toStoredDate(day), day.toString(QStringLiteral("yyyy-MM-dd"))) << day.year();
+        EXPECT_EQ(toStoredDateTime(late), late.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) << day.year();
+        EXPECT_EQ(toStoredDateTime(day),
+                  day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+            << day.year();
+    }
+}
+
+TEST(DateText, StoredDateTimesReadAsTheFormatParserReadsThem) {
+    for (const char* text : {"2005-03-14 09:05:00", "1904-01-01 00:00:00", "2031-12-31 23:59:59",
+                             "0999-06-01 12:00:00", "2005-02-30 10:00:00", "2005-03-14 24:00:00",
+                             "2005-03-14T09:05:00", "2005-3-14 09:05:00", "2005-03-14 09:05:0x"}) {
+        const QString t = QString::fromLatin1(text);
+        const QDateTime parsed = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const auto read = fromStoredDateTime(t);
+        EXPECT_EQ(read.has_value(), parsed.isValid()) << text;
+        if (read && parsed.isValid())
+            EXPECT_EQ(*read, parsed) << text;
+    }
+}
+
 TEST(DateText, StoredFormsRoundTrip) {
     const QDateTime dt(QDate(2005, 3, 14), QTime(9, 5, 0));
     EXPECT_EQ(toStoredDate(dt.date()), QStringLiteral("2005-03-14"));

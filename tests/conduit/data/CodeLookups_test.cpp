@@ -75,5 +75,19 @@ TEST(CodeLookups, AFailureIsReportedUnderModCodesAndGivesEmptyText) {
     EXPECT_EQ(l.reported[1].number, errnum::kConnectionClosed);
 }
 
+TEST(CodeLookups, ACodeReadOnceIsNotAskedForAgainButAFailureIs) {
+    Lookups l;
+    EXPECT_EQ(l.codes.GetCPTNumber(5), "99221");
+    EXPECT_EQ(l.codes.GetCPTDescription(8), QString()); // a Null description: reported
+    l.f.de.dbconnBrevoro().close();
+    EXPECT_EQ(l.codes.GetCPTNumber(5), "99221");        // kept: the closed connection is not asked
+    EXPECT_EQ(l.codes.GetCPTDescription(5), QString()); // another column of the same row is asked
+    EXPECT_EQ(l.codes.GetCPTDescription(8), QString()); // the failure is asked again
+    ASSERT_EQ(l.reported.size(), 3);
+    EXPECT_EQ(l.reported[1].number, errnum::kConnectionClosed);
+    EXPECT_EQ(l.reported[2].procedure, "GetCPTDescription");
+    EXPECT_EQ(l.reported[2].number, errnum::kConnectionClosed);
+}
+
 } // namespace
 } // namespace brevoro::conduit

@@ -1,0 +1,34 @@
+#include "common/EngineHandle.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+#ifdef BREVORO_HAVE_SQLITE3_API
+#include <sqlite3.h>
+#endif
+
+namespace brevoro {
+
+sqlite3* sameEngineHandle(const QSqlDatabase& db) {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    if (!engine)
+        return nullptr;
+    QSqlQuery source(db);
+    if (!source.exec(QStringLiteral("SELECT sqlite_source_id()")) || !source.next() ||
+        source.value(0).toString() != QString::fromUtf8(sqlite3_sourceid()))
+        return nullptr;
+    return engine;
+#else
+    Q_UNUSED(db);
+    return nullptr;
+#endif
+}
+
+} // namespace brevoro

@@ -1,0 +1,229 @@
+#include "conduit/data/PreparedStatement.h"
+
+#include "common/ValueConverter.h"
+
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#ifdef BREVORO_HAVE_SQLITE3_API
+#include <sqlite3.h>
+#endif
+
+namespace brevoro::conduit {
+
+namespace {
+
+#ifdef BREVORO_HAVE_SQLITE3_API
+QSqlError engineError(sqlite3* engine, int code, QSqlError::ErrorType type) {
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)), type, QString::number(code));
+}
+
+int bind(sqlite3_stmt* statement, int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+#endif
+
+} // namespace
+
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, sqlite3* engine)
+    : m_query(db), m_engine(engine) {}
+
+PreparedStatement::~PreparedStatement() {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement)
+        sqlite3_finalize(m_statement);
+#endif
+}
+
+std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase& db, sqlite3* engine,
+                                                              const QString& sql, QSqlError& error) {
+    std::unique_ptr<PreparedStatement> statement(new PreparedStatement(db, engine));
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (engine) {
+        const QByteArray text = sql.toUtf8();
+        const int code = sqlite3_prepare_v3(engine, text.constData(), int(text.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &statement->m_statement, nullptr);
+        if (code != SQLITE_OK) {
+            error = engineError(engine, code, QSqlError::StatementError);
+            return nullptr;
+        }
+        return statement;
+    }
+#endif
+    statement->m_engine = nullptr;
+    statement->m_query.setForwardOnly(true);
+    if (!statement->m_query.prepare(sql)) {
+        error = statement->m_query.lastError();
+        return nullptr;
+    }
+    return statement;
+}
+
+bool PreparedStatement::exec(const QVariantList& values) {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_rowPending = false;
+        m_done = true;
+        m_error = QSqlError();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (const int code = bind(m_statement, int(i) + 1, values[i]); code != SQLITE_OK) {
+                m_error = engineError(m_engine, code, QSqlError::StatementError);
+                return false;
+            }
+        const int code = sqlite3_step(m_statement);
+        if (code == SQLITE_ROW) {
+            m_rowPending = true;
+            m_done = false;
+            return true;
+        }
+        if (code == SQLITE_DONE)
+            return true;
+        m_error = engineError(m_engine, code, QSqlError::StatementError);
+        sqlite3_reset(m_statement);
+        return false;
+    }
+#endif
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values[i]);
+    if (!m_query.exec()) {
+        m_error = m_query.lastError();
+        m_query.finish();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedStatement::next() {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        if (m_rowPending) {
+            m_rowPending = false;
+            return true;
+        }
+        if (m_done)
+            return false;
+        const int code = sqlite3_step(m_statement);
+        if (code == SQLITE_ROW)
+            return true;
+        m_done = true;
+        if (code != SQLITE_DONE)
+            m_error = engineError(m_engine, code, QSqlError::StatementError);
+        return false;
+    }
+#endif
+    return m_query.next();
+}
+
+QVariant PreparedStatement::value(int column) const {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+            return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+        }
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            const int size = sqlite3_column_bytes(m_statement, column);
+            return size > 0 ? QString::fromUtf8(text, size) : QStringLiteral("");
+        }
+        }
+    }
+#endif
+    return m_query.value(column);
+}
+
+data::QueryRows PreparedStatement::readRows() {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        // The names are read once; a statement the engine prepared anew for a changed table may bring
+        // other columns.
+        const int n = sqlite3_column_count(m_statement);
+        if (m_fields.size() != n) {
+            m_fields.clear();
+            for (int i = 0; i < n; ++i)
+                m_fields.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
+        }
+        data::QueryRows result;
+        result.fields = m_fields;
+        while (next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(data::typedValue(result.fields[i], value(i)));
+            result.rows.append(std::move(row));
+        }
+        return result;
+    }
+#endif
+    return data::readRows(m_query);
+}
+
+int PreparedStatement::numRowsAffected() const {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement)
+        return sqlite3_changes(m_engine);
+#endif
+    return m_query.numRowsAffected();
+}
+
+QVariant PreparedStatement::lastInsertId() const {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        const qint64 id = sqlite3_last_insert_rowid(m_engine);
+        return id ? QVariant(id) : QVariant();
+    }
+#endif
+    return m_query.lastInsertId();
+}
+
+void PreparedStatement::finish() {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        m_rowPending = false;
+        m_done = true;
+        return;
+    }
+#endif
+    m_query.finish();
+}
+
+bool PreparedStatement::isUsable() const {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (m_statement)
+        return true;
+#endif
+    const QVariant handle = m_query.result() ? m_query.result()->handle() : QVariant();
+    return handle.isValid() && *static_cast<void* const*>(handle.constData());
+}
+
+} // namespace brevoro::conduit

@@ -1,0 +1,91 @@
+#include "conduit/data/PreparedStatement.h"
+
+#include "common/EngineHandle.h"
+#include "de1_support.h"
+
+#include <gtest/gtest.h>
+
+namespace brevoro::conduit {
+namespace {
+
+// A statement runs on the engine itself where it can, otherwise through the driver; callers must not
+// tell the two apart.
+struct Way {
+    const char* name;
+    bool onEngine;
+};
+
+class PreparedStatementWays : public ::testing::TestWithParam<Way> {
+protected:
+    PreparedStatementWays() {
+        f.db.exec("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name_NV TEXT NOT NULL, Count_IN INTEGER, "
+                  "Day_SD TEXT)");
+        db = f.de.dbconnBrevoro().database();
+        engine = GetParam().onEngine ? sameEngineHandle(db) : nullptr;
+    }
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) {
+        QSqlError error;
+        auto statement = PreparedStatement::prepare(db, engine, sql, error);
+        EXPECT_TRUE(statement) << error.databaseText().toStdString();
+        return statement;
+    }
+
+    test::OpenDe1 f;
+    QSqlDatabase db;
+    sqlite3* engine = nullptr;
+};
+
+TEST_P(PreparedStatementWays, BindsReadsAndCountsAlike) {
+    if (GetParam().onEngine && !engine)
+        GTEST_SKIP() << "the driver does not run on this build's engine";
+    auto insert = prepare(QStringLiteral("INSERT INTO T (Name_NV, Count_IN, Day_SD) VALUES (?, ?, ?)"));
+    ASSERT_TRUE(insert->exec({QStringLiteral("Ann"), qint64(3), QStringLiteral("2005-01-02")}));
+    EXPECT_EQ(insert->lastInsertId(), QVariant(qint64(1)));
+    ASSERT_TRUE(insert->exec({QStringLiteral(""), QVariant(QMetaType::fromType<qint64>()),
+                              QVariant(QMetaType::fromType<QString>())}));
+    EXPECT_EQ(insert->numRowsAffected(), 1);
+    insert->finish();
+
+    auto select = prepare(QStringLiteral("SELECT Name_NV, Count_IN, Day_SD FROM T ORDER BY Id"));
+    ASSERT_TRUE(select->exec({}));
+    ASSERT_TRUE(select->next());
+    EXPECT_EQ(select->value(0), QVariant(QStringLiteral("Ann")));
+    EXPECT_EQ(select->value(1), QVariant(qint64(3)));
+    ASSERT_TRUE(select->next());
+    EXPECT_EQ(select->value(0).typeId(), QMetaType::QString);
+    EXPECT_FALSE(select->value(0).isNull());
+    EXPECT_TRUE(select->value(1).isNull());
+    EXPECT_FALSE(select->next());
+
+    ASSERT_TRUE(select->exec({}));
+    const data::QueryRows rows = select->readRows();
+    EXPECT_EQ(rows.fields, (QStringList{"Name_NV", "Count_IN", "Day_SD"}));
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(rows.rows[0][2], QVariant(QDate(2005, 1, 2)));
+    EXPECT_TRUE(rows.rows[1][2].isNull());
+}
+
+TEST_P(PreparedStatementWays, ARefusedWriteReportsTheEnginesMessageAndCodeAndRunsAgain) {
+    if (GetParam().onEngine && !engine)
+        GTEST_SKIP() << "the driver does not run on this build's engine";
+    auto insert = prepare(QStringLiteral("INSERT INTO T (Name_NV) VALUES (?)"));
+    ASSERT_FALSE(insert->exec({QVariant(QMetaType::fromType<QString>())}));
+    EXPECT_TRUE(insert->lastError().databaseText().contains(QStringLiteral("NOT NULL constraint failed")))
+        << insert->lastError().databaseText().toStdString();
+    EXPECT_EQ(insert->lastError().nativeErrorCode().toInt() & 0xff, 19); // a refused constraint
+    EXPECT_TRUE(insert->exec({QStringLiteral("Bo")}));
+
+    QSqlError error;
+    EXPECT_FALSE(PreparedStatement::prepare(db, engine, QStringLiteral("SELECT Missing_NV FROM T"), error));
+    EXPECT_TRUE(error.databaseText().contains(QStringLiteral("no such column")))
+        << error.databaseText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PreparedStatementWays,
+                         ::testing::Values(Way{"OnTheEngine", true}, Way{"ThroughTheDriver", false}),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace brevoro::conduit
