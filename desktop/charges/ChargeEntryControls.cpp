@@ -2,6 +2,7 @@
 
 #include "common/Utilities.h"
 #include "desktop/charges/ChargeEntryCheck.h"
+#include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
 #include "desktop/charges/ChargeWindowTexts.h"
 #include "desktop/charges/ChargeWrites.h"
@@ -211,6 +212,17 @@ void setUpChargeGrid(QTableView& grid) {
         QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
             .arg(kHeaderBlue.name()));
     grid.horizontalHeader()->setHighlightSections(false);
+}
+
+ChargeGrid makeChargeGrid(QWidget* owner, QAbstractItemModel* charges, const QRect& geometry) {
+    ChargeGrid grid;
+    grid.view = new QTableView(owner);
+    grid.view->setObjectName(QStringLiteral("ssugChargeList"));
+    grid.view->setGeometry(geometry);
+    grid.view->setModel(charges);
+    setUpChargeGrid(*grid.view);
+    grid.layout = new GridHeaderLayout(grid.view, kChargeGridListName, defaultChargeGridBand(), owner);
+    return grid;
 }
 
 } // namespace brevoro::charges

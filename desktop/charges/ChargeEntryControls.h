@@ -9,6 +9,8 @@ class QKeyEvent;
 class QPushButton;
 class QLabel;
 class QPlainTextEdit;
+class QAbstractItemModel;
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -83,5 +85,13 @@ bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close);
 // The charge grid's look and behaviour: bold 8-point rows tall enough for four ICD lines, white on dark
 // blue headers, rows picked whole, nothing typed into a cell.
 void setUpChargeGrid(QTableView& grid);
+
+// The charge grid of a charge window: `ssugChargeList` over the window's charge list, with the look
+// above and the layout kept in the layout file both charge windows share.
+struct ChargeGrid {
+    QTableView* view = nullptr;
+    GridHeaderLayout* layout = nullptr;
+};
+ChargeGrid makeChargeGrid(QWidget* owner, QAbstractItemModel* charges, const QRect& geometry);
 
 } // namespace brevoro::charges

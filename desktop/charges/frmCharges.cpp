@@ -139,13 +139,10 @@ void frmCharges::buildWindow() {
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    ssugChargeList = new QTableView(this);
-    ssugChargeList->setObjectName(QStringLiteral("ssugChargeList"));
-    ssugChargeList->setGeometry(twipRect(0, 0, 9975, 2535));
-    ssugChargeList->setModel(m_charges);
-    charges::setUpChargeGrid(*ssugChargeList);
-    m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
-                                        charges::defaultChargeGridBand(), this);
+    // The grid shares its layout file with the other charge window's grid.
+    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, twipRect(0, 0, 9975, 2535));
+    ssugChargeList = grid.view;
+    m_gridLayout = grid.layout;
 
     Shape5 = new QFrame(this);
     Shape5->setObjectName(QStringLiteral("Shape5"));

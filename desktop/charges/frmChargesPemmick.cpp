@@ -119,14 +119,10 @@ void frmChargesPemmick::buildWindow() {
     windowFont.setPointSize(8);
     setFont(windowFont);
 
-    ssugChargeList = new QTableView(this);
-    ssugChargeList->setObjectName(QStringLiteral("ssugChargeList"));
-    ssugChargeList->setGeometry(at(0, 0, 10020, 2530));
-    ssugChargeList->setModel(m_charges);
-    charges::setUpChargeGrid(*ssugChargeList);
-    // The grid shares its layout file with the charge window's grid.
-    m_gridLayout = new GridHeaderLayout(ssugChargeList, charges::kChargeGridListName,
-                                        charges::defaultChargeGridBand(), this);
+    // The grid shares its layout file with the other charge window's grid.
+    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, at(0, 0, 10020, 2530));
+    ssugChargeList = grid.view;
+    m_gridLayout = grid.layout;
 
     buildButtons();
     buildEntryRows();
