@@ -1,6 +1,7 @@
 #include "install_tool/frmMain.h"
 
 #include "desktop/core/PromptService.h"
+#include "desktop/core/Twips.h"
 #include "install_tool/InstallFolder.h"
 #include "install_tool/InstallMode.h"
 
@@ -16,8 +17,6 @@ namespace brevoro::deploy {
 namespace {
 const QString kTitle = QStringLiteral("brevoro_deploy");
 const QString kCaption = QStringLiteral("Brevoro Palm Install Tool");
-// Twips at the screen's usual 96 dots per inch.
-constexpr int kTwipsPerPixel = 15;
 
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -39,7 +38,7 @@ QComboBox* makeCombo(const QString& name, QWidget* parent) {
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setFixedSize(1215 / kTwipsPerPixel, 495 / kTwipsPerPixel);
+    button->setFixedSize(twips::toPixels(1215), twips::toPixels(495));
     return button;
 }
 } // namespace
@@ -87,7 +86,7 @@ frmMain::frmMain(qint16 mode, QString palmRoot, QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
     connect(this, &QDialog::rejected, this, &frmMain::endProgram);
 
-    resize(4680 / kTwipsPerPixel, 2520 / kTwipsPerPixel);
+    resize(twips::toPixels(4680), twips::toPixels(2520));
     Form_Load();
     if (m_mode == kModeAppOnly)
         applyAppOnlyLayout();
@@ -96,7 +95,7 @@ frmMain::frmMain(qint16 mode, QString palmRoot, QWidget* parent)
 void frmMain::applyAppOnlyLayout() {
     Label2->hide();
     cmbSpecialty->hide();
-    resize(width(), 2130 / kTwipsPerPixel);
+    resize(width(), twips::toPixels(2130));
 }
 
 void frmMain::Form_Load() {

@@ -35,14 +35,6 @@ using charges::kChargeWindowModule;
 
 namespace {
 
-int px(int twips) {
-    return twips::toPixels(twips);
-}
-
-QRect twipRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 // Colours as the window was designed (0x00BBGGRR): the band under the grid and the field captions.
 const QColor kBandBlue(0x00, 0x00, 0xFF);
 const QColor kCaptionBlue(0x00, 0x00, 0xC0);
@@ -72,14 +64,14 @@ QPushButton* frmCharges::addButton(const QString& name, const QString& caption, 
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setGeometry(twipRect(left, top, width, height));
+    button->setGeometry(twips::rect(left, top, width, height));
     return button;
 }
 
 QLabel* frmCharges::fieldCaption(int index, const QString& text, int top) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("lblFieldLabel(%1)").arg(index));
-    label->setGeometry(twipRect(0, top + 30, 1800, 285));
+    label->setGeometry(twips::rect(0, top + 30, 1800, 285));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = label->font();
     font.setBold(true);
@@ -94,7 +86,7 @@ QLabel* frmCharges::fieldCaption(int index, const QString& text, int top) {
 QLabel* frmCharges::displayLabel(int index, int top) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label2(%1)").arg(index));
-    label->setGeometry(twipRect(1860, top + 30, index >= 2 && index <= 7 ? 1700 : 7900, 285));
+    label->setGeometry(twips::rect(1860, top + 30, index >= 2 && index <= 7 ? 1700 : 7900, 285));
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -111,25 +103,25 @@ void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, 
                                                    : QStringLiteral("ICD9 Code:"),
                                top);
     row.combo = new MultiColumnCombo(comboName, this);
-    row.combo->setGeometry(twipRect(1860, top, 1335, 315));
+    row.combo->setGeometry(twips::rect(1860, top, 1335, 315));
     row.editButton = new QToolButton(this);
     row.editButton->setObjectName(buttonName);
     row.editButton->setIcon(charges::listEditIcon());
     row.editButton->setToolTip(tooltip);
     row.editButton->setAccessibleName(tooltip);
-    row.editButton->setGeometry(twipRect(3240, top, 255, displayIndex == 3 ? 315 : 300));
+    row.editButton->setGeometry(twips::rect(3240, top, 255, displayIndex == 3 ? 315 : 300));
     row.editButton->hide();
     row.description = new QPlainTextEdit(this);
     row.description->setObjectName(descName);
     row.description->setReadOnly(true);
     row.description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    row.description->setGeometry(twipRect(3600, top, 6225, 495));
+    row.description->setGeometry(twips::rect(3600, top, 6225, 495));
     row.display = displayLabel(displayIndex, top);
 }
 
 void frmCharges::buildWindow() {
     setWindowTitle(QStringLiteral("Charges"));
-    setFixedSize(px(9972), px(8565));
+    setFixedSize(twips::toPixels(9972), twips::toPixels(8565));
     // The layout is in twips for an 8-point font; a larger one would not fit the captions and fields.
     QFont windowFont = font();
     windowFont.setPointSize(8);
@@ -140,20 +132,20 @@ void frmCharges::buildWindow() {
     setPalette(palette);
 
     // The grid shares its layout file with the other charge window's grid.
-    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, twipRect(0, 0, 9975, 2535));
+    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, twips::rect(0, 0, 9975, 2535));
     ssugChargeList = grid.view;
     m_gridLayout = grid.layout;
 
     Shape5 = new QFrame(this);
     Shape5->setObjectName(QStringLiteral("Shape5"));
-    Shape5->setGeometry(twipRect(0, 2520, 11175, 465));
+    Shape5->setGeometry(twips::rect(0, 2520, 11175, 465));
     Shape5->setStyleSheet(QStringLiteral("background-color: %1;").arg(kBandBlue.name()));
     Label3 = new QLabel(QStringLiteral("Charge"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(twipRect(120, 2565, 900, 375));
+    Label3->setGeometry(twips::rect(120, 2565, 900, 375));
     Label3->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     adodcVisit = new RecordNavigator(QStringLiteral("adodcVisit"), this);
-    adodcVisit->setGeometry(twipRect(1080, 2580, 2640, 330));
+    adodcVisit->setGeometry(twips::rect(1080, 2580, 2640, 330));
     adodcVisit->setAutoFillBackground(true);
     connect(adodcVisit, &RecordNavigator::moveComplete, this, [this](RecordNavigator::MoveReason reason) {
         handle(QStringLiteral("adodcVisit_MoveComplete"), [&] { adodcVisit_MoveComplete(int(reason)); });
@@ -173,35 +165,35 @@ void frmCharges::buildWindow() {
     // Procedure date and charging physician.
     fieldCaption(6, QStringLiteral("Procedure Date:"), 3000);
     pvProcedureDate = new DateEdit(QStringLiteral("pvProcedureDate"), this);
-    pvProcedureDate->setGeometry(twipRect(1860, 3000, 1335, 315));
+    pvProcedureDate->setGeometry(twips::rect(1860, 3000, 1335, 315));
     cmdProcedureDate =
         addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), 3240, 3000, 375, 315);
     displayLabel(0, 3000);
     fieldCaption(4, QStringLiteral("Charging Physician:"), 3360);
     ssoledbcboCharging_Physician_Name_NV =
         new MultiColumnCombo(QStringLiteral("ssoledbcboCharging_Physician_Name_NV"), this);
-    ssoledbcboCharging_Physician_Name_NV->setGeometry(twipRect(1860, 3360, 3015, 315));
+    ssoledbcboCharging_Physician_Name_NV->setGeometry(twips::rect(1860, 3360, 3015, 315));
     displayLabel(1, 3360);
 
     // The attending and responsibility rows stay hidden for the window's life.
     fieldCaption(9, QStringLiteral("Attending Physician:"), 3720)->hide();
     ssoledbcboAttending_Physician_Name_NV =
         new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(twipRect(1860, 3720, 3015, 315));
+    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(1860, 3720, 3015, 315));
     ssoledbcboAttending_Physician_Name_NV->hide();
     cmdAttendingEdit = new QToolButton(this);
     cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
     cmdAttendingEdit->setIcon(charges::listEditIcon());
     cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
     cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
-    cmdAttendingEdit->setGeometry(twipRect(4920, 3720, 255, 300));
+    cmdAttendingEdit->setGeometry(twips::rect(4920, 3720, 255, 300));
     cmdAttendingEdit->hide();
     displayLabel(8, 3720)->hide();
     fieldCaption(8, QStringLiteral("Responsibility:"), 4080)->hide();
     cmbResponsibility = new QComboBox(this);
     cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
     cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(twipRect(1860, 4080, 3015, 315));
+    cmbResponsibility->setGeometry(twips::rect(1860, 4080, 3015, 315));
     cmbResponsibility->hide();
     displayLabel(9, 4080)->hide();
 
@@ -222,7 +214,7 @@ void frmCharges::buildWindow() {
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1(0)"));
     Line1->setFrameShape(QFrame::HLine);
-    Line1->setGeometry(QRect(px(37), px(7680) - 1, px(9922 - 37), 2));
+    Line1->setGeometry(QRect(twips::toPixels(37), twips::toPixels(7680) - 1, twips::toPixels(9922 - 37), 2));
     cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), 7560, 7800, 1080, 315);
     cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
 

@@ -42,8 +42,7 @@ constexpr int kDescLeft = 3675;
 constexpr int kRowHeight = 315;
 
 QRect at(int left, int top, int width, int height = kRowHeight) {
-    return QRect(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
-                 twips::toPixels(height));
+    return twips::rect(left, top, width, height);
 }
 
 // The verification pictures: a tick, a cross and three coloured marks, 17 by 17 pixels.

@@ -38,9 +38,4 @@ Placement place(int clientWidth, int clientHeight, int screenWidthPixels, int lb
     return p;
 }
 
-QRect toPixels(const QRect& twips) {
-    return QRect(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
-                 toPixels(twips.height()));
-}
-
 } // namespace brevoro::mainlayout

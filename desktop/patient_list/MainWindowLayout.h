@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/core/Twips.h"
 #include "desktop/patient_list/MainWindowControls.h"
 
 #include <QRect>
@@ -8,7 +9,6 @@ namespace brevoro::mainlayout {
 
 // The main window's geometry in twips (1440 to the inch; 15 to a pixel on a 96-dpi screen), as the
 // window was designed: a band of picture buttons, a colour legend and the patient grid below them.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kNarrowScreenBelow = 1024; // screen width in pixels
 constexpr int kButtonTop = 0;
 constexpr int kButtonHeight = 735;
@@ -51,12 +51,9 @@ constexpr int kLblArchiveWidth = 1215;
 Placement place(int clientWidth, int clientHeight, int screenWidthPixels,
                 int lblToPalmWidth = kLblToPalmWidth, int lblArchiveWidth = kLblArchiveWidth);
 
-inline int toPixels(int twips) {
-    return twips / kTwipsPerPixel;
+using twips::toPixels;
+constexpr int toTwips(int pixels) {
+    return twips::fromPixels(pixels);
 }
-inline int toTwips(int pixels) {
-    return pixels * kTwipsPerPixel;
-}
-QRect toPixels(const QRect& twips);
 
 } // namespace brevoro::mainlayout
