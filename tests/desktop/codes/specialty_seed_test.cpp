@@ -54,4 +54,15 @@ TEST_F(SpecialtySeed, ATableNameOutsideTheMasterListNeverReachesTheDatabase) {
               QStringLiteral("1"));
 }
 
+TEST_F(SpecialtySeed, ACopyThatFailsPartWayLeavesNothingBehind) {
+    // After Cardiology's nine codes comes one whose number is longer than the code table takes.
+    db.exec(QStringLiteral("INSERT INTO spCardiology_ICD_T (Code_Number_NV, Code_Desc_NV, Code_Year_IN) "
+                           "VALUES ('123456789012345678901', 'Too long', 2005)"));
+    const QString before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T"));
+    EXPECT_THROW(codes::seedFromSpecialty(codes::masterSpecialties()[0]), BrevoroError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")), before);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T")),
+              QStringLiteral("1"));
+}
+
 } // namespace
