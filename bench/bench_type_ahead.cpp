@@ -102,8 +102,27 @@ int main(int argc, char** argv) {
     const double completes = medianMs(200, [&] { typeahead::run(last.left(5), numbers, {}); });
     const double dropped =
         medianMs(200, [&] { typeahead::run(last.left(4) + QLatin1Char('x'), numbers, {}); });
-    std::printf("type-ahead function, completing near the end of the list: %.3f ms\n", completes);
-    std::printf("type-ahead function, dropping a character:                %.3f ms\n", dropped);
+    // The floor: the plainest fast way to find the first code that begins with the typed text — a
+    // binary search of the sorted list (sorted without regard to case, as the list command orders it).
+    const auto firstWithPrefix = [&](const QString& typed) {
+        const auto it =
+            std::lower_bound(numbers.begin(), numbers.end(), typed, [](const QString& a, const QString& b) {
+                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            });
+        return it != numbers.end() && it->startsWith(typed, Qt::CaseInsensitive) ? int(it - numbers.begin())
+                                                                                 : -1;
+    };
+    volatile int sink = 0;
+    const double floorCompletes = medianMs(200, [&] { sink = firstWithPrefix(last.left(5)); });
+    const double floorDropped = medianMs(200, [&] {
+        // A dropped character is searched for, then the shorter text is found again.
+        sink = firstWithPrefix(last.left(4) + QLatin1Char('x'));
+        sink = firstWithPrefix(last.left(4));
+    });
+    std::printf("type-ahead function, completing near the end of the list: %.3f ms (floor %.4f ms, %.0fx)\n",
+                completes, floorCompletes, completes / floorCompletes);
+    std::printf("type-ahead function, dropping a character:                %.3f ms (floor %.4f ms, %.0fx)\n",
+                dropped, floorDropped, dropped / floorDropped);
 
     // The same keystroke through the window's ICD-9 pick list.
     const double queries = medianMs(9, runWindowQueries);
@@ -124,7 +143,8 @@ int main(int argc, char** argv) {
                                           QTest::keyClicks(icd->lineEdit(), last.left(5));
                                       }) /
                              5.0;
-    std::printf("pick list keystroke (average of five):                  %.3f ms\n", keystroke);
+    std::printf("pick list keystroke (average of five):                  %.3f ms (floor %.4f ms, %.0fx)\n",
+                keystroke, floorCompletes, keystroke / floorCompletes);
     std::printf("window queries alone: %.1f ms; opening the window with them: %.1f ms (%.2f times)\n",
                 queries, opening, opening / queries);
     FormSlot<frmCharges>::release();
