@@ -31,7 +31,9 @@ endfunction()
 
 # brevoro_test_folder(PREFIX <name> LIBS <targets...>)
 #   Every *_test.cpp below the current folder forms one GoogleTest executable <name>_tests; every
-#   tst_*.cpp is a QtTest executable of its own. Helpers shared by a folder's tests live in *_support.cpp.
+#   tst_*.cpp is a QtTest executable of its own; tst_userpath_*.cpp, which drive windows only through a
+#   user's input events, carry the ctest label "userpath". Helpers shared by a folder's tests live in
+#   *_support.cpp.
 function(brevoro_test_folder)
   cmake_parse_arguments(T "" "PREFIX" "LIBS" ${ARGN})
   file(GLOB_RECURSE gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -44,5 +46,8 @@ function(brevoro_test_folder)
   foreach(src ${qtests})
     get_filename_component(stem ${src} NAME_WE)
     brevoro_qtest(NAME ${T_PREFIX}_${stem} SOURCES ${src} ${support} LIBS ${T_LIBS})
+    if(stem MATCHES "^tst_userpath_")
+      set_property(TEST ${T_PREFIX}_${stem} APPEND PROPERTY LABELS userpath)
+    endif()
   endforeach()
 endfunction()
