@@ -1,6 +1,7 @@
 #include "common/DateText.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace brevoro::datetext {
 
@@ -139,15 +140,32 @@ QString shortDateTime(const QDateTime& dateTime) {
     return QLocale::c().toString(dateTime, QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
 }
 
+std::optional<QDate> parseTypedDate(const QString& text) {
+    const QString t = text.trimmed();
+    int month = -1, day = -1, year = -1;
+    if (t.size() == 8 && !t.contains(u'/')) {
+        month = number(t, 0, 2);
+        day = number(t, 2, 2);
+        year = number(t, 4, 4);
+    } else {
+        const QStringList parts = t.split(u'/');
+        if (parts.size() != 3 || parts[0].size() < 1 || parts[0].size() > 2 || parts[1].size() < 1 ||
+            parts[1].size() > 2 || parts[2].size() != 4)
+            return std::nullopt;
+        month = number(parts[0], 0, int(parts[0].size()));
+        day = number(parts[1], 0, int(parts[1].size()));
+        year = number(parts[2], 0, 4);
+    }
+    if (month < 0 || day < 0 || year < 1)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
 std::optional<QDate> parseShortDate(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (const QString& format : {QStringLiteral("M/d/yyyy"), QStringLiteral("MM/dd/yyyy")}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
-    }
+    if (auto typed = parseTypedDate(t))
+        return typed;
     if (t.size() == 10)
         return fromStoredDate(t);
     return std::nullopt;

@@ -25,7 +25,10 @@ QVariant storedDateTimeParam(const std::optional<QDateTime>& dateTime);
 
 QString shortDate(const QDate& date);                     // "MM/DD/YYYY"
 QString shortDateTime(const QDateTime& dateTime);         // "MM/DD/YYYY HH:NN:SS AMPM"
-std::optional<QDate> parseShortDate(const QString& text); // "M/D/YYYY", "MM/DD/YYYY", also ISO
+// A date as a person types it: "MM/DD/YYYY", "M/D/YYYY" or "MMDDYYYY", the year in four digits; a day
+// the calendar does not have (02/30/2026) or any other text is no date.
+std::optional<QDate> parseTypedDate(const QString& text);
+std::optional<QDate> parseShortDate(const QString& text); // the typed forms, also ISO
 std::optional<QDateTime> parseShortDateTime(const QString& text);
 
 // Reads any value a caller may hand over as a date: a stored text, a shown text, QDate or QDateTime.

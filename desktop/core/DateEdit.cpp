@@ -1,76 +1,52 @@
 #include "desktop/core/DateEdit.h"
 
 #include "common/DateText.h"
+#include "desktop/core/PromptService.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRegularExpressionValidator>
-#include <QToolButton>
-#include <QWidgetAction>
 
 namespace brevoro {
 
-DateEdit::DateEdit(const QString& objectName, QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)) {
+DateEdit::DateEdit(const QString& objectName, QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)) {
     setObjectName(objectName);
     m_edit->setObjectName(QStringLiteral("txtDate"));
+    // Digits and slashes only: every form a person types is made of them.
     m_edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), m_edit));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), m_edit));
     m_edit->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
-
-    m_button->setObjectName(QStringLiteral("cmdDropDown"));
-    m_button->setArrowType(Qt::DownArrow);
-    m_button->setToolTip(tr("Choose a date"));
-    m_button->setAccessibleName(tr("Choose a date"));
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setPopupMode(QToolButton::InstantPopup);
-    m_button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-
-    auto* menu = new QMenu(m_button);
-    auto* calendar = new QCalendarWidget(menu);
-    calendar->setObjectName(QStringLiteral("calDate"));
-    auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(calendar);
-    menu->addAction(action);
-    m_button->setMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this, calendar] {
-        const QDate shown = date();
-        calendar->setSelectedDate(shown.isNull() ? QDate::currentDate() : shown);
-    });
-    connect(calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate& picked) {
-        menu->close();
-        showText(datetext::shortDate(picked));
-        emit dateEdited();
-    });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_edit);
-    layout->addWidget(m_button);
+}
+
+DateEdit::Content DateEdit::content() const {
+    const QString typed = m_edit->text().trimmed();
+    if (typed.isEmpty())
+        return Content::Empty;
+    return datetext::parseShortDate(typed) ? Content::Date : Content::NotADate;
 }
 
 QString DateEdit::Text() const {
-    // Text still being typed counts once it is a date; otherwise the date the field last held.
     const QString typed = m_edit->text().trimmed();
-    if (typed.isEmpty())
-        return {};
     const auto parsed = datetext::parseShortDate(typed);
-    return parsed ? datetext::shortDate(*parsed) : m_lastGood;
+    return parsed ? datetext::shortDate(*parsed) : typed;
 }
 
 void DateEdit::setText(const QString& text) {
     const auto parsed = datetext::parseShortDate(text.trimmed());
-    showText(parsed ? datetext::shortDate(*parsed) : QString());
+    showText(parsed ? datetext::shortDate(*parsed) : text.trimmed());
 }
 
 QDate DateEdit::date() const {
-    const auto parsed = datetext::parseShortDate(Text());
+    const auto parsed = datetext::parseShortDate(m_edit->text());
     return parsed ? *parsed : QDate();
 }
 
@@ -78,23 +54,64 @@ void DateEdit::setDate(const QDate& date) {
     showText(date.isValid() ? datetext::shortDate(date) : QString());
 }
 
+void DateEdit::setSpokenName(const QString& name) {
+    setAccessibleName(name);
+    m_edit->setAccessibleName(name);
+}
+
+QString DateEdit::spokenName() const {
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    if (!m_edit->accessibleName().isEmpty())
+        return m_edit->accessibleName();
+    // A label naming the box as its buddy, the way a window lays a caption beside its field.
+    if (const QWidget* top = window()) {
+        const auto labels = top->findChildren<QLabel*>();
+        for (const QLabel* label : labels)
+            if ((label->buddy() == this || label->buddy() == m_edit) && !label->text().trimmed().isEmpty())
+                return label->text().remove(QLatin1Char('&')).trimmed();
+    }
+    return objectName();
+}
+
+QString DateEdit::notADateText(const QString& boxName, const QString& typed) {
+    return QStringLiteral("The %1 \"%2\" is not a date.  Enter a date as MM/DD/YYYY.").arg(boxName, typed);
+}
+
+bool DateEdit::refusedAtSave(QWidget* window, const QString& title) {
+    if (content() != Content::NotADate)
+        return false;
+    msgBox(notADateText(spokenName(), m_edit->text().trimmed()), PromptButtons::Ok, PromptIcon::Exclamation,
+           title, window);
+    if (m_edit->isVisible()) {
+        m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
+    }
+    return true;
+}
+
 void DateEdit::showText(const QString& text) {
-    m_lastGood = text;
+    m_lastShown = text;
     m_edit->setText(text);
 }
 
 void DateEdit::commitTyped() {
+    // A date in any typed form is shown in the short form; any other text stays as typed.
     const QString typed = m_edit->text().trimmed();
-    const QString before = m_lastGood;
-    if (typed.isEmpty()) {
-        showText(QString());
-    } else if (const auto parsed = datetext::parseShortDate(typed)) {
-        showText(datetext::shortDate(*parsed));
-    } else {
-        showText(m_lastGood);
-    }
-    if (m_lastGood != before)
+    const auto parsed = datetext::parseShortDate(typed);
+    const QString before = m_lastShown;
+    showText(parsed ? datetext::shortDate(*parsed) : typed);
+    if (m_lastShown != before)
         emit dateEdited();
+}
+
+void DateEdit::showEvent(QShowEvent* event) {
+    if (m_edit->accessibleName().isEmpty()) {
+        const QString name = spokenName();
+        if (name != objectName())
+            m_edit->setAccessibleName(name);
+    }
+    QWidget::showEvent(event);
 }
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,7 @@ frmCalendar::frmCalendar()
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("Choose a Date"));
     m_calendar->setObjectName(QStringLiteral("Calendar"));
+    nameNavigationButtons();
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command2->setObjectName(QStringLiteral("Command2"));
     m_command1->setDefault(true);
@@ -33,6 +34,25 @@ frmCalendar::frmCalendar()
     // Picking a day accepts it and closes the picker in one step.
     connect(m_calendar, &QCalendarWidget::clicked, this, &frmCalendar::Command1_Click);
     connect(m_calendar, &QCalendarWidget::activated, this, &frmCalendar::Command1_Click);
+}
+
+void frmCalendar::nameNavigationButtons() {
+    // The calendar's navigation bar shows arrows and a month and year; a screen reader needs words.
+    const struct {
+        const char* part;
+        const char* name;
+    } parts[] = {{"qt_calendar_prevmonth", "Previous Month"},
+                 {"qt_calendar_nextmonth", "Next Month"},
+                 {"qt_calendar_monthbutton", "Month"},
+                 {"qt_calendar_yearbutton", "Year"},
+                 {"qt_calendar_yearedit", "Year"},
+                 {"qt_calendar_calendarview", "Day"}};
+    for (const auto& part : parts)
+        if (QWidget* w = m_calendar->findChild<QWidget*>(QLatin1String(part.part))) {
+            w->setAccessibleName(QString::fromLatin1(part.name));
+            if (w->toolTip().isEmpty())
+                w->setToolTip(QString::fromLatin1(part.name));
+        }
 }
 
 void frmCalendar::ShowForm(QWidget* p_frmOwner, const QString& sText) {

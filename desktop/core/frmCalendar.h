@@ -27,6 +27,7 @@ protected:
 private:
     void Command1_Click(); // OK, and a day picked with the mouse
     void Command2_Click(); // Cancel
+    void nameNavigationButtons();
 
     QCalendarWidget* m_calendar;
     QPushButton* m_command1;

@@ -66,3 +66,47 @@ TEST(DateText, AnyCallerValueBecomesADate) {
     EXPECT_EQ(*toDateTime(QVariant(QStringLiteral("03/14/2005 09:05:00 PM"))),
               QDateTime(QDate(2005, 3, 14), QTime(21, 5)));
 }
+
+// The forms a person types into a date box, and texts that look like dates but are none.
+struct TypedDateCase {
+    const char* name;
+    const char* typed;
+    QDate date; // null: no date
+};
+
+class TypedDate : public ::testing::TestWithParam<TypedDateCase> {};
+
+TEST_P(TypedDate, ReadsTheTypedFormsAndNothingElse) {
+    const TypedDateCase& c = GetParam();
+    const std::optional<QDate> read = parseTypedDate(QString::fromLatin1(c.typed));
+    if (c.date.isNull()) {
+        EXPECT_FALSE(read) << read->toString(Qt::ISODate).toStdString();
+        return;
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, c.date);
+    // What a box shows after the typed text was read is read back as the same day.
+    EXPECT_EQ(parseShortDate(shortDate(*read)), c.date);
+    EXPECT_EQ(parseShortDate(QString::fromLatin1(c.typed)), c.date);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DateText, TypedDate,
+    ::testing::Values(TypedDateCase{"slashes_two_digits", "07/04/1960", QDate(1960, 7, 4)},
+                      TypedDateCase{"slashes_one_digit", "7/4/1960", QDate(1960, 7, 4)},
+                      TypedDateCase{"slashes_mixed", "3/10/2005", QDate(2005, 3, 10)},
+                      TypedDateCase{"digits_only", "07041960", QDate(1960, 7, 4)},
+                      TypedDateCase{"digits_only_march", "03102005", QDate(2005, 3, 10)},
+                      TypedDateCase{"blanks_around", " 12/31/2005 ", QDate(2005, 12, 31)},
+                      TypedDateCase{"leap_day", "02/29/2024", QDate(2024, 2, 29)},
+                      TypedDateCase{"day_not_in_month", "02/30/2026", QDate()},
+                      TypedDateCase{"leap_day_of_common_year", "02292025", QDate()},
+                      TypedDateCase{"month_thirteen", "13/01/2005", QDate()},
+                      TypedDateCase{"day_zero", "01/00/2005", QDate()},
+                      TypedDateCase{"two_digit_year", "7/4/60", QDate()},
+                      TypedDateCase{"seven_digits", "7041960", QDate()},
+                      TypedDateCase{"dashes", "07-04-1960", QDate()},
+                      TypedDateCase{"letters", "July 4 1960", QDate()},
+                      TypedDateCase{"year_zero", "01/01/0000", QDate()},
+                      TypedDateCase{"empty", "", QDate()}),
+    [](const ::testing::TestParamInfo<TypedDateCase>& info) { return std::string(info.param.name); });

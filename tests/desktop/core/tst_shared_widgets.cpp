@@ -1,13 +1,11 @@
 // The shared widgets driven by their control names as a window's test drives them: the multi-column
-// combo (pick, type-ahead, rebinding), the date edit and the record navigator.
-#include "desktop/core/DateEdit.h"
+// combo (pick, type-ahead, rebinding) and the record navigator. The date edit has its own test.
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/core/ResultSet.h"
 #include "tests/support/Controls.h"
 
 #include <QAbstractItemView>
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,63 +219,6 @@ private slots:
             QVERIFY(view->width() < 2 * pcp.width()); // opening again does not widen the list
             pcp.hidePopup();
         }
-    }
-
-    void dateEditTakesTextAndDates() {
-        DateEdit pvDOA(QStringLiteral("pvDOA"), window.get());
-        window->layout()->addWidget(&pvDOA);
-        QVERIFY(pvDOA.Text().isEmpty());
-        QVERIFY(pvDOA.date().isNull());
-        pvDOA.setDate(QDate(2005, 3, 14));
-        QCOMPARE(pvDOA.Text(), QStringLiteral("03/14/2005"));
-        pvDOA.setText(QStringLiteral("3/4/2005"));
-        QCOMPARE(pvDOA.date(), QDate(2005, 3, 4));
-        QCOMPARE(pvDOA.Text(), QStringLiteral("03/04/2005"));
-        pvDOA.setText(QString());
-        QVERIFY(pvDOA.date().isNull());
-        QVERIFY(child<QToolButton>(pvDOA, "cmdDropDown")->accessibleName().size() > 0);
-    }
-
-    void dateEditMendsTypedTextWhenLeft() {
-        auto* pvDOB = new DateEdit(QStringLiteral("pvDOB"), window.get());
-        auto* other = new QLineEdit(window.get());
-        window->layout()->addWidget(pvDOB);
-        window->layout()->addWidget(other);
-        pvDOB->show();
-        other->show();
-        QSignalSpy lostFocus(pvDOB, &DateEdit::lostFocus);
-        QSignalSpy edited(pvDOB, &DateEdit::dateEdited);
-        QLineEdit* text = child<QLineEdit>(*pvDOB, "txtDate");
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        text->setFocus();
-        QTest::keyClicks(text, QStringLiteral("7/1/2004"));
-        QCOMPARE(pvDOB->date(), QDate(2004, 7, 1)); // readable while still typed
-        other->setFocus();
-        QCOMPARE(text->text(), QStringLiteral("07/01/2004"));
-        QCOMPARE(lostFocus.count(), 1);
-        QCOMPARE(edited.count(), 1);
-
-        text->setFocus();
-        text->selectAll();
-        QTest::keyClicks(text, QStringLiteral("13/45"));
-        other->setFocus();
-        QCOMPARE(pvDOB->Text(), QStringLiteral("07/01/2004")); // not a date: the last date is back
-        text->setFocus();
-        text->selectAll();
-        QTest::keyClick(text, Qt::Key_Delete);
-        other->setFocus();
-        QVERIFY(pvDOB->date().isNull());
-    }
-
-    void dateEditCalendarPicksADate() {
-        DateEdit pvProcedureDate(QStringLiteral("pvProcedureDate"), window.get());
-        QSignalSpy edited(&pvProcedureDate, &DateEdit::dateEdited);
-        auto* calendar = pvProcedureDate.findChild<QCalendarWidget*>(QStringLiteral("calDate"));
-        QVERIFY(calendar);
-        emit calendar->clicked(QDate(2005, 12, 31));
-        QCOMPARE(pvProcedureDate.Text(), QStringLiteral("12/31/2005"));
-        QCOMPARE(edited.count(), 1);
     }
 
     void navigatorMovesItsResultSet() {
