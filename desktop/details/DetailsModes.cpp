@@ -159,4 +159,10 @@ bool isEditing(int patientMode, int visitMode) {
            visitMode == visitmode::Adding || visitMode == visitmode::Editing;
 }
 
+InactiveBoxes inactiveBoxesEnabled(int patientMode, int visitMode) {
+    const bool patientOpen = patientMode == patientmode::Adding || patientMode == patientmode::Editing;
+    return {!isEditing(patientMode, visitMode) && patientMode != patientmode::NoPatient,
+            !patientOpen && (visitMode == visitmode::Browsing || visitMode == visitmode::Editing)};
+}
+
 } // namespace brevoro::details

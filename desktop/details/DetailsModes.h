@@ -66,4 +66,13 @@ std::optional<ModeRow> visitModeRow(int mode);
 // Whether the window is in the middle of an add or an edit (closing asks first; a HotSync refresh waits).
 bool isEditing(int patientMode, int visitMode);
 
+// Whether the "Inactive" boxes take a click. The patient's box stores at once, so it rests while anything
+// is being added or edited; the visit's box is part of a visit edit (its save writes it) and rests while a
+// visit is added and while the patient is open.
+struct InactiveBoxes {
+    bool patient = false;
+    bool visit = false;
+};
+InactiveBoxes inactiveBoxesEnabled(int patientMode, int visitMode);
+
 } // namespace brevoro::details

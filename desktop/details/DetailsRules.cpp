@@ -1,5 +1,7 @@
 #include "desktop/details/DetailsRules.h"
 
+#include "common/DateText.h"
+
 #include "patient_list/ReportFormula.h"
 
 namespace brevoro::details {
@@ -120,6 +122,37 @@ QString chargeReportFormula(qint64 patientId, qint64 visitId) {
 
 QString positionCaption(int position, int count) {
     return QString::number(position) + QStringLiteral(" of ") + QString::number(count);
+}
+
+QString shownDate(const QVariant& stored) {
+    const std::optional<QDate> date = datetext::toDate(stored);
+    return date ? datetext::shortDate(*date) : QString();
+}
+
+EditMerge mergeEdit(const QStringList& baseline, const QStringList& typed, const QStringList& stored) {
+    EditMerge merge;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QString& before = baseline.value(i);
+        const QString& now = stored.value(i);
+        const bool userChanged = typed[i] != before;
+        const bool conflict = userChanged && now != before && now != typed[i];
+        merge.texts.append(userChanged ? typed[i] : now);
+        merge.baseline.append(conflict ? before : now);
+        if (conflict)
+            merge.conflicts.append(int(i));
+    }
+    return merge;
+}
+
+QString overtakenEditQuestion(const QString& record, const QStringList& lines) {
+    return QStringLiteral("While you were editing this %1, a HotSync stored other values in fields you "
+                          "changed:\r\n\r\n%2\r\n\r\nSave your values over the HotSync's?  Cancel keeps "
+                          "the %1 open so that you can look again.")
+        .arg(record, lines.join(QStringLiteral("\r\n")));
+}
+
+QString overtakenFieldLine(const QString& caption, const QString& stored, const QString& typed) {
+    return QStringLiteral("%1: HotSync \"%2\", yours \"%3\"").arg(caption, stored, typed);
 }
 
 } // namespace brevoro::details

@@ -95,6 +95,41 @@ QString chargingPhysicianDisplayName(const QVariant& userName, const QVariant& l
 QString chargeReportFormula(qint64 patientId, qint64 visitId);
 inline constexpr qint32 kChargeReportType = 5;
 
+// An edit that a HotSync overtook. For each field of the record being edited (lists of the same length,
+// in the same order): what its box showed when the edit began (baseline), what it shows now (typed) and
+// what the database holds now (stored). A field the user left alone takes the stored value; a field the
+// user changed keeps the typed value; a field both changed, to different values, is a conflict, which
+// keeps the typed value and its old baseline, so that a later look at the stored values finds it again.
+struct EditMerge {
+    QStringList texts;    // what each box is to show
+    QStringList baseline; // the baseline from now on
+    QList<int> conflicts; // indexes of the fields both changed
+};
+EditMerge mergeEdit(const QStringList& baseline, const QStringList& typed, const QStringList& stored);
+
+// The captions of the fields of a patient and of a visit, in the order the edit merge lists them; they
+// are also the names a screen reader says for the boxes.
+inline const QStringList kPatientFieldCaptions{
+    QStringLiteral("Patient Acct"), QStringLiteral("Last Name"), QStringLiteral("First Name"),
+    QStringLiteral("Gender"),       QStringLiteral("DOB"),       QStringLiteral("Phone"),
+    QStringLiteral("PCP"),          QStringLiteral("Charging Physician"), QStringLiteral("Allergies")};
+inline const QStringList kVisitFieldCaptions{
+    QStringLiteral("Location"),   QStringLiteral("Room Num"),            QStringLiteral("DOA"),
+    QStringLiteral("Discharge Date"), QStringLiteral("Visit Type"),      QStringLiteral("Referring Physician"),
+    QStringLiteral("Assistant"),  QStringLiteral("Medications"),         QStringLiteral("Chief Complaint"),
+    QStringLiteral("Notes"),      QStringLiteral("Inactive")};
+// How a visit's "Inactive" box reads in the edit merge.
+inline const QString kInactiveText = QStringLiteral("Inactive");
+
+inline const QString kVisitSaveTitle = QStringLiteral("Visit Save");
+// The question before a save overwrites fields a HotSync changed while the user edited them: one line per
+// field, its caption with the stored and the typed value.
+QString overtakenEditQuestion(const QString& record, const QStringList& lines);
+QString overtakenFieldLine(const QString& caption, const QString& stored, const QString& typed);
+
+// A stored date as a date box and a display label show it: "MM/DD/YYYY", empty for no date.
+QString shownDate(const QVariant& stored);
+
 // "3 of 17": a navigator's caption for a position counted from 1.
 QString positionCaption(int position, int count);
 

@@ -37,11 +37,6 @@ qint16 toInt16(qint32 value) {
     return qint16(value);
 }
 
-QString shownDate(const QVariant& value) {
-    const std::optional<QDate> date = datetext::toDate(value);
-    return date ? datetext::shortDate(*date) : QString();
-}
-
 QString shownDateTime(const QVariant& value) {
     const std::optional<QDateTime> stamp = datetext::toDateTime(value);
     return stamp ? datetext::shortDateTime(*stamp) : QString();
@@ -49,6 +44,18 @@ QString shownDateTime(const QVariant& value) {
 
 bool isSet(const QVariant& value) {
     return value.toLongLong() != 0;
+}
+
+// Gives each box its text, in the order of the field lists; a box that already shows its text is left
+// alone, so the cursor stays where the user left it.
+void showChanged(const QStringList& texts, const QStringList& shown,
+                 std::initializer_list<std::function<void(const QString&)>> setters) {
+    int i = 0;
+    for (const auto& set : setters) {
+        if (texts.value(i) != shown.value(i))
+            set(texts.value(i));
+        ++i;
+    }
 }
 } // namespace
 
@@ -232,23 +239,30 @@ void frmDetails::UpdatePatientCount() {
         m_adodcPatientList->setCaption(
             positionCaption(m_records->patientPosition() + 1, m_records->patientCount()));
     }
-    lockNavigatorsWhileEditing();
+    lockWhileEditing();
 }
 
-void frmDetails::lockNavigatorsWhileEditing() {
-    // Stepping away from a patient or visit being added or edited would save what is typed to another row.
+void frmDetails::lockWhileEditing() {
+    // Stepping away from a patient or visit being added or edited would save what is typed to another
+    // row; an "Inactive" box that stores at once would act on a row the user is not saving.
     const bool editing = isEditing(m_intPatientMode, m_intVisitMode);
     m_adodcPatientList->setEnabled(!editing);
     m_adodcVisitList->setEnabled(!editing);
+    const InactiveBoxes boxes = inactiveBoxesEnabled(m_intPatientMode, m_intVisitMode);
+    m_chkPatient_Inactive_BT->setEnabled(boxes.patient && m_records->hasPatient());
+    m_chkVisit_Inactive_BT->setEnabled(boxes.visit && m_records->hasVisit());
 }
 
 void frmDetails::UpdateVisitCount() {
     m_chkVisit_Inactive_BT->show();
     m_label9->show();
-    lockNavigatorsWhileEditing();
-    if (!m_records->hasPatient())
-        return;
+    lockWhileEditing();
     QPushButton* charges = button("cmdViewCharge");
+    if (!m_records->hasPatient()) {
+        // No patient, no visit: no count of another visit's charges stays behind.
+        charges->setText(QStringLiteral("Charges"));
+        return;
+    }
     if (m_records->visitCount() == 0 || m_intVisitMode == visitmode::Adding) {
         m_adodcVisitList->setCaption(m_intVisitMode == visitmode::Adding ? QString()
                                                                          : QStringLiteral("None"));
@@ -309,9 +323,6 @@ void frmDetails::visitNavigatorMoved() {
         return;
     }
     followAttachment();
-    // A visit shown for browsing can be inactivated, also after an add left its check box off.
-    if (m_intVisitMode != visitmode::Adding)
-        m_chkVisit_Inactive_BT->setEnabled(true);
     SetVisitMode(m_intVisitMode == visitmode::Adding ? visitmode::Adding : visitmode::Browsing);
 }
 
@@ -331,7 +342,9 @@ void frmDetails::cmdClose_Click() {
     if (msgBox(kCloseQuestion, PromptButtons::OkCancel, PromptIcon::Question, kProgramTitle, this) !=
         PromptAnswer::Ok)
         return;
-    // Nothing typed has reached a row: the edit controls are written only by a save.
+    // Nothing typed has reached a row: the edit controls are written only by a save. A file held for a
+    // visit being added goes with it.
+    m_strPendingFilePath.clear();
     hide();
 }
 
@@ -370,9 +383,142 @@ void frmDetails::SyncNoticeRefresh() {
         return;
     if (isEditing(m_intPatientMode, m_intVisitMode)) {
         m_syncRefreshPending = true;
+        // The record being edited shows what the HotSync stored wherever the user has not typed, and the
+        // other area shows its stored values; the rows listed and the positions wait for the edit's end.
+        if (m_intPatientMode == patientmode::Editing || m_intVisitMode == visitmode::Editing) {
+            takeStoredChanges();
+            if (m_intPatientMode == patientmode::Editing) {
+                showVisitRow();
+            } else {
+                showPatientRow();
+            }
+        }
         return;
     }
     syncRefreshNow();
+}
+
+QStringList frmDetails::storedPatientTexts() const {
+    const DetailsRecords& r = *m_records;
+    return {r.patientValue(col::Patient_Account_NV).toString(),
+            r.patientValue(col::Last_Name_NV).toString(),
+            r.patientValue(col::First_Name_NV).toString(),
+            genderWord(r.patientValue(col::Gender_CH).toString()),
+            shownDate(r.patientValue(col::DOB_SD)),
+            r.patientValue(col::Phone_NV).toString(),
+            r.patientValue(col::Physician_Name_NV).toString(),
+            r.patientValue(col::Charging_Physician_Name_NV).toString(),
+            r.patientValue(col::Allergies_NV).toString()};
+}
+
+QStringList frmDetails::typedPatientTexts() const {
+    return {m_txtPatient_Account_NV->text(),      m_txtLast_Name_NV->text(),
+            m_txtFirst_Name_NV->text(),           m_ssoledbcboGender_CH->Text(),
+            m_pvDOB->Text(),                      m_txtPhone_NV->text(),
+            m_SSOleDBComboPhysician->Text(),      m_ssoledbcboChargingPhysician->Text(),
+            m_txtAllergies_NT->toPlainText()};
+}
+
+void frmDetails::showPatientTexts(const QStringList& t) {
+    showChanged(t, typedPatientTexts(),
+                {[this](const QString& v) { m_txtPatient_Account_NV->setText(v); },
+                 [this](const QString& v) { m_txtLast_Name_NV->setText(v); },
+                 [this](const QString& v) { m_txtFirst_Name_NV->setText(v); },
+                 [this](const QString& v) { m_ssoledbcboGender_CH->setText(v); },
+                 [this](const QString& v) { m_pvDOB->setText(v); },
+                 [this](const QString& v) { m_txtPhone_NV->setText(v); },
+                 [this](const QString& v) { m_SSOleDBComboPhysician->setText(v); },
+                 [this](const QString& v) { m_ssoledbcboChargingPhysician->setText(v); },
+                 [this](const QString& v) { m_txtAllergies_NT->setPlainText(v); }});
+}
+
+QStringList frmDetails::storedVisitTexts() const {
+    const DetailsRecords& r = *m_records;
+    return {r.visitValue(col::Location_NV).toString(),
+            r.visitValue(col::Room_NV).toString(),
+            shownDate(r.visitValue(col::DOA_SD)),
+            shownDate(r.visitValue(col::Discharge_SD)),
+            r.visitValue(col::Visit_Type_Desc_NV).toString(),
+            r.visitValue(col::Referring_NV).toString(),
+            r.visitValue(col::Assisting_NV).toString(),
+            r.visitValue(col::Medication_NV).toString(),
+            r.visitValue(col::Complaint_NV).toString(),
+            r.visitValue(col::Notes_NV).toString(),
+            isSet(r.visitValue(col::Inactive_BT)) ? kInactiveText : QString()};
+}
+
+QStringList frmDetails::typedVisitTexts() const {
+    return {m_ssoledbcboLocation_NV->Text(),
+            m_txtRoom_Number_NV->text(),
+            m_pvDOA->Text(),
+            m_pvDischargeDate->Text(),
+            m_ssoledbcboVisit_Type_NV->Text(),
+            m_SSOleDBComboReferingPhysician->Text(),
+            m_SSOleDBComboAssisting->Text(),
+            m_txtMedication_NT->toPlainText(),
+            m_txtChief_Complaint_NT->toPlainText(),
+            m_txtNotes_NT->toPlainText(),
+            m_chkVisit_Inactive_BT->isChecked() ? kInactiveText : QString()};
+}
+
+void frmDetails::showVisitTexts(const QStringList& t) {
+    showChanged(t, typedVisitTexts(),
+                {[this](const QString& v) { m_ssoledbcboLocation_NV->setText(v); },
+                 [this](const QString& v) { m_txtRoom_Number_NV->setText(v); },
+                 [this](const QString& v) { m_pvDOA->setText(v); },
+                 [this](const QString& v) { m_pvDischargeDate->setText(v); },
+                 [this](const QString& v) { m_ssoledbcboVisit_Type_NV->setText(v); },
+                 [this](const QString& v) { m_SSOleDBComboReferingPhysician->setText(v); },
+                 [this](const QString& v) { m_SSOleDBComboAssisting->setText(v); },
+                 [this](const QString& v) { m_txtMedication_NT->setPlainText(v); },
+                 [this](const QString& v) { m_txtChief_Complaint_NT->setPlainText(v); },
+                 [this](const QString& v) { m_txtNotes_NT->setPlainText(v); },
+                 [this](const QString& v) {
+                     const bool was = pRebinding;
+                     pRebinding = true; // a value set by the window, not a click
+                     m_chkVisit_Inactive_BT->setChecked(!v.isEmpty());
+                     pRebinding = was;
+                 }});
+}
+
+void frmDetails::beginEdit() {
+    if (m_intPatientMode == patientmode::Editing) {
+        showPatientTexts(storedPatientTexts());
+        m_editBaseline = typedPatientTexts();
+    } else {
+        showVisitTexts(storedVisitTexts());
+        m_editBaseline = typedVisitTexts();
+    }
+}
+
+QStringList frmDetails::takeStoredChanges() {
+    const bool patient = m_intPatientMode == patientmode::Editing;
+    // The rows listed and their order stay; only their values are read again.
+    deBrevoroPC& de = deBrevoroPC::instance();
+    if (de.isOpen(cmd::DetailsPatientList))
+        de.close(cmd::DetailsPatientList);
+    de.open(cmd::DetailsPatientList);
+    m_records->resync();
+    const QStringList typed = patient ? typedPatientTexts() : typedVisitTexts();
+    const QStringList stored = patient ? storedPatientTexts() : storedVisitTexts();
+    const EditMerge merge = mergeEdit(m_editBaseline, typed, stored);
+    if (patient)
+        showPatientTexts(merge.texts);
+    else
+        showVisitTexts(merge.texts);
+    m_editBaseline = merge.baseline;
+    const QStringList& captions = patient ? kPatientFieldCaptions : kVisitFieldCaptions;
+    QStringList lines;
+    for (int i : merge.conflicts)
+        lines << overtakenFieldLine(captions.value(i), stored.value(i), typed.value(i));
+    return lines;
+}
+
+bool frmDetails::saveOverStoredChanges(const QStringList& overtaken, const QString& record,
+                                       const QString& title) {
+    return overtaken.isEmpty() ||
+           msgBox(overtakenEditQuestion(record, overtaken), PromptButtons::OkCancel, PromptIcon::Question,
+                  title, this, PromptAnswer::Cancel) == PromptAnswer::Ok;
 }
 
 void frmDetails::applyPendingSyncRefresh() {

@@ -56,8 +56,9 @@ public:
     void UpdateVisitCount();
 
     // After a HotSync, while the window is open: rereads its patients and visits and the charging
-    // physicians, keeping the same patient and visit current. While a patient or visit is being added or
-    // edited the refresh waits until the window is back to browsing, so nothing typed is lost.
+    // physicians, keeping the same patient and visit current. While a patient or visit is being edited,
+    // its fields the user has not changed take the stored values and what the user typed stays; the
+    // full refresh waits until the window is back to browsing, so nothing typed is lost.
     void SyncNoticeRefresh();
 
     int patientMode() const { return m_intPatientMode; }
@@ -88,7 +89,7 @@ private:
     void showPatientRow();
     void showVisitRow();
     void followAttachment();
-    void lockNavigatorsWhileEditing();
+    void lockWhileEditing();
     void patientNavigatorMoved();
     void visitNavigatorMoved();
     void adodcPatientList_MoveComplete();
@@ -98,6 +99,21 @@ private:
     void Form_Activate();
     void applyPendingSyncRefresh();
     void syncRefreshNow();
+    // The edit and a HotSync (frmDetails.cpp): the fields of the record being edited as its boxes show
+    // them, in a fixed order, from the stored row and from the boxes.
+    QStringList storedPatientTexts() const;
+    QStringList typedPatientTexts() const;
+    void showPatientTexts(const QStringList& texts);
+    QStringList storedVisitTexts() const;
+    QStringList typedVisitTexts() const;
+    void showVisitTexts(const QStringList& texts);
+    void beginEdit(); // remembers what the boxes show as the edit begins
+    // Rereads the stored row being edited and merges it into the boxes; returns one line per field that
+    // both the user and the HotSync changed.
+    QStringList takeStoredChanges();
+    // At a save of an edit: false when the user chose not to save over the HotSync's values (the lines
+    // takeStoredChanges returned).
+    bool saveOverStoredChanges(const QStringList& overtaken, const QString& record, const QString& title);
     void handle(const std::function<void()>& body); // an event handler: a failure is reported
 
     // Modes (frmDetailsModes.cpp).
@@ -130,7 +146,7 @@ private:
     void cmdDeletePatient_Click();
     void chkPatient_Inactive_BT_Click();
     void cmdDOB_Click();
-    void fillPatientEditControls();
+
     PatientFields typedPatient() const;
 
     // Visit commands and date rules (frmDetailsVisit.cpp).
@@ -147,8 +163,9 @@ private:
     void pvDischargeDate_LostFocus();
     void checkAdmissionField();
     void checkDischargeField(bool onlyWhenVisible);
+    bool datesNotReadable() const; // a date box holds a text that is no date
     std::optional<QString> pickDate(const QString& current);
-    void fillVisitEditControls();
+
     VisitFields typedVisit() const;
 
     // Pick lists and combo boxes (frmDetailsLists.cpp).
@@ -179,6 +196,7 @@ private:
     // The physician picked in the PCP list since the patient was opened for adding or editing.
     std::optional<qint64> m_lngPhysicianID;
     QString m_strPendingFilePath;
+    QStringList m_editBaseline; // the edited record's fields as the edit began (or a HotSync left them)
     bool m_open = false;               // between ShowForm and the window hiding
     bool m_syncRefreshPending = false; // a HotSync came while a patient or visit was being edited
     bool m_visitListBound = false;     // the visit navigator holds the current patient's visits

@@ -5,6 +5,7 @@
 #include "common/Schema.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +43,19 @@ QPlainTextEdit* memo(QWidget* parent, const QString& name) {
 
 QLabel* caption(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
+}
+
+// Gives an input the name a person would say, its caption: as its accessible name, to the edit part of a
+// combo and the text part of a date box too (a screen reader speaks them on their own), and the caption
+// label names it as its buddy.
+void nameInput(QWidget* input, const QString& name, QLabel* label = nullptr) {
+    input->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+    if (auto* date = qobject_cast<DateEdit*>(input))
+        date->setSpokenName(name);
+    if (label)
+        label->setBuddy(input);
 }
 
 // The "..." or picture button beside a field.
@@ -127,7 +141,7 @@ QWidget* frmDetails::buildPatientArea() {
     m_txtAllergies_NT = memo(area, QStringLiteral("txtAllergies_NT"));
 
     auto* cmdDOB =
-        sideButton(area, QStringLiteral("cmdDOB"), QStringLiteral("..."), QStringLiteral("Choose a Date"));
+        sideButton(area, QStringLiteral("cmdDOB"), QStringLiteral("..."), QStringLiteral("Choose the DOB"));
     auto* cmdPhysicianEdit = sideButton(area, QStringLiteral("cmdPhysicianEdit"), QString(),
                                         QStringLiteral("Edit Referring Physician List"));
     auto* cmdAddAllergy =
@@ -137,28 +151,35 @@ QWidget* frmDetails::buildPatientArea() {
         m_buttons.insert(b->objectName(), b);
     cmdPhysicianEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
-    auto place = [&](int row, int column, const QString& text, QWidget* cell) {
-        grid->addWidget(caption(area, text), row, column);
-        grid->addWidget(cell, row + 1, column);
+    auto place = [&](int row, int column, const QString& text, QLabel* display, QWidget* input,
+                     QWidget* side = nullptr) {
+        QLabel* label = caption(area, text);
+        nameInput(input, text, label);
+        grid->addWidget(label, row, column);
+        grid->addWidget(fieldCell(area, display, input, side), row + 1, column);
     };
-    place(1, 0, QStringLiteral("Last Name"), fieldCell(area, m_label7[1], m_txtLast_Name_NV));
-    place(1, 1, QStringLiteral("First Name"), fieldCell(area, m_label7[2], m_txtFirst_Name_NV));
-    place(1, 2, QStringLiteral("Patient Acct"), fieldCell(area, m_label7[0], m_txtPatient_Account_NV));
-    place(3, 0, QStringLiteral("Gender"), fieldCell(area, m_label7[3], m_ssoledbcboGender_CH));
-    place(3, 1, QStringLiteral("DOB"), fieldCell(area, m_label7[4], m_pvDOB, cmdDOB));
-    place(3, 2, QStringLiteral("Phone"), fieldCell(area, m_label7[5], m_txtPhone_NV));
-    place(3, 3, QStringLiteral("PCP"),
-          fieldCell(area, m_label7[6], m_SSOleDBComboPhysician, cmdPhysicianEdit));
+    place(1, 0, QStringLiteral("Last Name"), m_label7[1], m_txtLast_Name_NV);
+    place(1, 1, QStringLiteral("First Name"), m_label7[2], m_txtFirst_Name_NV);
+    place(1, 2, QStringLiteral("Patient Acct"), m_label7[0], m_txtPatient_Account_NV);
+    place(3, 0, QStringLiteral("Gender"), m_label7[3], m_ssoledbcboGender_CH);
+    place(3, 1, QStringLiteral("DOB"), m_label7[4], m_pvDOB, cmdDOB);
+    place(3, 2, QStringLiteral("Phone"), m_label7[5], m_txtPhone_NV);
+    place(3, 3, QStringLiteral("PCP"), m_label7[6], m_SSOleDBComboPhysician, cmdPhysicianEdit);
 
     auto* allergyHead = new QHBoxLayout;
-    allergyHead->addWidget(caption(area, QStringLiteral("Allergies")));
+    QLabel* allergies = caption(area, QStringLiteral("Allergies"));
+    nameInput(m_txtAllergies_NT, allergies->text(), allergies);
+    allergyHead->addWidget(allergies);
     allergyHead->addWidget(cmdAddAllergy);
     allergyHead->addStretch(1);
     grid->addLayout(allergyHead, 5, 0, 1, 3);
     m_txtAllergies_NT->setFixedHeight(48);
     grid->addWidget(m_txtAllergies_NT, 6, 0, 1, 3);
-    grid->addWidget(caption(area, QStringLiteral("Charging Physician")), 5, 3);
+    QLabel* charging = caption(area, QStringLiteral("Charging Physician"));
+    nameInput(m_ssoledbcboChargingPhysician, charging->text(), charging);
+    grid->addWidget(charging, 5, 3);
     grid->addWidget(fieldCell(area, m_label7[7], m_ssoledbcboChargingPhysician), 6, 3, Qt::AlignTop);
+    nameInput(m_chkPatient_Inactive_BT, QStringLiteral("Patient Inactive"), m_label8);
     grid->addLayout(commandRow(area, {{"cmdAddPatient", "Add PT"},
                                       {"cmdSavePatient", "Save PT"},
                                       {"cmdDeletePatient", "Delete PT"},
@@ -214,42 +235,54 @@ QWidget* frmDetails::buildVisitArea() {
         m_buttons.insert(b->objectName(), b);
     }
     auto* cmdDOA =
-        sideButton(area, QStringLiteral("cmdDOA"), QStringLiteral("..."), QStringLiteral("Choose a Date"));
+        sideButton(area, QStringLiteral("cmdDOA"), QStringLiteral("..."), QStringLiteral("Choose the DOA"));
     auto* cmdDischargeDate = sideButton(area, QStringLiteral("cmdDischargeDate"), QStringLiteral("..."),
-                                        QStringLiteral("Choose a Date"));
+                                        QStringLiteral("Choose the Discharge Date"));
     auto* cmdAddMedication =
         named(new QPushButton(QStringLiteral("Add"), area), QStringLiteral("cmdAddMedication"));
     cmdAddMedication->setAutoDefault(false);
     for (QPushButton* b : {cmdDOA, cmdDischargeDate, cmdAddMedication})
         m_buttons.insert(b->objectName(), b);
 
-    auto place = [&](int row, int column, const QString& text, QWidget* cell) {
-        grid->addWidget(caption(area, text), row, column);
-        grid->addWidget(cell, row + 1, column);
+    auto place = [&](QGridLayout* in, int row, int column, const QString& text, QLabel* display,
+                     QWidget* input, QWidget* side) {
+        QLabel* label = caption(area, text);
+        nameInput(input, text, label);
+        in->addWidget(label, row, column);
+        in->addWidget(fieldCell(area, display, input, side), row + 1, column);
     };
-    place(1, 0, QStringLiteral("Location"),
-          fieldCell(area, m_label7[8], m_ssoledbcboLocation_NV, cmdLocationEdit));
-    place(1, 1, QStringLiteral("Room Num"), fieldCell(area, m_label7[9], m_txtRoom_Number_NV));
-    place(1, 2, QStringLiteral("DOA"), fieldCell(area, m_label7[10], m_pvDOA, cmdDOA));
-    place(1, 3, QStringLiteral("Discharge Date"),
-          fieldCell(area, m_label7[11], m_pvDischargeDate, cmdDischargeDate));
-    place(3, 0, QStringLiteral("Visit Type"),
-          fieldCell(area, m_label7[12], m_ssoledbcboVisit_Type_NV, cmdVisitTypeEdit));
-    place(3, 1, QStringLiteral("Referring Physician"),
-          fieldCell(area, m_label7[13], m_SSOleDBComboReferingPhysician, cmdReferringPhyEdit));
-    place(3, 2, QStringLiteral("Assistant"),
-          fieldCell(area, m_label7[14], m_SSOleDBComboAssisting, cmdAssistingEdit));
+    place(grid, 1, 0, QStringLiteral("Location"), m_label7[8], m_ssoledbcboLocation_NV, cmdLocationEdit);
+    place(grid, 1, 1, QStringLiteral("Room Num"), m_label7[9], m_txtRoom_Number_NV, nullptr);
+    place(grid, 1, 2, QStringLiteral("DOA"), m_label7[10], m_pvDOA, cmdDOA);
+    place(grid, 1, 3, QStringLiteral("Discharge Date"), m_label7[11], m_pvDischargeDate, cmdDischargeDate);
+    // Three fields share the row's width, so that a long physician name is not cut.
+    auto* third = new QGridLayout;
+    grid->addLayout(third, 3, 0, 2, 4);
+    place(third, 0, 0, QStringLiteral("Visit Type"), m_label7[12], m_ssoledbcboVisit_Type_NV, cmdVisitTypeEdit);
+    place(third, 0, 1, QStringLiteral("Referring Physician"), m_label7[13], m_SSOleDBComboReferingPhysician,
+          cmdReferringPhyEdit);
+    place(third, 0, 2, QStringLiteral("Assistant"), m_label7[14], m_SSOleDBComboAssisting, cmdAssistingEdit);
+    for (int c = 0; c < 3; ++c)
+        third->setColumnStretch(c, 1);
+    third->setContentsMargins(0, 0, 0, 0);
 
     auto* medicationHead = new QHBoxLayout;
-    medicationHead->addWidget(caption(area, QStringLiteral("Medications")));
+    QLabel* medications = caption(area, QStringLiteral("Medications"));
+    nameInput(m_txtMedication_NT, medications->text(), medications);
+    medicationHead->addWidget(medications);
     medicationHead->addWidget(cmdAddMedication);
     medicationHead->addStretch(1);
     grid->addLayout(medicationHead, 5, 0, 1, 4);
     grid->addWidget(m_txtMedication_NT, 6, 0, 1, 4);
-    grid->addWidget(caption(area, QStringLiteral("Chief Complaint")), 7, 0, 1, 4);
-    grid->addWidget(m_txtChief_Complaint_NT, 8, 0, 1, 4);
-    grid->addWidget(caption(area, QStringLiteral("Notes")), 9, 0, 1, 4);
-    grid->addWidget(m_txtNotes_NT, 10, 0, 1, 4);
+    int row = 7;
+    for (auto [text, box] : {std::pair{QStringLiteral("Chief Complaint"), m_txtChief_Complaint_NT},
+                             std::pair{QStringLiteral("Notes"), m_txtNotes_NT}}) {
+        QLabel* label = caption(area, text);
+        nameInput(box, text, label);
+        grid->addWidget(label, row++, 0, 1, 4);
+        grid->addWidget(box, row++, 0, 1, 4);
+    }
+    nameInput(m_chkVisit_Inactive_BT, QStringLiteral("Visit Inactive"), m_label9);
     grid->addLayout(commandRow(area, {{"cmdAddVisit", "Add Visit"},
                                       {"cmdSaveVisit", "Save Visit"},
                                       {"cmdDeleteVisit", "Delete Visit"},

@@ -50,30 +50,16 @@ void frmDetails::editPatient() {
     if (m_chkPatient_Inactive_BT->isChecked()) {
         msgBox(kPatientInactiveEdit, PromptButtons::Ok, PromptIcon::Information, kRecordInactiveTitle, this);
     } else {
-        fillPatientEditControls();
         m_lngPhysicianID.reset();
         setPatientMode(patientmode::Editing);
         setVisitMode(visitmode::Unavailable);
+        beginEdit();
         if (m_txtLast_Name_NV->isVisible())
             m_txtLast_Name_NV->setFocus();
         else
             m_txtPhone_NV->setFocus();
     }
     pRebinding = false;
-}
-
-void frmDetails::fillPatientEditControls() {
-    const DetailsRecords& r = *m_records;
-    m_txtPatient_Account_NV->setText(r.patientValue(col::Patient_Account_NV).toString());
-    m_txtLast_Name_NV->setText(r.patientValue(col::Last_Name_NV).toString());
-    m_txtFirst_Name_NV->setText(r.patientValue(col::First_Name_NV).toString());
-    m_ssoledbcboGender_CH->setText(genderWord(r.patientValue(col::Gender_CH).toString()));
-    const std::optional<QDate> dob = datetext::toDate(r.patientValue(col::DOB_SD));
-    m_pvDOB->setText(dob ? datetext::shortDate(*dob) : QString());
-    m_txtPhone_NV->setText(r.patientValue(col::Phone_NV).toString());
-    m_SSOleDBComboPhysician->setText(r.patientValue(col::Physician_Name_NV).toString());
-    m_ssoledbcboChargingPhysician->setText(r.patientValue(col::Charging_Physician_Name_NV).toString());
-    m_txtAllergies_NT->setPlainText(r.patientValue(col::Allergies_NV).toString());
 }
 
 PatientFields frmDetails::typedPatient() const {
@@ -114,8 +100,14 @@ bool frmDetails::ValidatePatient() {
 
 void frmDetails::savePatient() {
     RefreshNeeded = true;
+    // A date of birth typed as no date is refused with the text left in the box, never dropped.
+    if (m_pvDOB->refusedAtSave(this, kPatientSaveTitle))
+        return;
     pRebinding = true;
-    if (!ValidatePatient()) {
+    const bool editing = m_intPatientMode == patientmode::Editing;
+    // What a HotSync stored meanwhile: taken where the user typed nothing, asked about where both did.
+    const QStringList overtaken = editing ? takeStoredChanges() : QStringList();
+    if (!ValidatePatient() || !saveOverStoredChanges(overtaken, QStringLiteral("patient"), kPatientSaveTitle)) {
         pRebinding = false;
         return;
     }
@@ -205,6 +197,15 @@ void frmDetails::cmdDeletePatient_Click() {
 void frmDetails::chkPatient_Inactive_BT_Click() {
     if (pRebinding || !m_records->hasPatient())
         return;
+    if (isEditing(m_intPatientMode, m_intVisitMode)) {
+        // The box stores at once; while a patient or visit is open it would act on rows the user is not
+        // saving, so the click is undone.
+        const bool was = pRebinding;
+        pRebinding = true;
+        m_chkPatient_Inactive_BT->setChecked(m_records->patientValue(col::Inactive_BT).toLongLong() != 0);
+        pRebinding = was;
+        return;
+    }
     pRebinding = true;
     RefreshNeeded = true;
     const bool inactivating = !m_records->patientValue(col::Inactive_BT).toLongLong();

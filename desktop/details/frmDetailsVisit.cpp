@@ -63,29 +63,14 @@ void frmDetails::editVisit() {
     } else if (m_chkVisit_Inactive_BT->isChecked()) {
         msgBox(kVisitInactiveEdit, PromptButtons::Ok, PromptIcon::Information, kRecordInactiveTitle, this);
     } else {
-        fillVisitEditControls();
         setPatientMode(patientmode::VisitInProgress);
         setVisitMode(visitmode::Editing);
+        beginEdit();
         RefreshMainWindow();
         button("cmdSaveVisit")->setDefault(true);
         m_ssoledbcboLocation_NV->setFocus();
     }
     pRebinding = false;
-}
-
-void frmDetails::fillVisitEditControls() {
-    const DetailsRecords& r = *m_records;
-    auto shown = [](const QVariant& value) {
-        const std::optional<QDate> date = datetext::toDate(value);
-        return date ? datetext::shortDate(*date) : QString();
-    };
-    m_ssoledbcboLocation_NV->setText(r.visitValue(col::Location_NV).toString());
-    m_txtRoom_Number_NV->setText(r.visitValue(col::Room_NV).toString());
-    m_pvDOA->setText(shown(r.visitValue(col::DOA_SD)));
-    m_pvDischargeDate->setText(shown(r.visitValue(col::Discharge_SD)));
-    m_ssoledbcboVisit_Type_NV->setText(r.visitValue(col::Visit_Type_Desc_NV).toString());
-    m_SSOleDBComboReferingPhysician->setText(r.visitValue(col::Referring_NV).toString());
-    m_SSOleDBComboAssisting->setText(r.visitValue(col::Assisting_NV).toString());
 }
 
 VisitFields frmDetails::typedVisit() const {
@@ -102,17 +87,29 @@ VisitFields frmDetails::typedVisit() const {
     f.assisting = m_SSOleDBComboAssisting->Text();
     f.complaint = m_txtChief_Complaint_NT->toPlainText();
     f.inactive = m_chkVisit_Inactive_BT->isChecked();
-    f.filePath = m_strPendingFilePath;
+    // Only a visit being added takes the held file; an edited visit keeps its own attachment.
+    if (m_intVisitMode == visitmode::Adding)
+        f.filePath = m_strPendingFilePath;
     return f;
 }
 
 void frmDetails::saveVisit() {
     RefreshNeeded = true;
+    // A date typed as no date is refused with the text left in its box, never dropped.
+    if (m_pvDOA->refusedAtSave(this, kVisitSaveTitle) || m_pvDischargeDate->refusedAtSave(this, kVisitSaveTitle))
+        return;
     pRebinding = true;
+    // What a HotSync stored meanwhile: taken where the user typed nothing, asked about where both did.
+    const QStringList overtaken =
+        m_intVisitMode == visitmode::Editing ? takeStoredChanges() : QStringList();
     const DateRule rule = checkDischarge(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule != DateRule::Accepted) {
         // Nothing is written and both dates stay as typed.
         showDateRule(rule, this);
+        pRebinding = false;
+        return;
+    }
+    if (!saveOverStoredChanges(overtaken, QStringLiteral("visit"), kVisitSaveTitle)) {
         pRebinding = false;
         return;
     }
@@ -144,6 +141,8 @@ void frmDetails::saveVisit() {
 }
 
 void frmDetails::cmdCancelVisit_Click() {
+    // A file held for a visit being added goes with the add; it must not reach the next visit saved.
+    m_strPendingFilePath.clear();
     const qint64 patientId = m_records->patientId();
     const qint64 visitId = m_records->visitId();
     m_intVisitMode = m_records->hasVisit() ? visitmode::Browsing : visitmode::NoVisit;
@@ -222,11 +221,19 @@ void frmDetails::pvDOA_LostFocus() {
         checkAdmissionField();
 }
 
+bool frmDetails::datesNotReadable() const {
+    return m_pvDOA->content() == DateEdit::Content::NotADate ||
+           m_pvDischargeDate->content() == DateEdit::Content::NotADate;
+}
+
 void frmDetails::pvDischargeDate_LostFocus() {
     checkDischargeField(true);
 }
 
 void frmDetails::checkAdmissionField() {
+    // A box holding a text that is no date keeps it for the user to mend; the save refuses it.
+    if (datesNotReadable())
+        return;
     const DateRule rule = checkAdmission(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule == DateRule::Accepted)
         return;
@@ -235,6 +242,8 @@ void frmDetails::checkAdmissionField() {
 }
 
 void frmDetails::checkDischargeField(bool onlyWhenVisible) {
+    if (datesNotReadable())
+        return;
     const DateRule rule = checkDischarge(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule == DateRule::Accepted)
         return;

@@ -1,4 +1,5 @@
 // The details window's rules without a window: validation order, date rule, append rule, names, formula.
+#include "desktop/details/DetailsModes.h"
 #include "desktop/details/DetailsRules.h"
 
 #include <gtest/gtest.h>
@@ -146,3 +147,77 @@ TEST(ChargeReportFormula, VisitPartOnlyForAVisit) {
 }
 
 } // namespace
+
+// An edit a HotSync overtook: one field per case, as it began, as typed, as stored now.
+struct MergeCase {
+    const char* name;
+    const char* baseline;
+    const char* typed;
+    const char* stored;
+    const char* shown;        // what the box is to show
+    const char* nextBaseline; // what later looks compare with
+    bool conflict;
+};
+
+class EditMergeRule : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(EditMergeRule, KeepsTheTypedAndTakesTheStored) {
+    const MergeCase& c = GetParam();
+    // The case's field stands between two fields nobody touched, which must stay as they are.
+    const QStringList baseline{QStringLiteral("a"), QString::fromUtf8(c.baseline), QStringLiteral("z")};
+    const QStringList typed{QStringLiteral("a"), QString::fromUtf8(c.typed), QStringLiteral("z")};
+    const QStringList stored{QStringLiteral("a"), QString::fromUtf8(c.stored), QStringLiteral("z")};
+    const EditMerge merge = mergeEdit(baseline, typed, stored);
+    EXPECT_EQ(merge.texts, QStringList({"a", QString::fromUtf8(c.shown), "z"}));
+    EXPECT_EQ(merge.baseline, QStringList({"a", QString::fromUtf8(c.nextBaseline), "z"}));
+    EXPECT_EQ(merge.conflicts, c.conflict ? QList<int>{1} : QList<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HotSync, EditMergeRule,
+    testing::Values(MergeCase{"NobodyChanged", "12", "12", "12", "12", "12", false},
+                    MergeCase{"OnlyTheUserChanged", "12", "14", "12", "14", "12", false},
+                    MergeCase{"OnlyTheHotSyncChanged", "12", "12", "9", "9", "9", false},
+                    MergeCase{"BothToTheSameValue", "12", "9", "9", "9", "9", false},
+                    MergeCase{"BothToDifferentValues", "12", "14", "9", "14", "12", true},
+                    MergeCase{"UserEmptiedWhatTheHotSyncChanged", "12", "", "9", "", "12", true},
+                    MergeCase{"HotSyncEmptiedWhatTheUserLeft", "12", "12", "", "", "", false}),
+    [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+TEST(EditMergeRule, QuestionListsEachOvertakenField) {
+    const QString question = overtakenEditQuestion(
+        QStringLiteral("visit"), {overtakenFieldLine(QStringLiteral("Room Num"), QStringLiteral("9"),
+                                                     QStringLiteral("14"))});
+    EXPECT_TRUE(question.contains(QStringLiteral("Room Num: HotSync \"9\", yours \"14\""))) << question.toStdString();
+    EXPECT_TRUE(question.startsWith(QStringLiteral("While you were editing this visit,")));
+}
+
+// Which "Inactive" box takes a click in each pair of modes.
+struct InactiveCase {
+    const char* name;
+    int patientMode;
+    int visitMode;
+    bool patient;
+    bool visit;
+};
+
+class InactiveBoxRule : public testing::TestWithParam<InactiveCase> {};
+
+TEST_P(InactiveBoxRule, BoxesRestWhileSomethingIsOpen) {
+    const InactiveCase& c = GetParam();
+    const InactiveBoxes boxes = inactiveBoxesEnabled(c.patientMode, c.visitMode);
+    EXPECT_EQ(boxes.patient, c.patient);
+    EXPECT_EQ(boxes.visit, c.visit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, InactiveBoxRule,
+    testing::Values(InactiveCase{"Browsing", patientmode::Browsing, visitmode::Browsing, true, true},
+                    InactiveCase{"NoVisit", patientmode::Browsing, visitmode::NoVisit, true, false},
+                    InactiveCase{"AddingAPatient", patientmode::Adding, visitmode::NoVisit, false, false},
+                    InactiveCase{"EditingThePatient", patientmode::Editing, visitmode::Unavailable, false, false},
+                    InactiveCase{"AddingAVisit", patientmode::VisitInProgress, visitmode::Adding, false, false},
+                    InactiveCase{"FirstVisitOfANewPatient", patientmode::Browsing, visitmode::Adding, false, false},
+                    InactiveCase{"EditingAVisit", patientmode::VisitInProgress, visitmode::Editing, false, true},
+                    InactiveCase{"NoPatient", patientmode::NoPatient, visitmode::NoPatient, false, false}),
+    [](const testing::TestParamInfo<InactiveCase>& info) { return std::string(info.param.name); });

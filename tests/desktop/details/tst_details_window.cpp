@@ -16,6 +16,7 @@
 #include "desktop/reports/frmReport.h"
 #include "patient_list/frmMain.h"
 #include "support/Controls.h"
+#include "support/UserInput.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -314,7 +315,9 @@ private slots:
         m_db->exec(QStringLiteral(
             "DELETE FROM Charge_T; DELETE FROM Visit_T; DELETE FROM Patient_T WHERE Patient_ID <> 4"));
         open(4, 0, 2, 6);
+        button("cmdViewCharge")->setText(QStringLiteral("Charges(3)")); // as another visit left it
         click("cmdDeletePatient");
+        QCOMPARE(button("cmdViewCharge")->text(), QStringLiteral("Charges"));
         QCOMPARE(window().patientMode(), patientmode::NoPatient);
         QCOMPARE(window().visitMode(), visitmode::NoPatient);
         QCOMPARE(buttonStates(), QStringLiteral("100000000000"));
@@ -603,6 +606,209 @@ private slots:
         QCOMPARE(window().records().visitId(), 11);
         QCOMPARE(label(9), QStringLiteral("7"));
         QCOMPARE(window().visitMode(), visitmode::Browsing);
+    }
+
+    // --- the user's edit kept, whatever else happens meanwhile
+    void aFileHeldForACancelledVisitAddReachesNoOtherVisit() {
+        m_db->exec(QStringLiteral("UPDATE Visit_T SET File_Path_NV = '/tmp/own.pdf' WHERE Visit_ID = 11"));
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), "cmdAddVisit");
+        prompts().files = {QStringLiteral("/tmp/held.pdf")};
+        testing::press(window(), "cmdAttachFile");
+        testing::press(window(), "cmdCancelVisit");
+        testing::press(window(), "cmdSaveVisit"); // Edit Visit on visit 11
+        testing::typeInto(*control("txtRoom_Number_NV"), QStringLiteral("7"));
+        testing::press(window(), "cmdSaveVisit");
+        QCOMPARE(prompts().texts().join(u'|'), QString());
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT Visit_ID, Room_NV, File_Path_NV FROM Visit_T "
+                                           "WHERE Patient_ID = 1 ORDER BY Visit_ID")),
+                 QStringList({"10|NULL|NULL", "11|7|/tmp/own.pdf", "12|NULL|NULL"}));
+    }
+
+    void thePatientInactiveBoxRestsWhileAddingOrEditing_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("add visit") << "cmdAddVisit";
+        QTest::newRow("edit visit") << "cmdSaveVisit";
+        QTest::newRow("edit patient") << "cmdSavePatient";
+        QTest::newRow("add patient") << "cmdAddPatient";
+    }
+    void thePatientInactiveBoxRestsWhileAddingOrEditing() {
+        QFETCH(QString, command);
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), command.toLatin1().constData());
+        const bool visit = command.contains(QLatin1String("Visit"));
+        QWidget* field = control(visit ? "txtRoom_Number_NV" : "txtPhone_NV");
+        testing::typeInto(*field, QStringLiteral("B-TYPED"));
+        auto* inactive = control<QCheckBox>("chkPatient_Inactive_BT");
+        QVERIFY(!inactive->isEnabled());
+        QTest::mouseClick(inactive, Qt::LeftButton); // a user's click does nothing
+        QCOMPARE(stored(QStringLiteral("SELECT SUM(Inactive_BT) FROM Patient_T WHERE Patient_ID IN (1, 3, 4)")),
+                 QStringLiteral("0"));
+        QCOMPARE(static_cast<QLineEdit*>(field)->text(), QStringLiteral("B-TYPED")); // the typing stays
+        QCOMPARE(window().records().patientId(), 1); // still on the patient the user chose
+        if (command == QLatin1String("cmdAddVisit")) {
+            testing::press(window(), "cmdSaveVisit");
+            QCOMPARE(m_db->rows(QStringLiteral("SELECT Patient_ID, Inactive_BT FROM Visit_T "
+                                               "WHERE Room_NV = 'B-TYPED'")),
+                     QStringList({"1|0"}));
+        }
+    }
+
+    void theInactiveBoxesActAgainAfterAnAddIsLeft_data() {
+        QTest::addColumn<int>("patientStatus");
+        QTest::addColumn<int>("visitStatus");
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("patient add closed") << 0 << 7 << "cmdClose";
+        QTest::newRow("visit add closed") << 3 << 4 << "cmdClose";
+        QTest::newRow("visit add cancelled") << 3 << 4 << "cmdCancelVisit";
+    }
+    void theInactiveBoxesActAgainAfterAnAddIsLeft() {
+        QFETCH(int, patientStatus);
+        QFETCH(int, visitStatus);
+        QFETCH(QString, leave);
+        open(patientStatus == 0 ? 0 : 1, 0, patientStatus, visitStatus);
+        QVERIFY(!control<QCheckBox>("chkPatient_Inactive_BT")->isEnabled());
+        prompts().answers = {PromptAnswer::Ok};
+        click(leave.toLatin1().constData());
+        if (leave == QLatin1String("cmdClose"))
+            open(1, 11, 2, 6); // the main window's next View
+        QVERIFY(control<QCheckBox>("chkPatient_Inactive_BT")->isEnabled());
+        QVERIFY(control<QCheckBox>("chkVisit_Inactive_BT")->isEnabled());
+        control<QCheckBox>("chkVisit_Inactive_BT")->click();
+        QCOMPARE(stored(QStringLiteral("SELECT Inactive_BT FROM Visit_T WHERE Visit_ID = %1")
+                            .arg(window().records().visitId())),
+                 QStringLiteral("1"));
+    }
+
+    void theChargeCountFollowsChargesAddedInTheChargeWindow() {
+        open(1, 11, 2, 6);
+        QCOMPARE(button("cmdViewCharge")->text(), QStringLiteral("Charges(1)"));
+        m_play = [](QWidget& dialog) {
+            auto* charges = qobject_cast<frmCharges*>(&dialog);
+            if (!charges)
+                return;
+            charges->findChild<QPushButton*>("cmdAddCharge")->click();
+            charges->findChild<DateEdit*>("pvProcedureDate")->setText(QStringLiteral("03/22/2005"));
+            charges->findChild<MultiColumnCombo*>("ssoledbcboCharging_Physician_Name_NV")->setText("Dr Solo");
+            auto* cpt = charges->findChild<MultiColumnCombo*>("ssoledbcboCPT_Code_NV");
+            cpt->lineEdit()->setFocus();
+            QTest::keyClicks(cpt->lineEdit(), QStringLiteral("99232"));
+            charges->findChild<QPushButton*>("cmdSaveCharge")->click();
+            charges->findChild<QPushButton*>("cmdClose")->click();
+        };
+        click("cmdViewCharge");
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Charge_T WHERE Visit_ID = 11")), QStringLiteral("2"));
+        QCOMPARE(button("cmdViewCharge")->text(), QStringLiteral("Charges(2)"));
+    }
+
+    // A HotSync while a visit is edited: what it stored stays where the user typed nothing, what the
+    // user typed stays, and a field both changed is asked about before anything is written.
+    void aHotSyncDuringAVisitEditKeepsBothSides_data() {
+        QTest::addColumn<bool>("noticeCame"); // the sync notice reached the window before the save
+        QTest::newRow("notice before the save") << true;
+        QTest::newRow("save before the notice") << false;
+    }
+    void aHotSyncDuringAVisitEditKeepsBothSides() {
+        QFETCH(bool, noticeCame);
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), "cmdSaveVisit"); // Edit Visit
+        testing::typeInto(*control("txtRoom_Number_NV"), QStringLiteral("typed room"));
+        m_db->exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = 'from handheld', DOA_SD = '2005-03-02' "
+                                  "WHERE Visit_ID = 11"));
+        if (noticeCame) {
+            window().SyncNoticeRefresh();
+            QCOMPARE(control<QPlainTextEdit>("txtNotes_NT")->toPlainText(), QStringLiteral("from handheld"));
+            QCOMPARE(control<QLineEdit>("txtRoom_Number_NV")->text(), QStringLiteral("typed room"));
+            QCOMPARE(window().visitMode(), visitmode::Editing);
+        }
+        testing::press(window(), "cmdSaveVisit");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(storedRow(QStringLiteral(
+                     "SELECT Room_NV, Notes_NV, DOA_SD, Location_NV FROM Visit_T WHERE Visit_ID = 11")),
+                 QStringLiteral("typed room|from handheld|2005-03-02|South"));
+    }
+
+    void aFieldBothChangedIsAskedAboutBeforeTheSave() {
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), "cmdSaveVisit");
+        testing::typeInto(*control("txtRoom_Number_NV"), QStringLiteral("typed room"));
+        m_db->exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'handheld room', Notes_NV = 'hh' "
+                                  "WHERE Visit_ID = 11"));
+        window().SyncNoticeRefresh();
+        prompts().answers = {PromptAnswer::Cancel};
+        testing::press(window(), "cmdSaveVisit");
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].title, kVisitSaveTitle);
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::OkCancel);
+        QVERIFY2(prompts().records[0].text.contains(
+                     overtakenFieldLine(QStringLiteral("Room Num"), QStringLiteral("handheld room"),
+                                        QStringLiteral("typed room"))),
+                 qPrintable(prompts().records[0].text));
+        QVERIFY(!prompts().records[0].text.contains(QStringLiteral("Notes:")));
+        // Cancel writes nothing and keeps the edit open with what the user typed.
+        QCOMPARE(storedRow(QStringLiteral("SELECT Room_NV, Notes_NV FROM Visit_T WHERE Visit_ID = 11")),
+                 QStringLiteral("handheld room|hh"));
+        QCOMPARE(window().visitMode(), visitmode::Editing);
+        QCOMPARE(control<QLineEdit>("txtRoom_Number_NV")->text(), QStringLiteral("typed room"));
+
+        prompts().answers = {PromptAnswer::Ok};
+        testing::press(window(), "cmdSaveVisit");
+        QCOMPARE(prompts().records.size(), 2);
+        QCOMPARE(storedRow(QStringLiteral("SELECT Room_NV, Notes_NV FROM Visit_T WHERE Visit_ID = 11")),
+                 QStringLiteral("typed room|hh"));
+        QCOMPARE(window().visitMode(), visitmode::Browsing);
+    }
+
+    void aHotSyncDuringAPatientEditKeepsBothSides() {
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), "cmdSavePatient"); // Edit PT
+        testing::typeInto(*control("txtPhone_NV"), QStringLiteral("555-0100"));
+        m_db->exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = 'Latex', First_Name_NV = 'Anna' "
+                                  "WHERE Patient_ID = 1"));
+        testing::press(window(), "cmdSavePatient");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(storedRow(QStringLiteral("SELECT Phone_NV, Allergies_NV, First_Name_NV, Last_Name_NV "
+                                          "FROM Patient_T WHERE Patient_ID = 1")),
+                 QStringLiteral("555-0100|Latex|Anna|Able"));
+    }
+
+    // --- dates typed as no date
+    void aDateThatIsNoDateIsRefusedAtTheSaveNamingItsBox_data() {
+        QTest::addColumn<QString>("command"); // opens the record for editing
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("DOB") << "cmdSavePatient" << "pvDOB" << kPatientSaveTitle << "DOB";
+        QTest::newRow("DOA") << "cmdSaveVisit" << "pvDOA" << kVisitSaveTitle << "DOA";
+        QTest::newRow("discharge") << "cmdSaveVisit" << "pvDischargeDate" << kVisitSaveTitle
+                                   << "Discharge Date";
+    }
+    void aDateThatIsNoDateIsRefusedAtTheSaveNamingItsBox() {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        QFETCH(QString, title);
+        QFETCH(QString, caption);
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        const QStringList before = m_db->rows(QStringLiteral("SELECT * FROM Patient_T")) +
+                                   m_db->rows(QStringLiteral("SELECT * FROM Visit_T"));
+        testing::press(window(), command.toLatin1().constData());
+        auto* date = control<DateEdit>(box.toLatin1().constData());
+        testing::typeInto(*date->lineEdit(), QStringLiteral("02/30/2026"));
+        testing::press(window(), command.toLatin1().constData()); // Save
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].title, title);
+        QCOMPARE(prompts().records[0].text, DateEdit::notADateText(caption, QStringLiteral("02/30/2026")));
+        QCOMPARE(date->lineEdit()->text(), QStringLiteral("02/30/2026"));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT * FROM Patient_T")) +
+                     m_db->rows(QStringLiteral("SELECT * FROM Visit_T")),
+                 before);
+        QVERIFY(window().patientMode() == patientmode::Editing || window().visitMode() == visitmode::Editing);
     }
 
     // --- with the main window

@@ -1,0 +1,212 @@
+// The details window's main roads on the demo data, driven only by what a user does: a click on a
+// patient's row in the main list and View, then presses, typing and picks in the details window. Each
+// road ends with the rows it wrote checked column by column and every other row unchanged.
+#include "demo_session_support.h"
+#include "desktop/core/DateEdit.h"
+#include "desktop/core/RecordNavigator.h"
+#include "desktop/details/DetailsRules.h"
+#include "desktop/details/frmDetails.h"
+#include "desktop/patient_list/frmMain.h"
+#include "patient_list/PatientVisitGrid.h"
+#include "support/UserInput.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace brevoro;
+using namespace brevoro::details;
+
+namespace {
+const QString kPatientColumns = QStringLiteral(
+    "Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, DOB_SD, Phone_NV, Allergies_NV, "
+    "Physician_Name_NV, Physician_ID, Charging_Physician_Name_NV, Add_To_Palm_BT, Inactive_BT, "
+    "IFNULL(Patient_Type_ID, 0), substr(Last_Update_Date_DT, 1, 10) = date('now', 'localtime')");
+const QString kVisitColumns = QStringLiteral(
+    "Patient_ID, Is_History_BT, Location_NV, Room_NV, DOA_SD, Discharge_SD, Visit_Type_Desc_NV, "
+    "Referring_NV, Assisting_NV, Medication_NV, Complaint_NV, Notes_NV, File_Path_NV, Add_To_Palm_BT, "
+    "Inactive_BT, substr(Last_Update_Date_DT, 1, 10) = date('now', 'localtime')");
+} // namespace
+
+class UserPathDetails : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::DemoSession> m_session;
+
+    ScriptedPrompts& prompts() { return m_session->prompts(); }
+    frmMain& main() { return FormSlot<frmMain>::get(); }
+    QStringList rows(const QString& sql) { return m_session->db().rows(sql); }
+    QString row(const QString& sql) { return rows(sql).join(u'/'); }
+    // Every row of the table but the ones the road is to write.
+    QStringList others(const QString& table, const QString& where) {
+        return rows(QStringLiteral("SELECT * FROM %1 WHERE NOT (%2) ORDER BY 1").arg(table, where));
+    }
+
+    template <typename W = QWidget> static W* in(frmDetails& details, const char* name) {
+        W* w = details.findChild<W*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    static void typeDate(frmDetails& details, const char* box, const QString& text) {
+        testing::typeInto(*in<DateEdit>(details, box)->lineEdit(), text);
+    }
+
+    // A click on the patient's row of the main list and View; `play` is the user in the details window.
+    void viewPatient(qint64 patientId, const std::function<void(frmDetails&)>& play) {
+        PatientVisitGrid& grid = main().grid();
+        const QModelIndex patient = grid.gridModel().patientIndex(patientId);
+        QVERIFY2(patient.isValid(), "the patient is not in the main list");
+        // On the name, as a user picks a patient (the flag column would mark it for the handheld).
+        int column = 0;
+        while (column < grid.model()->columnCount() &&
+               grid.gridModel().columnKeyAt(patient.siblingAtColumn(column)) != QLatin1String("Last_Name_NV"))
+            ++column;
+        testing::clickRow(grid, patient.row(), column);
+        if (QTest::currentTestFailed())
+            return;
+        bool shown = false;
+        ScopedModalShowHandler user([&](QWidget& dialog) {
+            auto* details = qobject_cast<frmDetails*>(&dialog);
+            if (!details)
+                return;
+            shown = true;
+            testing::showForInput(*details);
+            play(*details);
+        });
+        testing::press(main(), "cmdView");
+        QVERIFY2(shown, "View opened no details window");
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        m_session = std::make_unique<test::DemoSession>();
+        main().ShowForm(4);
+        testing::showForInput(main());
+    }
+
+    void cleanup() { m_session.reset(); }
+
+    // Edit PT on the second patient, each form of a typed date of birth, Save PT.
+    void editAPatientTypingTheBirthDateInEachForm_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("MM/DD/YYYY") << "11/03/1948";
+        QTest::newRow("M/D/YYYY") << "11/3/1948";
+        QTest::newRow("MMDDYYYY") << "11031948";
+    }
+    void editAPatientTypingTheBirthDateInEachForm() {
+        QFETCH(QString, typed);
+        const QStringList patients = others(QStringLiteral("Patient_T"), QStringLiteral("Patient_ID = 2"));
+        const QStringList visits = rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1"));
+        QString shownAfter;
+        viewPatient(2, [&](frmDetails& details) {
+            testing::press(details, "cmdSavePatient"); // Edit PT
+            testing::typeInto(*in(details, "txtLast_Name_NV"), QStringLiteral("Moreno-Diaz"));
+            typeDate(details, "pvDOB", typed);
+            testing::typeInto(*in(details, "txtPhone_NV"), QStringLiteral("(555) 201-0000"));
+            testing::press(details, "cmdSavePatient"); // Save PT
+            shownAfter = in<QLabel>(details, "Label7_4")->text();
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(row(QStringLiteral("SELECT %1 FROM Patient_T WHERE Patient_ID = 2").arg(kPatientColumns)),
+                 QStringLiteral("A10002|Moreno-Diaz|Lucia|F|1948-11-03|(555) 201-0000||Brennan, Thomas|2|"
+                                "Dr Demo|0|0|0|1"));
+        QCOMPARE(shownAfter, QStringLiteral("11/03/1948"));
+        QCOMPARE(others(QStringLiteral("Patient_T"), QStringLiteral("Patient_ID = 2")), patients);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")), visits);
+    }
+
+    // A date that is no date is refused at the save, naming its box, with the text left in the box; the
+    // user mends it and the save goes through.
+    void anImpossibleDateIsRefusedAndKept() {
+        const QStringList before = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                                   rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1"));
+        QStringList kept;
+        viewPatient(4, [&](frmDetails& details) {
+            testing::press(details, "cmdSavePatient");
+            typeDate(details, "pvDOB", QStringLiteral("02/30/2026"));
+            testing::press(details, "cmdSavePatient");
+            kept << in<DateEdit>(details, "pvDOB")->lineEdit()->text();
+            testing::press(details, "cmdCancelPatient");
+
+            testing::press(details, "cmdAddVisit");
+            typeDate(details, "pvDOA", QStringLiteral("13/01/2005"));
+            testing::press(details, "cmdSaveVisit");
+            kept << in<DateEdit>(details, "pvDOA")->lineEdit()->text();
+            QCOMPARE(details.visitMode(), visitmode::Adding);
+            typeDate(details, "pvDOA", QStringLiteral("01132005"));
+            testing::press(details, "cmdSaveVisit");
+        });
+        QCOMPARE(kept, QStringList({QStringLiteral("02/30/2026"), QStringLiteral("13/01/2005")}));
+        QCOMPARE(prompts().texts(),
+                 QStringList({DateEdit::notADateText(QStringLiteral("DOB"), QStringLiteral("02/30/2026")),
+                              DateEdit::notADateText(QStringLiteral("DOA"), QStringLiteral("13/01/2005"))}));
+        QCOMPARE(prompts().records[0].title, kPatientSaveTitle);
+        QCOMPARE(prompts().records[1].title, kVisitSaveTitle);
+        // Only the mended visit was written.
+        QCOMPARE(rows(QStringLiteral("SELECT %1 FROM Visit_T WHERE Visit_ID > 18").arg(kVisitColumns)),
+                 QStringList({"4|0|||2005-01-13|NULL|||||||NULL|0|0|1"}));
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                     rows(QStringLiteral("SELECT * FROM Visit_T WHERE Visit_ID <= 18 ORDER BY 1")),
+                 before);
+    }
+
+    // Add Visit on the second patient: picks, typing and typed dates, Save Visit.
+    void addAVisit() {
+        const QStringList patients = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1"));
+        const QStringList visits = rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1"));
+        QString caption;
+        viewPatient(2, [&](frmDetails& details) {
+            testing::press(details, "cmdAddVisit");
+            testing::pickRow(*in<MultiColumnCombo>(details, "ssoledbcboLocation_NV"), 3);
+            testing::typeInto(*in(details, "txtRoom_Number_NV"), QStringLiteral("B-TYPED"));
+            typeDate(details, "pvDOA", QStringLiteral("03062005"));
+            typeDate(details, "pvDischargeDate", QStringLiteral("3/7/2005"));
+            testing::pickRow(*in<MultiColumnCombo>(details, "ssoledbcboVisit_Type_NV"), 1);
+            testing::pickRow(*in<MultiColumnCombo>(details, "SSOleDBComboReferingPhysician"), 2);
+            testing::pickRow(*in<MultiColumnCombo>(details, "SSOleDBComboAssisting"), 4);
+            testing::typeInto(*in(details, "txtMedication_NT"), QStringLiteral("Albuterol inhaler"));
+            testing::typeInto(*in(details, "txtChief_Complaint_NT"), QStringLiteral("Wheezing"));
+            testing::typeInto(*in(details, "txtNotes_NT"), QStringLiteral("Typed at the bedside."));
+            testing::press(details, "cmdSaveVisit");
+            caption = in<RecordNavigator>(details, "adodcVisitList")->caption();
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("SELECT %1 FROM Visit_T WHERE Visit_ID > 18").arg(kVisitColumns)),
+                 QStringList({"2|0|Harbor View Hospital|B-TYPED|2005-03-06|2005-03-07|Consult|Chu, Linda|"
+                              "Lindqvist, Erik|Albuterol inhaler|Wheezing|Typed at the bedside.|NULL|0|0|1"}));
+        QCOMPARE(caption, QStringLiteral("1 of 2")); // the newest change first
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Visit_T WHERE Visit_ID <= 18 ORDER BY 1")), visits);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")), patients);
+    }
+
+    // Edit Visit on the second visit of a patient with three, Save Visit.
+    void editAVisitThatIsNotTheFirst() {
+        const QStringList patients = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1"));
+        const QStringList visits = others(QStringLiteral("Visit_T"), QStringLiteral("Visit_ID = 14"));
+        viewPatient(9, [&](frmDetails& details) {
+            testing::press(*in(details, "adodcVisitList"), "cmdNext");
+            QCOMPARE(details.records().visitId(), 14);
+            testing::press(details, "cmdSaveVisit"); // Edit Visit
+            testing::typeInto(*in(details, "txtRoom_Number_NV"), QStringLiteral("420"));
+            typeDate(details, "pvDischargeDate", QStringLiteral("11092004"));
+            testing::typeInto(*in(details, "txtNotes_NT"), QStringLiteral("Cultures sent."));
+            testing::press(details, "cmdSaveVisit");
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(row(QStringLiteral("SELECT %1 FROM Visit_T WHERE Visit_ID = 14").arg(kVisitColumns)),
+                 QStringLiteral("9|0|Northside General|420|2004-11-03|2004-11-09|Admission|Okafor, Daniel||"
+                                "Lisinopril 10 mg|Burning on urination|Cultures sent.|NULL|0|0|1"));
+        QCOMPARE(others(QStringLiteral("Visit_T"), QStringLiteral("Visit_ID = 14")), visits);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")), patients);
+    }
+};
+
+QTEST_MAIN(UserPathDetails)
+#include "tst_userpath_details.moc"
