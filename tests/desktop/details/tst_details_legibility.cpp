@@ -49,6 +49,11 @@ private slots:
         testing::showForInput(details);
         if (!press.isEmpty())
             testing::press(details, press.toLatin1().constData());
+        // BREVORO_DETAILS_SHOT=<folder> keeps a picture of each mode, for a person to look at.
+        if (!qEnvironmentVariableIsEmpty("BREVORO_DETAILS_SHOT"))
+            details.grab().save(QStringLiteral("%1/details-%2.png")
+                                    .arg(qEnvironmentVariable("BREVORO_DETAILS_SHOT"),
+                                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QCOMPARE(testing::legibilityProblems(details), QStringList());
 
         // What a screen reader says for each input the user can reach, in tab order.
