@@ -443,8 +443,8 @@ private slots:
         QTest::newRow("edit of code and description")
             << cases[0]
             << "CREATE TRIGGER refuse BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T BEGIN SELECT RAISE(ABORT, 'refused'); END"
-            << false << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID IN (3, 4) ORDER BY CPT_ID"
-            << QStringList{"10002|Beta", "10003|Gamma"};
+            << false << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
+            << QStringList{"10001|Alpha", "10002|Beta", "10003|Gamma", "10004|Delta", "10005|Epsilon", "10009|Old year"};
         // A new favourite and its code in the code table are one save.
         QTest::newRow("favourite and its code")
             << cases[3]
