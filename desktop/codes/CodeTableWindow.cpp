@@ -821,6 +821,7 @@ void CodeTableWindow::showEvent(QShowEvent* event) {
 
 // Every caption fits its column; the description column takes whatever width the others leave.
 void CodeTableWindow::arrangeColumns() {
+    ssugList->widenColumnsToCaptions();
     QAbstractItemModel* model = ssugList->model();
     // Before the window is shown the grid has no width of its own yet.
     if (model && isVisible()) {
@@ -833,6 +834,7 @@ void CodeTableWindow::arrangeColumns() {
         if (descSection >= 0 && !header->isSectionHidden(descSection))
             header->resizeSection(descSection, std::max(100, ssugList->viewport()->width() - others));
     }
+    // The description's own caption wins over the room left, should the window be that narrow.
     ssugList->widenColumnsToCaptions();
 }
 

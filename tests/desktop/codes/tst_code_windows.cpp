@@ -515,6 +515,8 @@ private slots:
             return;
         QStringList problems = testing::legibilityProblems(window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The columns fit the grid: no click on a row scrolls the code column's caption out of sight.
+        QVERIFY(view.horizontalHeader()->length() <= view.viewport()->width());
         window.resize(200, 150);
         QApplication::processEvents();
         QCOMPARE(window.size(), window.minimumSize());
