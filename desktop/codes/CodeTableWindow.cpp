@@ -404,9 +404,9 @@ void CodeTableWindow::SetMode(Mode mode) {
 }
 
 void CodeTableWindow::applyControls() {
-    const CodeWindowControls c =
-        controlsFor({m_mode, hasRows(), m_searched, shown() && shown() != &deBrevoroPC::instance().rs(m_def.listCommand)},
-                    m_def);
+    const CodeWindowControls c = controlsFor(
+        {m_mode, hasRows(), m_searched, shown() && shown() != &deBrevoroPC::instance().rs(m_def.listCommand)},
+        m_def);
     fraRecord->setVisible(c.recordFrameVisible);
     ssugList->setEnabled(c.gridEnabled);
     txtCode->setEnabled(c.boxesEnabled);

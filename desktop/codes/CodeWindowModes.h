@@ -10,9 +10,9 @@ enum class CodeWindowMode { Browse = 0, Edit = 1, Add = 2 };
 
 struct CodeWindowState {
     CodeWindowMode mode = CodeWindowMode::Browse;
-    bool rows = false;         // the grid shows at least one row
-    bool searched = false;     // Search was pressed and no row has been clicked since
-    bool searchShown = false;  // the grid shows a search result rather than the year's list
+    bool rows = false;        // the grid shows at least one row
+    bool searched = false;    // Search was pressed and no row has been clicked since
+    bool searchShown = false; // the grid shows a search result rather than the year's list
 };
 
 struct CodeWindowControls {
@@ -29,7 +29,7 @@ struct CodeWindowControls {
     bool resetVisible = false;
     bool keepSearchText = false; // otherwise the search box is cleared
     bool sendVisible = false;
-    bool syncVisible = false;    // Sync, Un-Sync, Sync All, Sync None
+    bool syncVisible = false; // Sync, Un-Sync, Sync All, Sync None
 };
 
 // A search result stays on screen with its Reset button and its words until the list is shown again;

@@ -16,7 +16,9 @@ BoundGrid::BoundGrid(QWidget* parent) : QTableView(parent), m_captions(new Capti
     if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
         corner->setAccessibleName(QStringLiteral("Select all rows"));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { emit currentSourceRowChanged(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) {
+                emit currentSourceRowChanged(current.isValid() ? current.row() : -1);
+            });
 }
 
 void BoundGrid::setSourceModel(QAbstractItemModel* rows) {

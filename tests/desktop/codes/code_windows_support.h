@@ -14,8 +14,8 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QStandardPaths>
 #include <QMetaType>
+#include <QStandardPaths>
 #include <QTableView>
 
 #include <functional>
@@ -45,7 +45,7 @@ struct CodeWindowCase {
     QString codeBox, descBox;
     QString codeCaption; // the code column's header
     QString descCaption;
-    QString sendButton;  // empty: the window sends nothing
+    QString sendButton; // empty: the window sends nothing
     bool favourites = false;
     // Closing after a change records that the ICD-9 favourites changed.
     bool recordsFavouritesChange = false;
@@ -53,21 +53,54 @@ struct CodeWindowCase {
 
 inline QList<CodeWindowCase> codeWindowCases() {
     return {
-        {"CPT Codes", [] () -> CodeTableWindow& { return FormSlot<frmCPTCodes>::get(); }, "lkCPT_T", "CPT_ID",
-         "CPT_Number_NV", "CPT_Desc_NV", "CPT_Year_IN", "txtCPT_Code_NV", "txtCPT_Description_NV", "CPT Code", "CPT Desc",
-         "cmdCpyToCPTFavorites", false, false},
-        {"ICD9 Codes", [] () -> CodeTableWindow& { return FormSlot<frmICD9Codes>::get(); }, "lkICD_T", "ICD_ID",
-         "ICD_Number_NV", "ICD_Desc_NV", "ICD_Year_IN", "txtICD9_Code_NV", "txtICD9_Description_NV",
+        {"CPT Codes", []() -> CodeTableWindow& { return FormSlot<frmCPTCodes>::get(); }, "lkCPT_T", "CPT_ID",
+         "CPT_Number_NV", "CPT_Desc_NV", "CPT_Year_IN", "txtCPT_Code_NV", "txtCPT_Description_NV", "CPT Code",
+         "CPT Desc", "cmdCpyToCPTFavorites", false, false},
+        {"ICD9 Codes", []() -> CodeTableWindow& { return FormSlot<frmICD9Codes>::get(); }, "lkICD_T",
+         "ICD_ID", "ICD_Number_NV", "ICD_Desc_NV", "ICD_Year_IN", "txtICD9_Code_NV", "txtICD9_Description_NV",
          "ICD9 Code", "ICD9 Desc", "cmdCpyToDiagnosis", false, true},
-        {"Modifiers", [] () -> CodeTableWindow& { return FormSlot<frmModifiers>::get(); }, "lkModifier_T",
-         "Modifier_ID", "Modifier_Number_NV", "Modifier_Desc_NV", "Modifier_Year_IN", "txtModifier_NV",
-         "txtModifier_Description_NV", "Modifier Code", "Modifier Desc", {}, false, false},
-        {"ICD-9 Favorites", [] () -> CodeTableWindow& { return FormSlot<frmEMICDCodes>::get(); },
-         "lkPalmEM_T", "EM_ID", "EM_Number_NV", "EM_Desc_NV", "EM_Year_IN", "txtEM_Code_NV",
-         "txtEM_Description_NV", "ICD-9 Code", "ICD-9 Desc", {}, true, true},
-        {"CPT Favorites", [] () -> CodeTableWindow& { return FormSlot<frmCPTFavorites>::get(); },
-         "lkPalmCPT_T", "CPT_ID", "CPT_Number_NV", "CPT_Desc_NV", "CPT_Year_IN", "txtEM_Code_NV",
-         "txtEM_Description_NV", "CPT Code", "CPT Desc", {}, true, false},
+        {"Modifiers",
+         []() -> CodeTableWindow& { return FormSlot<frmModifiers>::get(); },
+         "lkModifier_T",
+         "Modifier_ID",
+         "Modifier_Number_NV",
+         "Modifier_Desc_NV",
+         "Modifier_Year_IN",
+         "txtModifier_NV",
+         "txtModifier_Description_NV",
+         "Modifier Code",
+         "Modifier Desc",
+         {},
+         false,
+         false},
+        {"ICD-9 Favorites",
+         []() -> CodeTableWindow& { return FormSlot<frmEMICDCodes>::get(); },
+         "lkPalmEM_T",
+         "EM_ID",
+         "EM_Number_NV",
+         "EM_Desc_NV",
+         "EM_Year_IN",
+         "txtEM_Code_NV",
+         "txtEM_Description_NV",
+         "ICD-9 Code",
+         "ICD-9 Desc",
+         {},
+         true,
+         true},
+        {"CPT Favorites",
+         []() -> CodeTableWindow& { return FormSlot<frmCPTFavorites>::get(); },
+         "lkPalmCPT_T",
+         "CPT_ID",
+         "CPT_Number_NV",
+         "CPT_Desc_NV",
+         "CPT_Year_IN",
+         "txtEM_Code_NV",
+         "txtEM_Description_NV",
+         "CPT Code",
+         "CPT Desc",
+         {},
+         true,
+         false},
     };
 }
 

@@ -1,5 +1,6 @@
 // The three code-table windows and the two favourites windows driven by their control names over a
 // small code fixture, with scripted prompts.
+#include "code_windows_support.h"
 #include "desktop/codes/frmCPTCodes.h"
 #include "desktop/codes/frmCPTFavorites.h"
 #include "desktop/codes/frmEMICDCodes.h"
@@ -9,9 +10,8 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
-#include "desktop/core/deBrevoroPC.h"
-#include "code_windows_support.h"
 #include "desktop/core/SyncRefresh.h"
+#include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 #include "support/Legibility.h"
 #include "support/UserInput.h"
@@ -36,11 +36,14 @@ namespace {
 
 // The code tables' rows. Favourites: ICD-9 2 and 3 of 2005 (3
 // flagged) and 4 of 2004; CPT 1 and 2 of 2005 (2 flagged) and 3 without a year.
-const QString kCodeFixture = testing::kCodeTableRows + QStringLiteral(
-    "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
-    "(2, '001.1', 'Fav A', 0, 2005), (3, '001.2', 'Fav B', 1, 2005), (4, '009.9', 'Fav old', 0, 2004);"
-    "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
-    "(1, '10001', 'Fav one', 0, 2005), (2, '10002', 'Fav two', 1, 2005), (3, '10099', 'No year', 0, NULL)");
+const QString kCodeFixture =
+    testing::kCodeTableRows +
+    QStringLiteral(
+        "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
+        "(2, '001.1', 'Fav A', 0, 2005), (3, '001.2', 'Fav B', 1, 2005), (4, '009.9', 'Fav old', 0, 2004);"
+        "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
+        "(1, '10001', 'Fav one', 0, 2005), (2, '10002', 'Fav two', 1, 2005), (3, '10099', 'No year', 0, "
+        "NULL)");
 
 struct CodeWindowCase {
     std::function<CodeTableWindow&()> window;
@@ -316,8 +319,8 @@ private slots:
         const QString id = window.adodcList.Recordset()->value(row, QStringLiteral("CPT_ID")).toString();
         const QString read = QStringLiteral("SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ") + id;
         const QString before = stored(read);
-        m_fixture.db().exec(QStringLiteral("UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ") +
-                   id);
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ") + id);
         clickCell(window, row, synch);
         QCOMPARE(stored(read), before);
         QCOMPARE(grid(window)->model()->index(row, synch).data(Qt::CheckStateRole).toInt() == Qt::Checked,
@@ -383,10 +386,10 @@ private slots:
         testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV")),
                           QStringLiteral("Typed during the HotSync"));
 
-        m_fixture.db().exec(QStringLiteral(
-            "UPDATE lkPalmEM_T SET EM_Sync_BT = 0, EM_Number_NV = '001.25' WHERE EM_ID = 3;"
-            "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
-            "VALUES (8, '486', 'Pneumonia', 1, 2005)"));
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmEM_T SET EM_Sync_BT = 0, EM_Number_NV = '001.25' WHERE EM_ID = 3;"
+                           "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
+                           "VALUES (8, '486', 'Pneumonia', 1, 2005)"));
         refreshOpenWindows();
         QCOMPARE(window.mode(), 1);
         QCOMPARE(child<QLineEdit>(window, QStringLiteral("txtEM_Code_NV"))->text(), QStringLiteral("001.25"));
@@ -395,9 +398,10 @@ private slots:
 
         testing::press(window, "cmdSave");
         QVERIFY(prompts().texts().isEmpty());
-        QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT * FROM lkPalmEM_T WHERE EM_ID > 1 ORDER BY EM_ID")),
-                 (QStringList{"2|001.1|Fav A|0|2005|0", "3|001.25|Typed during the HotSync|0|2005|0",
-                              "4|009.9|Fav old|0|2004|0", "8|486|Pneumonia|1|2005|0"}));
+        QCOMPARE(
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM lkPalmEM_T WHERE EM_ID > 1 ORDER BY EM_ID")),
+            (QStringList{"2|001.1|Fav A|0|2005|0", "3|001.25|Typed during the HotSync|0|2005|0",
+                         "4|009.9|Fav old|0|2004|0", "8|486|Pneumonia|1|2005|0"}));
         QCOMPARE(stored("SELECT COUNT(*) FROM lkICD_T WHERE ICD_Number_NV IN ('001.25', '486')"),
                  QStringLiteral("0"));
     }
@@ -410,17 +414,21 @@ private slots:
         QTableView& view = *grid(window);
         testing::clickRow(view, 1, testing::columnCaptioned(view, QStringLiteral("ICD-9 Code")));
         testing::press(window, "cmdEdit");
-        testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV")), QStringLiteral("Mine"));
-        m_fixture.db().exec(QStringLiteral("UPDATE lkPalmEM_T SET EM_Desc_NV = 'From the handheld' WHERE EM_ID = 3"));
+        testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV")),
+                          QStringLiteral("Mine"));
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmEM_T SET EM_Desc_NV = 'From the handheld' WHERE EM_ID = 3"));
         refreshOpenWindows();
 
-        const QString row3 = QStringLiteral("SELECT EM_Number_NV || '|' || EM_Desc_NV FROM lkPalmEM_T WHERE EM_ID = 3");
+        const QString row3 =
+            QStringLiteral("SELECT EM_Number_NV || '|' || EM_Desc_NV FROM lkPalmEM_T WHERE EM_ID = 3");
         prompts().answers = {PromptAnswer::No};
         testing::press(window, "cmdSave");
-        QCOMPARE(prompts().texts(),
-                 QStringList{"While you were editing, this record was changed in the database (by a HotSync):\r\n"
-                             "\r\nDescription is now \"From the handheld\"; you typed \"Mine\".\r\n\r\n"
-                             "Save what you typed over it?"});
+        QCOMPARE(
+            prompts().texts(),
+            QStringList{"While you were editing, this record was changed in the database (by a HotSync):\r\n"
+                        "\r\nDescription is now \"From the handheld\"; you typed \"Mine\".\r\n\r\n"
+                        "Save what you typed over it?"});
         QCOMPARE(prompts().records[0].icon, PromptIcon::Question);
         QCOMPARE(stored(row3), QStringLiteral("001.2|From the handheld"));
         QCOMPARE(window.mode(), 1);
@@ -442,14 +450,17 @@ private slots:
         // The code is written before the description: a refused description must take the code back too.
         QTest::newRow("edit of code and description")
             << cases[0]
-            << "CREATE TRIGGER refuse BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T BEGIN SELECT RAISE(ABORT, 'refused'); END"
-            << false << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
-            << QStringList{"10001|Alpha", "10002|Beta", "10003|Gamma", "10004|Delta", "10005|Epsilon", "10009|Old year"};
+            << "CREATE TRIGGER refuse BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T BEGIN SELECT RAISE(ABORT, "
+               "'refused'); END"
+            << false
+            << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
+            << QStringList{"10001|Alpha", "10002|Beta",    "10003|Gamma",
+                           "10004|Delta", "10005|Epsilon", "10009|Old year"};
         // A new favourite and its code in the code table are one save.
         QTest::newRow("favourite and its code")
             << cases[3]
-            << "CREATE TRIGGER refuse BEFORE INSERT ON lkICD_T BEGIN SELECT RAISE(ABORT, 'refused'); END" << true
-            << "SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'N9'" << QStringList{"0"};
+            << "CREATE TRIGGER refuse BEFORE INSERT ON lkICD_T BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            << true << "SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'N9'" << QStringList{"0"};
     }
     void aFailedSaveWritesNothing() {
         QFETCH(testing::CodeWindowCase, c);
@@ -472,7 +483,8 @@ private slots:
         testing::typeInto(*child<QLineEdit>(window, c.descBox), QStringLiteral("Refused"));
         testing::press(window, "cmdSave");
         QCOMPARE(prompts().records.size(), 1);
-        QVERIFY(prompts().texts()[0].startsWith(QStringLiteral("An unexpected error occurred when saving the record:")));
+        QVERIFY(prompts().texts()[0].startsWith(
+            QStringLiteral("An unexpected error occurred when saving the record:")));
         QCOMPARE(prompts().records[0].icon, PromptIcon::Exclamation);
         QCOMPARE(column(tableNow), expected);
         // The window is as the failure found it: the user can change the entry and save again.
@@ -486,7 +498,8 @@ private slots:
         QTest::addColumn<QString>("mode");
         for (const testing::CodeWindowCase& c : testing::codeWindowCases())
             for (const char* mode : {"browse", "add", "edit", "search", "search then click"})
-                QTest::newRow(qPrintable(c.name + QStringLiteral(": ") + QLatin1String(mode))) << c << QString::fromLatin1(mode);
+                QTest::newRow(qPrintable(c.name + QStringLiteral(": ") + QLatin1String(mode)))
+                    << c << QString::fromLatin1(mode);
     }
 
     // Every input has a name, and every caption, button and header fits, in each mode, at the window's
@@ -532,8 +545,10 @@ private slots:
         QTest::newRow("CPT Codes") << cases[0] << QStringList{"CPT Code:", "Description:", "Search:"};
         QTest::newRow("ICD9 Codes") << cases[1] << QStringList{"ICD9 Code:", "Description:", "Search:"};
         QTest::newRow("Modifiers") << cases[2] << QStringList{"Modifier:", "Description:", "Search:"};
-        QTest::newRow("ICD-9 Favorites") << cases[3] << QStringList{"ICD-9 Code:", "Description:", "Search:", "Synch"};
-        QTest::newRow("CPT Favorites") << cases[4] << QStringList{"CPT Code:", "Description:", "Search:", "Synch"};
+        QTest::newRow("ICD-9 Favorites")
+            << cases[3] << QStringList{"ICD-9 Code:", "Description:", "Search:", "Synch"};
+        QTest::newRow("CPT Favorites")
+            << cases[4] << QStringList{"CPT Code:", "Description:", "Search:", "Synch"};
     }
     void screenReaderNames() {
         QFETCH(testing::CodeWindowCase, c);

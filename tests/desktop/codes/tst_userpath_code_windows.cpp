@@ -22,13 +22,19 @@ namespace {
 
 // The code tables' rows, and five favourites of 2005 and one of another year or none in each favourites
 // list, named as the codes are: "ta" finds Beta and Delta, "e" four rows, everywhere.
-const QString kFixture = testing::kCodeTableRows + QStringLiteral(
-    "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
-    "(2, '001.1', 'Alpha fav', 0, 2005), (3, '001.2', 'Beta fav', 1, 2005), (4, '001.3', 'Gamma fav', 0, 2005), "
-    "(5, '001.4', 'Delta fav', 1, 2005), (6, '001.5', 'Epsilon fav', 0, 2005), (7, '009.9', 'Old fav', 0, 2004);"
-    "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
-    "(1, '10001', 'Alpha fav', 0, 2005), (2, '10002', 'Beta fav', 1, 2005), (3, '10003', 'Gamma fav', 0, 2005), "
-    "(4, '10004', 'Delta fav', 1, 2005), (5, '10005', 'Epsilon fav', 0, 2005), (6, '10099', 'No year', 0, NULL)");
+const QString kFixture =
+    testing::kCodeTableRows +
+    QStringLiteral(
+        "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
+        "(2, '001.1', 'Alpha fav', 0, 2005), (3, '001.2', 'Beta fav', 1, 2005), (4, '001.3', 'Gamma fav', 0, "
+        "2005), "
+        "(5, '001.4', 'Delta fav', 1, 2005), (6, '001.5', 'Epsilon fav', 0, 2005), (7, '009.9', 'Old fav', "
+        "0, 2004);"
+        "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
+        "(1, '10001', 'Alpha fav', 0, 2005), (2, '10002', 'Beta fav', 1, 2005), (3, '10003', 'Gamma fav', 0, "
+        "2005), "
+        "(4, '10004', 'Delta fav', 1, 2005), (5, '10005', 'Epsilon fav', 0, 2005), (6, '10099', 'No year', "
+        "0, NULL)");
 
 } // namespace
 
@@ -42,17 +48,19 @@ class UserPathCodeWindows : public QObject {
     // Every row of the window's table, each cell written out, keyed by the row's code.
     QMap<QString, QString> tableRows(const CodeWindowCase& c) const {
         QMap<QString, QString> rows;
-        const QStringList all =
-            m_fixture.db().rows(QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3").arg(c.number, c.table, c.key));
+        const QStringList all = m_fixture.db().rows(
+            QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3").arg(c.number, c.table, c.key));
         for (const QString& row : all)
-            rows.insert(row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('#') + row.section(QLatin1Char('|'), 1, 1),
+            rows.insert(row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('#') +
+                            row.section(QLatin1Char('|'), 1, 1),
                         row.section(QLatin1Char('|'), 1));
         return rows;
     }
     // One row of the table, as "code|description|year", by its code.
     QString entry(const CodeWindowCase& c, const QString& code) const {
-        return m_fixture.db().rows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = '%5'")
-                              .arg(c.number, c.description, c.year, c.table, code))
+        return m_fixture.db()
+            .rows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = '%5'")
+                      .arg(c.number, c.description, c.year, c.table, code))
             .join(QLatin1Char(';'));
     }
     // The rows before and after, with the rows of the given codes left out: they must be the same.
@@ -220,9 +228,11 @@ private slots:
             const bool cpt = c.table == QLatin1String("lkCPT_T");
             QTest::newRow(qPrintable(c.name))
                 << c << (cpt ? "lkPalmCPT_T" : "lkPalmEM_T") << (cpt ? "CPT_Number_NV" : "EM_Number_NV")
-                << (cpt ? "1 CPT code(s) added to Favorites List.\r1 CPT code(s) already exist in the Favorites "
+                << (cpt ? "1 CPT code(s) added to Favorites List.\r1 CPT code(s) already exist in the "
+                          "Favorites "
                           "List and were not added."
-                        : "1 ICD code(s) added to Favorites List.\r1 ICD code(s) already exist in the Favorites "
+                        : "1 ICD code(s) added to Favorites List.\r1 ICD code(s) already exist in the "
+                          "Favorites "
                           "List and were not added.");
         }
     }
@@ -255,7 +265,8 @@ private slots:
             first = false;
         }
         QVERIFY(!added.isEmpty());
-        const auto favouritesBefore = m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
+        const auto favouritesBefore =
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
         press(window, c.sendButton.toLatin1().constData());
         if (QTest::currentTestFailed())
             return;
@@ -264,9 +275,10 @@ private slots:
         const QString syncColumn = favourites == QLatin1String("lkPalmCPT_T") ? "CPT_Sync_BT" : "EM_Sync_BT";
         const QString yearColumn = favourites == QLatin1String("lkPalmCPT_T") ? "CPT_Year_IN" : "EM_Year_IN";
         QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = '%5' AND %3 = 2005")
-                                .arg(favouriteNumber, syncColumn, yearColumn, favourites, added)),
+                                         .arg(favouriteNumber, syncColumn, yearColumn, favourites, added)),
                  QStringList{added + QStringLiteral("|0|2005")});
-        const auto favouritesAfter = m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
+        const auto favouritesAfter =
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
         QCOMPARE(favouritesAfter.mid(0, favouritesBefore.size()), favouritesBefore);
         QCOMPARE(favouritesAfter.size(), favouritesBefore.size() + 1);
         QCOMPARE(tableRows(c), before);
@@ -324,7 +336,8 @@ private slots:
         press(window, "cmdSync");
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(c.number, c.table, flag)),
+        QCOMPARE(m_fixture.db().rows(
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(c.number, c.table, flag)),
                  QStringList{code});
         verifyOthersUntouched(before, tableRows(c), {code});
     }
