@@ -3,6 +3,8 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/deBrevoroPC.h"
 
+#include <QSqlQuery>
+
 namespace brevoro::codes {
 
 namespace {
@@ -91,6 +93,64 @@ bool toggleSyncFlag(const CodeTableDefinition& def, qint64 id) {
     deBrevoroPC::instance().execute(def.toggleSyncCommand, {id});
     return lookup(def.readSyncCommand, {id},
                   [](ResultSet& rs) { return rs.recordCount() > 0 && rs.value(0, 0).toInt() != 0; });
+}
+
+std::array<QString, CodeEntry::FieldCount> entryColumns(const CodeTableDefinition& def) {
+    return {def.codeField, def.descField, def.yearField};
+}
+
+namespace {
+
+QString entryText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+CodeEntry entryOfRow(const CodeTableDefinition& def, const ResultSet& set, int row) {
+    CodeEntry entry;
+    const auto columns = entryColumns(def);
+    for (int f = 0; f < CodeEntry::FieldCount; ++f)
+        entry.values[f] = entryText(set.value(row, columns[f]));
+    return entry;
+}
+
+std::optional<CodeEntry> storedEntry(const CodeTableDefinition& def, qint64 key) {
+    const auto columns = entryColumns(def);
+    // Table and column names come from the window's definition, never from input; the key is bound.
+    QSqlQuery q = deBrevoroPC::instance().BrevoroConnPC().exec(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+            .arg(columns[0], columns[1], columns[2], def.table, def.keyField),
+        {key});
+    if (!q.next())
+        return std::nullopt;
+    CodeEntry entry;
+    for (int f = 0; f < CodeEntry::FieldCount; ++f)
+        entry.values[f] = entryText(q.value(f));
+    return entry;
+}
+
+QVariant entryValue(CodeEntry::Field field, const QString& text) {
+    if (field != CodeEntry::Year)
+        return text;
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(text.toInt());
+}
+
+QList<CodeEntry::Field> changedFields(const CodeEntry& started, const CodeEntry& typed) {
+    QList<CodeEntry::Field> fields;
+    for (int f = 0; f < CodeEntry::FieldCount; ++f)
+        if (typed.values[f] != started.values[f])
+            fields.append(CodeEntry::Field(f));
+    return fields;
+}
+
+QList<CodeEntry::Field> conflictingFields(const CodeEntry& started, const CodeEntry& typed,
+                                          const CodeEntry& stored) {
+    QList<CodeEntry::Field> fields;
+    for (CodeEntry::Field f : changedFields(started, typed))
+        if (stored.values[f] != started.values[f] && stored.values[f] != typed.values[f])
+            fields.append(f);
+    return fields;
 }
 
 void markFavouritesChanged() {

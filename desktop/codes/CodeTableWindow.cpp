@@ -1,9 +1,12 @@
 #include "desktop/codes/CodeTableWindow.h"
 
+#include "common/Database.h"
 #include "common/Error.h"
 #include "common/Schema.h"
 #include "desktop/codes/CodeGridModel.h"
 #include "desktop/codes/CodeTableActions.h"
+#include "desktop/core/BoundGrid.h"
+#include "desktop/core/CaptionProxyModel.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
 #include "desktop/core/PromptService.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,6 +77,8 @@ CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     buildControls();
+    m_rows = new CodeGridModel(m_def, this);
+    ssugList->setSourceModel(m_rows);
     m_layout = new GridHeaderLayout(ssugList, m_def.layoutFile, defaultBand(m_def), this);
     // The windows never become smaller than 10305 by 6600 twips.
     setMinimumSize(10305 / twips::kPerPixel, 6600 / twips::kPerPixel);
@@ -92,8 +98,9 @@ CodeTableWindow::~CodeTableWindow() {
 }
 
 void CodeTableWindow::buildControls() {
-    ssugList = new QTableView(this);
+    ssugList = new BoundGrid(this);
     ssugList->setObjectName(QStringLiteral("ssugList"));
+    ssugList->setAccessibleName(m_def.caption);
     ssugList->setSelectionBehavior(QAbstractItemView::SelectRows);
     ssugList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ssugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,6 +116,7 @@ void CodeTableWindow::buildControls() {
     gridFont.setBold(true);
     gridFont.setPointSize(9);
     ssugList->setFont(gridFont);
+    ssugList->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     QFont headerFont = gridFont;
     headerFont.setBold(false);
     headerFont.setPointSize(11);
@@ -144,6 +152,7 @@ void CodeTableWindow::buildControls() {
     buttonRow->addStretch(1);
     txtYear = new QLineEdit(this);
     txtYear->setObjectName(QStringLiteral("txtYear"));
+    txtYear->setAccessibleName(QStringLiteral("Year"));
     txtYear->hide();
 
     fraRecord = new QFrame(this);
@@ -152,18 +161,27 @@ void CodeTableWindow::buildControls() {
     record->setContentsMargins(8, 4, 8, 4);
     txtCode = new QLineEdit(fraRecord);
     txtCode->setObjectName(m_def.codeBox);
-    txtCode->setMaximumWidth(2295 / twips::kPerPixel);
+    // The widest code the column takes stays in view as typed.
+    txtCode->setMinimumWidth(2295 / twips::kPerPixel);
     txtDescription = new QLineEdit(fraRecord);
     txtDescription->setObjectName(m_def.descBox);
-    record->addWidget(boldLabel(fraRecord, m_def.codeLabel), 0, 0);
+    // Each box is named by the label beside it, which a screen reader says on entering the box.
+    lblCode = boldLabel(fraRecord, m_def.codeLabel);
+    lblCode->setBuddy(txtCode);
+    lblDescription = boldLabel(fraRecord, m_def.descLabel);
+    lblDescription->setBuddy(txtDescription);
+    record->addWidget(lblCode, 0, 0);
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(txtCode);
     if (m_def.isFavourites()) {
         chkSync = new QCheckBox(fraRecord);
         chkSync->setObjectName(QStringLiteral("chkSync"));
         chkSync->setEnabled(false);
+        chkSync->setAccessibleName(kSyncCaption);
+        chkSync->setAccessibleDescription(QStringLiteral("Written to the handheld at the next HotSync"));
         auto* syncLabel = new QLabel(kSyncCaption, fraRecord);
         syncLabel->setObjectName(QStringLiteral("Label1"));
+        syncLabel->setBuddy(chkSync);
         QFont font = syncLabel->font();
         font.setBold(true);
         syncLabel->setFont(font);
@@ -173,7 +191,7 @@ void CodeTableWindow::buildControls() {
     }
     codeRow->addStretch(1);
     record->addLayout(codeRow, 0, 1);
-    record->addWidget(boldLabel(fraRecord, m_def.descLabel), 1, 0);
+    record->addWidget(lblDescription, 1, 0);
     record->addWidget(txtDescription, 1, 1);
 
     Line1 = new QFrame(this);
@@ -188,8 +206,10 @@ void CodeTableWindow::buildControls() {
     cmdGo = button(this, QStringLiteral("cmdGo"), QStringLiteral("Search"), 975);
     cmdReset = button(this, QStringLiteral("cmdReset"), QStringLiteral("Reset"), 735);
     cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), 1080);
+    QLabel* searchLabel = boldLabel(this, QStringLiteral("Search:"));
+    searchLabel->setBuddy(txtSearch);
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(boldLabel(this, QStringLiteral("Search:")));
+    searchRow->addWidget(searchLabel);
     searchRow->addWidget(txtSearch, 1);
     searchRow->addWidget(cmdGo);
     searchRow->addWidget(cmdReset);
@@ -241,8 +261,14 @@ void CodeTableWindow::buildControls() {
         connect(cmdUnSyncAll, &QPushButton::clicked, this,
                 [this] { runEventHandler(this, [&] { syncAll(false); }); });
     }
-    connect(txtCode, &QLineEdit::textChanged, this, [this] { m_blnCodeChanged = true; });
+    connect(txtCode, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            m_blnCodeChanged = true;
+    });
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); });
+    // The grid keeps its model chain for its whole life, so this one connection follows every click.
+    connect(ssugList, &BoundGrid::currentSourceRowChanged, this,
+            [this](int row) { runEventHandler(this, [&] { currentRowChanged(row); }); });
     connect(ssugList, &QTableView::clicked, this,
             [this](const QModelIndex& index) { runEventHandler(this, [&] { gridClicked(index); }); });
     connect(ssugList->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -291,29 +317,31 @@ void CodeTableWindow::RebindList(ResultSet& set) {
     // The favourites windows make the first row current; the code windows keep the set's own.
     if (m_def.isFavourites() && set.recordCount() > 0)
         set.moveFirst();
-    if (!m_grid || m_grid->sourceModel() != &set) {
-        auto* fresh = new CodeGridModel(m_def, this);
-        fresh->setSourceModel(&set);
-        ssugList->setModel(fresh);
-        if (m_grid)
-            m_grid->deleteLater();
-        m_grid = fresh;
-        connect(ssugList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) { currentRowChanged(current); });
-        // The layout file is read again at every binding, or the default written when there is none.
+    if (m_rows->sourceModel() != &set) {
+        m_rows->setSourceModel(&set);
+        // The layout file is read again at every new binding, or the default written when there is none.
         m_layout->apply();
         m_layout->save();
     }
-    const int row = set.currentRow();
-    if (row >= 0 && row < set.recordCount()) {
-        ssugList->selectionModel()->setCurrentIndex(ssugList->model()->index(row, 0),
-                                                    QItemSelectionModel::NoUpdate);
-        if (m_blnSelectActiveRow)
-            selectActiveRow();
-    }
+    placeCurrentRow(set.currentRow());
+    if (m_blnSelectActiveRow)
+        selectActiveRow();
+    m_searched = false;
     fillRecordBoxes();
-    SetMode(Browse);
+    SetMode(Mode::Browse);
     arrangeColumns();
+}
+
+void CodeTableWindow::placeCurrentRow(int row) {
+    ResultSet* set = shown();
+    const QScopedValueRollback placing(m_placing, true);
+    if (set && row >= 0 && row < set->recordCount()) {
+        set->setCurrentRow(row);
+        if (m_rows->sourceModel() == set)
+            ssugList->setCurrentSourceRow(row);
+    } else {
+        ssugList->setCurrentSourceRow(-1);
+    }
 }
 
 void CodeTableWindow::selectActiveRow() {
@@ -331,11 +359,12 @@ void CodeTableWindow::ReloadList() {
     ssugList->clearSelection();
 }
 
-void CodeTableWindow::currentRowChanged(const QModelIndex& current) {
+// The user moved the current row (a click, the arrow keys): the window shows that row in browse mode.
+void CodeTableWindow::currentRowChanged(int row) {
     ResultSet* set = shown();
-    if (!set || !current.isValid())
+    if (m_placing || !set || row < 0)
         return;
-    set->setCurrentRow(current.row());
+    set->setCurrentRow(row);
     if (m_blnSelectActiveRow)
         selectActiveRow();
     moveComplete();
@@ -343,46 +372,61 @@ void CodeTableWindow::currentRowChanged(const QModelIndex& current) {
 
 // Every change of the current row returns the window to browse mode with the row's values.
 void CodeTableWindow::moveComplete() {
-    m_adding = false;
+    m_searched = false;
     fillRecordBoxes();
-    SetMode(Browse);
+    SetMode(Mode::Browse);
 }
 
 void CodeTableWindow::fillRecordBoxes() {
     ResultSet* set = shown();
     const bool onRow = set && set->isOpen() && !set->bof() && !set->eof();
-    txtCode->setText(onRow ? set->field(m_def.codeField).toString() : QString());
-    txtDescription->setText(onRow ? set->field(m_def.descField).toString() : QString());
-    txtYear->setText(onRow ? set->field(m_def.yearField).toString() : QString());
+    showEntry(onRow ? codes::entryOfRow(m_def, *set, set->currentRow()) : codes::CodeEntry{});
     if (chkSync)
         chkSync->setChecked(onRow && set->field(m_def.syncField).toInt() != 0);
 }
 
-void CodeTableWindow::SetMode(int mode) {
-    if (!shown() || !shown()->isOpen() || mode < Browse || mode > Add)
+void CodeTableWindow::showEntry(const codes::CodeEntry& entry) {
+    const QScopedValueRollback filling(m_filling, true);
+    txtCode->setText(entry.values[codes::CodeEntry::Code]);
+    txtDescription->setText(entry.values[codes::CodeEntry::Description]);
+    txtYear->setText(entry.values[codes::CodeEntry::Year]);
+}
+
+codes::CodeEntry CodeTableWindow::typedEntry() const {
+    return {{txtCode->text(), txtDescription->text(), txtYear->text()}};
+}
+
+void CodeTableWindow::SetMode(Mode mode) {
+    if (!shown() || !shown()->isOpen())
         return;
     m_mode = mode;
-    const bool browse = mode == Browse;
-    const bool rows = hasRows();
-    fraRecord->setVisible(!browse || rows);
-    ssugList->setEnabled(browse);
-    txtCode->setEnabled(!browse);
-    txtDescription->setEnabled(!browse);
-    cmdAdd->setVisible(browse);
-    cmdDelete->setVisible(browse && rows);
-    cmdEdit->setVisible(browse && rows);
-    cmdSave->setVisible(!browse);
-    cmdCancel->setVisible(!browse);
-    cmdClose->setEnabled(browse);
-    cmdGo->setEnabled(browse);
-    cmdReset->setVisible(false);
-    txtSearch->clear();
-    txtSearch->setEnabled(browse);
-    if (m_def.sendButtonFollowsMode)
-        cmdSend->setVisible(browse && rows);
+    applyControls();
+}
+
+void CodeTableWindow::applyControls() {
+    const CodeWindowControls c = controlsFor(
+        {m_mode, hasRows(), m_searched, shown() && shown() != &deBrevoroPC::instance().rs(m_def.listCommand)},
+        m_def);
+    fraRecord->setVisible(c.recordFrameVisible);
+    ssugList->setEnabled(c.gridEnabled);
+    txtCode->setEnabled(c.boxesEnabled);
+    txtDescription->setEnabled(c.boxesEnabled);
+    cmdAdd->setVisible(c.addVisible);
+    cmdDelete->setVisible(c.deleteVisible);
+    cmdEdit->setVisible(c.editVisible);
+    cmdSave->setVisible(c.saveVisible);
+    cmdCancel->setVisible(c.cancelVisible);
+    cmdClose->setEnabled(c.closeEnabled);
+    cmdGo->setEnabled(c.searchEnabled);
+    cmdReset->setVisible(c.resetVisible);
+    if (!c.keepSearchText)
+        txtSearch->clear();
+    txtSearch->setEnabled(c.searchEnabled);
+    if (cmdSend)
+        cmdSend->setVisible(c.sendVisible);
     if (m_def.isFavourites()) {
         for (QPushButton* b : {cmdSync, cmdUnSync, cmdSyncAll, cmdUnSyncAll})
-            b->setVisible(browse);
+            b->setVisible(c.syncVisible);
     }
 }
 
@@ -394,21 +438,28 @@ void CodeTableWindow::markChanged() {
 void CodeTableWindow::cmdAdd_Click() {
     if (!shown() || !shown()->isOpen())
         return;
-    m_adding = true;
-    txtCode->clear();
-    txtDescription->clear();
+    showEntry({});
     if (chkSync)
         chkSync->setChecked(false);
-    SetMode(Add);
+    SetMode(Mode::Add);
     makeDefault(cmdSave);
     txtCode->setFocus();
     txtYear->setText(QString::number(kCodeSetYear));
+    m_editKey = 0;
+    m_started = {};
     m_blnCodeChanged = false;
     markChanged();
 }
 
 void CodeTableWindow::cmdEdit_Click() {
-    SetMode(Edit);
+    ResultSet* set = shown();
+    if (!set || set->bof() || set->eof())
+        return;
+    // The edit starts from the row as the list holds it, whatever the boxes showed.
+    fillRecordBoxes();
+    m_editKey = set->rowKey(set->currentRow());
+    m_started = typedEntry();
+    SetMode(Mode::Edit);
     makeDefault(cmdSave);
     txtCode->setFocus();
     txtYear->setText(QString::number(kCodeSetYear));
@@ -431,15 +482,15 @@ void CodeTableWindow::cmdSave_Click() {
 
 void CodeTableWindow::save() {
     WaitCursor wait;
-    const QString code = txtCode->text();
-    const QString description = txtDescription->text();
+    const codes::CodeEntry typed = typedEntry();
+    const QString& code = typed.values[codes::CodeEntry::Code];
     if (code.isEmpty()) {
         msgBox(m_def.emptyCodeMessage, PromptButtons::Ok, PromptIcon::Information,
                QStringLiteral("Required Fields"), this);
         txtCode->setFocus();
         return;
     }
-    if (description.isEmpty()) {
+    if (typed.values[codes::CodeEntry::Description].isEmpty()) {
         msgBox(m_def.emptyDescMessage, PromptButtons::Ok, PromptIcon::Information,
                QStringLiteral("Required Fields"), this);
         txtDescription->setFocus();
@@ -452,39 +503,85 @@ void CodeTableWindow::save() {
         cancelPendingChange();
         return;
     }
+    if (m_mode == Mode::Edit && !confirmOverwrites(typed))
+        return;
 
     ResultSet& set = *shown();
-    if (m_adding) {
-        QVariantMap values{{m_def.codeField, code},
-                           {m_def.descField, description},
-                           {m_def.yearField, txtYear->text().toInt()}};
-        set.addRow(values);
-        m_adding = false;
-    } else {
-        if (set.field(m_def.codeField).toString() != code)
-            set.setField(m_def.codeField, code);
-        if (set.field(m_def.descField).toString() != description)
-            set.setField(m_def.descField, description);
-        if (set.field(m_def.yearField).toString() != txtYear->text())
-            set.setField(m_def.yearField, txtYear->text().toInt());
+    bool completed = false;
+    try {
+        writeEntry(set, typed, m_def.isFavourites() && codeChanged, completed);
+    } catch (const BrevoroError&) {
+        // Nothing was written: the list drops what it took from the failed save.
+        try {
+            rereadShownRows();
+        } catch (const BrevoroError&) {
+        }
+        throw;
     }
     // Move by 0 rows: the window shows the stored row in browse mode.
-    if (set.currentRow() >= 0 && set.currentRow() < set.recordCount())
-        ssugList->selectionModel()->setCurrentIndex(ssugList->model()->index(set.currentRow(), 0),
-                                                    QItemSelectionModel::NoUpdate);
+    placeCurrentRow(set.currentRow());
     moveComplete();
     makeDefault(cmdAdd);
     cmdAdd->setFocus();
 
     if (m_def.isFavourites() && codeChanged) {
         RefreshNeeded = true;
-        if (codes::completeCodeTable(m_def, code, description))
+        if (completed)
             ReloadList();
     }
 }
 
+// One save is one transaction: the row's changed fields and, for a favourite with a new code, the code
+// table's new row are all written or none.
+void CodeTableWindow::writeEntry(ResultSet& set, const codes::CodeEntry& typed, bool completeCodeTable,
+                                 bool& completed) {
+    const auto columns = codes::entryColumns(m_def);
+    DbConnection::Transaction transaction(deBrevoroPC::instance().BrevoroConnPC());
+    if (m_mode == Mode::Add) {
+        QVariantMap values;
+        for (int f = 0; f < codes::CodeEntry::FieldCount; ++f)
+            values.insert(columns[f], codes::entryValue(codes::CodeEntry::Field(f), typed.values[f]));
+        set.addRow(values);
+    } else {
+        const int row = set.rowOfKey(m_editKey);
+        if (row < 0)
+            throw BrevoroError(errnum::kProviderUnspecified,
+                               QStringLiteral("The record is no longer in the list."), m_def.table);
+        set.setCurrentRow(row);
+        for (codes::CodeEntry::Field f : codes::changedFields(m_started, typed))
+            set.setValue(row, columns[f], codes::entryValue(f, typed.values[f]));
+    }
+    if (completeCodeTable)
+        completed = codes::completeCodeTable(m_def, typed.values[codes::CodeEntry::Code],
+                                             typed.values[codes::CodeEntry::Description]);
+    transaction.commit();
+}
+
+bool CodeTableWindow::confirmOverwrites(const codes::CodeEntry& typed) {
+    const std::optional<codes::CodeEntry> stored = codes::storedEntry(m_def, m_editKey);
+    if (!stored)
+        return true; // the write reports the missing row
+    const QList<codes::CodeEntry::Field> both = codes::conflictingFields(m_started, typed, *stored);
+    if (both.isEmpty())
+        return true;
+    const QString names[] = {lblCode->text().remove(QLatin1Char(':')),
+                             lblDescription->text().remove(QLatin1Char(':')), QStringLiteral("Year")};
+    QString text = QStringLiteral("While you were editing, this record was changed in the database (by a "
+                                  "HotSync):\r\n");
+    for (codes::CodeEntry::Field f : both)
+        text += QStringLiteral("\r\n%1 is now \"%2\"; you typed \"%3\".")
+                    .arg(names[f], stored->values[f], typed.values[f]);
+    text += QStringLiteral("\r\n\r\nSave what you typed over it?");
+    if (msgBox(text, PromptButtons::YesNo, PromptIcon::Question, kProgramTitle, this) != PromptAnswer::Yes)
+        return false;
+    // The user has seen the new values: they are the ones the edit now replaces.
+    for (codes::CodeEntry::Field f : both)
+        m_started.values[f] = stored->values[f];
+    return true;
+}
+
 void CodeTableWindow::cancelPendingChange() {
-    if (m_adding) {
+    if (m_mode == Mode::Add) {
         // The added row is dropped: the current row moves back to a stored one.
         moveComplete();
         return;
@@ -502,32 +599,61 @@ void CodeTableWindow::cmdCancel_Click() {
             // This Cancel goes on step by step whatever fails: it always ends in browse mode.
         }
     };
-    m_adding = false;
-    if (m_def.cancelRequeries) {
-        ignoringFailure([&] {
-            if (shown() && shown()->isOpen())
-                shown()->requery();
-        });
-    }
+    m_mode = Mode::Browse;
+    if (m_def.cancelRequeries)
+        ignoringFailure([&] { rereadShownRows(); });
     fillRecordBoxes();
-    SetMode(Browse);
+    SetMode(Mode::Browse);
     makeDefault(cmdAdd);
     cmdAdd->setFocus();
 }
 
-QList<int> CodeTableWindow::selectedRows() const {
-    QList<int> rows;
-    if (!ssugList->selectionModel())
-        return rows;
-    for (const QModelIndex& index : ssugList->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+void CodeTableWindow::rereadShownRows() {
+    ResultSet* set = shown();
+    if (!set || !set->isOpen())
+        return;
+    const qint64 key = set->rowKey(set->currentRow());
+    set->requery();
+    const int row = set->rowOfKey(key);
+    placeCurrentRow(row >= 0 ? row : 0);
+}
+
+void CodeTableWindow::refreshAfterHotSync() {
+    ResultSet* set = shown();
+    if (!set || !set->isOpen())
+        return;
+    rereadShownRows();
+    if (m_mode == Mode::Browse) {
+        fillRecordBoxes();
+        applyControls();
+    } else if (m_mode == Mode::Edit) {
+        takeFreshValues();
+    }
+    // In add mode the typed row is not in the list yet: nothing to bring up to date.
+}
+
+// What the user has not changed since Edit shows what the database now holds; what the user typed stays.
+void CodeTableWindow::takeFreshValues() {
+    ResultSet* set = shown();
+    const int row = set->rowOfKey(m_editKey);
+    if (row < 0)
+        return;
+    const codes::CodeEntry fresh = codes::entryOfRow(m_def, *set, row);
+    codes::CodeEntry shownEntry = typedEntry();
+    for (int f = 0; f < codes::CodeEntry::FieldCount; ++f) {
+        if (shownEntry.values[f] == m_started.values[f])
+            shownEntry.values[f] = fresh.values[f];
+        if (shownEntry.values[f] == fresh.values[f])
+            m_started.values[f] = fresh.values[f];
+    }
+    showEntry(shownEntry);
+    if (chkSync)
+        chkSync->setChecked(set->value(row, m_def.syncField).toInt() != 0);
 }
 
 QList<qint64> CodeTableWindow::selectedKeys() const {
     QList<qint64> keys;
-    for (int row : selectedRows())
+    for (int row : ssugList->selectedSourceRows())
         keys.append(shown()->value(row, m_def.keyField).toLongLong());
     return keys;
 }
@@ -565,15 +691,17 @@ void CodeTableWindow::cmdGo_Click() {
         adodcList.unbind();
         ResultSet& matches = de.run(m_def.searchCommand, {pattern, pattern});
         matches.moveFirst();
+        const QString searched = txtSearch->text();
         RebindList(matches);
-        cmdReset->show();
+        // The words searched for stay beside the matches they found.
+        txtSearch->setText(searched);
     }
+    // Add, Edit and Delete wait for a click on one of the rows found.
+    m_searched = true;
+    applyControls();
     makeDefault(cmdReset);
     if (cmdReset->isVisible())
         cmdReset->setFocus();
-    cmdAdd->hide();
-    cmdDelete->hide();
-    cmdEdit->hide();
 }
 
 void CodeTableWindow::cmdReset_Click() {
@@ -583,7 +711,6 @@ void CodeTableWindow::cmdReset_Click() {
     ResultSet& list = deBrevoroPC::instance().rs(m_def.listCommand);
     list.moveFirst();
     RebindList(list);
-    cmdReset->hide();
     makeDefault(cmdAdd);
     cmdAdd->setFocus();
 }
@@ -594,6 +721,12 @@ void CodeTableWindow::cmdClose_Click() {
     hide();
 }
 
+void CodeTableWindow::reject() {
+    if (m_mode != Mode::Browse)
+        return;
+    runEventHandler(this, [&] { cmdClose_Click(); });
+}
+
 void CodeTableWindow::closeEvent(QCloseEvent* event) {
     // The favourites window records its changes also when closed with the title bar's close box; the
     // ICD-9 code window only through Close.
@@ -602,18 +735,17 @@ void CodeTableWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+// Sending copies codes into another table: the list, a search result included, stays as it is, and so
+// does a change being typed.
 void CodeTableWindow::cmdSend_Click() {
     QList<codes::CodeText> texts;
-    const QList<int> rows = selectedRows();
+    const QList<int> rows = ssugList->selectedSourceRows();
     for (int row : rows)
         texts.append({shown()->value(row, m_def.codeField).toString(),
                       shown()->value(row, m_def.descField).toString()});
     const int added = codes::sendToFavourites(m_def, texts);
     msgBox(codes::sentToFavouritesMessage(m_def, int(rows.size()), added), PromptButtons::Ok,
            PromptIcon::Information, kProgramTitle, this);
-    m_blnSelectActiveRow = true;
-    runListCommand();
-    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
 }
 
 void CodeTableWindow::syncSelected(bool on) {
@@ -627,7 +759,6 @@ void CodeTableWindow::syncSelected(bool on) {
 void CodeTableWindow::syncAll(bool on) {
     codes::setAllSyncFlags(m_def, on);
     runListCommand();
-    cmdReset->hide();
     ResultSet& list = deBrevoroPC::instance().rs(m_def.listCommand);
     RebindList(list);
     if (list.recordCount() > 0) {
@@ -638,12 +769,17 @@ void CodeTableWindow::syncAll(bool on) {
 }
 
 void CodeTableWindow::gridClicked(const QModelIndex& index) {
-    if (!m_def.isFavourites() || !index.isValid())
+    if (!index.isValid() || m_mode != Mode::Browse)
+        return;
+    // A click on the row that is already current moves nothing, yet it too ends the wait after a search.
+    if (m_searched)
+        moveComplete();
+    if (!m_def.isFavourites())
         return;
     const QString caption = ssugList->model()->headerData(index.column(), Qt::Horizontal).toString();
     if (caption == kSyncCaption) {
         ResultSet& set = *shown();
-        const int row = index.row();
+        const int row = ssugList->captions()->mapToSource(index).row();
         const bool stored = codes::toggleSyncFlag(m_def, set.value(row, m_def.keyField).toLongLong());
         set.setCachedValue(row, set.fieldIndex(m_def.syncField), stored ? 1 : 0);
         if (row == set.currentRow() && chkSync)
@@ -664,9 +800,13 @@ void CodeTableWindow::headerClicked(int section) {
             ? Qt::DescendingOrder
             : Qt::AscendingOrder;
     header->setSortIndicator(section, order);
+    const qint64 key = set->rowKey(set->currentRow());
     set->setSort(set->fields().value(section) +
                  (order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
-    fillRecordBoxes();
+    // The same row stays current in its new place.
+    placeCurrentRow(set->rowOfKey(key));
+    if (m_mode == Mode::Browse)
+        fillRecordBoxes();
 }
 
 void CodeTableWindow::resizeEvent(QResizeEvent* event) {
@@ -679,29 +819,23 @@ void CodeTableWindow::showEvent(QShowEvent* event) {
     arrangeColumns();
 }
 
-} // namespace brevoro
-
-namespace brevoro {
-
-// The description column takes whatever width the other shown columns leave.
+// Every caption fits its column; the description column takes whatever width the others leave.
 void CodeTableWindow::arrangeColumns() {
-    // Before the window is shown the grid has no width of its own yet.
+    ssugList->widenColumnsToCaptions();
     QAbstractItemModel* model = ssugList->model();
-    if (!model || !isVisible())
-        return;
-    QHeaderView* header = ssugList->horizontalHeader();
-    int descSection = -1;
-    int others = 0;
-    for (int section = 0; section < model->columnCount(); ++section) {
-        if (header->isSectionHidden(section))
-            continue;
-        if (section == gridheader::sectionOf(*model, m_def.descField))
-            descSection = section;
-        else
-            others += header->sectionSize(section);
+    // Before the window is shown the grid has no width of its own yet.
+    if (model && isVisible()) {
+        QHeaderView* header = ssugList->horizontalHeader();
+        const int descSection = gridheader::sectionOf(*model, m_def.descField);
+        int others = 0;
+        for (int section = 0; section < model->columnCount(); ++section)
+            if (!header->isSectionHidden(section) && section != descSection)
+                others += header->sectionSize(section);
+        if (descSection >= 0 && !header->isSectionHidden(descSection))
+            header->resizeSection(descSection, std::max(100, ssugList->viewport()->width() - others));
     }
-    if (descSection >= 0)
-        header->resizeSection(descSection, std::max(100, ssugList->viewport()->width() - others));
+    // The description's own caption wins over the room left, should the window be that narrow.
+    ssugList->widenColumnsToCaptions();
 }
 
 } // namespace brevoro

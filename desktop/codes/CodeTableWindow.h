@@ -1,6 +1,8 @@
 #pragma once
 
+#include "desktop/codes/CodeTableActions.h"
 #include "desktop/codes/CodeTableDefinition.h"
+#include "desktop/codes/CodeWindowModes.h"
 #include "desktop/core/DataControl.h"
 
 #include <QDialog>
@@ -11,10 +13,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace brevoro {
 
+class BoundGrid;
 class CodeGridModel;
 class GridHeaderLayout;
 class ResultSet;
@@ -24,8 +26,10 @@ class ResultSet;
 // current row's code and description, browse (0), edit (1) and add (2) modes, search and reset, sorting
 // by a header click, delete, and, by kind, sending codes to the favourites or the favourites' sync flags.
 //
-// The record boxes hold the user's change until Save: an added row reaches the table with an insert,
-// an edited one with column-wise updates of what changed; Cancel throws the change away.
+// The record boxes hold the user's change until Save, which writes it in one transaction: an added row
+// with an insert, an edited one with updates of the fields the user changed since Edit, so that what
+// someone else (a HotSync) wrote meanwhile into the other fields stays; where both changed one field the
+// user is asked first. Cancel throws the change away.
 class CodeTableWindow : public QDialog {
     Q_OBJECT
 public:
@@ -43,27 +47,42 @@ public:
     // Holds the shown result set while the window is open; the HotSync refresh asks it.
     DataControl adodcList{QStringLiteral("adodcList"), this};
 
-    int mode() const { return m_mode; }
+    int mode() const { return int(m_mode); }
     bool favouritesChanged() const { return m_blnFavoritesChanged; }
+
+    // After a HotSync: reads the shown rows again and keeps the current row, the mode and what the user
+    // typed; fields the user did not change take the fresh values.
+    void refreshAfterHotSync();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc: in edit and add mode it does nothing (Close is disabled there too); in browse mode it is Close.
+    void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum Mode { Browse = 0, Edit = 1, Add = 2 };
+    using Mode = CodeWindowMode;
 
     void buildControls();
     void RebindList(ResultSet& shown);
     void ReloadList();
     void runListCommand();
-    void SetMode(int mode);
+    void SetMode(Mode mode);
+    void applyControls();
     void fillRecordBoxes();
+    void showEntry(const codes::CodeEntry& entry);
+    codes::CodeEntry typedEntry() const;
     void moveComplete();
     void arrangeColumns();
     void makeDefault(QPushButton* button);
     void selectActiveRow();
+    // Makes a row current in the list and the grid without the move's return to browse mode.
+    void placeCurrentRow(int row);
+    void currentRowChanged(int row);
+    // The shown rows read again from the database, keeping the current row, the mode and the typed boxes.
+    void rereadShownRows();
+    void takeFreshValues();
 
     void cmdAdd_Click();
     void cmdEdit_Click();
@@ -79,10 +98,10 @@ private:
     void syncAll(bool on);
     void gridClicked(const QModelIndex& index);
     void headerClicked(int section);
-    void currentRowChanged(const QModelIndex& current);
+    // Asks before an edit overwrites what someone else wrote into a field meanwhile; false: write nothing.
+    bool confirmOverwrites(const codes::CodeEntry& typed);
+    void writeEntry(ResultSet& set, const codes::CodeEntry& typed, bool completeCodeTable, bool& completed);
 
-    // The rows selected in the grid, in the grid's order.
-    QList<int> selectedRows() const;
     QList<qint64> selectedKeys() const;
     ResultSet* shown() const;
     bool hasRows() const;
@@ -93,15 +112,20 @@ private:
 
     const CodeTableDefinition& m_def;
     GridHeaderLayout* m_layout = nullptr;
-    CodeGridModel* m_grid = nullptr;
-    int m_mode = Browse;
+    CodeGridModel* m_rows = nullptr;
+    Mode m_mode = Mode::Browse;
+    bool m_searched = false;
     bool m_blnCodeChanged = false;
     bool m_blnSelectActiveRow = false;
     bool m_blnFavoritesChanged = false;
-    bool m_adding = false;
-    bool m_filling = false;
+    bool m_filling = false; // the boxes are being filled from the list, not typed into
+    bool m_placing = false; // the current row is being placed, not moved by the user
+    // The edit in progress: the row's key and its values when Edit began (brought up to date with what
+    // a HotSync wrote into fields the user has not changed).
+    qint64 m_editKey = 0;
+    codes::CodeEntry m_started;
 
-    QTableView* ssugList = nullptr;
+    BoundGrid* ssugList = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdEdit = nullptr;
@@ -116,6 +140,8 @@ private:
     QFrame* fraRecord = nullptr;
     QLineEdit* txtCode = nullptr;
     QLineEdit* txtDescription = nullptr;
+    QLabel* lblCode = nullptr;
+    QLabel* lblDescription = nullptr;
     QCheckBox* chkSync = nullptr;
     QFrame* Line1 = nullptr;
     QLineEdit* txtSearch = nullptr;

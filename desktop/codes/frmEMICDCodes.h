@@ -1,9 +1,7 @@
 #pragma once
 
 #include "desktop/codes/CodeTableWindow.h"
-#include "desktop/core/CommandNames.h"
 #include "desktop/core/SyncRefresh.h"
-#include "desktop/core/deBrevoroPC.h"
 
 namespace brevoro {
 
@@ -13,10 +11,7 @@ class frmEMICDCodes : public CodeTableWindow {
     Q_OBJECT
 public:
     frmEMICDCodes() : CodeTableWindow(icd9FavouritesDefinition()) {
-        onSyncRefresh(this, adodcList, [] {
-            deBrevoroPC::instance().close(cmd::EMICD9List);
-            deBrevoroPC::instance().open(cmd::EMICD9List);
-        });
+        onSyncRefresh(this, adodcList, [this] { refreshAfterHotSync(); });
     }
 };
 

@@ -120,7 +120,10 @@ void GridHeaderLayout::apply() {
     QHeaderView* header = headerOf(m_view);
     if (!header)
         return;
-    if (m_view->model() != m_captions) {
+    if (auto* shown = qobject_cast<CaptionProxyModel*>(m_view->model())) {
+        // A grid that owns its caption proxy (BoundGrid) keeps its model chain: only header state applies.
+        m_captions = shown;
+    } else {
         m_captions->setSourceModel(m_view->model());
         m_view->setModel(m_captions);
     }

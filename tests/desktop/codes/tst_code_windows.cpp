@@ -1,5 +1,6 @@
 // The three code-table windows and the two favourites windows driven by their control names over a
 // small code fixture, with scripted prompts.
+#include "code_windows_support.h"
 #include "desktop/codes/frmCPTCodes.h"
 #include "desktop/codes/frmCPTFavorites.h"
 #include "desktop/codes/frmEMICDCodes.h"
@@ -9,9 +10,13 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
+#include "support/Legibility.h"
+#include "support/UserInput.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,25 +34,16 @@ using namespace brevoro;
 
 namespace {
 
-// Five codes of 2005 per table (ids 2 to 6) and one of 2004 (id 7); charges use the codes 3 and 5 of
-// each table, the ICD-9 code 3 only in a charge's third slot. Favourites: ICD-9 2 and 3 of 2005 (3
+// The code tables' rows. Favourites: ICD-9 2 and 3 of 2005 (3
 // flagged) and 4 of 2004; CPT 1 and 2 of 2005 (2 flagged) and 3 without a year.
-const QString kCodeFixture = QStringLiteral(
-    "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
-    "(2, '10001', 'Alpha', 2005), (3, '10002', 'Beta', 2005), (4, '10003', 'Gamma', 2005), "
-    "(5, '10004', 'Delta', 2005), (6, '10005', 'Epsilon', 2005), (7, '10009', 'Old year', 2004);"
-    "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES "
-    "(2, '001.1', 'Alpha', 2005), (3, '001.2', 'Beta', 2005), (4, '001.3', 'Gamma', 2005), "
-    "(5, '001.4', 'Delta', 2005), (6, '001.5', 'Epsilon', 2005), (7, '009.9', 'Old year', 2004);"
-    "INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV, Modifier_Desc_NV, Modifier_Year_IN) VALUES "
-    "(2, '21', 'Alpha', 2005), (3, '22', 'Beta', 2005), (4, '23', 'Gamma', 2005), "
-    "(5, '24', 'Delta', 2005), (6, '25', 'Epsilon', 2005), (7, '99', 'Old year', 2004);"
-    "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD3_ID) VALUES "
-    "(1, 1, 3, 3, 5, 1), (2, 1, 5, 5, 1, 3);"
-    "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
-    "(2, '001.1', 'Fav A', 0, 2005), (3, '001.2', 'Fav B', 1, 2005), (4, '009.9', 'Fav old', 0, 2004);"
-    "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
-    "(1, '10001', 'Fav one', 0, 2005), (2, '10002', 'Fav two', 1, 2005), (3, '10099', 'No year', 0, NULL)");
+const QString kCodeFixture =
+    testing::kCodeTableRows +
+    QStringLiteral(
+        "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
+        "(2, '001.1', 'Fav A', 0, 2005), (3, '001.2', 'Fav B', 1, 2005), (4, '009.9', 'Fav old', 0, 2004);"
+        "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
+        "(1, '10001', 'Fav one', 0, 2005), (2, '10002', 'Fav two', 1, 2005), (3, '10099', 'No year', 0, "
+        "NULL)");
 
 struct CodeWindowCase {
     std::function<CodeTableWindow&()> window;
@@ -101,12 +97,11 @@ Q_DECLARE_METATYPE(CodeWindowCase)
 class CodeWindowsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::FixtureDb> m_db;
-    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    testing::CodeWindowFixture m_fixture;
 
-    ScriptedPrompts& prompts() { return m_prompts->prompts(); }
-    QString stored(const QString& sql) { return m_db->scalar(sql); }
-    QStringList column(const QString& sql) { return m_db->execScalarColumn(sql); }
+    ScriptedPrompts& prompts() { return m_fixture.prompts(); }
+    QString stored(const QString& sql) { return m_fixture.db().scalar(sql); }
+    QStringList column(const QString& sql) { return m_fixture.db().execScalarColumn(sql); }
 
     template <typename T> static T* child(QWidget& window, const QString& name) {
         T* widget = window.findChild<T*>(name);
@@ -148,19 +143,8 @@ class CodeWindowsTest : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init() {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::SchemaOnly);
-        m_db->exec(kCodeFixture);
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-    }
-
-    void cleanup() {
-        releaseAllForms();
-        m_prompts.reset();
-    }
+    void init() { m_fixture.start(kCodeFixture); }
+    void cleanup() { m_fixture.stop(); }
 
     void codeWindows_data() {
         QTest::addColumn<CodeWindowCase>("c");
@@ -318,7 +302,7 @@ private slots:
         QCOMPARE(stored(flags), QStringLiteral("1:0 2:0 3:0 4:0"));
         click(window, "cmdSyncAll"); // every year, but never the blank row
         QCOMPARE(stored(flags), QStringLiteral("1:0 2:1 3:1 4:1"));
-        m_db->exec(QStringLiteral("UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE EM_ID = 1"));
+        m_fixture.db().exec(QStringLiteral("UPDATE lkPalmEM_T SET EM_Sync_BT = 1 WHERE EM_ID = 1"));
         click(window, "cmdUnSyncAll"); // every row, the blank one too
         QCOMPARE(stored(flags), QStringLiteral("1:0 2:0 3:0 4:0"));
         click(window, "cmdClose");
@@ -335,8 +319,8 @@ private slots:
         const QString id = window.adodcList.Recordset()->value(row, QStringLiteral("CPT_ID")).toString();
         const QString read = QStringLiteral("SELECT CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = ") + id;
         const QString before = stored(read);
-        m_db->exec(QStringLiteral("UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ") +
-                   id);
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1 - CPT_Sync_BT WHERE CPT_ID = ") + id);
         clickCell(window, row, synch);
         QCOMPARE(stored(read), before);
         QCOMPARE(grid(window)->model()->index(row, synch).data(Qt::CheckStateRole).toInt() == Qt::Checked,
@@ -374,17 +358,213 @@ private slots:
         QCOMPARE(stored("SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = '009.9'"), QStringLiteral("2"));
     }
 
+    // The default width of a column gives way to its caption: "Modifier Code" is never cut.
     void theLayoutFileIsWrittenAndReadBack() {
         frmModifiers* window = &FormSlot<frmModifiers>::get();
         open(*window);
         QHeaderView* header = grid(*window)->horizontalHeader();
         const int code = columnOf(*window, QStringLiteral("Modifier Code"));
-        QCOMPARE(header->sectionSize(code), 100);
-        header->resizeSection(code, 140);
+        QVERIFY(header->sectionSize(code) >= 100);
+        header->resizeSection(code, 180);
         FormSlot<frmModifiers>::release();
         window = &FormSlot<frmModifiers>::get();
         open(*window);
-        QCOMPARE(grid(*window)->horizontalHeader()->sectionSize(code), 140);
+        QCOMPARE(grid(*window)->horizontalHeader()->sectionSize(code), 180);
+    }
+
+    // A HotSync while a favourite is edited: the list keeps its row, the user's description and the
+    // HotSync's code and flag are both saved, onto the row the user chose.
+    void aHotSyncDuringAnEditKeepsBothChanges() {
+        frmEMICDCodes& window = FormSlot<frmEMICDCodes>::get();
+        window.prepare();
+        testing::showForInput(window);
+        QTableView& view = *grid(window);
+        const int codeColumn = testing::columnCaptioned(view, QStringLiteral("ICD-9 Code"));
+        QCOMPARE(testing::shownText(view, 1, QStringLiteral("ICD-9 Code")), QStringLiteral("001.2"));
+        testing::clickRow(view, 1, codeColumn);
+        testing::press(window, "cmdEdit");
+        testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV")),
+                          QStringLiteral("Typed during the HotSync"));
+
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmEM_T SET EM_Sync_BT = 0, EM_Number_NV = '001.25' WHERE EM_ID = 3;"
+                           "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
+                           "VALUES (8, '486', 'Pneumonia', 1, 2005)"));
+        refreshOpenWindows();
+        QCOMPARE(window.mode(), 1);
+        QCOMPARE(child<QLineEdit>(window, QStringLiteral("txtEM_Code_NV"))->text(), QStringLiteral("001.25"));
+        QCOMPARE(child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV"))->text(),
+                 QStringLiteral("Typed during the HotSync"));
+
+        testing::press(window, "cmdSave");
+        QVERIFY(prompts().texts().isEmpty());
+        QCOMPARE(
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM lkPalmEM_T WHERE EM_ID > 1 ORDER BY EM_ID")),
+            (QStringList{"2|001.1|Fav A|0|2005|0", "3|001.25|Typed during the HotSync|0|2005|0",
+                         "4|009.9|Fav old|0|2004|0", "8|486|Pneumonia|1|2005|0"}));
+        QCOMPARE(stored("SELECT COUNT(*) FROM lkICD_T WHERE ICD_Number_NV IN ('001.25', '486')"),
+                 QStringLiteral("0"));
+    }
+
+    // Where the HotSync and the user changed one field, the user is asked before anything is written.
+    void anEditAndAHotSyncOfOneFieldAskFirst() {
+        frmEMICDCodes& window = FormSlot<frmEMICDCodes>::get();
+        window.prepare();
+        testing::showForInput(window);
+        QTableView& view = *grid(window);
+        testing::clickRow(view, 1, testing::columnCaptioned(view, QStringLiteral("ICD-9 Code")));
+        testing::press(window, "cmdEdit");
+        testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtEM_Description_NV")),
+                          QStringLiteral("Mine"));
+        m_fixture.db().exec(
+            QStringLiteral("UPDATE lkPalmEM_T SET EM_Desc_NV = 'From the handheld' WHERE EM_ID = 3"));
+        refreshOpenWindows();
+
+        const QString row3 =
+            QStringLiteral("SELECT EM_Number_NV || '|' || EM_Desc_NV FROM lkPalmEM_T WHERE EM_ID = 3");
+        prompts().answers = {PromptAnswer::No};
+        testing::press(window, "cmdSave");
+        QCOMPARE(
+            prompts().texts(),
+            QStringList{"While you were editing, this record was changed in the database (by a HotSync):\r\n"
+                        "\r\nDescription is now \"From the handheld\"; you typed \"Mine\".\r\n\r\n"
+                        "Save what you typed over it?"});
+        QCOMPARE(prompts().records[0].icon, PromptIcon::Question);
+        QCOMPARE(stored(row3), QStringLiteral("001.2|From the handheld"));
+        QCOMPARE(window.mode(), 1);
+
+        prompts().answers = {PromptAnswer::Yes};
+        testing::press(window, "cmdSave");
+        QCOMPARE(stored(row3), QStringLiteral("001.2|Mine"));
+        QCOMPARE(stored("SELECT EM_Desc_NV FROM lkPalmEM_T WHERE EM_ID = 2"), QStringLiteral("Fav A"));
+        QCOMPARE(window.mode(), 0);
+    }
+
+    void aFailedSaveWritesNothing_data() {
+        QTest::addColumn<testing::CodeWindowCase>("c");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("tableNow");
+        QTest::addColumn<QStringList>("expected");
+        const auto cases = testing::codeWindowCases();
+        // The code is written before the description: a refused description must take the code back too.
+        QTest::newRow("edit of code and description")
+            << cases[0]
+            << "CREATE TRIGGER refuse BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T BEGIN SELECT RAISE(ABORT, "
+               "'refused'); END"
+            << false
+            << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
+            << QStringList{"10001|Alpha", "10002|Beta",    "10003|Gamma",
+                           "10004|Delta", "10005|Epsilon", "10009|Old year"};
+        // A new favourite and its code in the code table are one save.
+        QTest::newRow("favourite and its code")
+            << cases[3]
+            << "CREATE TRIGGER refuse BEFORE INSERT ON lkICD_T BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            << true << "SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'N9'" << QStringList{"0"};
+    }
+    void aFailedSaveWritesNothing() {
+        QFETCH(testing::CodeWindowCase, c);
+        QFETCH(QString, refusal);
+        QFETCH(bool, adding);
+        QFETCH(QString, tableNow);
+        QFETCH(QStringList, expected);
+        m_fixture.db().insert(refusal, {}); // one statement: the trigger's body holds a semicolon
+        CodeTableWindow& window = c.open();
+        window.prepare();
+        testing::showForInput(window);
+        QTableView& view = *grid(window);
+        if (adding) {
+            testing::press(window, "cmdAdd");
+        } else {
+            testing::clickRow(view, 2, testing::columnCaptioned(view, c.codeCaption));
+            testing::press(window, "cmdEdit");
+        }
+        testing::typeInto(*child<QLineEdit>(window, c.codeBox), QStringLiteral("N9"));
+        testing::typeInto(*child<QLineEdit>(window, c.descBox), QStringLiteral("Refused"));
+        testing::press(window, "cmdSave");
+        QCOMPARE(prompts().records.size(), 1);
+        QVERIFY(prompts().texts()[0].startsWith(
+            QStringLiteral("An unexpected error occurred when saving the record:")));
+        QCOMPARE(prompts().records[0].icon, PromptIcon::Exclamation);
+        QCOMPARE(column(tableNow), expected);
+        // The window is as the failure found it: the user can change the entry and save again.
+        QCOMPARE(window.mode(), adding ? 2 : 1);
+        QCOMPARE(child<QLineEdit>(window, c.codeBox)->text(), QStringLiteral("N9"));
+        QCOMPARE(child<QLineEdit>(window, c.descBox)->text(), QStringLiteral("Refused"));
+    }
+
+    void legibility_data() {
+        QTest::addColumn<testing::CodeWindowCase>("c");
+        QTest::addColumn<QString>("mode");
+        for (const testing::CodeWindowCase& c : testing::codeWindowCases())
+            for (const char* mode : {"browse", "add", "edit", "search", "search then click"})
+                QTest::newRow(qPrintable(c.name + QStringLiteral(": ") + QLatin1String(mode)))
+                    << c << QString::fromLatin1(mode);
+    }
+
+    // Every input has a name, and every caption, button and header fits, in each mode, at the window's
+    // specified size (which is also its smallest) and when the user tries to make it smaller.
+    void legibility() {
+        QFETCH(testing::CodeWindowCase, c);
+        QFETCH(QString, mode);
+        CodeTableWindow& window = c.open();
+        window.prepare();
+        testing::showForInput(window);
+        QTableView& view = *grid(window);
+        const int codeColumn = testing::columnCaptioned(view, c.codeCaption);
+        if (mode == QLatin1String("add")) {
+            testing::press(window, "cmdAdd");
+            testing::typeInto(*child<QLineEdit>(window, c.codeBox), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+        } else if (mode == QLatin1String("edit")) {
+            testing::clickRow(view, 1, codeColumn);
+            testing::press(window, "cmdEdit");
+        } else if (mode.startsWith(QLatin1String("search"))) {
+            testing::typeInto(*child<QLineEdit>(window, QStringLiteral("txtSearch")), QStringLiteral("a"));
+            testing::press(window, "cmdGo");
+            if (mode.endsWith(QLatin1String("click")))
+                testing::clickRow(view, 1, codeColumn);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QStringList problems = testing::legibilityProblems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The columns fit the grid: no click on a row scrolls the code column's caption out of sight.
+        QVERIFY(view.horizontalHeader()->length() <= view.viewport()->width());
+        window.resize(200, 150);
+        QApplication::processEvents();
+        QCOMPARE(window.size(), window.minimumSize());
+        problems = testing::legibilityProblems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // What a screen reader says on entering each input: the words of the label beside it.
+    void screenReaderNames_data() {
+        QTest::addColumn<testing::CodeWindowCase>("c");
+        QTest::addColumn<QStringList>("names");
+        const auto cases = testing::codeWindowCases();
+        QTest::newRow("CPT Codes") << cases[0] << QStringList{"CPT Code:", "Description:", "Search:"};
+        QTest::newRow("ICD9 Codes") << cases[1] << QStringList{"ICD9 Code:", "Description:", "Search:"};
+        QTest::newRow("Modifiers") << cases[2] << QStringList{"Modifier:", "Description:", "Search:"};
+        QTest::newRow("ICD-9 Favorites")
+            << cases[3] << QStringList{"ICD-9 Code:", "Description:", "Search:", "Synch"};
+        QTest::newRow("CPT Favorites")
+            << cases[4] << QStringList{"CPT Code:", "Description:", "Search:", "Synch"};
+    }
+    void screenReaderNames() {
+        QFETCH(testing::CodeWindowCase, c);
+        QFETCH(QStringList, names);
+        CodeTableWindow& window = c.open();
+        window.prepare();
+        testing::showForInput(window);
+        QStringList inputs{c.codeBox, c.descBox, QStringLiteral("txtSearch")};
+        if (c.favourites)
+            inputs << QStringLiteral("chkSync");
+        QStringList spoken;
+        for (const QString& input : inputs) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child<QWidget>(window, input));
+            spoken << (face ? face->text(QAccessible::Name) : QString());
+        }
+        QCOMPARE(spoken, names);
     }
 
     void theSpecialtyPickerNeedsAChoice() {

@@ -1,0 +1,28 @@
+#include "desktop/codes/CodeWindowModes.h"
+
+#include "desktop/codes/CodeTableDefinition.h"
+
+namespace brevoro {
+
+CodeWindowControls controlsFor(const CodeWindowState& state, const CodeTableDefinition& def) {
+    const bool browse = state.mode == CodeWindowMode::Browse;
+    CodeWindowControls c;
+    c.recordFrameVisible = !browse || state.rows;
+    c.gridEnabled = browse;
+    c.boxesEnabled = !browse;
+    c.addVisible = browse && !state.searched;
+    c.deleteVisible = browse && !state.searched && state.rows;
+    c.editVisible = c.deleteVisible;
+    c.saveVisible = !browse;
+    c.cancelVisible = !browse;
+    c.closeEnabled = browse;
+    c.searchEnabled = browse;
+    c.resetVisible = browse && state.searchShown;
+    c.keepSearchText = state.searchShown;
+    if (!def.sendButton.isEmpty())
+        c.sendVisible = def.sendButtonFollowsMode ? browse && state.rows : true;
+    c.syncVisible = def.isFavourites() && browse;
+    return c;
+}
+
+} // namespace brevoro

@@ -1,0 +1,347 @@
+// The main roads of the five code windows, walked as a user walks them: clicks on the rows a user picks
+// (never the first), presses of the buttons a user can see, keys into the focused box. Each road ends
+// with the table read back column by column, the rows the user did not touch included.
+#include "code_windows_support.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/deBrevoroPC.h"
+#include "support/FixtureDb.h"
+#include "support/UserInput.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace brevoro;
+using namespace brevoro::testing;
+
+namespace {
+
+// The code tables' rows, and five favourites of 2005 and one of another year or none in each favourites
+// list, named as the codes are: "ta" finds Beta and Delta, "e" four rows, everywhere.
+const QString kFixture =
+    testing::kCodeTableRows +
+    QStringLiteral(
+        "INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) VALUES "
+        "(2, '001.1', 'Alpha fav', 0, 2005), (3, '001.2', 'Beta fav', 1, 2005), (4, '001.3', 'Gamma fav', 0, "
+        "2005), "
+        "(5, '001.4', 'Delta fav', 1, 2005), (6, '001.5', 'Epsilon fav', 0, 2005), (7, '009.9', 'Old fav', "
+        "0, 2004);"
+        "INSERT INTO lkPalmCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT, CPT_Year_IN) VALUES "
+        "(1, '10001', 'Alpha fav', 0, 2005), (2, '10002', 'Beta fav', 1, 2005), (3, '10003', 'Gamma fav', 0, "
+        "2005), "
+        "(4, '10004', 'Delta fav', 1, 2005), (5, '10005', 'Epsilon fav', 0, 2005), (6, '10099', 'No year', "
+        "0, NULL)");
+
+} // namespace
+
+class UserPathCodeWindows : public QObject {
+    Q_OBJECT
+
+    testing::CodeWindowFixture m_fixture;
+
+    ScriptedPrompts& prompts() { return m_fixture.prompts(); }
+
+    // Every row of the window's table, each cell written out, keyed by the row's code.
+    QMap<QString, QString> tableRows(const CodeWindowCase& c) const {
+        QMap<QString, QString> rows;
+        const QStringList all = m_fixture.db().rows(
+            QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3").arg(c.number, c.table, c.key));
+        for (const QString& row : all)
+            rows.insert(row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('#') +
+                            row.section(QLatin1Char('|'), 1, 1),
+                        row.section(QLatin1Char('|'), 1));
+        return rows;
+    }
+    // One row of the table, as "code|description|year", by its code.
+    QString entry(const CodeWindowCase& c, const QString& code) const {
+        return m_fixture.db()
+            .rows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = '%5'")
+                      .arg(c.number, c.description, c.year, c.table, code))
+            .join(QLatin1Char(';'));
+    }
+    // The rows before and after, with the rows of the given codes left out: they must be the same.
+    void verifyOthersUntouched(const QMap<QString, QString>& before, const QMap<QString, QString>& after,
+                               const QStringList& touchedCodes) {
+        auto others = [&](QMap<QString, QString> rows) {
+            for (auto it = rows.begin(); it != rows.end();)
+                it = touchedCodes.contains(it.key().section(QLatin1Char('#'), 0, 0)) ? rows.erase(it) : ++it;
+            return rows;
+        };
+        QCOMPARE(others(after), others(before));
+    }
+
+    CodeTableWindow& openWindow(const CodeWindowCase& c) {
+        CodeTableWindow& window = c.open();
+        window.prepare();
+        showForInput(window);
+        return window;
+    }
+    QLineEdit* box(QWidget& window, const QString& name) { return window.findChild<QLineEdit*>(name); }
+    bool visible(QWidget& window, const char* button) {
+        auto* b = window.findChild<QPushButton*>(QLatin1String(button));
+        return b && b->isVisible();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() { m_fixture.start(kFixture); }
+    void cleanup() { m_fixture.stop(); }
+
+    void windows_data() {
+        QTest::addColumn<CodeWindowCase>("c");
+        for (const CodeWindowCase& c : codeWindowCases())
+            QTest::newRow(qPrintable(c.name)) << c;
+    }
+
+    // Click the fourth row, Edit: the boxes show that row; Save writes the typed description onto it.
+    void editSavesTheClickedRow_data() { windows_data(); }
+    void editSavesTheClickedRow() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const auto before = tableRows(c);
+        const QString code = shownText(grid, 3, c.codeCaption);
+        clickRow(grid, 3, columnCaptioned(grid, c.codeCaption));
+        press(window, "cmdEdit");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(box(window, c.codeBox)->text(), code);
+        typeInto(*box(window, c.descBox), QStringLiteral("Typed by hand"));
+        press(window, "cmdSave");
+        QVERIFY(prompts().texts().isEmpty());
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Typed by hand|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+        QCOMPARE(window.mode(), 0);
+    }
+
+    // Add, type a code and a description, Save: one new row of 2005, nothing else changed.
+    void addInsertsOneRow_data() { windows_data(); }
+    void addInsertsOneRow() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        const auto before = tableRows(c);
+        press(window, "cmdAdd");
+        typeInto(*box(window, c.codeBox), QStringLiteral("N77"));
+        typeInto(*box(window, c.descBox), QStringLiteral("Added by hand"));
+        press(window, "cmdSave");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(prompts().texts().isEmpty());
+        QCOMPARE(entry(c, QStringLiteral("N77")), QStringLiteral("N77|Added by hand|2005"));
+        verifyOthersUntouched(before, tableRows(c), {QStringLiteral("N77")});
+        QCOMPARE(codeGrid(window)->model()->rowCount(), 6);
+    }
+
+    // Click the third row, Delete, Yes: that row alone is gone.
+    void deleteRemovesTheClickedRow_data() { windows_data(); }
+    void deleteRemovesTheClickedRow() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const auto before = tableRows(c);
+        const QString code = shownText(grid, 2, c.codeCaption);
+        clickRow(grid, 2, columnCaptioned(grid, c.codeCaption));
+        prompts().answers = {PromptAnswer::Yes};
+        press(window, "cmdDelete");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().texts(), QStringList{"Are you sure you want to delete the selected record(s)?"});
+        QCOMPARE(entry(c, code), QString());
+        verifyOthersUntouched(before, tableRows(c), {code});
+        QCOMPARE(grid.model()->rowCount(), 4);
+    }
+
+    // A search of an empty box, then a click on a row: Add, Edit and Delete are back. A search with
+    // Enter, a click on the second match, Edit, Save writes that match; Reset shows the whole list again.
+    void searchEditAndReset_data() { windows_data(); }
+    void searchEditAndReset() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const int codeColumn = columnCaptioned(grid, c.codeCaption);
+        press(window, "cmdGo");
+        QVERIFY(!visible(window, "cmdAdd"));
+        clickRow(grid, 1, codeColumn);
+        QVERIFY(visible(window, "cmdAdd"));
+        QVERIFY(visible(window, "cmdEdit"));
+        QVERIFY(visible(window, "cmdDelete"));
+
+        const auto before = tableRows(c);
+        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("ta"));
+        pressKey(window, Qt::Key_Return);
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QVERIFY(visible(window, "cmdReset"));
+        const QString code = shownText(grid, 1, c.codeCaption);
+        clickRow(grid, 1, codeColumn);
+        QVERIFY(visible(window, "cmdReset"));
+        press(window, "cmdEdit");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(box(window, c.codeBox)->text(), code);
+        typeInto(*box(window, c.descBox), QStringLiteral("Found and changed"));
+        press(window, "cmdSave");
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Found and changed|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+        QCOMPARE(grid.model()->rowCount(), 2);
+
+        press(window, "cmdReset");
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QVERIFY(!visible(window, "cmdReset"));
+    }
+
+    // Esc while editing neither closes the window nor drops the edit; in browse mode it is Close.
+    void escapeWhileEditingKeepsTheEdit_data() { windows_data(); }
+    void escapeWhileEditingKeepsTheEdit() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const QString code = shownText(grid, 3, c.codeCaption);
+        clickRow(grid, 3, columnCaptioned(grid, c.codeCaption));
+        press(window, "cmdEdit");
+        typeInto(*box(window, c.descBox), QStringLiteral("Kept through Esc"));
+        pressKey(window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.mode(), 1);
+        QCOMPARE(box(window, c.descBox)->text(), QStringLiteral("Kept through Esc"));
+        press(window, "cmdSave");
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Kept through Esc|2005"));
+
+        pressKey(window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(m_fixture.db().scalar(QStringLiteral("SELECT UpdateFavorites FROM DEVICESYNCINFO")),
+                 c.recordsFavouritesChange ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    void sendingWindows_data() {
+        QTest::addColumn<CodeWindowCase>("c");
+        QTest::addColumn<QString>("favourites");
+        QTest::addColumn<QString>("favouriteNumber");
+        QTest::addColumn<QString>("message");
+        for (const CodeWindowCase& c : codeWindowCases()) {
+            if (c.sendButton.isEmpty())
+                continue;
+            const bool cpt = c.table == QLatin1String("lkCPT_T");
+            QTest::newRow(qPrintable(c.name))
+                << c << (cpt ? "lkPalmCPT_T" : "lkPalmEM_T") << (cpt ? "CPT_Number_NV" : "EM_Number_NV")
+                << (cpt ? "1 CPT code(s) added to Favorites List.\r1 CPT code(s) already exist in the "
+                          "Favorites "
+                          "List and were not added."
+                        : "1 ICD code(s) added to Favorites List.\r1 ICD code(s) already exist in the "
+                          "Favorites "
+                          "List and were not added.");
+        }
+    }
+
+    // Search "e", pick two of the matches, send them: the one missing from the favourites is added with
+    // 2005 and no flag; the search result stays on screen with its Reset.
+    void sendKeepsTheSearchResult_data() { sendingWindows_data(); }
+    void sendKeepsTheSearchResult() {
+        QFETCH(CodeWindowCase, c);
+        QFETCH(QString, favourites);
+        QFETCH(QString, favouriteNumber);
+        QFETCH(QString, message);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const auto before = tableRows(c);
+        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("e"));
+        pressKey(window, Qt::Key_Return);
+        // Beta, Delta, Epsilon and the old year's code; Epsilon and the old one are picked.
+        QCOMPARE(grid.model()->rowCount(), 4);
+        const int codeColumn = columnCaptioned(grid, c.codeCaption);
+        QString added;
+        bool first = true;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QString description = shownText(grid, row, c.descCaption);
+            if (description != QLatin1String("Epsilon") && description != QLatin1String("Old year"))
+                continue;
+            if (description == QLatin1String("Old year"))
+                added = shownText(grid, row, c.codeCaption);
+            clickRow(grid, row, codeColumn, first ? Qt::NoModifier : Qt::ControlModifier);
+            first = false;
+        }
+        QVERIFY(!added.isEmpty());
+        const auto favouritesBefore =
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
+        press(window, c.sendButton.toLatin1().constData());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().texts(), QStringList{message});
+        // Epsilon (a 2005 favourite already) is left; the old year's code is added.
+        const QString syncColumn = favourites == QLatin1String("lkPalmCPT_T") ? "CPT_Sync_BT" : "EM_Sync_BT";
+        const QString yearColumn = favourites == QLatin1String("lkPalmCPT_T") ? "CPT_Year_IN" : "EM_Year_IN";
+        QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = '%5' AND %3 = 2005")
+                                         .arg(favouriteNumber, syncColumn, yearColumn, favourites, added)),
+                 QStringList{added + QStringLiteral("|0|2005")});
+        const auto favouritesAfter =
+            m_fixture.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(favourites));
+        QCOMPARE(favouritesAfter.mid(0, favouritesBefore.size()), favouritesBefore);
+        QCOMPARE(favouritesAfter.size(), favouritesBefore.size() + 1);
+        QCOMPARE(tableRows(c), before);
+        // The search result is still what the grid shows.
+        QCOMPARE(grid.model()->rowCount(), 4);
+        QVERIFY(visible(window, "cmdReset"));
+    }
+
+    // Add, type a new code, send the selected codes to the favourites, Save: one row is added; a later
+    // Edit and Save of another row adds none.
+    void addSendThenEditAddsOnce() {
+        const CodeWindowCase c = codeWindowCases().first();
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const int codeColumn = columnCaptioned(grid, c.codeCaption);
+        clickRow(grid, 2, codeColumn);
+        press(window, "cmdAdd");
+        typeInto(*box(window, c.codeBox), QStringLiteral("N88"));
+        typeInto(*box(window, c.descBox), QStringLiteral("Added while sending"));
+        press(window, "cmdCpyToCPTFavorites");
+        press(window, "cmdSave");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(entry(c, QStringLiteral("N88")), QStringLiteral("N88|Added while sending|2005"));
+
+        const auto before = tableRows(c);
+        const QString code = shownText(grid, 3, c.codeCaption);
+        clickRow(grid, 3, codeColumn);
+        press(window, "cmdEdit");
+        typeInto(*box(window, c.descBox), QStringLiteral("Edited after"));
+        press(window, "cmdSave");
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Edited after|2005"));
+        QCOMPARE(entry(c, QStringLiteral("N88")), QStringLiteral("N88|Added while sending|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+    }
+
+    void favouritesWindows_data() {
+        QTest::addColumn<CodeWindowCase>("c");
+        for (const CodeWindowCase& c : codeWindowCases())
+            if (c.favourites)
+                QTest::newRow(qPrintable(c.name)) << c;
+    }
+
+    // Click the third row, Sync: that favourite alone is marked for the handheld.
+    void syncMarksTheClickedFavourite_data() { favouritesWindows_data(); }
+    void syncMarksTheClickedFavourite() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const QString flag = c.table == QLatin1String("lkPalmEM_T") ? "EM_Sync_BT" : "CPT_Sync_BT";
+        m_fixture.db().exec(QStringLiteral("UPDATE %1 SET %2 = 0").arg(c.table, flag));
+        const auto before = tableRows(c);
+        const QString code = shownText(grid, 2, c.codeCaption);
+        clickRow(grid, 2, columnCaptioned(grid, c.codeCaption));
+        press(window, "cmdSync");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_fixture.db().rows(
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(c.number, c.table, flag)),
+                 QStringList{code});
+        verifyOthersUntouched(before, tableRows(c), {code});
+    }
+};
+
+QTEST_MAIN(UserPathCodeWindows)
+#include "tst_userpath_code_windows.moc"
