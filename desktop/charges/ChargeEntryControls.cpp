@@ -21,19 +21,19 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmCalendar.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
-#include <QToolButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -237,12 +237,12 @@ int dateBoxWidth(const DateEdit& box, int designedTwips) {
     frame.initFrom(&edit);
     frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
     const QMargins margins = edit.textMargins();
-    const int room = edit.style()
-                         ->sizeFromContents(QStyle::CT_LineEdit, &frame,
-                                            QSize(text + margins.left() + margins.right() + kTextSlack,
-                                                  metrics.height()),
-                                            &edit)
-                         .width();
+    const int room =
+        edit.style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &frame,
+                               QSize(text + margins.left() + margins.right() + kTextSlack, metrics.height()),
+                               &edit)
+            .width();
     const int needed = room + box.dropDownButton()->sizeHint().width();
     return std::max(designedTwips, twips::fromPixels(needed) + 1);
 }

@@ -24,8 +24,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,9 +157,10 @@ void frmCharges::buildWindow() {
     adodcVisit = new RecordNavigator(QStringLiteral("adodcVisit"), this);
     adodcVisit->setGeometry(twips::rect(1080, 2580, 2640, 330));
     adodcVisit->setAutoFillBackground(true);
-    connectHandler(adodcVisit, &RecordNavigator::moveComplete, this,
-                   [this](RecordNavigator::MoveReason reason) { adodcVisit_MoveComplete(int(reason)); },
-                   QStringLiteral("adodcVisit_MoveComplete"));
+    connectHandler(
+        adodcVisit, &RecordNavigator::moveComplete, this,
+        [this](RecordNavigator::MoveReason reason) { adodcVisit_MoveComplete(int(reason)); },
+        QStringLiteral("adodcVisit_MoveComplete"));
 
     cmdAddCharge = addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 5520, 2595, 720, 315);
     cmdEditCharge = addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), 6360, 2595, 720, 315);
@@ -450,7 +451,8 @@ charges::ChargeEntry frmCharges::entryOfRow(int row) const {
     entry.chargingPhysician = m_charges->text(row, col::Charging_Physician_NV);
     for (int i = 0; i < charges::kCodeRows; ++i) {
         const CodeRow& code = m_codes[i];
-        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField), m_charges->value(row, code.idField),
+        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField),
+                                     m_charges->value(row, code.idField),
                                      m_charges->text(row, code.descField)};
     }
     return entry;

@@ -5,8 +5,8 @@
 #include "desktop/charges/ChargingPhysicianText.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/core/CommandNames.h"
-#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/HandlerConnector.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QHeaderView>

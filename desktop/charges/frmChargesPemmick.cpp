@@ -9,16 +9,16 @@
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/Twips.h"
-#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -164,9 +164,10 @@ void frmChargesPemmick::buildButtons() {
     cmdAddCharge = button(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 3960, 2595, 840);
     cmdDeleteCharge = button(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), 4920, 2595, 840);
     cmdSaveCharge = button(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), 5880, 2595, 840);
+    // "Verify Charge" needs more than the 1140 twips first planned for it: the gaps beside it give the room.
     cmdVerifyCharge =
-        button(QStringLiteral("cmdVerifyCharge"), QStringLiteral("Verify Charge"), 6840, 2595, 1140);
-    cmdVerifyAll = button(QStringLiteral("cmdVerifyAll"), QStringLiteral("Verify All"), 8100, 2595, 900);
+        button(QStringLiteral("cmdVerifyCharge"), QStringLiteral("Verify Charge"), 6810, 2595, 1245);
+    cmdVerifyAll = button(QStringLiteral("cmdVerifyAll"), QStringLiteral("Verify All"), 8115, 2595, 900);
     cmdCancelCharge = button(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), 9120, 2595, 840);
     cmdSaveCharge->hide();
     cmdCancelCharge->hide();

@@ -81,9 +81,10 @@ auto slotFor(Window* window, Handler handler, QString handlerName, ArgumentList<
 template <typename Sender, typename Signal, typename Window, typename Handler>
 QMetaObject::Connection connectHandler(Sender* sender, Signal signal, Window* window, Handler handler,
                                        const QString& handlerName) {
-    return QObject::connect(sender, signal, window,
-                            handler_detail::slotFor(window, std::move(handler), handlerName,
-                                                    typename handler_detail::SignalArguments<Signal>::type{}));
+    return QObject::connect(
+        sender, signal, window,
+        handler_detail::slotFor(window, std::move(handler), handlerName,
+                                typename handler_detail::SignalArguments<Signal>::type{}));
 }
 
 } // namespace brevoro

@@ -187,7 +187,8 @@ TEST(HandheldCodeNumbers, ZeroAndBlankAreCodesInTheGridAsInTheSaveAndTheHotSync)
     EXPECT_EQ(list->value(0, chargefield::IcdCodesNumber).toString(), "0\r ");
     EXPECT_EQ(list->value(0, chargefield::IcdCodesDesc).toString(), "Typed zero\rTyped blank");
     // The HotSync writes a further code only into the blank slots; the save keeps both codes.
-    const auto freeSlot = conduit::chooseFreeIcdSlot({{80, QVariant(qint64(9061)), kBlankCodeId, kBlankCodeId}});
+    const auto freeSlot =
+        conduit::chooseFreeIcdSlot({{80, QVariant(qint64(9061)), kBlankCodeId, kBlankCodeId}});
     ASSERT_TRUE(freeSlot);
     EXPECT_EQ(freeSlot->slot, 3);
     EXPECT_EQ(packIcdSlots({9060, 9061, std::nullopt, std::nullopt}),

@@ -1,5 +1,5 @@
-// How a code slot reads as holding a code or the blank row, how the grid's computed ICD cells are built and cut, and
-// how a save packs the chosen codes into the four slots.
+// How a code slot reads as holding a code or the blank row, how the grid's computed ICD cells are built and
+// cut, and how a save packs the chosen codes into the four slots.
 #include "desktop/charges/ChargeIcdSlots.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +20,16 @@ TEST_P(CodeSlotReading, TellsACodeFromTheBlankRowByItsIdentifierAlone) {
     EXPECT_EQ(holdsCode(GetParam().id), GetParam().holds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Identifiers, CodeSlotReading,
-    testing::Values(SlotCase{"Null", QVariant(), false}, SlotCase{"BlankRow", QVariant(qint64(1)), false},
-                    SlotCase{"BlankRowAsText", QString("1"), false},
-                    SlotCase{"AnyOtherRow", QVariant(qint64(57)), true},
-                    SlotCase{"AnyOtherRowAsText", QString("57"), true},
-                    SlotCase{"NotANumber", QString("428.0"), false}),
-    [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Identifiers, CodeSlotReading,
+                         testing::Values(SlotCase{"Null", QVariant(), false},
+                                         SlotCase{"BlankRow", QVariant(qint64(1)), false},
+                                         SlotCase{"BlankRowAsText", QString("1"), false},
+                                         SlotCase{"AnyOtherRow", QVariant(qint64(57)), true},
+                                         SlotCase{"AnyOtherRowAsText", QString("57"), true},
+                                         SlotCase{"NotANumber", QString("428.0"), false}),
+                         [](const testing::TestParamInfo<SlotCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct CutCase {
     const char* name;
@@ -93,9 +95,8 @@ TEST(IcdCodesCells, ACodeAfterAnEmptySlotIsStillShown) {
 // A handheld may send a code numbered " " or "0": the code table holds it as a row of its own, and the
 // grid shows it as the code it is, as the save and the HotSync treat it.
 TEST(IcdCodesCells, ACodeNumberedBlankOrZeroIsShownAsTheCodeItIs) {
-    const IcdCodesCells cells =
-        icdCodesCells(slotsOf({{QString(" "), QString("Typed blank")}, {QString("0"), QString("Typed zero")}}),
-                      2800);
+    const IcdCodesCells cells = icdCodesCells(
+        slotsOf({{QString(" "), QString("Typed blank")}, {QString("0"), QString("Typed zero")}}), 2800);
     EXPECT_EQ(cells.numbers, " \r0");
     EXPECT_EQ(cells.descriptions, "Typed blank\rTyped zero");
 }
