@@ -24,6 +24,14 @@ std::optional<qint64> idOf(const CodeChoice& choice) {
 }
 } // namespace
 
+CodeChoice& codeAt(ChargeEntry& entry, int codeRow) {
+    return codeRow == 0 ? entry.cpt : codeRow == 1 ? entry.modifier : entry.icd[codeRow - 2];
+}
+
+const CodeChoice& codeAt(const ChargeEntry& entry, int codeRow) {
+    return codeAt(const_cast<ChargeEntry&>(entry), codeRow);
+}
+
 ChargeCheck checkChargeEntry(const ChargeEntry& entry) {
     ChargeCheck check;
     if (entry.procedureDateText.isEmpty()) {

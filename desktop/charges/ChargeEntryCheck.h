@@ -22,6 +22,8 @@ inline const QString kCptCodeRequired = QStringLiteral(
 struct CodeChoice {
     QString text;
     QVariant id;
+    // The code's description as its box shows it; no check reads it.
+    QString description;
 };
 
 // What the entry row holds when Save is pressed.
@@ -32,6 +34,11 @@ struct ChargeEntry {
     CodeChoice modifier;
     std::array<CodeChoice, kIcdSlots> icd;
 };
+
+// The entry row's six codes top to bottom: 0 CPT, 1 modifier, 2 to 5 the ICD-9 slots.
+inline constexpr int kCodeRows = 2 + kIcdSlots;
+CodeChoice& codeAt(ChargeEntry& entry, int codeRow);
+const CodeChoice& codeAt(const ChargeEntry& entry, int codeRow);
 
 // The values a save writes.
 struct ChargeValues {

@@ -21,14 +21,21 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmCalendar.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace brevoro::charges {
 
@@ -41,6 +48,15 @@ constexpr int kLastListColumn = 4;
 constexpr qint32 kNoCurrentRecord = 3021;
 
 const QColor kHeaderBlue(0x02, 0x02, 0xB6);
+// Pixels beyond a text's advance that a caption and a line edit's text need so that no glyph touches
+// their edge.
+constexpr int kCaptionSlack = 4;
+constexpr int kTextSlack = 6;
+
+// A grid row holding `lines` lines of the grid's font.
+int rowHeight(const QTableView& grid, int lines) {
+    return QFontMetrics(grid.font()).lineSpacing() * lines + 6;
+}
 
 template <typename Editor> void showEditor(QWidget* owner) {
     FormSlot<Editor>::get().ShowForm(owner);
@@ -126,7 +142,7 @@ void pickProcedureDate(QWidget* owner, DateEdit& procedureDate) {
 }
 
 CodeChoice codeChoice(const MultiColumnCombo& combo) {
-    return CodeChoice{combo.Text(), combo.Value()};
+    return CodeChoice{combo.Text(), combo.Value(), QString()};
 }
 
 void showStoredCode(MultiColumnCombo& combo, QLabel& display, QPlainTextEdit& descriptionBox,
@@ -158,6 +174,11 @@ void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLay
     QHeaderView* header = grid.horizontalHeader();
     if (descColumn >= 0 && !header->isSectionHidden(descColumn))
         model.setIcdDescWidth(twips::fromPixels(header->sectionSize(descColumn)));
+    // Each row as tall as its ICD lines, so that a visit's charges show as many as fit.
+    for (int row = 0; row < model.chargeCount(); ++row) {
+        const int lines = int(model.value(row, chargefield::IcdCodesNumber).toString().count(u'\r')) + 1;
+        grid.verticalHeader()->resizeSection(row, rowHeight(grid, lines));
+    }
 }
 
 bool deleteChargeWhenConfirmed(QWidget* owner, const ChargeListModel& list, int row) {
@@ -195,6 +216,82 @@ bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close) {
     return true;
 }
 
+namespace {
+
+// Room, in twips, for captions: the designed width, or what the widest caption needs.
+int captionRoom(const QList<QLabel*>& captions, int designedTwips) {
+    int widest = 0;
+    for (const QLabel* caption : captions)
+        widest = std::max(widest, caption->fontMetrics().horizontalAdvance(caption->text()) +
+                                      2 * caption->margin() + kCaptionSlack);
+    return std::max(designedTwips, twips::fromPixels(widest) + 1);
+}
+
+// Width, in twips, of a date box that shows a typed date and its hint "MM/DD/YYYY" beside its button.
+int dateBoxWidth(const DateEdit& box, int designedTwips) {
+    const QLineEdit& edit = *box.lineEdit();
+    const QFontMetrics metrics = edit.fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(QStringLiteral("00/00/0000")),
+                              metrics.horizontalAdvance(edit.placeholderText()));
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit);
+    const QMargins margins = edit.textMargins();
+    const int room =
+        edit.style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &frame,
+                               QSize(text + margins.left() + margins.right() + kTextSlack, metrics.height()),
+                               &edit)
+            .width();
+    const int needed = room + box.dropDownButton()->sizeHint().width();
+    return std::max(designedTwips, twips::fromPixels(needed) + 1);
+}
+
+void nameInput(QLabel* caption, QComboBox* combo, const QString& name) {
+    caption->setBuddy(combo);
+    combo->setAccessibleName(name);
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setAccessibleName(name);
+}
+
+} // namespace
+
+void nameAndFitEntryRows(const EntryRows& rows, int designedCaptionTwips, int designedDateTwips) {
+    rows.dateCaption->setBuddy(rows.date);
+    rows.date->setAccessibleName(QStringLiteral("Procedure Date"));
+    rows.date->lineEdit()->setAccessibleName(QStringLiteral("Procedure Date"));
+    nameInput(rows.physicianCaption, rows.physician, QStringLiteral("Charging Physician"));
+    nameInput(rows.attendingCaption, rows.attending, QStringLiteral("Attending Physician"));
+    nameInput(rows.responsibilityCaption, rows.responsibility, QStringLiteral("Responsibility"));
+    const QString codeNames[] = {QStringLiteral("CPT"), QStringLiteral("Modifier"), QStringLiteral("ICD9")};
+    for (int i = 0; i < int(rows.codes.size()); ++i) {
+        const QString kind = codeNames[std::min(i, 2)];
+        const QString slot = i >= 2 ? QStringLiteral(" %1").arg(i - 1) : QString();
+        nameInput(rows.codeCaptions[i], rows.codes[i],
+                  (i == 1 ? kind : kind + QStringLiteral(" Code")) + slot);
+        rows.descriptions[i]->setAccessibleName(kind + QStringLiteral(" Description") + slot);
+    }
+
+    QList<QLabel*> captions{rows.dateCaption, rows.physicianCaption, rows.attendingCaption,
+                            rows.responsibilityCaption};
+    for (QLabel* caption : rows.codeCaptions)
+        captions << caption;
+    const int shift = twips::toPixels(captionRoom(captions, designedCaptionTwips) - designedCaptionTwips);
+    for (QLabel* caption : captions)
+        caption->resize(caption->width() + shift, caption->height());
+    QList<QWidget*> moving{rows.date, rows.dateButton, rows.physician, rows.attending, rows.responsibility};
+    moving << rows.alsoInEntryColumn;
+    for (QWidget* code : rows.codes)
+        moving << code;
+    for (QWidget* w : moving)
+        w->move(w->x() + shift, w->y());
+    for (QPlainTextEdit* box : rows.descriptions)
+        box->setGeometry(box->x() + shift, box->y(), box->width() - shift, box->height());
+    // The date box as wide as a typed date needs, its picker button after it.
+    rows.date->resize(twips::toPixels(dateBoxWidth(*rows.date, designedDateTwips)), rows.date->height());
+    rows.dateButton->move(rows.date->geometry().right() + 1 + twips::toPixels(45), rows.dateButton->y());
+}
+
 void setUpChargeGrid(QTableView& grid) {
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -205,9 +302,10 @@ void setUpChargeGrid(QTableView& grid) {
     gridFont.setPointSize(8);
     grid.setFont(gridFont);
     grid.verticalHeader()->hide();
-    // Rows tall enough for the four lines of the ICD cells.
+    // One line a row; showChargeList makes a row with several ICD codes as tall as its lines.
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid.verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).lineSpacing() * 4 + 6);
+    grid.verticalHeader()->setMinimumSectionSize(1);
+    grid.verticalHeader()->setDefaultSectionSize(rowHeight(grid, 1));
     grid.horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
             .arg(kHeaderBlue.name()));

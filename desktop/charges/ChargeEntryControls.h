@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QIcon;
@@ -10,6 +12,7 @@ class QPushButton;
 class QLabel;
 class QPlainTextEdit;
 class QAbstractItemModel;
+class QComboBox;
 class QRect;
 class QTableView;
 class QWidget;
@@ -82,9 +85,37 @@ bool deleteChargeWhenConfirmed(QWidget* owner, const ChargeListModel& list, int 
 // entered is never thrown away by it. Returns whether the key was Esc.
 bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close);
 
-// The charge grid's look and behaviour: bold 8-point rows tall enough for four ICD lines, white on dark
-// blue headers, rows picked whole, nothing typed into a cell.
+// The charge grid's look and behaviour: bold 8-point rows, one line tall unless a charge's ICD cells
+// need more (showChargeList fits them), white on dark blue headers, rows picked whole, nothing typed
+// into a cell.
 void setUpChargeGrid(QTableView& grid);
+
+// The entry rows of a charge window, as both windows lay them out: captions on the left, the entry
+// column (date box, pick lists, view labels, edit buttons, status images) beside them, the description
+// boxes on the right.
+struct EntryRows {
+    QLabel* dateCaption = nullptr;
+    DateEdit* date = nullptr;
+    QPushButton* dateButton = nullptr;
+    QLabel* physicianCaption = nullptr;
+    MultiColumnCombo* physician = nullptr;
+    QLabel* attendingCaption = nullptr;
+    MultiColumnCombo* attending = nullptr;
+    QLabel* responsibilityCaption = nullptr;
+    QComboBox* responsibility = nullptr;
+    // CPT, modifier, ICD-9 1 to 4.
+    std::array<QLabel*, 6> codeCaptions{};
+    std::array<MultiColumnCombo*, 6> codes{};
+    std::array<QPlainTextEdit*, 6> descriptions{};
+    // Everything else of the entry column, moved with it.
+    QList<QWidget*> alsoInEntryColumn;
+};
+
+// Every input gets the name a person would say ("Procedure Date", "ICD9 Code 2", "CPT Description"), its
+// caption as its buddy; the combos' and the date box's edit parts get the same name. Where a caption in
+// the window's font is wider than the designed room, the caption wins: the entry column moves right and
+// the description boxes give up the room. The date box gets the width a typed date and its hint need.
+void nameAndFitEntryRows(const EntryRows& rows, int designedCaptionTwips, int designedDateTwips);
 
 // The charge grid of a charge window: `ssugChargeList` over the window's charge list, with the look
 // above and the layout kept in the layout file both charge windows share.

@@ -15,8 +15,9 @@ GridBand defaultChargeGridBand() {
     };
     shown(col::Procedure_Date_SD, QStringLiteral("Date"), 1200);
     hidden(col::Charging_Physician_NV, QStringLiteral("Charging Physician"), 3000);
-    shown(col::CPT_Number_NV, QStringLiteral("CPT Code"), 1000);
-    shown(col::CPT_Desc_NV, QStringLiteral("CPT Desc"), 2800);
+    // "CPT Code" needs more than the 1000 twips first planned for it; its description gives the room.
+    shown(col::CPT_Number_NV, QStringLiteral("CPT Code"), 1150);
+    shown(col::CPT_Desc_NV, QStringLiteral("CPT Desc"), 2600);
     shown(col::Modifier_Number_NV, QStringLiteral("Mod #"), 800);
     shown(chargefield::IcdCodesNumber, QStringLiteral("ICD Code"), 1100);
     shown(chargefield::IcdCodesDesc, QStringLiteral("ICD Desc"), 2800);

@@ -4,15 +4,16 @@
 
 namespace brevoro::charges {
 
-bool icdNumberNamesCode(const QVariant& number) {
-    if (number.isNull() || !number.isValid())
+bool holdsCode(qint64 codeId) {
+    return codeId != kBlankCodeId;
+}
+
+bool holdsCode(const QVariant& codeId) {
+    if (codeId.isNull() || !codeId.isValid())
         return false;
-    const QString text = number.toString().trimmed();
-    if (text.isEmpty())
-        return false;
-    bool numeric = false;
-    const double value = text.toDouble(&numeric);
-    return !numeric || value != 0.0;
+    bool isNumber = false;
+    const qint64 id = codeId.toLongLong(&isNumber);
+    return isNumber && holdsCode(id);
 }
 
 QString formatDescString(const QString& text, int widthTwips) {
@@ -26,9 +27,9 @@ IcdCodesCells icdCodesCells(const std::array<IcdSlotText, kIcdSlots>& slotTexts,
     QStringList numbers;
     QStringList descriptions;
     for (const IcdSlotText& slot : slotTexts) {
-        if (!icdNumberNamesCode(slot.number))
+        if (!holdsCode(slot.id))
             continue;
-        numbers.append(slot.number.toString());
+        numbers.append(slot.number.isNull() ? QString() : slot.number.toString());
         const QString description = slot.description.isNull() ? QString() : slot.description.toString();
         descriptions.append(formatDescString(description, descWidthTwips));
     }
@@ -42,7 +43,7 @@ std::array<qint64, kIcdSlots> packIcdSlots(const std::array<std::optional<qint64
     stored.fill(kBlankCodeId);
     std::size_t next = 0;
     for (const std::optional<qint64>& id : chosen)
-        if (id && *id != kBlankCodeId)
+        if (id && holdsCode(*id))
             stored[next++] = *id;
     return stored;
 }

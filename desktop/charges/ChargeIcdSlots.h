@@ -12,21 +12,24 @@ namespace brevoro::charges {
 inline constexpr qint64 kBlankCodeId = 1;
 inline constexpr int kIcdSlots = 4;
 
-// Whether an ICD-9 number shown for a slot names a code. Null, blank text (the installed blank row) and a
-// text that reads as the number 0 are the blank row; any other text (also one beginning with a letter, a V or
-// E code) is a code.
-bool icdNumberNamesCode(const QVariant& number);
+// Whether a code column of a charge (an ICD-9 slot, the modifier) holds a code: any identifier but the
+// blank row's. The save, the HotSync and the grid decide it by the identifier alone, never by the number
+// the code shows, since a handheld may send a code numbered " " or "0". Null, which no part of the system
+// writes, holds no code, as the rewrite of the handheld reads it.
+bool holdsCode(qint64 codeId);
+bool holdsCode(const QVariant& codeId);
 
 // The first characters of text that fit widthTwips at 110 twips a character (rounded half to even).
 QString formatDescString(const QString& text, int widthTwips);
 
-// What one ICD-9 slot of a charge row shows.
+// What one ICD-9 slot of a charge row holds and shows.
 struct IcdSlotText {
+    QVariant id;
     QVariant number;
     QVariant description;
 };
 
-// The two computed grid cells: the numbers of the filled slotTexts and their descriptions (each cut to
+// The two computed grid cells: the numbers of the slots that hold a code and their descriptions (each cut to
 // descWidthTwips), one per line, separated by a CR alone.
 struct IcdCodesCells {
     QString numbers;

@@ -59,7 +59,7 @@ void ChargeListModel::load(const ResultSet& list) {
             continue;
         for (QVariantList& row : m_rows) {
             const QVariant id = row[idColumn];
-            if (row[c].isNull() && !id.isNull() && id.toLongLong() != kBlankCodeId)
+            if (row[c].isNull() && holdsCode(id))
                 row[c] = kUnknownCode;
         }
     }
@@ -126,7 +126,7 @@ void ChargeListModel::computeIcdCells() {
     for (int r = 0; r < m_rows.size(); ++r) {
         std::array<IcdSlotText, kIcdSlots> slotTexts;
         for (int slot = 1; slot <= kIcdSlots; ++slot)
-            slotTexts[slot - 1] = {value(r, chargefield::icdNumber(slot)),
+            slotTexts[slot - 1] = {value(r, chargefield::icdId(slot)), value(r, chargefield::icdNumber(slot)),
                                    value(r, chargefield::icdDesc(slot))};
         m_icdCells.append(icdCodesCells(slotTexts, m_descWidth));
     }
@@ -173,8 +173,9 @@ QVariant ChargeListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::FontRole) {
+        // Every header in one size: the computed columns' headers in a larger font would not fit.
         QFont font;
-        font.setPointSize(section >= m_boundColumns ? 11 : 9);
+        font.setPointSize(9);
         return font;
     }
     return {};

@@ -1,6 +1,8 @@
 #include "desktop/charges/frmCharges.h"
 
 #include "common/ColumnNames.h"
+#include "desktop/charges/ChargeEditMerge.h"
+#include "desktop/charges/ChargeEntryCheck.h"
 #include "desktop/charges/ChargeEntryControls.h"
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
@@ -9,6 +11,7 @@
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/core/SyncRefresh.h"
@@ -22,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,11 +43,16 @@ namespace {
 const QColor kBandBlue(0x00, 0x00, 0xFF);
 const QColor kCaptionBlue(0x00, 0x00, 0xC0);
 
-} // namespace
+// Places in twips as the window was designed: the captions' room, the entry column, the edit buttons,
+// the description boxes and their right edge. The entry row moves right when a caption needs more room.
+constexpr int kCaptionWidth = 1800;
+constexpr int kEntryLeft = 1860;
+constexpr int kEditLeft = 3240;
+constexpr int kDescLeft = 3600;
+constexpr int kDescRight = 3600 + 6225;
+constexpr int kCodeWidth = 1335;
 
-template <typename Body> void frmCharges::handle(const QString& name, Body&& body) {
-    runEventHandler(this, [&] { passUp(kChargeWindowModule, name, body); });
-}
+} // namespace
 
 frmCharges::frmCharges() : m_charges(new charges::ChargeListModel(this)) {
     setObjectName(QStringLiteral("frmCharges"));
@@ -103,19 +112,19 @@ void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, 
                                                    : QStringLiteral("ICD9 Code:"),
                                top);
     row.combo = new MultiColumnCombo(comboName, this);
-    row.combo->setGeometry(twips::rect(1860, top, 1335, 315));
+    row.combo->setGeometry(twips::rect(kEntryLeft, top, kCodeWidth, 315));
     row.editButton = new QToolButton(this);
     row.editButton->setObjectName(buttonName);
     row.editButton->setIcon(charges::listEditIcon());
     row.editButton->setToolTip(tooltip);
     row.editButton->setAccessibleName(tooltip);
-    row.editButton->setGeometry(twips::rect(3240, top, 255, displayIndex == 3 ? 315 : 300));
+    row.editButton->setGeometry(twips::rect(kEditLeft, top, 255, displayIndex == 3 ? 315 : 300));
     row.editButton->hide();
     row.description = new QPlainTextEdit(this);
     row.description->setObjectName(descName);
     row.description->setReadOnly(true);
     row.description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    row.description->setGeometry(twips::rect(3600, top, 6225, 495));
+    row.description->setGeometry(twips::rect(kDescLeft, top, kDescRight - kDescLeft, 495));
     row.display = displayLabel(displayIndex, top);
 }
 
@@ -135,6 +144,7 @@ void frmCharges::buildWindow() {
     const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, twips::rect(0, 0, 9975, 2535));
     ssugChargeList = grid.view;
     m_gridLayout = grid.layout;
+    ssugChargeList->setAccessibleName(QStringLiteral("Charges"));
 
     Shape5 = new QFrame(this);
     Shape5->setObjectName(QStringLiteral("Shape5"));
@@ -147,9 +157,10 @@ void frmCharges::buildWindow() {
     adodcVisit = new RecordNavigator(QStringLiteral("adodcVisit"), this);
     adodcVisit->setGeometry(twips::rect(1080, 2580, 2640, 330));
     adodcVisit->setAutoFillBackground(true);
-    connect(adodcVisit, &RecordNavigator::moveComplete, this, [this](RecordNavigator::MoveReason reason) {
-        handle(QStringLiteral("adodcVisit_MoveComplete"), [&] { adodcVisit_MoveComplete(int(reason)); });
-    });
+    connectHandler(
+        adodcVisit, &RecordNavigator::moveComplete, this,
+        [this](RecordNavigator::MoveReason reason) { adodcVisit_MoveComplete(int(reason)); },
+        QStringLiteral("adodcVisit_MoveComplete"));
 
     cmdAddCharge = addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 5520, 2595, 720, 315);
     cmdEditCharge = addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), 6360, 2595, 720, 315);
@@ -165,21 +176,22 @@ void frmCharges::buildWindow() {
     // Procedure date and charging physician.
     fieldCaption(6, QStringLiteral("Procedure Date:"), 3000);
     pvProcedureDate = new DateEdit(QStringLiteral("pvProcedureDate"), this);
-    pvProcedureDate->setGeometry(twips::rect(1860, 3000, 1335, 315));
+    pvProcedureDate->setGeometry(twips::rect(kEntryLeft, 3000, kCodeWidth, 315));
     cmdProcedureDate =
-        addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), 3240, 3000, 375, 315);
+        addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), kEditLeft, 3000, 375, 315);
+    cmdProcedureDate->setToolTip(QStringLiteral("Pick the procedure date"));
     displayLabel(0, 3000);
     fieldCaption(4, QStringLiteral("Charging Physician:"), 3360);
     ssoledbcboCharging_Physician_Name_NV =
         new MultiColumnCombo(QStringLiteral("ssoledbcboCharging_Physician_Name_NV"), this);
-    ssoledbcboCharging_Physician_Name_NV->setGeometry(twips::rect(1860, 3360, 3015, 315));
+    ssoledbcboCharging_Physician_Name_NV->setGeometry(twips::rect(kEntryLeft, 3360, 3015, 315));
     displayLabel(1, 3360);
 
     // The attending and responsibility rows stay hidden for the window's life.
     fieldCaption(9, QStringLiteral("Attending Physician:"), 3720)->hide();
     ssoledbcboAttending_Physician_Name_NV =
         new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(1860, 3720, 3015, 315));
+    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(kEntryLeft, 3720, 3015, 315));
     ssoledbcboAttending_Physician_Name_NV->hide();
     cmdAttendingEdit = new QToolButton(this);
     cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
@@ -193,21 +205,22 @@ void frmCharges::buildWindow() {
     cmbResponsibility = new QComboBox(this);
     cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
     cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(twips::rect(1860, 4080, 3015, 315));
+    cmbResponsibility->setGeometry(twips::rect(kEntryLeft, 4080, 3015, 315));
     cmbResponsibility->hide();
     displayLabel(9, 4080)->hide();
 
     // The code rows, in the places the hidden rows leave.
-    const QString cptTip = QStringLiteral("Edit CPT List");
     const QString icdTip = QStringLiteral("Edit ICD9 List");
-    buildCodeRow(m_cpt, 1, 2, QStringLiteral("ssoledbcboCPT_Code_NV"),
-                 QStringLiteral("txtCPT_Description_NV"), QStringLiteral("cmdCPTEdit"), cptTip, 3960);
-    buildCodeRow(m_modifier, 2, 3, QStringLiteral("ssoledbcboModifier_NV"),
+    buildCodeRow(m_codes[0], 1, 2, QStringLiteral("ssoledbcboCPT_Code_NV"),
+                 QStringLiteral("txtCPT_Description_NV"), QStringLiteral("cmdCPTEdit"),
+                 QStringLiteral("Edit CPT List"), 3960);
+    buildCodeRow(m_codes[1], 2, 3, QStringLiteral("ssoledbcboModifier_NV"),
                  QStringLiteral("txtModifier_Description_NV"), QStringLiteral("cmdModEdit"),
                  QStringLiteral("Edit Modifier List"), 4560);
     const int icdCaptions[] = {0, 3, 5, 7};
     for (int i = 0; i < 4; ++i)
-        buildCodeRow(m_icd[i], icdCaptions[i], 4 + i, QStringLiteral("ssoledbcboICD9%1_Code_NV").arg(i + 1),
+        buildCodeRow(m_codes[2 + i], icdCaptions[i], 4 + i,
+                     QStringLiteral("ssoledbcboICD9%1_Code_NV").arg(i + 1),
                      QStringLiteral("txtICD9%1_Description_NV").arg(i + 1),
                      QStringLiteral("cmdICD%1Edit").arg(i + 1), icdTip, 5160 + 600 * i);
 
@@ -218,42 +231,73 @@ void frmCharges::buildWindow() {
     cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), 7560, 7800, 1080, 315);
     cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
 
+    // Every input named, and the entry row re-flowed where a caption needs more room.
+    nameInputs();
     setUpPhysicianCombos();
-    setUpCodeCombo(m_cpt, charges::cptCodeList());
-    setUpCodeCombo(m_modifier, charges::modifierCodeList());
-    for (int i = 0; i < 4; ++i)
-        setUpCodeCombo(m_icd[i], charges::icdCodeList(i + 1));
+    const charges::CodeList lists[] = {charges::cptCodeList(),  charges::modifierCodeList(),
+                                       charges::icdCodeList(1), charges::icdCodeList(2),
+                                       charges::icdCodeList(3), charges::icdCodeList(4)};
+    for (int i = 0; i < int(m_codes.size()); ++i)
+        setUpCodeCombo(m_codes[i], lists[i]);
 
-    connect(cmdAddCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdAddCharge_Click"), [this] { cmdAddCharge_Click(); }); });
-    connect(cmdEditCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdEditCharge_Click"), [this] { cmdEditCharge_Click(); }); });
-    connect(cmdCancelCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdCancelCharge_Click"), [this] { cmdCancelCharge_Click(); }); });
-    connect(cmdDeleteCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdDeleteCharge_Click"), [this] { cmdDeleteCharge_Click(); }); });
-    connect(cmdSaveCharge, &QPushButton::clicked, this, [this] { cmdSaveCharge_Click(); });
-    connect(cmdProcedureDate, &QPushButton::clicked, this, [this] {
-        handle(QStringLiteral("cmdProcedureDate_Click"), [this] { cmdProcedureDate_Click(); });
-    });
-    connect(cmdClose, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdClose_Click"), [this] { cmdClose_Click(); }); });
-    connect(cmdPrint, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdPrint_Click"), [this] { cmdPrint_Click(); }); });
-    connect(m_cpt.editButton, &QToolButton::clicked, this,
-            [this] { editCodeList(QStringLiteral("cmdCPTEdit_Click"), cmd::CPTList); });
-    connect(m_modifier.editButton, &QToolButton::clicked, this,
-            [this] { editCodeList(QStringLiteral("cmdModEdit_Click"), cmd::ModifierList); });
-    for (int i = 0; i < 4; ++i)
-        connect(m_icd[i].editButton, &QToolButton::clicked, this,
-                [this, i] { editCodeList(QStringLiteral("cmdICD%1Edit_Click").arg(i + 1), cmd::ICD9List); });
+    connectHandler(cmdAddCharge, &QPushButton::clicked, this, &frmCharges::cmdAddCharge_Click,
+                   QStringLiteral("cmdAddCharge_Click"));
+    connectHandler(cmdEditCharge, &QPushButton::clicked, this, &frmCharges::cmdEditCharge_Click,
+                   QStringLiteral("cmdEditCharge_Click"));
+    connectHandler(cmdCancelCharge, &QPushButton::clicked, this, &frmCharges::cmdCancelCharge_Click,
+                   QStringLiteral("cmdCancelCharge_Click"));
+    connectHandler(cmdDeleteCharge, &QPushButton::clicked, this, &frmCharges::cmdDeleteCharge_Click,
+                   QStringLiteral("cmdDeleteCharge_Click"));
+    connectHandler(cmdSaveCharge, &QPushButton::clicked, this, &frmCharges::cmdSaveCharge_Click,
+                   QStringLiteral("cmdSaveCharge"));
+    connectHandler(cmdProcedureDate, &QPushButton::clicked, this, &frmCharges::cmdProcedureDate_Click,
+                   QStringLiteral("cmdProcedureDate_Click"));
+    connectHandler(cmdClose, &QPushButton::clicked, this, &frmCharges::cmdClose_Click,
+                   QStringLiteral("cmdClose_Click"));
+    connectHandler(cmdPrint, &QPushButton::clicked, this, &frmCharges::cmdPrint_Click,
+                   QStringLiteral("cmdPrint_Click"));
+    for (CodeRow& code : m_codes)
+        connectHandler(
+            code.editButton, &QToolButton::clicked, this,
+            [this, &code] {
+                const auto edit = [&] { editCodeList(code.listCommand); };
+                // The four ICD-9 buttons share one procedure, which names itself in an error too.
+                if (code.listCommand == cmd::ICD9List)
+                    passUp(kChargeWindowModule, QStringLiteral("ICD9Edit"), edit);
+                else
+                    edit();
+            },
+            code.editButton->objectName() + QStringLiteral("_Click"));
 
     // The window opens in view mode with nothing shown yet.
     pvProcedureDate->hide();
     cmdProcedureDate->hide();
     ssoledbcboCharging_Physician_Name_NV->hide();
-    for (CodeRow* row : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
-        row->combo->hide();
+    for (CodeRow& code : m_codes)
+        code.combo->hide();
+}
+
+void frmCharges::nameInputs() {
+    charges::EntryRows rows;
+    rows.dateCaption = lblFieldLabel[6];
+    rows.date = pvProcedureDate;
+    rows.dateButton = cmdProcedureDate;
+    rows.physicianCaption = lblFieldLabel[4];
+    rows.physician = ssoledbcboCharging_Physician_Name_NV;
+    rows.attendingCaption = lblFieldLabel[9];
+    rows.attending = ssoledbcboAttending_Physician_Name_NV;
+    rows.responsibilityCaption = lblFieldLabel[8];
+    rows.responsibility = cmbResponsibility;
+    for (int i = 0; i < int(m_codes.size()); ++i) {
+        rows.codeCaptions[i] = m_codes[i].caption;
+        rows.codes[i] = m_codes[i].combo;
+        rows.descriptions[i] = m_codes[i].description;
+        rows.alsoInEntryColumn << m_codes[i].editButton;
+    }
+    rows.alsoInEntryColumn << cmdAttendingEdit;
+    for (QLabel* display : Label2)
+        rows.alsoInEntryColumn << display;
+    charges::nameAndFitEntryRows(rows, kCaptionWidth, kCodeWidth);
 }
 
 void frmCharges::makeDefault(QPushButton* button) {
@@ -318,11 +362,10 @@ void frmCharges::RebindCharge() {
         if (!m_gridFollowed) {
             // The row the user makes current in the grid, with the mouse or the keys, is the charge shown.
             m_gridFollowed = true;
-            connect(ssugChargeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                    [this](const QModelIndex& current) {
-                        handle(QStringLiteral("adodcChargeList_MoveComplete"),
-                               [&] { chargeRowActivated(current.row()); });
-                    });
+            connectHandler(
+                ssugChargeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) { chargeRowActivated(current.row()); },
+                QStringLiteral("adodcChargeList_MoveComplete"));
         }
 
         if (m_intEditMode == ViewMode) {
@@ -334,6 +377,7 @@ void frmCharges::RebindCharge() {
             ssugChargeList->clearSelection();
             if (m_currentRow >= 0)
                 ssugChargeList->selectRow(m_currentRow);
+            followStoredCharge();
         }
         cmdPrint->setEnabled(m_intEditMode == ViewMode && list.isOpen() && list.recordCount() > 0);
     } catch (BrevoroError& e) {
@@ -394,13 +438,64 @@ void frmCharges::showChargeRow(int row) {
     Label2[1]->setText(text(col::Charging_Physician_NV));
     Label2[8]->setText(text(col::Attending_NV));
     Label2[9]->setText(text(col::Responsibility_NV));
-    pvProcedureDate->setDate(m_charges->value(m_currentRow, col::Procedure_Date_SD).toDate());
-    ssoledbcboCharging_Physician_Name_NV->setText(text(col::Charging_Physician_NV));
     ssoledbcboAttending_Physician_Name_NV->setText(text(col::Attending_NV));
     cmbResponsibility->setCurrentText(text(col::Responsibility_NV));
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
-        charges::showStoredCode(*code->combo, *code->display, *code->description, text(code->numberField),
-                                text(code->descField));
+    for (CodeRow& code : m_codes)
+        code.display->setText(text(code.numberField));
+    showEntry(entryOfRow(m_currentRow));
+}
+
+charges::ChargeEntry frmCharges::entryOfRow(int row) const {
+    charges::ChargeEntry entry;
+    entry.procedureDateText = m_charges->text(row, col::Procedure_Date_SD);
+    entry.chargingPhysician = m_charges->text(row, col::Charging_Physician_NV);
+    for (int i = 0; i < charges::kCodeRows; ++i) {
+        const CodeRow& code = m_codes[i];
+        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField),
+                                     m_charges->value(row, code.idField),
+                                     m_charges->text(row, code.descField)};
+    }
+    return entry;
+}
+
+void frmCharges::showEntry(const charges::ChargeEntry& entry) {
+    for (const charges::ChargeField field : charges::kChargeFields)
+        showField(entry, field);
+}
+
+void frmCharges::showField(const charges::ChargeEntry& entry, charges::ChargeField field) {
+    if (field == charges::ChargeField::ProcedureDate) {
+        pvProcedureDate->setText(entry.procedureDateText);
+        return;
+    }
+    if (field == charges::ChargeField::ChargingPhysician) {
+        ssoledbcboCharging_Physician_Name_NV->setText(entry.chargingPhysician);
+        return;
+    }
+    // A stored code is shown as it is, without completing it, and kept unless the user changes it.
+    CodeRow& code = m_codes[charges::codeRowOf(field)];
+    const charges::CodeChoice& choice = charges::codeAt(entry, charges::codeRowOf(field));
+    code.stored.reset();
+    if (!choice.text.isEmpty() && charges::holdsCode(choice.id))
+        code.stored = {choice.id.toLongLong(), choice.text};
+    const bool typeAhead = code.combo->typeAhead();
+    code.combo->setTypeAhead(false);
+    code.combo->setText(choice.text);
+    code.combo->setTypeAhead(typeAhead);
+    code.description->setPlainText(choice.description);
+}
+
+void frmCharges::followStoredCharge() {
+    if (m_intEditMode != EditChargeMode || !m_editBase || m_currentRow < 0)
+        return;
+    const charges::ChargeEntry mine = readEntry();
+    const charges::ChargeEntry fresh = entryOfRow(m_currentRow);
+    for (const charges::ChargeField field : charges::kChargeFields) {
+        if (!charges::sameField(mine, *m_editBase, field))
+            continue; // the user's change stays; a save asks where the HotSync changed it too
+        showField(fresh, field);
+        charges::copyField(*m_editBase, fresh, field);
+    }
 }
 
 void frmCharges::SetChargeEditStatus(int mode) {
@@ -413,13 +508,13 @@ void frmCharges::SetChargeEditStatus(int mode) {
         pvProcedureDate->setVisible(!view);
         cmdProcedureDate->setVisible(!view);
         ssoledbcboCharging_Physician_Name_NV->setVisible(!view);
-        for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
-            code->combo->setVisible(!view);
-            code->editButton->setVisible(!view);
+        for (CodeRow& code : m_codes) {
+            code.combo->setVisible(!view);
+            code.editButton->setVisible(!view);
             if (view)
-                code->description->show();
+                code.description->show();
             else if (mode == AddMode)
-                code->description->clear();
+                code.description->clear();
         }
         for (int i = 0; i <= 7; ++i)
             Label2[i]->setVisible(view);

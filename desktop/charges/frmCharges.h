@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -28,6 +29,7 @@ class ResultSet;
 namespace charges {
 class ChargeListModel;
 struct ChargeEntry;
+enum class ChargeField;
 } // namespace charges
 
 // The charge window: the charges of one visit in a grid, one charge at a time below it, the visits of
@@ -51,7 +53,8 @@ public:
 
     // Reads the charge list of m_intVisitID again and shows it. While a charge is being added or edited
     // the grid follows the new list but the entry row and its mode are kept, so a HotSync never takes
-    // away what is being typed. p_intChargeID names the caller's charge in an error's source only.
+    // away what is being typed; while one is edited, each field the user has not changed shows the
+    // charge's fresh value. p_intChargeID names the caller's charge in an error's source only.
     void ChargesRefreshData(qint64 p_intChargeID);
 
     bool RefreshNeeded = false;
@@ -78,13 +81,17 @@ private:
         QToolButton* editButton = nullptr;
         QLabel* caption = nullptr;
         QLabel* display = nullptr;
-        // The code the charge held when Edit started: kept unless the user changes the combo's text.
+        // The stored code the combo was given: kept unless the user changes the combo's text, also when
+        // it is not in the list (another year's code, or one a handheld added).
         std::optional<std::pair<qint64, QString>> stored;
     };
+    // The rows top to bottom: CPT, modifier, ICD-9 1 to 4.
+    using CodeRows = std::array<CodeRow, 6>;
 
     void buildWindow();
     void buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, const QString& comboName,
                       const QString& descName, const QString& buttonName, const QString& tooltip, int top);
+    void nameInputs();
     void setUpCodeCombo(CodeRow& row, const charges::CodeList& list);
     void setUpPhysicianCombos();
     // Binds every pick list to its shared list (running a list command that has not run yet).
@@ -113,13 +120,16 @@ private:
     void cmdPrint_Click();
     void codeRowPicked(CodeRow& row);
     void chargingPhysicianPicked(int listRow);
-    void editCodeList(const QString& handler, const QString& listCommand);
+    void editCodeList(const QString& listCommand);
 
     void saveCharge();
+    // The entry row's data, read from and shown in its controls; entryOfRow is a charge of the list.
     charges::ChargeEntry readEntry() const;
-    // Runs a handler body; an error leaving it gets the window's module and the handler's name and is
-    // shown to the user.
-    template <typename Body> void handle(const QString& name, Body&& body);
+    void showEntry(const charges::ChargeEntry& entry);
+    void showField(const charges::ChargeEntry& entry, charges::ChargeField field);
+    charges::ChargeEntry entryOfRow(int row) const;
+    // After the list was read again while a charge is edited: fields the user left show the fresh values.
+    void followStoredCharge();
 
     qint64 m_lngPatientID = 0;
     int m_intRole = 0;
@@ -129,6 +139,9 @@ private:
     int m_currentRow = -1;
     // The charge being edited (Edit keeps it, so a refresh of the list cannot change which one is saved).
     std::optional<qint64> m_editChargeId;
+    // The edited charge as the window last read it: a field of the entry row that still holds its value
+    // is one the user has not changed.
+    std::unique_ptr<charges::ChargeEntry> m_editBase;
     std::optional<int> m_rowAfterRefresh;
 
     charges::ChargeListModel* m_charges = nullptr;
@@ -155,9 +168,7 @@ private:
     std::array<QLabel*, 10> lblFieldLabel{};
     QFrame* Line1 = nullptr;
 
-    CodeRow m_cpt;
-    CodeRow m_modifier;
-    std::array<CodeRow, 4> m_icd;
+    CodeRows m_codes;
 };
 
 } // namespace brevoro

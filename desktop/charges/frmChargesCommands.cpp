@@ -2,6 +2,7 @@
 // close.
 #include "common/ColumnNames.h"
 #include "common/Utilities.h"
+#include "desktop/charges/ChargeEditMerge.h"
 #include "desktop/charges/ChargeEntryCheck.h"
 #include "desktop/charges/ChargeEntryControls.h"
 #include "desktop/charges/ChargeListModel.h"
@@ -30,17 +31,13 @@ constexpr qint32 kChargeReport = 5;
 
 void frmCharges::cmdAddCharge_Click() {
     SetChargeEditStatus(AddMode);
-    pvProcedureDate->setText(QString());
-    ssoledbcboCharging_Physician_Name_NV->setText(QString());
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
-        code->combo->setText(QString());
-        code->description->clear();
-        code->stored.reset();
-    }
+    // A new charge starts with every field empty, the charging physician included.
+    showEntry(charges::ChargeEntry{});
     ssoledbcboAttending_Physician_Name_NV->setText(QString());
     cmbResponsibility->setCurrentText(QString());
     m_intEditMode = AddMode;
     m_editChargeId.reset();
+    m_editBase.reset();
     makeDefault(cmdSaveCharge);
     pvProcedureDate->setFocus();
 }
@@ -49,29 +46,26 @@ void frmCharges::cmdEditCharge_Click() {
     SetChargeEditStatus(EditChargeMode);
     m_intEditMode = EditChargeMode;
     m_editChargeId.reset();
-    if (m_currentRow >= 0)
+    m_editBase.reset();
+    // The entry row shows the stored charge; each code stays the charge's own unless the user changes
+    // its text, also when the code is not in the list.
+    const charges::ChargeEntry stored = entryOfRow(m_currentRow);
+    if (m_currentRow >= 0) {
         m_editChargeId = m_charges->chargeId(m_currentRow);
-    // Each code combo shows the charge's own code and keeps it unless the user changes the text, also
-    // when the code is not in the list (another year's code, or one a handheld added).
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]}) {
-        code->stored.reset();
-        const QString number = m_charges->text(m_currentRow, code->numberField);
-        if (m_currentRow >= 0 && !number.isEmpty())
-            code->stored = {m_charges->value(m_currentRow, code->idField).toLongLong(), number};
-        code->combo->setTypeAhead(false);
-        code->combo->setText(number);
-        code->combo->setTypeAhead(true);
+        m_editBase = std::make_unique<charges::ChargeEntry>(stored);
     }
+    showEntry(stored);
     makeDefault(cmdSaveCharge);
     pvProcedureDate->setFocus();
 }
 
 void frmCharges::cmdCancelCharge_Click() {
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0]})
-        code->combo->setText(QString());
+    for (int i = 0; i < 3; ++i) // CPT, modifier, first ICD-9
+        m_codes[i].combo->setText(QString());
     // View mode first, so that the refresh shows the list's first charge in view mode.
     m_intEditMode = ViewMode;
     m_editChargeId.reset();
+    m_editBase.reset();
     ChargesRefreshData(0);
     makeDefault(cmdEditCharge);
 }
@@ -89,16 +83,14 @@ charges::ChargeEntry frmCharges::readEntry() const {
     charges::ChargeEntry entry;
     entry.procedureDateText = pvProcedureDate->Text();
     entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
-    const auto choice = [](const CodeRow& code) {
+    for (int i = 0; i < charges::kCodeRows; ++i) {
+        const CodeRow& code = m_codes[i];
         charges::CodeChoice chosen = charges::codeChoice(*code.combo);
         if (code.stored && chosen.text == code.stored->second)
             chosen.id = code.stored->first;
-        return chosen;
-    };
-    entry.cpt = choice(m_cpt);
-    entry.modifier = choice(m_modifier);
-    for (int i = 0; i < charges::kIcdSlots; ++i)
-        entry.icd[i] = choice(m_icd[i]);
+        chosen.description = code.description->toPlainText();
+        charges::codeAt(entry, i) = chosen;
+    }
     return entry;
 }
 
@@ -106,7 +98,19 @@ void frmCharges::saveCharge() {
     const QDateTime now = QDateTime::currentDateTime();
     if (m_intEditMode != AddMode && m_intEditMode != EditChargeMode)
         return;
-    const charges::ChargeCheck check = charges::checkChargeEntry(readEntry());
+    charges::ChargeEntry entry = readEntry();
+    // A charge a HotSync changed while it was edited: the fields the user left take the stored values,
+    // and where both changed a field the user decides before anything is written.
+    const int storedRow = m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1;
+    if (m_intEditMode == EditChargeMode && m_editBase && storedRow >= 0) {
+        const charges::EditMerge merge = charges::mergeChargeEdit(*m_editBase, entry, entryOfRow(storedRow));
+        if (!merge.conflicts.isEmpty() &&
+            msgBox(charges::conflictQuestion(merge.conflicts), PromptButtons::OkCancel, PromptIcon::Question,
+                   kProgramTitle, this) != PromptAnswer::Ok)
+            return;
+        entry = merge.entry;
+    }
+    const charges::ChargeCheck check = charges::checkChargeEntry(entry);
     if (check.refusal) {
         msgBox(*check.refusal, PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);
         return;
@@ -129,12 +133,15 @@ void frmCharges::saveCharge() {
         charges::updateCharge(de, chargeId, m_intVisitID, check.values, now);
         m_intEditMode = ViewMode;
         m_editChargeId.reset();
+        m_editBase.reset();
         ChargesRefreshData(chargeId);
     }
     makeDefault(cmdAddCharge);
     cmdAddCharge->setFocus();
 }
 
+// The save shows its own failures under its own heading; anything else that leaves it reaches the one
+// event handler through the connection.
 void frmCharges::cmdSaveCharge_Click() {
     try {
         saveCharge();

@@ -5,8 +5,8 @@
 #include "desktop/charges/ChargingPhysicianText.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
-#include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QHeaderView>
@@ -20,8 +20,8 @@ using charges::sharedList;
 void frmCharges::setUpPhysicianCombos() {
     MultiColumnCombo* combo = ssoledbcboCharging_Physician_Name_NV;
     charges::setUpUserNamePickList(*combo, 0);
-    connect(combo, &MultiColumnCombo::picked, this,
-            [this](int row) { runEventHandler(this, [&] { chargingPhysicianPicked(row); }); });
+    connectHandler(combo, &MultiColumnCombo::picked, this, &frmCharges::chargingPhysicianPicked,
+                   combo->objectName() + QStringLiteral("_Click"));
 
     // The hidden attending row: last and first name of the physician list.
     MultiColumnCombo* attending = ssoledbcboAttending_Physician_Name_NV;
@@ -34,19 +34,16 @@ void frmCharges::setUpCodeCombo(CodeRow& row, const charges::CodeList& list) {
     static_cast<charges::CodeList&>(row) = list;
     MultiColumnCombo* combo = row.combo;
     charges::setUpCodePickList(*combo, list.numberCaption, list.descCaption);
-    connect(combo, &MultiColumnCombo::picked, this, [this, &row] {
-        runEventHandler(this, [&] {
-            passUp(QStringLiteral("frmCharges"), row.combo->objectName() + QStringLiteral("_Click"),
-                   [&] { codeRowPicked(row); });
-        });
-    });
+    connectHandler(
+        combo, &MultiColumnCombo::picked, this, [this, &row] { codeRowPicked(row); },
+        combo->objectName() + QStringLiteral("_Click"));
 }
 
 void frmCharges::bindPickLists() {
     ssoledbcboCharging_Physician_Name_NV->setList(&sharedList(cmd::ChargingPhysician));
     ssoledbcboAttending_Physician_Name_NV->setList(&sharedList(cmd::PhysicianList));
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
-        code->combo->setList(&sharedList(code->listCommand));
+    for (CodeRow& code : m_codes)
+        code.combo->setList(&sharedList(code.listCommand));
 }
 
 void frmCharges::chargingPhysicianPicked(int listRow) {
@@ -76,26 +73,16 @@ void frmCharges::reloadCodeList(const QString& listCommand) {
     if (de.isOpen(listCommand))
         de.close(listCommand);
     ResultSet& list = de.run(listCommand);
-    for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
-        if (code->listCommand == listCommand)
-            code->combo->setList(&list);
+    for (CodeRow& code : m_codes)
+        if (code.listCommand == listCommand)
+            code.combo->setList(&list);
 }
 
-void frmCharges::editCodeList(const QString& handler, const QString& listCommand) {
-    runEventHandler(this, [&] {
-        passUp(QStringLiteral("frmCharges"), handler, [&] {
-            const auto edit = [&] {
-                ResultSet& list = charges::editCodeTable(this, listCommand);
-                for (CodeRow* code : {&m_cpt, &m_modifier, &m_icd[0], &m_icd[1], &m_icd[2], &m_icd[3]})
-                    if (code->listCommand == listCommand)
-                        code->combo->setList(&list);
-            };
-            if (listCommand == cmd::ICD9List)
-                passUp(QStringLiteral("frmCharges"), QStringLiteral("ICD9Edit"), edit);
-            else
-                edit();
-        });
-    });
+void frmCharges::editCodeList(const QString& listCommand) {
+    ResultSet& list = charges::editCodeTable(this, listCommand);
+    for (CodeRow& code : m_codes)
+        if (code.listCommand == listCommand)
+            code.combo->setList(&list);
 }
 
 } // namespace brevoro

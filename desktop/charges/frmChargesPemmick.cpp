@@ -9,15 +9,16 @@
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/Twips.h"
-#include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,10 +70,6 @@ QPixmap verificationPicture(int kind) {
 }
 
 } // namespace
-
-template <typename Body> void frmChargesPemmick::handle(const QString& name, Body&& body) {
-    runEventHandler(this, [&] { passUp(kModule, name, body); });
-}
 
 frmChargesPemmick::frmChargesPemmick() : m_charges(new charges::ChargeListModel(this)) {
     setObjectName(kModule);
@@ -127,6 +124,32 @@ void frmChargesPemmick::buildWindow() {
     buildEntryRows();
     buildCodeRows();
     buildPictures();
+    nameInputs();
+}
+
+// Every input named, and the entry rows re-flowed where a caption needs more room.
+void frmChargesPemmick::nameInputs() {
+    ssugChargeList->setAccessibleName(QStringLiteral("Charges"));
+    charges::EntryRows rows;
+    rows.dateCaption = lblFieldLabel[0];
+    rows.date = pvProcedureDate;
+    rows.dateButton = cmdProcedureDate;
+    rows.physicianCaption = lblFieldLabel[1];
+    rows.physician = ssoledbcboCharging_Physician_Name_NV;
+    rows.attendingCaption = lblFieldLabel[2];
+    rows.attending = ssoledbcboAttending_Physician_Name_NV;
+    rows.responsibilityCaption = lblFieldLabel[3];
+    rows.responsibility = cmbResponsibility;
+    for (int i = 0; i < int(m_codes.size()); ++i) {
+        rows.codeCaptions[i] = lblFieldLabel[4 + i];
+        rows.codes[i] = m_codes[i].combo;
+        rows.descriptions[i] = m_codes[i].description;
+        rows.alsoInEntryColumn << m_codes[i].status << m_codes[i].editButton;
+    }
+    rows.alsoInEntryColumn << cmdAttendingEdit;
+    for (QLabel* value : Label2)
+        rows.alsoInEntryColumn << value;
+    charges::nameAndFitEntryRows(rows, kCaptionWidth, kCodeWidth);
 }
 
 void frmChargesPemmick::buildButtons() {
@@ -141,9 +164,10 @@ void frmChargesPemmick::buildButtons() {
     cmdAddCharge = button(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 3960, 2595, 840);
     cmdDeleteCharge = button(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), 4920, 2595, 840);
     cmdSaveCharge = button(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), 5880, 2595, 840);
+    // "Verify Charge" needs more than the 1140 twips first planned for it: the gaps beside it give the room.
     cmdVerifyCharge =
-        button(QStringLiteral("cmdVerifyCharge"), QStringLiteral("Verify Charge"), 6840, 2595, 1140);
-    cmdVerifyAll = button(QStringLiteral("cmdVerifyAll"), QStringLiteral("Verify All"), 8100, 2595, 900);
+        button(QStringLiteral("cmdVerifyCharge"), QStringLiteral("Verify Charge"), 6810, 2595, 1245);
+    cmdVerifyAll = button(QStringLiteral("cmdVerifyAll"), QStringLiteral("Verify All"), 8115, 2595, 900);
     cmdCancelCharge = button(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), 9120, 2595, 840);
     cmdSaveCharge->hide();
     cmdCancelCharge->hide();
@@ -152,16 +176,17 @@ void frmChargesPemmick::buildButtons() {
     cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 8280, 1080);
 
     // Verify Charge and Verify All have nothing to do yet: they are not connected.
-    connect(cmdAddCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdAddCharge_Click"), [this] { cmdAddCharge_Click(); }); });
-    connect(cmdCancelCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdCancelCharge_Click"), [this] { cmdCancelCharge_Click(); }); });
-    connect(cmdDeleteCharge, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdDeleteCharge_Click"), [this] { cmdDeleteCharge_Click(); }); });
-    connect(cmdSaveCharge, &QPushButton::clicked, this, [this] { cmdSaveCharge_Click(); });
-    connect(cmdPrint, &QPushButton::clicked, this,
-            [this] { handle(QStringLiteral("cmdPrint_Click"), [this] { cmdPrint_Click(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
+    connectHandler(cmdAddCharge, &QPushButton::clicked, this, &frmChargesPemmick::cmdAddCharge_Click,
+                   QStringLiteral("cmdAddCharge_Click"));
+    connectHandler(cmdCancelCharge, &QPushButton::clicked, this, &frmChargesPemmick::cmdCancelCharge_Click,
+                   QStringLiteral("cmdCancelCharge_Click"));
+    connectHandler(cmdDeleteCharge, &QPushButton::clicked, this, &frmChargesPemmick::cmdDeleteCharge_Click,
+                   QStringLiteral("cmdDeleteCharge_Click"));
+    connectHandler(cmdSaveCharge, &QPushButton::clicked, this, &frmChargesPemmick::cmdSaveCharge_Click,
+                   QStringLiteral("cmdSaveCharge"));
+    connectHandler(cmdPrint, &QPushButton::clicked, this, &frmChargesPemmick::cmdPrint_Click,
+                   QStringLiteral("cmdPrint_Click"));
+    connectHandler(cmdClose, &QPushButton::clicked, this, &QWidget::hide, QStringLiteral("cmdClose_Click"));
 }
 
 void frmChargesPemmick::buildEntryRows() {
@@ -171,9 +196,8 @@ void frmChargesPemmick::buildEntryRows() {
     cmdProcedureDate =
         button(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), kEditLeft, 3000, 375);
     valueLabel(0, 3000, kCodeWidth);
-    connect(cmdProcedureDate, &QPushButton::clicked, this, [this] {
-        handle(QStringLiteral("cmdProcedureDate_Click"), [this] { cmdProcedureDate_Click(); });
-    });
+    connectHandler(cmdProcedureDate, &QPushButton::clicked, this, &frmChargesPemmick::cmdProcedureDate_Click,
+                   QStringLiteral("cmdProcedureDate_Click"));
 
     caption(1, QStringLiteral("Charging Physician:"), 3360);
     ssoledbcboCharging_Physician_Name_NV =
@@ -263,17 +287,17 @@ void frmChargesPemmick::buildCodeRows() {
     }
 
     for (CodeRow& row : m_codes) {
-        connect(row.combo, &MultiColumnCombo::picked, this, [this, &row] {
-            handle(row.combo->objectName() + QStringLiteral("_Click"), [&] {
-                charges::showPickedCodeDescription(*row.combo, row.descCommand, *row.description);
-            });
-        });
-        connect(row.editButton, &QToolButton::clicked, this, [this, &row] {
-            handle(row.editButton->objectName() + QStringLiteral("_Click"), [&] {
+        connectHandler(
+            row.combo, &MultiColumnCombo::picked, this,
+            [&row] { charges::showPickedCodeDescription(*row.combo, row.descCommand, *row.description); },
+            row.combo->objectName() + QStringLiteral("_Click"));
+        connectHandler(
+            row.editButton, &QToolButton::clicked, this,
+            [this, &row] {
                 charges::editCodeTable(this, row.listCommand);
                 reattach(row.listCommand);
-            });
-        });
+            },
+            row.editButton->objectName() + QStringLiteral("_Click"));
     }
 }
 
@@ -357,14 +381,15 @@ void frmChargesPemmick::followActiveRow() {
         return;
     m_followed = selection;
     // A row activated by mouse or keyboard becomes the charge shown, in view.
-    connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (m_showingRow || !current.isValid() || current.row() == m_currentRow)
-            return;
-        handle(QStringLiteral("adodcChargeList_MoveComplete"), [&] {
+    connectHandler(
+        selection, &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (m_showingRow || !current.isValid() || current.row() == m_currentRow)
+                return;
             showChargeRow(current.row());
             SetChargeEditStatus(ViewMode);
-        });
-    });
+        },
+        QStringLiteral("adodcChargeList_MoveComplete"));
 }
 
 void frmChargesPemmick::showChargeRow(int row) {

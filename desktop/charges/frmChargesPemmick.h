@@ -99,7 +99,7 @@ private:
     void cmdPrint_Click();
     void saveCharge();
     charges::ChargeEntry readEntry() const;
-    template <typename Body> void handle(const QString& name, Body&& body);
+    void nameInputs();
 
     int m_intEditMode = ViewMode;
     int m_currentRow = -1;

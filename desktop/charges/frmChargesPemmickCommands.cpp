@@ -59,11 +59,11 @@ void frmChargesPemmick::cmdDeleteCharge_Click() {
 }
 
 charges::ChargeEntry frmChargesPemmick::readEntry() const {
-    charges::ChargeEntry entry{pvProcedureDate->Text(), ssoledbcboCharging_Physician_Name_NV->Text(),
-                               charges::codeChoice(*m_codes[0].combo),
-                               charges::codeChoice(*m_codes[1].combo)};
-    for (int slot = 0; slot < charges::kIcdSlots; ++slot)
-        entry.icd[slot] = charges::codeChoice(*m_codes[2 + slot].combo);
+    charges::ChargeEntry entry;
+    entry.procedureDateText = pvProcedureDate->Text();
+    entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
+    for (int i = 0; i < charges::kCodeRows; ++i)
+        charges::codeAt(entry, i) = charges::codeChoice(*m_codes[i].combo);
     return entry;
 }
 

@@ -23,6 +23,10 @@ template <typename Body> bool runEventHandler(QWidget* parent, Body&& body) {
     } catch (const std::exception& e) {
         reportUnhandledError(BrevoroError(errnum::kProviderUnspecified, QString::fromLocal8Bit(e.what())),
                              parent);
+    } catch (...) {
+        // Whatever else is thrown must not end the program either.
+        reportUnhandledError(BrevoroError(errnum::kProviderUnspecified, QStringLiteral("Unspecified error")),
+                             parent);
     }
     return false;
 }

@@ -139,7 +139,7 @@ TEST(EmptyIcdSlot, ReadsAlikeInTheInstalledDataTheConduitAndTheChargeWindow) {
     // Installed data.
     const QVariant blankNumber = f.db.rows("SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID = 1").value(0);
     EXPECT_EQ(blankNumber.toString(), "");
-    EXPECT_FALSE(icdNumberNamesCode(blankNumber));
+    EXPECT_FALSE(holdsCode(f.db.rows("SELECT ICD_ID FROM lkICD_T WHERE ICD_ID = 1").value(0)));
 
     // Conduit: an empty code from the handheld is the blank row, the blank row is an empty code, and a
     // slot holding it is free.
@@ -172,6 +172,27 @@ TEST(EmptyIcdSlot, ReadsAlikeInTheInstalledDataTheConduitAndTheChargeWindow) {
                             "SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Charge_ID = %1")
                             .arg(id)),
               QStringList({"2|1|1|1"}));
+}
+
+// A handheld sends codes numbered "0" and " ": the conduit adds each as a code row of its own and fills
+// slots with them. The grid shows them as those codes, and a save keeps them, as the HotSync does.
+TEST(HandheldCodeNumbers, ZeroAndBlankAreCodesInTheGridAsInTheSaveAndTheHotSync) {
+    ChargeDb f;
+    f.db.exec("INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV) VALUES (9060, '0', 'Typed zero'), "
+              "(9061, ' ', 'Typed blank');"
+              "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, "
+              "ICD4_ID, Procedure_Date_SD, Charging_Physician_NV) VALUES "
+              "(80, 8, 2, 1, 9060, 9061, 1, 1, '2005-03-01', 'Dr Palm')");
+    const auto list = f.listOf(8);
+    EXPECT_EQ(list->value(0, chargefield::IcdCodesNumber).toString(), "0\r ");
+    EXPECT_EQ(list->value(0, chargefield::IcdCodesDesc).toString(), "Typed zero\rTyped blank");
+    // The HotSync writes a further code only into the blank slots; the save keeps both codes.
+    const auto freeSlot =
+        conduit::chooseFreeIcdSlot({{80, QVariant(qint64(9061)), kBlankCodeId, kBlankCodeId}});
+    ASSERT_TRUE(freeSlot);
+    EXPECT_EQ(freeSlot->slot, 3);
+    EXPECT_EQ(packIcdSlots({9060, 9061, std::nullopt, std::nullopt}),
+              (std::array<qint64, kIcdSlots>{9060, 9061, 1, 1}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// How an ICD-9 slot reads as filled or empty, how the grid's computed ICD cells are built and cut, and
-// how a save packs the chosen codes into the four slots.
+// How a code slot reads as holding a code or the blank row, how the grid's computed ICD cells are built and
+// cut, and how a save packs the chosen codes into the four slots.
 #include "desktop/charges/ChargeIcdSlots.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +10,26 @@ namespace {
 
 struct SlotCase {
     const char* name;
-    QVariant number;
-    bool filled;
+    QVariant id;
+    bool holds;
 };
 
-class IcdSlotReading : public testing::TestWithParam<SlotCase> {};
+class CodeSlotReading : public testing::TestWithParam<SlotCase> {};
 
-TEST_P(IcdSlotReading, TellsACodeFromTheBlankRow) {
-    EXPECT_EQ(icdNumberNamesCode(GetParam().number), GetParam().filled);
+TEST_P(CodeSlotReading, TellsACodeFromTheBlankRowByItsIdentifierAlone) {
+    EXPECT_EQ(holdsCode(GetParam().id), GetParam().holds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, IcdSlotReading,
-    testing::Values(SlotCase{"Null", QVariant(), false}, SlotCase{"EmptyText", QString(""), false},
-                    SlotCase{"Blanks", QString("   "), false}, SlotCase{"Zero", QString("0"), false},
-                    SlotCase{"ZeroPointZero", QString("0.0"), false},
-                    SlotCase{"Decimal", QString("428.0"), true}, SlotCase{"VCode", QString("V58.61"), true},
-                    SlotCase{"ECode", QString("E880.9"), true},
-                    SlotCase{"LeadingZero", QString("038.9"), true}),
-    [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Identifiers, CodeSlotReading,
+                         testing::Values(SlotCase{"Null", QVariant(), false},
+                                         SlotCase{"BlankRow", QVariant(qint64(1)), false},
+                                         SlotCase{"BlankRowAsText", QString("1"), false},
+                                         SlotCase{"AnyOtherRow", QVariant(qint64(57)), true},
+                                         SlotCase{"AnyOtherRowAsText", QString("57"), true},
+                                         SlotCase{"NotANumber", QString("428.0"), false}),
+                         [](const testing::TestParamInfo<SlotCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct CutCase {
     const char* name;
@@ -52,13 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"ZeroWidth", 0, 0}),
     [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
+// Slots holding the codes given (identifiers 20, 21, ... in slot order), the rest the blank row.
 std::array<IcdSlotText, kIcdSlots> slotsOf(std::initializer_list<std::pair<QVariant, QVariant>> given) {
     std::array<IcdSlotText, kIcdSlots> result;
     int i = 0;
-    for (const auto& [number, desc] : given)
-        result[i++] = {number, desc};
+    for (const auto& [number, desc] : given) {
+        result[i] = {QVariant(qint64(20 + i)), number, desc};
+        ++i;
+    }
     for (; i < kIcdSlots; ++i)
-        result[i] = {QString(""), QString("")};
+        result[i] = {QVariant(kBlankCodeId), QString(""), QString("")};
     return result;
 }
 
@@ -79,12 +83,22 @@ TEST(IcdCodesCells, FourCodesGiveFourLinesInSlotOrderSeparatedByACarriageReturn)
 }
 
 TEST(IcdCodesCells, ACodeAfterAnEmptySlotIsStillShown) {
-    const IcdCodesCells cells = icdCodesCells(slotsOf({{QString("486"), QString("Pneumonia")},
-                                                       {QString(""), QString("")},
-                                                       {QString("786.05"), QString("Shortness of breath")}}),
-                                              2800);
+    auto given = slotsOf({{QString("486"), QString("Pneumonia")},
+                          {QString(""), QString("")},
+                          {QString("786.05"), QString("Shortness of breath")}});
+    given[1].id = kBlankCodeId;
+    const IcdCodesCells cells = icdCodesCells(given, 2800);
     EXPECT_EQ(cells.numbers, "486\r786.05");
     EXPECT_EQ(cells.descriptions, "Pneumonia\rShortness of breath");
+}
+
+// A handheld may send a code numbered " " or "0": the code table holds it as a row of its own, and the
+// grid shows it as the code it is, as the save and the HotSync treat it.
+TEST(IcdCodesCells, ACodeNumberedBlankOrZeroIsShownAsTheCodeItIs) {
+    const IcdCodesCells cells = icdCodesCells(
+        slotsOf({{QString(" "), QString("Typed blank")}, {QString("0"), QString("Typed zero")}}), 2800);
+    EXPECT_EQ(cells.numbers, " \r0");
+    EXPECT_EQ(cells.descriptions, "Typed blank\rTyped zero");
 }
 
 TEST(IcdCodesCells, DescriptionsAreCutToTheColumnWidth) {

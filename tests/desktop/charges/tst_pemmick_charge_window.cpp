@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(shownGridColumns(&widths),
                  QStringList({"Date", "CPT Code", "CPT Desc", "Mod #", "ICD Code", "ICD Desc"}));
         QList<int> expected;
-        for (int twipsWide : {1200, 1000, 2800, 800, 1100, 2800})
+        for (int twipsWide : {1200, 1150, 2600, 800, 1100, 2800})
             expected << twips::toPixels(twipsWide);
         QCOMPARE(widths, expected);
         QVERIFY(QFile::exists(gridlayoutfile::pathFor(kChargeGridListName)));

@@ -1,0 +1,279 @@
+// Both charge windows driven only as a user drives them: clicks on a charge that is not the first, picks
+// from the drop-down lists, typed codes and dates, the buttons. Each road ends with the charge rows
+// checked column by column, the rows the user did not touch included.
+#include "charge_window_support.h"
+#include "desktop/charges/frmCharges.h"
+#include "desktop/charges/frmChargesPemmick.h"
+#include "desktop/core/DateEdit.h"
+#include "desktop/core/FormSlot.h"
+#include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/PromptService.h"
+#include "desktop/core/SyncRefresh.h"
+#include "support/Controls.h"
+#include "support/UserInput.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace brevoro;
+using testing::pickRow;
+using testing::press;
+using testing::typeInto;
+
+namespace {
+
+// Every column a charge window writes, for one charge.
+const QString kChargeColumns = QStringLiteral(
+    "SELECT Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, Procedure_Date_SD, "
+    "Charging_Physician_NV, Record_Status_IN, Attending_NV, Responsibility_NV FROM Charge_T ");
+
+// The two charge windows, opened on a visit of the fixture's patient and shown for input.
+using Opener = std::function<QWidget&(qint64 visit)>;
+
+QWidget& openCharges(qint64 visit) {
+    frmCharges& window = FormSlot<frmCharges>::get();
+    window.load(4, visit, 1);
+    return window;
+}
+
+QWidget& openPemmick(qint64 visit) {
+    frmChargesPemmick& window = FormSlot<frmChargesPemmick>::get();
+    window.load(visit);
+    return window;
+}
+
+// A prompt service whose first message fails with an exception that is not the system's own error, as a
+// failure deep in a library would; later messages are recorded as usual.
+class FailingOncePrompts : public ScriptedPrompts {
+public:
+    PromptAnswer message(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
+                         PromptButtons buttons, PromptAnswer defaultAnswer) override {
+        if (!m_failed) {
+            m_failed = true;
+            throw std::runtime_error("the message could not be shown");
+        }
+        return ScriptedPrompts::message(parent, title, text, icon, buttons, defaultAnswer);
+    }
+
+private:
+    bool m_failed = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+class UserPathCharges : public QObject {
+    Q_OBJECT
+
+    test::ChargeWindowEnv m_env;
+    QWidget* m_window = nullptr;
+
+    ScriptedPrompts& prompts() { return m_env.prompts->prompts(); }
+    QString stored(const QString& sql) { return m_env.db->scalar(sql); }
+    QStringList rows(const QString& where) { return m_env.db->rows(kChargeColumns + where); }
+    QString idOf(const char* table, const char* prefix, const QString& number) {
+        return stored(QStringLiteral("SELECT %1_ID FROM %2 WHERE %1_Number_NV = '%3'")
+                          .arg(QLatin1String(prefix), QLatin1String(table), number));
+    }
+    template <typename T = QWidget> T* find(const char* name) { return testing::child<T>(*m_window, name); }
+    MultiColumnCombo* combo(const char* name) { return find<MultiColumnCombo>(name); }
+    QTableView* grid() { return find<QTableView>("ssugChargeList"); }
+
+    void show(QWidget& window) {
+        m_window = &window;
+        testing::showForInput(window);
+    }
+    // A code picked from a drop-down list: the list's row, and the code number it shows.
+    QString pick(const char* comboName, int listRow) {
+        MultiColumnCombo* list = combo(comboName);
+        const QString number = list->listValue(listRow, 1).toString();
+        pickRow(*list, listRow);
+        return number;
+    }
+    // A click on a charge's "CPT Code" cell, as the grid shows it.
+    void clickCharge(int row) {
+        QHeaderView* header = grid()->horizontalHeader();
+        int shown = 0;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!header->isSectionHidden(column) && shown++ == 1)
+                return testing::clickRow(*grid(), row, column);
+        }
+        QFAIL("the grid shows no CPT Code column");
+    }
+    // Charge 101 after an edit to 03/02/2005 (its modifier 25 kept, no other ICD-9 code); the update
+    // writes an empty attending physician and responsibility and leaves the record status alone.
+    QStringList editedCharge101(const QString& cpt, const QString& icd1Id) {
+        return {QStringLiteral("101|10|%1|%2|%3|1|1|1|2005-03-02|Park, Helen|NULL||")
+                    .arg(idOf("lkCPT_T", "CPT", cpt), idOf("lkModifier_T", "Modifier", QStringLiteral("25")),
+                         icd1Id)};
+    }
+    void typeDate(const QString& text) { typeInto(*find<DateEdit>("pvProcedureDate")->lineEdit(), text); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_env.start(); }
+    void cleanup() {
+        m_window = nullptr;
+        m_env.stop();
+    }
+
+    // The charge window's edit road: a click on the second charge, a code picked, a code typed, the date
+    // typed, Save.
+    void editingTheSecondChargeWritesWhatTheUserPickedAndTyped() {
+        const QStringList untouched = rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID");
+        show(openCharges(10));
+        clickCharge(1);
+        press(*m_window, "cmdEditCharge");
+        const QString icd = pick("ssoledbcboICD91_Code_NV", 3);
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        typeDate(QStringLiteral("03/02/2005"));
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(rows("WHERE Charge_ID = 101"),
+                 editedCharge101(QStringLiteral("99232"), idOf("lkICD_T", "ICD", icd)));
+        QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"), untouched);
+    }
+
+    void addingAChargeWritesEveryColumn_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("frmCharges") << Opener(openCharges);
+        QTest::newRow("frmChargesPemmick") << Opener(openPemmick);
+    }
+
+    // Add: the date typed, the physician and an ICD-9 code picked, the CPT code typed, Save.
+    void addingAChargeWritesEveryColumn() {
+        QFETCH(Opener, open);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        press(*m_window, "cmdAddCharge");
+        typeDate(QStringLiteral("03/20/2005"));
+        pick("ssoledbcboCharging_Physician_Name_NV", 0);
+        const QString physician = combo("ssoledbcboCharging_Physician_Name_NV")->Text();
+        QVERIFY(!physician.isEmpty());
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        const QString icd = pick("ssoledbcboICD91_Code_NV", 1);
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(
+            rows("WHERE Charge_ID NOT IN (100, 101, 120) ORDER BY Charge_ID"),
+            QStringList({stored("SELECT MAX(Charge_ID) FROM Charge_T") +
+                         QStringLiteral("|10|%1|1|%2|1|1|1|2005-03-20|%3|1||")
+                             .arg(idOf("lkCPT_T", "CPT", "99232"), idOf("lkICD_T", "ICD", icd), physician)}));
+        QCOMPARE(rows("WHERE Charge_ID IN (100, 101, 120) ORDER BY Charge_ID"), before);
+    }
+
+    void deletingTheSecondChargeLeavesTheOthers_data() { addingAChargeWritesEveryColumn_data(); }
+
+    void deletingTheSecondChargeLeavesTheOthers() {
+        QFETCH(Opener, open);
+        const QStringList others = rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdDeleteCharge");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().texts(),
+                 QStringList({QStringLiteral("Are you sure you want to delete this Charge record?")}));
+        QCOMPARE(rows("WHERE Charge_ID = 101"), QStringList());
+        QCOMPARE(rows("ORDER BY Charge_ID"), others);
+    }
+
+    // A HotSync adds an ICD-9 code to the charge being edited; the user changed only the date. The save
+    // keeps both: the typed date and the HotSync's code.
+    void anEditKeepsTheCodeAHotSyncAddedMeanwhile() {
+        show(openCharges(10));
+        clickCharge(1);
+        press(*m_window, "cmdEditCharge");
+        typeDate(QStringLiteral("03/02/2005"));
+        const QString added = idOf("lkICD_T", "ICD", QStringLiteral("486"));
+        m_env.db->exec(QStringLiteral("UPDATE Charge_T SET ICD1_ID = %1 WHERE Charge_ID = 101").arg(added));
+        refreshOpenWindows(); // what the HotSync notice does
+        QCOMPARE(combo("ssoledbcboICD91_Code_NV")->Text(), QStringLiteral("486"));
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->lineEdit()->text(), QStringLiteral("03/02/2005"));
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(rows("WHERE Charge_ID = 101"), editedCharge101(QStringLiteral("99222"), added));
+    }
+
+    // The user picks a first ICD-9 code while a HotSync writes another there: nothing is written until the
+    // user, told of it, says which stays.
+    void aFieldBothChangedIsWrittenOnlyAfterTheUserIsTold() {
+        show(openCharges(10));
+        clickCharge(1);
+        press(*m_window, "cmdEditCharge");
+        const QString picked = pick("ssoledbcboICD91_Code_NV", 2);
+        const QString hotSyncs = idOf("lkICD_T", "ICD", QStringLiteral("486"));
+        QVERIFY(picked != QStringLiteral("486"));
+        m_env.db->exec(
+            QStringLiteral("UPDATE Charge_T SET ICD1_ID = %1 WHERE Charge_ID = 101").arg(hotSyncs));
+        refreshOpenWindows();
+        QCOMPARE(combo("ssoledbcboICD91_Code_NV")->Text(), picked);
+        const QStringList afterHotSync = rows("ORDER BY Charge_ID");
+
+        prompts().answers << PromptAnswer::Cancel;
+        press(*m_window, "cmdSaveCharge");
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::OkCancel);
+        QVERIFY(prompts().records[0].text.contains(QStringLiteral("ICD9 Code 1")));
+        QCOMPARE(rows("ORDER BY Charge_ID"), afterHotSync);
+        QCOMPARE(static_cast<frmCharges*>(m_window)->editMode(), int(frmCharges::EditChargeMode));
+
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(stored("SELECT ICD1_ID FROM Charge_T WHERE Charge_ID = 101"),
+                 idOf("lkICD_T", "ICD", picked));
+        QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"),
+                 afterHotSync.filter(QRegularExpression(QStringLiteral("^(100|120)\\|"))));
+    }
+
+    void aFailureThatIsNotTheSystemsOwnIsReportedAndTheWindowGoesOn_data() {
+        addingAChargeWritesEveryColumn_data();
+    }
+
+    // Save refused by its check shows a message; here showing it fails with a foreign exception. The one
+    // event handler reports it, the program goes on, and nothing is written.
+    void aFailureThatIsNotTheSystemsOwnIsReportedAndTheWindowGoesOn() {
+        QFETCH(Opener, open);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        auto failing = std::make_unique<FailingOncePrompts>();
+        FailingOncePrompts* service = failing.get();
+        auto previous = PromptService::install(std::move(failing));
+        show(open(10));
+        clickCharge(1);
+        press(*m_window, "cmdAddCharge");
+        press(*m_window, "cmdSaveCharge");
+        const QList<PromptRecord> shown = service->records;
+        PromptService::install(std::move(previous));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, PromptIcon::Critical);
+        QVERIFY(shown[0].text.contains(QStringLiteral("the message could not be shown")));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(find<QWidget>("cmdSaveCharge")->isVisible());
+        QCOMPARE(rows("ORDER BY Charge_ID"), before);
+    }
+};
+
+QTEST_MAIN(UserPathCharges)
+#include "tst_userpath_charges.moc"
