@@ -163,6 +163,30 @@ private slots:
         QCOMPARE(combo->Text(), QStringLiteral("200"));
     }
 
+    void typeAheadFindsCodesAddedToOrChangedInTheList() {
+        QStandardItemModel list(0, 2);
+        for (const char* number : {"120", "130"})
+            list.appendRow({new QStandardItem(QStringLiteral("id")), new QStandardItem(QString::fromLatin1(number))});
+        MultiColumnCombo box(QStringLiteral("ssoledbcboModifier_NV"), window.get());
+        box.setList(&list);
+        box.setDisplayColumn(1);
+        box.setTypeAhead(true);
+        box.setText(QStringLiteral("14"));
+        QCOMPARE(box.Text(), QStringLiteral("120"));
+        list.appendRow({new QStandardItem(QStringLiteral("id")), new QStandardItem(QStringLiteral("140"))});
+        box.setText(QString());
+        box.setText(QStringLiteral("14"));
+        QCOMPARE(box.Text(), QStringLiteral("140"));
+        list.setData(list.index(0, 1), QStringLiteral("150"));
+        box.setText(QString());
+        box.setText(QStringLiteral("15"));
+        QCOMPARE(box.Text(), QStringLiteral("150"));
+        list.removeRow(0);
+        box.setText(QString());
+        box.setText(QStringLiteral("15"));
+        QCOMPARE(box.Text(), QStringLiteral("130")); // 150 is gone: the 5 is dropped again
+    }
+
     void typingIntoAClosedListChangesNothing() {
         codes->close();
         combo->setText(QStringLiteral("7"));
@@ -219,6 +243,9 @@ private slots:
                      "the last row lies outside the open list");
             QCOMPARE(view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
             QVERIFY(view->width() < 2 * pcp.width()); // opening again does not widen the list
+            // No caption was set: the names open without a header of field names over them.
+            QVERIFY(view->horizontalHeader()->isHidden());
+            QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString());
             pcp.hidePopup();
         }
     }
