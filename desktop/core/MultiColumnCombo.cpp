@@ -13,6 +13,15 @@
 
 namespace brevoro {
 
+namespace {
+// The drop-down list, which tells the combo how wide its texts are.
+class DropDownView : public QTableView {
+public:
+    using QTableView::QTableView;
+    using QTableView::sizeHintForColumn;
+};
+} // namespace
+
 MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) : QComboBox(parent) {
     setObjectName(objectName);
     setEditable(true);
@@ -25,7 +34,7 @@ MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) :
     m_proxy->setFieldNamesShown(false);
     setModel(m_proxy);
 
-    m_view = new QTableView(this);
+    m_view = new DropDownView(this);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -296,13 +305,16 @@ void MultiColumnCombo::showPopup() {
         }
         restoreText(kept);
     }
-    // Wide enough for every shown column, and never narrower than the list width the window set.
+    // Wide enough for every shown column, and never narrower than the list width the window set. A
+    // column is never narrower than its texts need either (the view measures at most its first thousand
+    // rows), so a long name is not cut where the window's width was set for another typeface.
     int columnsWidth = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
     int lastShown = -1;
     for (int column = 0; column < m_proxy->columnCount(); ++column)
         if (!m_view->isColumnHidden(column)) {
-            m_view->setColumnWidth(column, columnWidth(column)); // undoes the last opening's stretch
-            columnsWidth += columnWidth(column);
+            const int width = qMax(columnWidth(column), static_cast<DropDownView*>(m_view)->sizeHintForColumn(column));
+            m_view->setColumnWidth(column, width); // undoes the last opening's stretch
+            columnsWidth += width;
             lastShown = column;
         }
     m_view->setMinimumWidth(qMax(dropDownWidth(), columnsWidth));

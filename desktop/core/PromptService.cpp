@@ -2,11 +2,11 @@
 
 #include "common/Error.h"
 
-#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -124,9 +124,9 @@ namespace {
 // Icons and type names from what the file system says of an entry (folder or file) and from the file's
 // name; never from its content. The dialog's model calls it from a thread of its own, so it keeps no
 // state.
-class NameOnlyIconProvider : public QAbstractFileIconProvider {
+class NameOnlyIconProvider : public QFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    using QFileIconProvider::icon; // the style's folder, file and drive pictures
     QIcon icon(const QFileInfo& info) const override {
         if (info.isRoot())
             return icon(Drive);
@@ -149,9 +149,16 @@ NameOnlyIconProvider& nameOnlyIcons() {
     return provider;
 }
 
+// A dialog told no folder opens where the last one was left, as Qt's own file choosers do.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
 std::optional<QString> runFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    lastFolder() = dialog.directory().absolutePath();
     const QString file = dialog.selectedFiles().constFirst();
     if (file.isEmpty())
         return std::nullopt;
@@ -170,7 +177,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& titl
     // The platform's dialog would read the files it lists in this process too.
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(&nameOnlyIcons());
-    const QFileInfo start(directory.isEmpty() ? QDir::currentPath() : directory);
+    const QFileInfo start(!directory.isEmpty()      ? directory
+                          : !lastFolder().isEmpty() ? lastFolder()
+                                                    : QDir::currentPath());
     if (start.isDir()) {
         dialog->setDirectory(start.absoluteFilePath());
     } else {

@@ -60,6 +60,7 @@ void frmListEditor::buildControls() {
 
     m_ssugList = new QTableView(this);
     m_ssugList->setObjectName(QStringLiteral("ssugList"));
+    m_ssugList->setAccessibleName(m_spec.caption);
     m_gridModel = new ListGridModel(this);
     m_ssugList->setModel(m_gridModel);
     styleListGrid(*m_ssugList);

@@ -225,6 +225,8 @@ private slots:
             physicians.appendRow({new QStandardItem(QString::number(i)),
                                   new QStandardItem(QStringLiteral("Last%1").arg(i)),
                                   new QStandardItem(QStringLiteral("First%1").arg(i))});
+        const QString longName = QStringLiteral("Bartholomew-Alexander");
+        physicians.setItem(2, 2, new QStandardItem(longName));
         MultiColumnCombo pcp(QStringLiteral("SSOleDBComboPhysician"), window.get());
         pcp.setList(&physicians);
         pcp.setBoundColumn(0);
@@ -243,6 +245,10 @@ private slots:
                      "the last row lies outside the open list");
             QCOMPARE(view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
             QVERIFY(view->width() < 2 * pcp.width()); // opening again does not widen the list
+            // A name longer than its column's set width is shown whole.
+            const QRect cell = view->visualRect(view->model()->index(2, 2));
+            QVERIFY2(view->fontMetrics().horizontalAdvance(longName) < cell.width(), "the long name is cut");
+            QVERIFY(view->viewport()->rect().contains(cell));
             // No caption was set: the names open without a header of field names over them.
             QVERIFY(view->horizontalHeader()->isHidden());
             QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString());
