@@ -1,7 +1,7 @@
-// How long one keystroke of the code type-ahead takes against a list of 15,000 ICD-9 codes, and how long
-// the charge window takes to open on a visit while its code lists hold that many codes, against the time
-// its queries alone take. Run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_type_ahead [codes]
+// How long one keystroke of the code type-ahead takes, typed into the ICD-9 pick list and painted, at
+// 15,000 and 70,000 codes, beside a bare editable combo over the same rows that completes by a binary
+// search of the codes it sorted once. Both are measured in the same run. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_type_ahead [codes ...]
 #include "BenchTiming.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/core/CodeTypeAhead.h"
@@ -12,12 +12,15 @@
 #include "support/FixtureDb.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,76 +80,162 @@ void runWindowQueries() {
     de.run(cmd::QueryChargeList, {QStringLiteral("1")});
 }
 
+// The floor: an editable combo over the same rows that completes the typed text to the first code that
+// begins with it by a binary search of the codes, sorted once, and drops a character that nothing
+// continues. The plainest fast way to do what the pick list does.
+class BareCombo : public QComboBox {
+public:
+    BareCombo(QAbstractItemModel* rows, int column, QWidget* parent) : QComboBox(parent) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);
+        setModel(rows);
+        setModelColumn(column);
+        for (int r = 0; r < rows->rowCount(); ++r)
+            m_sorted.append(rows->index(r, column).data().toString());
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { complete(text); });
+    }
+    void clearText() {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->clear();
+        m_typed = 0;
+    }
+
+private:
+    int find(const QString& typed) const {
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), typed, [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return it != m_sorted.end() && it->startsWith(typed, Qt::CaseInsensitive) ? int(it - m_sorted.begin()) : -1;
+    }
+    void complete(QString typed) {
+        typed = typed.trimmed();
+        if (typed.size() <= m_typed) {
+            m_typed = int(typed.size());
+            return;
+        }
+        int at = find(typed);
+        while (at < 0 && !typed.isEmpty()) {
+            typed.chop(1);
+            at = typed.isEmpty() ? -1 : find(typed);
+        }
+        const QSignalBlocker block(lineEdit());
+        m_typed = int(typed.size());
+        if (at < 0) {
+            lineEdit()->setText(typed);
+            return;
+        }
+        lineEdit()->setText(m_sorted.at(at));
+        lineEdit()->setSelection(m_typed, int(m_sorted.at(at).size()) - m_typed);
+    }
+
+    QStringList m_sorted;
+    int m_typed = 0;
+};
+
+// The median time of one keystroke (key press and release, the combo's handling, a repaint of the
+// combo) over runs of typing `keys` into an emptied combo.
+double keystrokeMs(QWidget& combo, QLineEdit& edit, const std::function<void()>& clear, const QString& keys,
+                   int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        clear();
+        for (const QChar key : keys) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(&edit, key.toLatin1());
+            combo.repaint();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void measure(int codes) {
+    test::FixtureDb db(test::FixtureDb::WithCodes);
+    fill(db.path(), codes);
+    deBrevoroPC& de = deBrevoroPC::instance();
+    de.BrevoroConnPC().open(db.path());
+    runWindowQueries();
+    ResultSet& icd = de.rs(cmd::ICD9List);
+    const QString last = icd.value(icd.recordCount() - 1, 1).toString();
+    // Five characters that complete near the end of the list, then one that nothing continues.
+    const QString keys = last.left(5) + QLatin1Char('x');
+    std::printf("ICD-9 list: %d codes; typing \"%s\"\n", icd.recordCount(), qPrintable(keys));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* real = new MultiColumnCombo(QStringLiteral("ssoledbcboICD91_Code_NV"), &window);
+    real->setList(&icd);
+    real->setBoundColumn(0);
+    real->setDisplayColumn(1);
+    for (int hidden : {0, 3, 4})
+        real->setColumnHidden(hidden, true);
+    real->setColumnCaption(1, QStringLiteral("ICD9 Code"));
+    real->setColumnCaption(2, QStringLiteral("ICD9 Description"));
+    real->setTypeAhead(true);
+    auto* bare = new BareCombo(&icd, 1, &window);
+    layout->addWidget(real);
+    layout->addWidget(bare);
+    window.show();
+    QApplication::processEvents();
+
+    const auto clearReal = [&] { real->setText(QString()); };
+    const auto clearBare = [&] { bare->clearText(); };
+    // The first keystroke after the list was rerun makes the combo's sorted copy of the codes.
+    de.close(cmd::ICD9List);
+    de.open(cmd::ICD9List);
+    clearReal();
+    QElapsedTimer first;
+    first.start();
+    QTest::keyClick(real->lineEdit(), keys.at(0).toLatin1());
+    real->repaint();
+    const double firstAfterRerun = double(first.nsecsElapsed()) / 1e6;
+
+    // Alternate the two so that neither profits from a quieter moment of the machine.
+    double realMs = 0;
+    double bareMs = 0;
+    for (int round = 0; round < 3; ++round) {
+        realMs += keystrokeMs(*real, *real->lineEdit(), clearReal, keys, 40) / 3;
+        bareMs += keystrokeMs(*bare, *bare->lineEdit(), clearBare, keys, 40) / 3;
+    }
+    std::printf("  keystroke in the pick list, painted:   %.3f ms (shows \"%s\")\n", realMs,
+                qPrintable(real->Text()));
+    std::printf("  keystroke in a bare combo (floor):     %.3f ms (shows \"%s\") -> %.2f times the floor\n", bareMs,
+                qPrintable(bare->currentText()), realMs / bareMs);
+    std::printf("  first keystroke after the list is rerun (sorts the codes once): %.3f ms\n", firstAfterRerun);
+
+    // The same keys through the charge window's own ICD-9 pick list, with the window's handlers.
+    frmCharges& charges = FormSlot<frmCharges>::get();
+    runWindowQueries();
+    charges.load(4, 1, 1);
+    charges.show();
+    QMetaObject::invokeMethod(charges.findChild<QObject*>(QStringLiteral("cmdAddCharge")), "click");
+    auto* inWindow = charges.findChild<MultiColumnCombo*>(QStringLiteral("ssoledbcboICD91_Code_NV"));
+    inWindow->lineEdit()->setFocus();
+    const double windowMs = keystrokeMs(*inWindow, *inWindow->lineEdit(),
+                                        [&] { inWindow->setText(QString()); }, keys, 40);
+    std::printf("  keystroke in the charge window's pick list, painted: %.3f ms (%.2f times the floor; shows \"%s\")\n",
+                windowMs, windowMs / bareMs, qPrintable(inWindow->Text()));
+    FormSlot<frmCharges>::release();
+    de.closeAll();
+    de.BrevoroConnPC().close();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    const int codes = argc > 1 ? std::max(1, atoi(argv[1])) : 15000;
-
-    test::FixtureDb db(test::FixtureDb::WithCodes);
-    fill(db.path(), codes);
-    deBrevoroPC::instance().BrevoroConnPC().open(db.path());
-    runWindowQueries();
-    const QStringList numbers = [] {
-        QStringList list;
-        ResultSet& icd = deBrevoroPC::instance().rs(cmd::ICD9List);
-        for (int r = 0; r < icd.recordCount(); ++r)
-            list << icd.value(r, 1).toString();
-        return list;
-    }();
-    std::printf("ICD-9 list: %lld codes\n", static_cast<long long>(numbers.size()));
-
-    // The pure function: a keystroke that completes, and one that is dropped (searched twice).
-    const QString last = numbers.last();
-    const double completes = medianMs(200, [&] { typeahead::run(last.left(5), numbers, {}); });
-    const double dropped =
-        medianMs(200, [&] { typeahead::run(last.left(4) + QLatin1Char('x'), numbers, {}); });
-    // The floor: the plainest fast way to find the first code that begins with the typed text — a
-    // binary search of the sorted list (sorted without regard to case, as the list command orders it).
-    const auto firstWithPrefix = [&](const QString& typed) {
-        const auto it =
-            std::lower_bound(numbers.begin(), numbers.end(), typed, [](const QString& a, const QString& b) {
-                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-            });
-        return it != numbers.end() && it->startsWith(typed, Qt::CaseInsensitive) ? int(it - numbers.begin())
-                                                                                 : -1;
-    };
-    volatile int sink = 0;
-    const double floorCompletes = medianMs(200, [&] { sink = firstWithPrefix(last.left(5)); });
-    const double floorDropped = medianMs(200, [&] {
-        // A dropped character is searched for, then the shorter text is found again.
-        sink = firstWithPrefix(last.left(4) + QLatin1Char('x'));
-        sink = firstWithPrefix(last.left(4));
-    });
-    std::printf("type-ahead function, completing near the end of the list: %.3f ms (floor %.4f ms, %.0fx)\n",
-                completes, floorCompletes, completes / floorCompletes);
-    std::printf("type-ahead function, dropping a character:                %.3f ms (floor %.4f ms, %.0fx)\n",
-                dropped, floorDropped, dropped / floorDropped);
-
-    // The same keystroke through the window's ICD-9 pick list.
-    const double queries = medianMs(9, runWindowQueries);
-    frmCharges* window = nullptr;
-    const double opening = medianMs(9, [&] {
-        FormSlot<frmCharges>::release();
-        window = &FormSlot<frmCharges>::get();
-        runWindowQueries();
-        window->load(4, 1, 1);
-    });
-    window->show();
-    QMetaObject::invokeMethod(window->findChild<QObject*>(QStringLiteral("cmdAddCharge")), "click");
-    auto* icd = window->findChild<MultiColumnCombo*>(QStringLiteral("ssoledbcboICD91_Code_NV"));
-    icd->lineEdit()->setFocus();
-    const double keystroke = medianMs(50,
-                                      [&] {
-                                          icd->setText(QString());
-                                          QTest::keyClicks(icd->lineEdit(), last.left(5));
-                                      }) /
-                             5.0;
-    std::printf("pick list keystroke (average of five):                  %.3f ms (floor %.4f ms, %.0fx)\n",
-                keystroke, floorCompletes, keystroke / floorCompletes);
-    std::printf("window queries alone: %.1f ms; opening the window with them: %.1f ms (%.2f times)\n",
-                queries, opening, opening / queries);
-    FormSlot<frmCharges>::release();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {15000, 70000};
+    for (int codes : sizes)
+        measure(codes);
     return 0;
 }

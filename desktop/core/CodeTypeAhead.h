@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // The type-ahead of the code pick lists, as a pure function so every keystroke case can be tested
 // without a widget. MultiColumnCombo calls it after each change of its text (typed, picked or set by
 // code) and applies the outcome with its signals blocked.
@@ -32,9 +35,29 @@ struct Outcome {
     State state;
 };
 
+// A list's code numbers kept sorted for prefix search, so a keystroke finds its code in logarithmic time
+// instead of walking or copying the list. Built once from the codes in list order; a combo builds it anew
+// whenever its list is rerun or changed.
+class CodeIndex {
+public:
+    CodeIndex() = default;
+    explicit CodeIndex(QStringList codes);
+
+    int size() const { return int(m_codes.size()); }
+    const QString& code(int row) const { return m_codes.at(row); }
+    // The first row in list order whose code begins with prefix, without regard to case; -1 when none.
+    int firstStartingWith(const QString& prefix) const;
+
+private:
+    QStringList m_codes;                        // list order
+    std::vector<std::pair<QString, int>> m_sorted; // case-folded code and its row, by code then row
+    bool m_listIsSorted = true;                 // list order is the sorted order: the first match wins
+};
+
 // text: the combo's text after the change. codes: the list's code numbers in list order; listExists
 // false stands for a list that was never loaded (nothing is searched, nothing remembered).
 // Codes are compared literally, without regard to case.
+Outcome run(const QString& text, const CodeIndex& codes, State state, bool listExists = true);
 Outcome run(const QString& text, const QStringList& codes, State state, bool listExists = true);
 
 } // namespace brevoro::typeahead

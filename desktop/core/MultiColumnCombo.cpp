@@ -13,6 +13,15 @@
 
 namespace brevoro {
 
+namespace {
+// The drop-down list, which tells the combo how wide its texts are.
+class DropDownView : public QTableView {
+public:
+    using QTableView::QTableView;
+    using QTableView::sizeHintForColumn;
+};
+} // namespace
+
 MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) : QComboBox(parent) {
     setObjectName(objectName);
     setEditable(true);
@@ -21,9 +30,11 @@ MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) :
     setMaxVisibleItems(12);
 
     m_proxy = new CaptionProxyModel(this);
+    // A column the window gave no caption shows no header text rather than a field name.
+    m_proxy->setFieldNamesShown(false);
     setModel(m_proxy);
 
-    m_view = new QTableView(this);
+    m_view = new DropDownView(this);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -56,6 +67,13 @@ MultiColumnCombo::MultiColumnCombo(const QString& objectName, QWidget* parent) :
     connect(m_proxy, &QAbstractItemModel::layoutAboutToBeChanged, this, hold);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, release);
     connect(m_proxy, &QAbstractItemModel::columnsInserted, this, [this] { applyColumns(); });
+    // Any change of the list's rows or texts makes the type-ahead's sorted copy stale.
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &MultiColumnCombo::forgetCodeIndex);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &MultiColumnCombo::forgetCodeIndex);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &MultiColumnCombo::forgetCodeIndex);
+    connect(m_proxy, &QAbstractItemModel::rowsMoved, this, &MultiColumnCombo::forgetCodeIndex);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &MultiColumnCombo::forgetCodeIndex);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, &MultiColumnCombo::forgetCodeIndex);
 
     connect(this, &QComboBox::activated, this, &MultiColumnCombo::onActivated);
     connect(lineEdit(), &QLineEdit::textEdited, this, &MultiColumnCombo::onUserEdit);
@@ -66,6 +84,7 @@ void MultiColumnCombo::setList(QAbstractItemModel* list) {
         const TextState kept = saveText();
         m_pickedRow = -1;
         m_proxy->setSourceModel(list);
+        forgetCodeIndex();
         restoreText(kept);
     }
     applyColumns();
@@ -77,6 +96,7 @@ QAbstractItemModel* MultiColumnCombo::list() const {
 
 void MultiColumnCombo::setBoundColumn(int column) {
     m_boundColumn = column;
+    forgetCodeIndex();
     const TextState kept = saveText();
     setModelColumn(displayColumn());
     restoreText(kept);
@@ -84,6 +104,7 @@ void MultiColumnCombo::setBoundColumn(int column) {
 
 void MultiColumnCombo::setDisplayColumn(int column) {
     m_displayColumn = column;
+    forgetCodeIndex();
     const TextState kept = saveText();
     setModelColumn(displayColumn());
     restoreText(kept);
@@ -91,7 +112,7 @@ void MultiColumnCombo::setDisplayColumn(int column) {
 
 void MultiColumnCombo::setColumnHidden(int column, bool hidden) {
     m_hidden.insert(column, hidden);
-    m_view->setColumnHidden(column, hidden);
+    applyColumns();
 }
 
 void MultiColumnCombo::setColumnWidth(int column, int pixels) {
@@ -105,6 +126,7 @@ int MultiColumnCombo::columnWidth(int column) const {
 
 void MultiColumnCombo::setColumnCaption(int column, const QString& caption) {
     m_proxy->setCaption(column, caption);
+    applyColumns();
 }
 
 QString MultiColumnCombo::columnCaption(int column) const {
@@ -114,8 +136,14 @@ QString MultiColumnCombo::columnCaption(int column) const {
 void MultiColumnCombo::applyColumns() {
     for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it)
         m_view->setColumnWidth(it.key(), it.value());
-    for (int column = 0; column < m_proxy->columnCount(); ++column)
-        m_view->setColumnHidden(column, m_hidden.value(column, false));
+    bool captioned = false;
+    for (int column = 0; column < m_proxy->columnCount(); ++column) {
+        const bool hidden = m_hidden.value(column, false);
+        m_view->setColumnHidden(column, hidden);
+        captioned = captioned || (!hidden && m_proxy->hasCaption(column));
+    }
+    // Without a caption to read, the drop-down opens on its rows alone.
+    m_view->horizontalHeader()->setVisible(captioned);
 }
 
 QString MultiColumnCombo::Text() const {
@@ -199,14 +227,9 @@ void MultiColumnCombo::runTypeAhead() {
     QAbstractItemModel* source = list();
     auto* resultSet = qobject_cast<ResultSet*>(source);
     const bool listExists = source && (!resultSet || resultSet->isOpen());
-    QStringList codes;
-    if (listExists) {
-        const int column = displayColumn();
-        codes.reserve(source->rowCount());
-        for (int row = 0; row < source->rowCount(); ++row)
-            codes.append(source->data(source->index(row, column), Qt::DisplayRole).toString());
-    }
-    const typeahead::Outcome out = typeahead::run(Text(), codes, m_typeAheadState, listExists);
+    static const typeahead::CodeIndex noCodes;
+    const typeahead::Outcome out =
+        typeahead::run(Text(), listExists ? codeIndex() : noCodes, m_typeAheadState, listExists);
     m_typeAheadState = out.state;
     // The search leaves a shared result set on the row it found (past the last when none).
     if (resultSet && out.searchedRow >= 0)
@@ -221,6 +244,21 @@ void MultiColumnCombo::runTypeAhead() {
         lineEdit()->setSelection(out.selectionStart, out.selectionLength);
     else
         lineEdit()->setCursorPosition(out.selectionStart);
+}
+
+const typeahead::CodeIndex& MultiColumnCombo::codeIndex() {
+    if (!m_codeIndexFresh) {
+        QStringList codes;
+        if (const QAbstractItemModel* source = list()) {
+            const int column = displayColumn();
+            codes.reserve(source->rowCount());
+            for (int row = 0; row < source->rowCount(); ++row)
+                codes.append(source->data(source->index(row, column), Qt::DisplayRole).toString());
+        }
+        m_codeIndex = typeahead::CodeIndex(std::move(codes));
+        m_codeIndexFresh = true;
+    }
+    return m_codeIndex;
 }
 
 void MultiColumnCombo::onActivated(int row) {
@@ -267,13 +305,16 @@ void MultiColumnCombo::showPopup() {
         }
         restoreText(kept);
     }
-    // Wide enough for every shown column, and never narrower than the list width the window set.
+    // Wide enough for every shown column, and never narrower than the list width the window set. A
+    // column is never narrower than its texts need either (the view measures at most its first thousand
+    // rows), so a long name is not cut where the window's width was set for another typeface.
     int columnsWidth = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
     int lastShown = -1;
     for (int column = 0; column < m_proxy->columnCount(); ++column)
         if (!m_view->isColumnHidden(column)) {
-            m_view->setColumnWidth(column, columnWidth(column)); // undoes the last opening's stretch
-            columnsWidth += columnWidth(column);
+            const int width = qMax(columnWidth(column), static_cast<DropDownView*>(m_view)->sizeHintForColumn(column));
+            m_view->setColumnWidth(column, width); // undoes the last opening's stretch
+            columnsWidth += width;
             lastShown = column;
         }
     m_view->setMinimumWidth(qMax(dropDownWidth(), columnsWidth));
@@ -291,7 +332,8 @@ void MultiColumnCombo::fitPopup(int lastShown) {
     if (!popup || !popup->isVisible())
         return;
     const int rows = qMin(m_proxy->rowCount(), maxVisibleItems());
-    int wanted = 2 * m_view->frameWidth() + m_view->horizontalHeader()->height();
+    const QHeaderView* header = m_view->horizontalHeader();
+    int wanted = 2 * m_view->frameWidth() + (header->isHidden() ? 0 : header->height());
     for (int r = 0; r < rows; ++r)
         wanted += m_view->rowHeight(r);
     if (m_view->horizontalScrollBar()->isVisible())

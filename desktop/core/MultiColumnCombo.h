@@ -25,9 +25,10 @@ namespace brevoro {
 //     combo->setTypeAhead(true);  // code pick lists only
 //     connect(combo, &MultiColumnCombo::picked, this, ...);      // the user picked a row
 //     connect(combo, &MultiColumnCombo::droppingDown, this, ...); // e.g. an empty list opens its editor
-// The drop-down shows every column that is not hidden, under its caption (the model's header when none
-// is set). Column settings belong to the combo and survive a requery, a close-and-rerun of the result
-// set and setList() with another model, so a window sets them once. The text is kept across those too.
+// The drop-down shows every column that is not hidden, under its caption; a column without one has no
+// header text (never a field name), and a drop-down without any caption shows no header at all. Column
+// settings belong to the combo and survive a requery, a close-and-rerun of the result set and setList()
+// with another model, so a window sets them once. The text is kept across those too.
 // Text() is what the window stores; Value() is the bound column of the row whose display text the
 // text is (null when no row has it).
 class MultiColumnCombo : public QComboBox {
@@ -102,6 +103,10 @@ private:
     // After the popup opened: room for the header and the rows, the last shown column filling the width.
     void fitPopup(int lastShown);
     void runTypeAhead();
+    // The type-ahead's sorted copy of the display column, made at the first keystroke after the list
+    // was bound, rerun or changed.
+    const typeahead::CodeIndex& codeIndex();
+    void forgetCodeIndex() { m_codeIndexFresh = false; }
     void onActivated(int row);
     void onUserEdit();
 
@@ -115,6 +120,8 @@ private:
     QHash<int, int> m_widths;
     bool m_typeAhead = false;
     typeahead::State m_typeAheadState;
+    typeahead::CodeIndex m_codeIndex;
+    bool m_codeIndexFresh = false;
     TextState m_heldText;
     int m_holding = 0;
 };

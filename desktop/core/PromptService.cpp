@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 namespace brevoro {
 
@@ -115,20 +119,90 @@ std::optional<QColor> QtPromptService::chooseColor(QWidget* parent, const QStrin
     return c;
 }
 
+namespace {
+
+// Icons and type names from what the file system says of an entry (folder or file) and from the file's
+// name; never from its content. The dialog's model calls it from a thread of its own, so it keeps no
+// state.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon; // the style's folder, file and drive pictures
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        if (info.isSymLink() && !info.exists())
+            return QStringLiteral("Shortcut");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
+};
+
+NameOnlyIconProvider& nameOnlyIcons() {
+    static NameOnlyIconProvider provider;
+    return provider;
+}
+
+// A dialog told no folder opens where the last one was left, as Qt's own file choosers do.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+std::optional<QString> runFileDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    lastFolder() = dialog.directory().absolutePath();
+    const QString file = dialog.selectedFiles().constFirst();
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& title, const QString& directory,
+                                            const QString& filter) {
+    // The dialog starts listing the folder it is made with at once, with Qt's own icon provider, which
+    // reads files whose name does not tell their type. So it is made on an empty folder, and is pointed
+    // at the folder to show only once it names files by their names alone.
+    const QTemporaryDir empty;
+    auto dialog = std::make_unique<QFileDialog>(parent, title, empty.isValid() ? empty.path() : QString(), filter);
+    // The platform's dialog would read the files it lists in this process too.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setIconProvider(&nameOnlyIcons());
+    const QFileInfo start(!directory.isEmpty()      ? directory
+                          : !lastFolder().isEmpty() ? lastFolder()
+                                                    : QDir::currentPath());
+    if (start.isDir()) {
+        dialog->setDirectory(start.absoluteFilePath());
+    } else {
+        dialog->setDirectory(start.absolutePath());
+        dialog->selectFile(start.fileName());
+    }
+    return dialog;
+}
+
 std::optional<QString> QtPromptService::chooseOpenFile(QWidget* parent, const QString& title,
                                                        const QString& directory, const QString& filter) {
-    const QString f = QFileDialog::getOpenFileName(parent, title, directory, filter);
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, title, directory, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(*dialog);
 }
 
 std::optional<QString> QtPromptService::chooseSaveFile(QWidget* parent, const QString& title,
                                                        const QString& path, const QString& filter) {
-    const QString f = QFileDialog::getSaveFileName(parent, title, path, filter);
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, title, path, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return runFileDialog(*dialog);
 }
 
 PromptAnswer ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, PromptIcon icon,

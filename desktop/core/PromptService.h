@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace brevoro {
@@ -62,6 +63,14 @@ public:
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title, const QString& path,
                                           const QString& filter) override;
 };
+
+// The file dialog behind every file choice: Qt's own dialog, never the platform's, with an icon provider
+// that tells a file's kind by its name alone. A dialog that reads the files it lists to learn their
+// type would open the database file outside the engine, and on Linux closing any descriptor of that file
+// drops every lock the engine holds on it: another program could then delete the database's log under
+// the running program. Accept mode and file mode are the caller's; the directory may name a file.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& title, const QString& directory,
+                                            const QString& filter);
 
 // For tests: records every prompt; answers from a queue, else the default answer (or Ok / cancel).
 class ScriptedPrompts : public PromptService {

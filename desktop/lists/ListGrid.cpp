@@ -3,6 +3,7 @@
 #include "common/Schema.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -59,6 +60,9 @@ void styleListGrid(QTableView& grid) {
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid.verticalHeader()->hide();
+    // One line of text a row, so the grid shows as many entries as its height allows.
+    grid.verticalHeader()->setMinimumSectionSize(QFontMetrics(font).height() + 4);
+    grid.verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     grid.horizontalHeader()->setSectionsMovable(true);
     grid.horizontalHeader()->setHighlightSections(false);
     grid.horizontalHeader()->setStyleSheet(

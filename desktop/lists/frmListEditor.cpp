@@ -60,6 +60,7 @@ void frmListEditor::buildControls() {
 
     m_ssugList = new QTableView(this);
     m_ssugList->setObjectName(QStringLiteral("ssugList"));
+    m_ssugList->setAccessibleName(m_spec.caption);
     m_gridModel = new ListGridModel(this);
     m_ssugList->setModel(m_gridModel);
     styleListGrid(*m_ssugList);
@@ -99,13 +100,18 @@ void frmListEditor::buildControls() {
     for (const ListEditorField& field : m_spec.fields) {
         auto* label = new QLabel(field.label, m_fraRecord);
         label->setObjectName(QStringLiteral("lblFieldLabel"));
-        // The designed width was measured for another typeface: never cut the label's text.
-        QRect labelRect = twipsToPixels(field.labelRect);
-        labelRect.setWidth(qMax(labelRect.width(), label->sizeHint().width()));
-        label->setGeometry(labelRect);
         auto* box = new QLineEdit(m_fraRecord);
         box->setObjectName(field.textBoxName);
-        box->setGeometry(twipsToPixels(field.textRect));
+        const QRect boxRect = twipsToPixels(field.textRect);
+        box->setGeometry(boxRect);
+        // The designed label was measured for another typeface: never cut its text (the descenders of
+        // "Allergy:" included), and stand it level with its box.
+        QRect labelRect = twipsToPixels(field.labelRect);
+        labelRect.setWidth(qMax(labelRect.width(), label->sizeHint().width()));
+        labelRect.setHeight(qMax(labelRect.height(), label->sizeHint().height()));
+        labelRect.moveCenter(QPoint(labelRect.center().x(), boxRect.center().y()));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(labelRect);
         label->setBuddy(box);
         m_labels.append(label);
         m_boxes.append(box);
@@ -214,13 +220,26 @@ void frmListEditor::moveComplete() {
     const int row = rows->currentRow();
     m_syncingGrid = true;
     if (row >= 0 && row < rows->recordCount())
-        m_ssugList->selectionModel()->setCurrentIndex(m_ssugList->model()->index(row, 0),
+        m_ssugList->selectionModel()->setCurrentIndex(m_ssugList->model()->index(row, shownGridColumn()),
                                                       QItemSelectionModel::ClearAndSelect |
                                                           QItemSelectionModel::Rows);
     else
         m_ssugList->selectionModel()->clear();
     m_syncingGrid = false;
     SetListEditStatus(Browse);
+}
+
+int frmListEditor::shownGridColumn() const {
+    // The grid's keys move from its current cell, and from a cell in a hidden column (the key) they go
+    // nowhere: the current cell stays in the column the user is in, else the first one shown.
+    const QHeaderView& header = *m_ssugList->horizontalHeader();
+    const int current = m_ssugList->currentIndex().column();
+    if (current >= 0 && !header.isSectionHidden(current))
+        return current;
+    for (int visual = 0; visual < header.count(); ++visual)
+        if (!header.isSectionHidden(header.logicalIndex(visual)))
+            return header.logicalIndex(visual);
+    return 0;
 }
 
 void frmListEditor::showCurrentRow() {

@@ -72,6 +72,7 @@ private:
     // The current row moved: the grid and the boxes show it as stored, and the window is in browse mode.
     void moveComplete();
     void showCurrentRow();
+    int shownGridColumn() const;
     void onGridRowActivated(int row);
     void makeDefault(QPushButton* button);
     void setUpGrid();

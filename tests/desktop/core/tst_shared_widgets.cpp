@@ -161,6 +161,30 @@ private slots:
         QCOMPARE(combo->Text(), QStringLiteral("200"));
     }
 
+    void typeAheadFindsCodesAddedToOrChangedInTheList() {
+        QStandardItemModel list(0, 2);
+        for (const char* number : {"120", "130"})
+            list.appendRow({new QStandardItem(QStringLiteral("id")), new QStandardItem(QString::fromLatin1(number))});
+        MultiColumnCombo box(QStringLiteral("ssoledbcboModifier_NV"), window.get());
+        box.setList(&list);
+        box.setDisplayColumn(1);
+        box.setTypeAhead(true);
+        box.setText(QStringLiteral("14"));
+        QCOMPARE(box.Text(), QStringLiteral("120"));
+        list.appendRow({new QStandardItem(QStringLiteral("id")), new QStandardItem(QStringLiteral("140"))});
+        box.setText(QString());
+        box.setText(QStringLiteral("14"));
+        QCOMPARE(box.Text(), QStringLiteral("140"));
+        list.setData(list.index(0, 1), QStringLiteral("150"));
+        box.setText(QString());
+        box.setText(QStringLiteral("15"));
+        QCOMPARE(box.Text(), QStringLiteral("150"));
+        list.removeRow(0);
+        box.setText(QString());
+        box.setText(QStringLiteral("15"));
+        QCOMPARE(box.Text(), QStringLiteral("130")); // 150 is gone: the 5 is dropped again
+    }
+
     void typingIntoAClosedListChangesNothing() {
         codes->close();
         combo->setText(QStringLiteral("7"));
@@ -199,6 +223,8 @@ private slots:
             physicians.appendRow({new QStandardItem(QString::number(i)),
                                   new QStandardItem(QStringLiteral("Last%1").arg(i)),
                                   new QStandardItem(QStringLiteral("First%1").arg(i))});
+        const QString longName = QStringLiteral("Bartholomew-Alexander");
+        physicians.setItem(2, 2, new QStandardItem(longName));
         MultiColumnCombo pcp(QStringLiteral("SSOleDBComboPhysician"), window.get());
         pcp.setList(&physicians);
         pcp.setBoundColumn(0);
@@ -217,6 +243,13 @@ private slots:
                      "the last row lies outside the open list");
             QCOMPARE(view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
             QVERIFY(view->width() < 2 * pcp.width()); // opening again does not widen the list
+            // A name longer than its column's set width is shown whole.
+            const QRect cell = view->visualRect(view->model()->index(2, 2));
+            QVERIFY2(view->fontMetrics().horizontalAdvance(longName) < cell.width(), "the long name is cut");
+            QVERIFY(view->viewport()->rect().contains(cell));
+            // No caption was set: the names open without a header of field names over them.
+            QVERIFY(view->horizontalHeader()->isHidden());
+            QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QString());
             pcp.hidePopup();
         }
     }

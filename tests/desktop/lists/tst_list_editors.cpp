@@ -13,7 +13,10 @@
 #include "desktop/lists/frmPhysicians.h"
 #include "desktop/lists/frmUsernames.h"
 #include "desktop/lists/frmVisitTypes.h"
+#include "list_editor_fixture_support.h"
 #include "support/FixtureDb.h"
+#include "support/Legibility.h"
+#include "support/UserInput.h"
 
 #include <QFile>
 #include <QFrame>
@@ -29,12 +32,10 @@
 
 using namespace brevoro;
 
-Q_DECLARE_METATYPE(std::function<frmListEditor&()>)
-
 namespace {
-using Opener = std::function<frmListEditor&()>;
+using Opener = test::ListEditorOpener;
 template <typename Form> Opener opener() {
-    return []() -> frmListEditor& { return FormSlot<Form>::get(); };
+    return test::listEditorOpener<Form>();
 }
 
 // Rows each list holds at the start, in key order.
@@ -53,10 +54,10 @@ const QString kFixtureRows = QStringLiteral(
 class ListEditorsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::FixtureDb> m_db;
-    std::unique_ptr<ScriptedPrompts::Guard> m_prompts;
+    test::ListEditorFixture m_fixture;
+    test::FixtureDb* m_db = nullptr;
 
-    ScriptedPrompts& prompts() { return m_prompts->prompts(); }
+    ScriptedPrompts& prompts() { return m_fixture.prompts(); }
     template <typename W = QWidget> W* control(QWidget& window, const QString& name) {
         W* w = window.findChild<W*>(name);
         if (!w)
@@ -103,19 +104,14 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init() {
-        m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::WithCodes);
-        m_db->exec(kFixtureRows);
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
+        m_fixture.start(test::FixtureDb::WithCodes, kFixtureRows);
+        m_db = &m_fixture.db();
         removeLayoutFiles();
     }
 
     void cleanup() {
-        releaseAllForms();
-        m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
-        m_db.reset();
+        m_fixture.stop();
+        m_db = nullptr;
         removeLayoutFiles();
     }
 
@@ -204,6 +200,50 @@ private slots:
         QVERIFY(grid(window)->font().bold());
         QCOMPARE(grid(window)->font().pointSize(), 9);
         QVERIFY(prompts().records.isEmpty());
+    }
+
+    // --- legibility ----------------------------------------------------------------------------------
+    void eachWindowIsLegibleAndNamedInEachMode_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("button"); // what puts the window in its mode; empty: browse
+        QTest::addColumn<bool>("smallest");  // at its smallest size, else at its designed size
+        const std::pair<const char*, Opener> windows[] = {
+            {"frmMedications", opener<frmMedications>()}, {"frmLocations", opener<frmLocations>()},
+            {"frmVisitTypes", opener<frmVisitTypes>()},   {"frmAllergies", opener<frmAllergies>()},
+            {"frmPhysicians", opener<frmPhysicians>()},   {"frmUsernames", opener<frmUsernames>()},
+        };
+        const std::pair<const char*, const char*> modes[] = {{"browse", ""}, {"edit", "cmdEdit"}, {"add", "cmdAdd"}};
+        for (const auto& [name, open] : windows)
+            for (const auto& [mode, button] : modes) {
+                if (QLatin1String(name) == QLatin1String("frmUsernames") && *button)
+                    continue; // one state only
+                for (bool smallest : {false, true})
+                    QTest::addRow("%s %s %s", name, mode, smallest ? "smallest" : "designed size")
+                        << open << QString::fromLatin1(button) << smallest;
+            }
+    }
+    void eachWindowIsLegibleAndNamedInEachMode() {
+        QFETCH(Opener, open);
+        QFETCH(QString, button);
+        QFETCH(bool, smallest);
+        frmListEditor& window = open();
+        window.load();
+        testing::showForInput(window);
+        if (smallest)
+            window.resize(1, 1);
+        if (!button.isEmpty())
+            testing::press(window, qPrintable(button));
+        QApplication::processEvents();
+        const QStringList problems = testing::legibilityProblems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Each label stands level with its box, as tall as its text.
+        for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("lblFieldLabel"))) {
+            QWidget* box = label->buddy();
+            QVERIFY(box);
+            QVERIFY2(qAbs(label->geometry().center().y() - box->geometry().center().y()) <= 1,
+                     qPrintable(label->text()));
+            QVERIFY(label->height() >= label->fontMetrics().height());
+        }
     }
 
     // --- editing -------------------------------------------------------------------------------------
