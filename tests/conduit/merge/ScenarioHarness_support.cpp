@@ -133,7 +133,7 @@ QString ScenarioHarness::handheldSnapshot() const {
 QList<palm::LogEntry> ScenarioHarness::runHotSync(qint32 action) {
     palm::SyncContext context(m_user, action, m_palm.path());
     conduit::CNotify notify(&context);
-    EXPECT_FALSE(notify.BeginProcess());
+    m_lastRunFailed = notify.BeginProcess();
     m_lastLog = context.log().entries();
     return m_lastLog;
 }
