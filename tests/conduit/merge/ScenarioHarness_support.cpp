@@ -29,8 +29,8 @@ QList<HandheldRecord<Record>> readAll(const QList<palm::PalmRecord>& records, Pa
 }
 } // namespace
 
-ScenarioHarness::ScenarioHarness(const QStringList& registryExtras)
-    : m_db(FixtureDb::WithCodes), m_previousRegistry(registry::Registry::instance().path()) {
+ScenarioHarness::ScenarioHarness(const QStringList& registryExtras, bool upgraded)
+    : m_db(FixtureDb::WithCodes, upgraded), m_previousRegistry(registry::Registry::instance().path()) {
     const QString registryPath = m_db.writeRegistry();
     if (!registryExtras.isEmpty()) {
         QFile file(registryPath);

@@ -31,7 +31,8 @@ public:
     static inline const QString UserName = QStringLiteral("Dr Harness");
 
     // registryExtras: further registry lines, e.g. "\"SyncAllActivePatients\"=dword:00000001".
-    explicit ScenarioHarness(const QStringList& registryExtras = {});
+    // upgraded false: the database as installed, never opened by the desktop program.
+    explicit ScenarioHarness(const QStringList& registryExtras = {}, bool upgraded = true);
     ~ScenarioHarness();
     ScenarioHarness(const ScenarioHarness&) = delete;
     ScenarioHarness& operator=(const ScenarioHarness&) = delete;
