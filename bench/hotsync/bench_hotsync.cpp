@@ -27,6 +27,8 @@
 #include <ctime>
 #include <memory>
 #include <set>
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -34,7 +36,8 @@ namespace {
 
 using namespace brevoro;
 
-constexpr int DatabasePatients = 5000;
+// The database's patients: the first argument, 5,000 when none is given.
+int DatabasePatients = 5000;
 constexpr int HandheldPatients = 500;
 constexpr int VisitsPerPatient = 4;
 constexpr int ChargesPerVisit = 5;
@@ -210,18 +213,21 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
     sqlite3_open(path.toUtf8().constData(), &db);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
-    exec(
-        db,
-        "CREATE TABLE IF NOT EXISTS HotSync_Origin_T (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT "
-        "NULL, Record_ID INTEGER NOT NULL, Row_ID INTEGER NOT NULL, PRIMARY KEY (HotSync_User_NV, "
-        "Handheld_DB_NV, Record_ID))");
+    exec(db, "CREATE TABLE IF NOT EXISTS HotSync_Origin_T (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT "
+             "NOT NULL, Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Row_ID INTEGER NOT "
+             "NULL, PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID))");
+    exec(db, "CREATE TABLE IF NOT EXISTS HotSync_Set_T (HotSync_User_NV TEXT NOT NULL PRIMARY KEY, "
+             "Set_Token_NV TEXT NOT NULL)");
     Floor floor(db);
     std::printf("floor statements and their plans:\n");
     Statement& origin = floor.prepare("SELECT Row_ID FROM HotSync_Origin_T WHERE HotSync_User_NV = ? AND "
-                                      "Handheld_DB_NV = ? AND Record_ID = ?");
+                                      "Handheld_DB_NV = ? AND Handheld_Created_IN = 1 AND Record_ID = ?");
     Statement& remember =
         floor.prepare("INSERT OR REPLACE INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, "
-                      "Record_ID, Row_ID) VALUES ('Dr Bench', ?, ?, ?)");
+                      "Handheld_Created_IN, Record_ID, Row_ID) VALUES ('Dr Bench', ?, 1, ?, ?)");
+    Statement& forgetOrigins = floor.prepare("DELETE FROM HotSync_Origin_T WHERE HotSync_User_NV = 'Dr Bench'");
+    Statement& commitSet = floor.prepare(
+        "INSERT OR REPLACE INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES ('Dr Bench', 'token')");
     Statement& byAccount = floor.prepare("SELECT * FROM Patient_T WHERE Patient_Account_NV = ?");
     Statement& insertPatient = floor.prepare(
         "INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, Physician_ID, "
@@ -248,10 +254,11 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
     Statement& flagVisit = floor.prepare("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = ?");
     Statement& visitsToAdd = floor.prepare(
         "SELECT * FROM Visit_T WHERE Add_To_Palm_BT = 1 ORDER BY Patient_ID DESC, DOA_SD", true);
-    Statement& clearVisits = floor.prepare("UPDATE Visit_T SET Add_To_Palm_BT = 0", true);
+    Statement& clearVisits = floor.prepare("UPDATE Visit_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
     Statement& patientsToAdd = floor.prepare(
         "SELECT * FROM Patient_T WHERE Add_To_Palm_BT = 1 ORDER BY Last_Name_NV, First_Name_NV", true);
-    Statement& clearPatients = floor.prepare("UPDATE Patient_T SET Add_To_Palm_BT = 0", true);
+    Statement& clearPatients =
+        floor.prepare("UPDATE Patient_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
     Statement& chargesOfVisit = floor.prepare("SELECT * FROM Charge_T WHERE Visit_ID = ?");
     Statement& cptNumber = floor.prepare("SELECT CPT_Number_NV, CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ?");
     Statement& icdNumber = floor.prepare("SELECT ICD_Number_NV, ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ?");
@@ -321,6 +328,8 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
                 icdNumber.bind(1, 2 + c).run();
         }
     }
+    forgetOrigins.run();
+    commitSet.run();
     exec(db, "COMMIT");
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
@@ -338,6 +347,8 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        DatabasePatients = std::max(1, std::atoi(argv[1]));
     test::FixtureDb database(test::FixtureDb::WithCodes);
     fillDatabase(database.path());
     const Codes codes = readCodes(database);

@@ -101,6 +101,15 @@ bool DesktopDatabase::ProbeAssistingField() {
     return probe(cmd::CheckForAssistingField);
 }
 
+bool DesktopDatabase::probeCptFavorites() {
+    try {
+        m_de.dbconnBrevoro().exec(schema::kProbeCptFavoritesSql);
+        return true;
+    } catch (const BrevoroError&) {
+        return false;
+    }
+}
+
 void DesktopDatabase::logFunctionSyncError(const BrevoroError& error, const QString& functionName) {
     if (m_log.writeError)
         m_log.writeError(functionSyncErrorText(m_log, functionName, error));
@@ -121,14 +130,17 @@ bool DesktopDatabase::isDBConnectionOpen() {
             return false;
         const bool hasPatientType = ProbePatientTypeField();
         const bool hasAssisting = ProbeAssistingField();
-        if (hasPatientType && hasAssisting)
+        const bool hasCptFavorites = probeCptFavorites();
+        if (hasPatientType && hasAssisting && hasCptFavorites)
             break;
         try {
-            // Both columns or neither: a half-done upgrade is simply done again at the next HotSync. The
-            // conduit never adds a table.
+            // All of it or nothing: a half-done upgrade is simply done again at the next HotSync. It adds
+            // what the desktop program's start-up adds, the CPT favourites table included, so a HotSync
+            // on a database the desktop program never opened works.
             schema::MissingParts missing;
             missing.patientType = !hasPatientType;
             missing.assisting = !hasAssisting;
+            missing.cptFavorites = !hasCptFavorites;
             schema::addMissingParts(m_de.dbconnBrevoro(), missing);
         } catch (const BrevoroError& error) {
             logFunctionSyncError(error, functionName);

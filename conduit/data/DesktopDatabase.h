@@ -57,6 +57,7 @@ public:
     // True when the column exists; any failure counts as missing and is not logged.
     bool ProbePatientTypeField();
     bool ProbeAssistingField();
+    bool probeCptFavorites();
 
     // What the last isDBConnectionOpen did (for the log and for tests).
     struct Upgrade {

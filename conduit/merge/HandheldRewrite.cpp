@@ -8,12 +8,14 @@
 #include "conduit/merge/HandheldDatabases.h"
 #include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/PatientBookkeeping.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/VisitRecord.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
+#include "platform/palm/DatabaseSet.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SystemAdapter.h"
@@ -22,6 +24,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 
 namespace brevoro::conduit {
 
@@ -30,43 +33,14 @@ namespace {
 const QList<QString> IcdSlots{QStringLiteral("ICD1_ID"), QStringLiteral("ICD2_ID"), QStringLiteral("ICD3_ID"),
                               QStringLiteral("ICD4_ID")};
 
-// A database as it will be written: the file as the pass found it, with the records that go back.
-struct Replacement {
-    palm::RecordAdapter* adapter;
-    const palm::PdbFile* asRead;
-    palm::PdbFile next;
-    bool written = false;
-};
-
-// Starts the new file with the records that stay as they were read: `keep` says which.
-template <typename Keep>
-Replacement startReplacement(palm::RecordAdapter& adapter, const palm::PdbFile& asRead, Keep keep) {
-    Replacement replacement{&adapter, &asRead, asRead};
-    replacement.next.records.clear();
-    for (const palm::PdbRecord& record : asRead.records)
-        if (keep(record))
-            replacement.next.records.append(record);
-    replacement.next.modificationTime = palm::toPalmTime(QDateTime::currentDateTimeUtc());
-    ++replacement.next.modificationNumber;
-    return replacement;
-}
-
-QSet<qint64> heldRecordIds(const SyncState& state, const QString& database) {
-    QSet<qint64> ids;
-    for (const HandheldEntry& entry : state.Entries)
-        if (entry.held && entry.database == database)
-            ids.insert(entry.original.uniqueId);
-    return ids;
-}
-
-// A record that cannot be built ends the rewrite before anything is written; the record class's own
-// Sync Error block comes first, as for every record operation that fails.
-QByteArray requireBuilt(palm::SystemAdapter& system, const BuiltRecord& built) {
-    if (!built.ok()) {
-        logRecordErrors(system, {*built.error});
-        throw ConduitError(built.error->number, built.error->description, built.error->source);
-    }
-    return built.bytes;
+// A database as it will be written: the file as the pass found it (header, AppInfo block), its records
+// still to be chosen.
+palm::PdbFile startFile(const palm::PdbFile& asRead) {
+    palm::PdbFile next = asRead;
+    next.records.clear();
+    next.modificationTime = palm::toPalmTime(QDateTime::currentDateTimeUtc());
+    ++next.modificationNumber;
+    return next;
 }
 
 QString textOf(const QVariant& value) {
@@ -76,71 +50,6 @@ QString textOf(const QVariant& value) {
 // A code identifier of a charge row; a Null slot counts as the blank code row.
 qint64 codeIdOf(const QVariant& value) {
     return value.isNull() ? 1 : value.toLongLong();
-}
-
-// 1. Keep marks; 2. flags for the kept patients and their visits. A held patient is on the handheld
-// already, as it was.
-void flagKeptPatients(DE1& de, SyncState& state, const HeldRows& held) {
-    DeletePatients(state);
-    for (auto link = state.PatientLinks.rbegin(); link != state.PatientLinks.rend(); ++link) {
-        if (!link->IsChecked || held.patients.contains(link->PatientID))
-            continue;
-        de.execute(cmd::SetAddToPalm_Patient, {link->PatientID});
-        de.execute(cmd::SetAddToPalm_Visit, {link->VisitID});
-    }
-}
-
-// 5. Every flagged visit, in the order that makes a patient point to its earliest one. The visits of a
-// held patient wait, flagged, until the patient is merged. Returns those that wait.
-QList<qint64> buildVisits(DE1& de, palm::SystemAdapter& system, SyncState& state, const HeldRows& held,
-                          palm::PdbFile& visits) {
-    state.VisitRecIDs.clear();
-    QList<qint64> waiting;
-    RecordSet& rows = de.open(cmd::LookupVisitsToAdd);
-    for (; !rows.eof(); rows.moveNext()) {
-        const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
-        if (held.visits.contains(visitId))
-            continue;
-        if (held.patients.contains(rows.field(QStringLiteral("Patient_ID")).toLongLong())) {
-            waiting.append(visitId);
-            continue;
-        }
-        PtVisit visit;
-        QList<RecordError> dateErrors;
-        fillVisitFromRow(rows, state, visit, &dateErrors);
-        logRecordErrors(system, dateErrors);
-        const qint64 recordId = visits.addRecord(requireBuilt(system, visit.CreateVisitDBRecord()), 0, 0);
-        state.VisitRecIDs.push_back({visit.PatientID, recordId});
-    }
-    rows.close();
-    return waiting;
-}
-
-// 7. The patients that go to the handheld, after the records that stay as they were. Returns how many
-// of them the handheld did not hold.
-qint32 buildPatients(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, const SyncState& state,
-                     const HeldRows& held, palm::PdbFile& patients) {
-    QSet<qint64> onHandheld;
-    for (const PatientLink& link : state.PatientLinks)
-        onHandheld.insert(link.PatientID);
-    qint32 added = 0;
-    RecordSet& rows =
-        de.open(syncAllActivePatients ? cmd::LookupPatientsAllActive : cmd::LookupPatientsToAdd);
-    for (; !rows.eof(); rows.moveNext()) {
-        if (held.patients.contains(rows.field(QStringLiteral("Patient_ID")).toLongLong()))
-            continue;
-        PtPatient patient;
-        SetCurPatientWithRS(system, rows, patient);
-        if (!onHandheld.contains(patient.PatientID))
-            ++added;
-        patient.VisitUniqueID = state.firstVisitRecID(patient.PatientID);
-        patient.SetIsChecked(state.isCheckedPatient(patient.PatientID));
-        const QVariant type = rows.field(QStringLiteral("Patient_Type_ID"));
-        const quint8 category = !type.isNull() && type.toLongLong() == 0 ? 0 : 1;
-        patients.addRecord(requireBuilt(system, patient.CreatePatientDBRecord()), category, 0);
-    }
-    rows.close();
-    return added;
 }
 
 PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSqlRecord& row, qint64 icdId) {
@@ -166,113 +75,296 @@ PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSq
     return charge;
 }
 
-// 9. The charges that came from the handheld for the visits of the checked patients, one record per
-// leading ICD slot above the blank code.
-void buildCharges(DE1& de, palm::SystemAdapter& system, const SyncState& state, const HeldRows& held,
-                  palm::PdbFile& charges) {
-    if (state.CheckedPatients.empty())
-        return;
-    QStringList marks;
-    QVariantList visitIds;
-    for (const CheckedPatient& checked : state.CheckedPatients) {
-        marks << QStringLiteral("?");
-        visitIds << checked.VisitID;
+// One rewrite: what goes to each database, and which send flags stay.
+class Rewrite {
+public:
+    Rewrite(DE1& de, palm::SystemAdapter& system, SyncState& state, const HandheldFiles& asRead)
+        : m_de(de), m_system(system), m_state(state), m_held(heldRows(state.Entries)),
+          m_patients(startFile(asRead.patients)), m_visits(startFile(asRead.visits)),
+          m_charges(startFile(asRead.charges)) {
     }
-    QSqlQuery rows = de.dbconnBrevoro().exec(
-        QStringLiteral("SELECT * FROM Charge_T WHERE Visit_ID IN (") + marks.join(QStringLiteral(", ")) +
-            QStringLiteral(") ORDER BY Visit_ID DESC, Procedure_Date_SD DESC"),
-        visitIds);
-    CodeLookups codes(
-        de, [&system](const QString& module, const QString& procedure, const BrevoroError& error) {
-            system.putLogText(logtext::syncErrorBlock(module, procedure,
-                                                      {error.number(), error.source(), error.description()}),
-                              palm::activity::Warning, true, 0);
-        });
-    while (rows.next()) {
-        const QSqlRecord row = rows.record();
-        if (!state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()) ||
-            held.visits.contains(row.value(QStringLiteral("Visit_ID")).toLongLong()))
-            continue;
-        for (const QString& slot : IcdSlots) {
-            const QVariant icd = row.value(slot);
-            if (icd.isNull() || icd.toLongLong() <= 1)
-                break;
-            const PtCharge charge = chargeOfSlot(codes, system, row, icd.toLongLong());
-            charges.addRecord(requireBuilt(system, charge.CreateChargeDBRecord()), 0, 0);
-        }
-    }
-}
 
-// Puts back what the files held; best effort, since the handheld has failed once already. What cannot
-// be put back is logged by the caller's error tail.
-void restoreAll(QList<Replacement>& replacements) {
-    for (Replacement& replacement : replacements) {
-        if (!replacement.written)
-            continue;
-        try {
-            replacement.adapter->replaceContents(*replacement.asRead);
-            replacement.written = false;
-        } catch (...) {
+    // The records that stay: held ones as read, carried ones as merged, in the order the handheld had
+    // them.
+    void keepHeldAndCarried(const HandheldFiles& asRead) {
+        QHash<QString, QHash<quint32, palm::PdbRecord>> staying;
+        for (const HandheldEntry& entry : m_state.Entries) {
+            if (!entry.held && !entry.carried)
+                continue;
+            const palm::PdbRecord record =
+                entry.held ? heldRecordAsWritten(entry, m_state)
+                           : palm::PdbRecord{quint8(entry.merged.attributes & ~palm::recattr::Dirty),
+                                             quint8(entry.merged.category), quint32(entry.original.uniqueId),
+                                             entry.merged.data};
+            staying[entry.database].insert(record.uniqueId, record);
+            if (entry.held)
+                m_heldEntries.append(&entry);
+            if (entry.database != origin::Visits)
+                continue;
+            if (entry.carried)
+                for (const qint64 id : entry.ownIds)
+                    m_carriedVisits.insert(id);
+            else if (Parsed<PtVisit> parsed = PtVisit::ParseVisit(record.data);
+                     parsed.complete && !m_heldVisitOfPatient.contains(parsed.record.PatientID))
+                m_heldVisitOfPatient.insert(parsed.record.PatientID, record.uniqueId);
         }
+        const auto keep = [&staying](const QString& database, const palm::PdbFile& from, palm::PdbFile& to) {
+            const QHash<quint32, palm::PdbRecord>& records = staying[database];
+            for (const palm::PdbRecord& record : from.records) {
+                if (const auto found = records.constFind(record.uniqueId); found != records.cend())
+                    to.records.append(*found);
+                else if (database == origin::Patients && record.category > 1)
+                    to.records.append(record); // not this application's patients: kept as they are
+            }
+        };
+        keep(origin::Patients, asRead.patients, m_patients);
+        keep(origin::Visits, asRead.visits, m_visits);
+        keep(origin::Charges, asRead.charges, m_charges);
     }
-}
 
-// Writes the new files; a write that fails puts back the ones already written.
-void replaceAll(QList<Replacement>& replacements) {
-    for (Replacement& replacement : replacements)
-        replacement.next.serialize(); // a model the file format refuses fails before anything is written
-    try {
-        for (Replacement& replacement : replacements) {
-            replacement.adapter->replaceContents(replacement.next);
-            replacement.written = true;
+    // 1. Keep marks; 2. flags for the kept patients and their visits. A held patient is on the handheld
+    // already, as it was.
+    void flagKeptPatients() {
+        DeletePatients(m_state);
+        m_checked.clear();
+        for (const CheckedPatient& checked : m_state.CheckedPatients)
+            m_checked.insert(checked.PatientID);
+        for (auto link = m_state.PatientLinks.rbegin(); link != m_state.PatientLinks.rend(); ++link) {
+            if (!link->IsChecked || m_held.patients.contains(link->PatientID))
+                continue;
+            m_de.execute(cmd::SetAddToPalm_Patient, {link->PatientID});
+            m_de.execute(cmd::SetAddToPalm_Visit, {link->VisitID});
         }
-    } catch (...) {
-        restoreAll(replacements);
-        throw;
     }
-}
+
+    // 5. Every flagged visit, in the order that makes a patient point to its earliest one. A flagged
+    // visit of a held patient goes too, and keeps its flag until the patient is merged.
+    void buildVisits() {
+        m_state.VisitRecIDs.clear();
+        RecordSet& rows = m_de.open(cmd::LookupVisitsToAdd);
+        for (; !rows.eof(); rows.moveNext()) {
+            const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
+            const qint64 patientId = rows.field(QStringLiteral("Patient_ID")).toLongLong();
+            if (m_held.visits.contains(visitId))
+                continue;
+            const bool heldPatient = m_held.patients.contains(patientId);
+            if (heldPatient)
+                m_keepVisitFlags.append(visitId);
+            if (m_carriedVisits.contains(visitId))
+                continue;
+            PtVisit visit;
+            QList<RecordError> dateErrors;
+            fillVisitFromRow(rows, m_state, visit, &dateErrors);
+            logRecordErrors(m_system, dateErrors);
+            const BuiltRecord built = visit.CreateVisitDBRecord();
+            if (!built.ok()) {
+                leaveOut(QStringLiteral("visit %1 of %2").arg(visitId).arg(patientText(patientId)), *built.error);
+                if (!heldPatient)
+                    m_keepVisitFlags.append(visitId);
+                continue;
+            }
+            const qint64 recordId = m_visits.addRecord(built.bytes, 0, 0);
+            m_state.VisitRecIDs.push_back({visit.PatientID, recordId});
+            if (!m_firstVisitOfPatient.contains(visit.PatientID)) // the first one written stays
+                m_firstVisitOfPatient.insert(visit.PatientID, recordId);
+            m_visitsOfPatient[visit.PatientID].append({visitId, quint32(recordId)});
+        }
+        rows.close();
+    }
+
+    // 7. The patients that go to the handheld, after the records that stay as they were. Counts those
+    // the handheld did not hold.
+    void buildPatients(bool syncAllActivePatients) {
+        QSet<qint64> onHandheld;
+        for (const PatientLink& link : m_state.PatientLinks)
+            onHandheld.insert(link.PatientID);
+        // A held patient's own send flag stays.
+        for (const qint64 patientId : m_held.patients) {
+            RecordSet& row = m_de.open(cmd::LookupPatientWID, {patientId});
+            if (!row.eof() && row.field(QStringLiteral("Add_To_Palm_BT")).toLongLong() != 0)
+                m_keepPatientFlags.append(patientId);
+            row.close();
+        }
+        RecordSet& rows =
+            m_de.open(syncAllActivePatients ? cmd::LookupPatientsAllActive : cmd::LookupPatientsToAdd);
+        for (; !rows.eof(); rows.moveNext()) {
+            const qint64 patientId = rows.field(QStringLiteral("Patient_ID")).toLongLong();
+            if (m_held.patients.contains(patientId))
+                continue;
+            PtPatient patient;
+            SetCurPatientWithRS(m_system, rows, patient);
+            patient.VisitUniqueID = m_firstVisitOfPatient.value(patient.PatientID,
+                                                                m_heldVisitOfPatient.value(patient.PatientID));
+            patient.SetIsChecked(m_checked.contains(patient.PatientID));
+            const QVariant type = rows.field(QStringLiteral("Patient_Type_ID"));
+            const quint8 category = !type.isNull() && type.toLongLong() == 0 ? 0 : 1;
+            const BuiltRecord built = patient.CreatePatientDBRecord();
+            if (!built.ok()) {
+                leaveOutPatient(patient, *built.error);
+                continue;
+            }
+            if (!onHandheld.contains(patient.PatientID))
+                ++m_added;
+            m_patients.addRecord(built.bytes, category, 0);
+        }
+        rows.close();
+    }
+
+    // 9. The charges that came from the handheld for the visits of the checked patients, one record per
+    // ICD slot above the blank code, every filled slot in order.
+    void buildCharges() {
+        if (m_state.CheckedPatients.empty())
+            return;
+        QStringList marks;
+        QVariantList visitIds;
+        for (const CheckedPatient& checked : m_state.CheckedPatients) {
+            marks << QStringLiteral("?");
+            visitIds << checked.VisitID;
+        }
+        QSqlQuery rows = m_de.dbconnBrevoro().exec(
+            QStringLiteral("SELECT * FROM Charge_T WHERE Visit_ID IN (") + marks.join(QStringLiteral(", ")) +
+                QStringLiteral(") ORDER BY Visit_ID DESC, Procedure_Date_SD DESC"),
+            visitIds);
+        palm::SystemAdapter& system = m_system;
+        CodeLookups codes(
+            m_de, [&system](const QString& module, const QString& procedure, const BrevoroError& error) {
+                system.putLogText(logtext::syncErrorBlock(module, procedure,
+                                                          {error.number(), error.source(), error.description()}),
+                                  palm::activity::Warning, true, 0);
+            });
+        while (rows.next()) {
+            const QSqlRecord row = rows.record();
+            const qint64 visitId = row.value(QStringLiteral("Visit_ID")).toLongLong();
+            if (!m_state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()) ||
+                m_held.visits.contains(visitId))
+                continue;
+            QList<QByteArray> records;
+            std::optional<RecordError> failure;
+            for (const QString& slot : IcdSlots) {
+                const QVariant icd = row.value(slot);
+                if (icd.isNull() || icd.toLongLong() <= 1)
+                    continue; // an empty slot between two codes is no end: the codes after it go too
+                const BuiltRecord built =
+                    chargeOfSlot(codes, m_system, row, icd.toLongLong()).CreateChargeDBRecord();
+                if (!built.ok()) {
+                    failure = built.error;
+                    break;
+                }
+                records.append(built.bytes);
+            }
+            if (failure) {
+                leaveOut(QStringLiteral("charge %1 of visit %2").arg(row.value(QStringLiteral("Charge_ID")).toLongLong()).arg(visitId),
+                         *failure);
+                continue;
+            }
+            for (const QByteArray& bytes : records)
+                m_charges.addRecord(bytes, 0, 0);
+        }
+    }
+
+    // Send flags are cleared only where set, and stay for what did not go (or waits for a held patient).
+    void clearFlags() {
+        m_de.execute(cmd::RemoveVisitAddToPalmFlags);
+        for (const qint64 visitId : m_keepVisitFlags)
+            m_de.execute(cmd::SetAddToPalm_Visit, {visitId});
+        m_de.execute(cmd::RemovePtAddToPalmFlags);
+        for (const qint64 patientId : m_keepPatientFlags)
+            m_de.execute(cmd::SetAddToPalm_Patient, {patientId});
+    }
+
+    // The records held or carried for the held patients' visits point to visit records that stay.
+    void noteHeldVisitRecords() {
+        for (auto held = m_heldVisitOfPatient.cbegin(); held != m_heldVisitOfPatient.cend(); ++held)
+            m_state.VisitRecIDs.push_back({held.key(), held.value()});
+    }
+
+    qint32 added() const { return m_added; }
+    qint32 leftOut() const { return m_leftOut; }
+    const QList<const HandheldEntry*>& heldEntries() const { return m_heldEntries; }
+    QList<palm::databaseset::Member> members() const {
+        return {{origin::Patients, m_patients}, {origin::Visits, m_visits}, {origin::Charges, m_charges}};
+    }
+
+private:
+    QString patientText(qint64 patientId) {
+        RecordSet& row = m_de.open(cmd::LookupPatientWID, {patientId});
+        QString text = QStringLiteral("patient %1").arg(patientId);
+        if (!row.eof())
+            text += QStringLiteral(" (%1, %2)").arg(textOf(row.field(QStringLiteral("Last_Name_NV"))),
+                                                    textOf(row.field(QStringLiteral("First_Name_NV"))));
+        row.close();
+        return text;
+    }
+
+    void leaveOut(const QString& what, const RecordError& error) {
+        ++m_leftOut;
+        m_system.putLogText(logtext::rowLeftOffHandheld(what, error.procedure + QStringLiteral(": ") +
+                                                                  error.description),
+                            palm::activity::Warning, true, 0);
+    }
+
+    // A patient that makes no record takes its visit records off the handheld again: they would belong
+    // to nobody there. All of them keep their send flags.
+    void leaveOutPatient(const PtPatient& patient, const RecordError& error) {
+        leaveOut(QStringLiteral("patient %1 (%2, %3)").arg(patient.PatientID).arg(patient.LastName, patient.FirstName),
+                 error);
+        m_keepPatientFlags.append(patient.PatientID);
+        for (const auto& [visitId, recordId] : m_visitsOfPatient.value(patient.PatientID)) {
+            m_keepVisitFlags.append(visitId);
+            m_visits.records.removeIf([id = recordId](const palm::PdbRecord& r) { return r.uniqueId == id; });
+        }
+    }
+
+    DE1& m_de;
+    palm::SystemAdapter& m_system;
+    SyncState& m_state;
+    HeldRows m_held;
+    palm::PdbFile m_patients;
+    palm::PdbFile m_visits;
+    palm::PdbFile m_charges;
+    QSet<qint64> m_checked;
+    QSet<qint64> m_carriedVisits;
+    QHash<qint64, qint64> m_firstVisitOfPatient;
+    QHash<qint64, qint64> m_heldVisitOfPatient;
+    QHash<qint64, QList<std::pair<qint64, quint32>>> m_visitsOfPatient;
+    QList<qint64> m_keepVisitFlags;
+    QList<qint64> m_keepPatientFlags;
+    QList<const HandheldEntry*> m_heldEntries;
+    qint32 m_added = 0;
+    qint32 m_leftOut = 0;
+};
 
 } // namespace
 
-qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, SyncState& state,
-                       HandheldDatabases& databases, const HandheldFiles& asRead) {
-    const HeldRows held = heldRows(state.Entries);
-    const QSet<qint64> heldPatients = heldRecordIds(state, QStringLiteral("Patients"));
-    const QSet<qint64> heldVisits = heldRecordIds(state, QStringLiteral("Visits"));
-    const QSet<qint64> heldCharges = heldRecordIds(state, QStringLiteral("Charge"));
-    QList<Replacement> replacements{
-        startReplacement(*databases.patients, asRead.patients,
-                         [&](const palm::PdbRecord& r) {
-                             return r.category > 1 || heldPatients.contains(qint64(r.uniqueId));
-                         }),
-        startReplacement(*databases.visits, asRead.visits,
-                         [&](const palm::PdbRecord& r) { return heldVisits.contains(qint64(r.uniqueId)); }),
-        startReplacement(*databases.charges, asRead.charges,
-                         [&](const palm::PdbRecord& r) { return heldCharges.contains(qint64(r.uniqueId)); })};
-    Replacement& patients = replacements[0];
-    Replacement& visits = replacements[1];
-    Replacement& charges = replacements[2];
+RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QString& user, const QString& deviceDir,
+                              bool syncAllActivePatients, SyncState& state, HandheldDatabases& databases,
+                              const HandheldFiles& asRead) {
+    Rewrite rewrite(de, system, state, asRead);
+    rewrite.keepHeldAndCarried(asRead);
 
     WriteBatch transaction(de, QStringLiteral("rewrite"));
     transaction.begin();
-    flagKeptPatients(de, state, held);
-    const QList<qint64> waitingVisits = buildVisits(de, system, state, held, visits.next);
-    de.execute(cmd::RemoveVisitAddToPalmFlags);
-    for (const qint64 visitId : waitingVisits)
-        de.execute(cmd::SetAddToPalm_Visit, {visitId});
-    const qint32 added = buildPatients(de, system, syncAllActivePatients, state, held, patients.next);
-    de.execute(cmd::RemovePtAddToPalmFlags);
-    buildCharges(de, system, state, held, charges.next);
+    rewrite.flagKeptPatients();
+    rewrite.buildVisits();
+    rewrite.noteHeldVisitRecords();
+    rewrite.buildPatients(syncAllActivePatients);
+    rewrite.clearFlags();
+    rewrite.buildCharges();
 
-    replaceAll(replacements);
-    try {
-        transaction.commitQuietly();
-    } catch (...) {
-        restoreAll(replacements);
-        throw;
-    }
+    // The set's token commits with the flags; the origin rows are not needed once the handheld's
+    // records carry their rows' identifiers.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    origin::forgetAllBut(de, user, rewrite.heldEntries(),
+                         [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    origin::commitSetToken(de, user, token);
+
+    // What the merges changed in the open databases is not written: the new set replaces it all.
+    for (palm::RecordAdapter* adapter : {databases.patients.get(), databases.visits.get(), databases.charges.get()})
+        adapter->discardChanges();
+    databases.release();
+    palm::databaseset::replace(deviceDir, rewrite.members(), token, [&transaction] { transaction.commitQuietly(); });
     transaction.notifyCommitted();
-    return added;
+    return {rewrite.added(), rewrite.leftOut()};
 }
 
 } // namespace brevoro::conduit

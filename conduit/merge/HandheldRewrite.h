@@ -15,24 +15,32 @@ struct HandheldDatabases;
 // Rewrites the handheld's patients, visits and charges from the database once the handheld pass has
 // merged everything: the patients that stay on the handheld (DeletePatients) are flagged, the flagged
 // visits and patients (or every active patient, with SyncAllActivePatients) and the handheld charges of
-// the checked patients' visits are written, and every Add_To_Palm_BT flag is cleared.
+// the checked patients' visits are written, and the send flags of what was written are cleared.
 //
-// The held records of state.Entries go back exactly as they were read (`asRead`), dirty marks and
-// record ids included, and so do patient records of categories other than 0 and 1, which the pass does
-// not merge; the rows the held records stand for are neither written nor lose their send flags.
+// What the pass decided for each handheld record (HandheldEntry) is followed: held records go back as
+// they were read, dirty marks and record ids included, carried records under their own record ids; so
+// do patient records of categories other than 0 and 1, which the pass does not merge. The rows the held
+// records stand for are not written and keep their send flags, and so do the flagged visits of a held
+// patient, which are written all the same.
 //
-// Every record is built before anything is written, and each handheld database is then replaced in
-// one step; the flag changes commit only after the handheld's files hold what they stand for. A failure
-// anywhere (a row that makes no record, a value too long for its record, a write that fails) throws and
-// leaves the handheld and the flags as they were.
+// A desktop row that makes no handheld record (a memo too long for one) is left out with a log line
+// naming it, keeps its send flag, and everything else is written.
 //
-// Returns how many patients the handheld did not hold before and now does.
+// The three databases are replaced as one set (palm::databaseset) whose token commits in the same
+// transaction as the send flags, and with it the user's origin rows go (but those of held records):
+// after a crash at any point the handheld holds the old set with the old flags or the new set with the
+// new ones. A failure before the commit throws and leaves the handheld and the database as they were.
 struct HandheldFiles {
     const palm::PdbFile& patients;
     const palm::PdbFile& visits;
     const palm::PdbFile& charges;
 };
-qint32 RewriteHandheld(DE1& de, palm::SystemAdapter& system, bool syncAllActivePatients, SyncState& state,
-                       HandheldDatabases& databases, const HandheldFiles& asRead);
+struct RewriteResult {
+    qint32 patientsAdded = 0; // patients the handheld did not hold before and now does
+    qint32 rowsLeftOut = 0;   // desktop rows that made no handheld record
+};
+RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QString& user, const QString& deviceDir,
+                              bool syncAllActivePatients, SyncState& state, HandheldDatabases& databases,
+                              const HandheldFiles& asRead);
 
 } // namespace brevoro::conduit

@@ -12,61 +12,38 @@ QString recordName(const HandheldEntry& entry) {
     return QStringLiteral("%1 record %2").arg(entry.database).arg(entry.original.uniqueId);
 }
 
-// The records of each database by the identifiers they are known by, and by their parents'.
-struct FamilyIndex {
-    QMultiHash<QString, std::size_t> byOwnId;    // key: database + id
-    QMultiHash<QString, std::size_t> byParentId; // key: parent database + id
-
-    static QString key(const QString& database, qint64 id) {
-        return database + QLatin1Char(':') + QString::number(id);
-    }
-};
-
 QString parentDatabase(const QString& database) {
     return database == origin::Charges ? origin::Visits : origin::Patients;
 }
 
+QString key(const QString& database, qint64 id) {
+    return database + QLatin1Char(':') + QString::number(id);
+}
+
 } // namespace
 
-void holdFamilies(std::vector<HandheldEntry>& entries) {
-    FamilyIndex index;
-    std::vector<std::size_t> work;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const HandheldEntry& entry = entries[i];
-        for (const qint64 id : entry.ownIds)
-            if (id != 0)
-                index.byOwnId.insert(FamilyIndex::key(entry.database, id), i);
-        if (entry.database != origin::Patients)
-            for (const qint64 id : entry.parentIds)
+void decideRecords(std::vector<HandheldEntry>& entries) {
+    // The held records of each database by the identifiers they are known by.
+    QHash<QString, std::size_t> heldById;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].held)
+            for (const qint64 id : entries[i].ownIds)
                 if (id != 0)
-                    index.byParentId.insert(FamilyIndex::key(parentDatabase(entry.database), id), i);
-        if (entry.held)
-            work.push_back(i);
-    }
-    const auto hold = [&](std::size_t by, std::size_t target) {
-        HandheldEntry& to = entries[target];
-        if (to.held)
-            return;
-        to.held = true;
-        to.reason = QStringLiteral("it belongs with %1, which stays").arg(recordName(entries[by]));
-        work.push_back(target);
-    };
-    while (!work.empty()) {
-        const std::size_t i = work.back();
-        work.pop_back();
-        const HandheldEntry from = entries[i];
-        // Its parent (a visit's patient, a charge's visit).
-        if (from.database != origin::Patients)
-            for (const qint64 id : from.parentIds)
-                if (id != 0)
-                    for (const std::size_t j :
-                         index.byOwnId.values(FamilyIndex::key(parentDatabase(from.database), id)))
-                        hold(i, j);
-        // Its children (a patient's visits, a visit's charges).
-        for (const qint64 id : from.ownIds)
-            if (id != 0)
-                for (const std::size_t j : index.byParentId.values(FamilyIndex::key(from.database, id)))
-                    hold(i, j);
+                    heldById.insert(key(entries[i].database, id), i);
+    for (HandheldEntry& entry : entries) {
+        if (entry.database == origin::Patients)
+            continue;
+        for (const qint64 id : entry.parentIds) {
+            const auto parent = heldById.constFind(key(parentDatabase(entry.database), id));
+            if (id == 0 || parent == heldById.cend())
+                continue;
+            if (entry.held && entry.reason.startsWith(QStringLiteral("its ")))
+                entry.reason = QStringLiteral("it cannot be merged without %1, which stays")
+                                   .arg(recordName(entries[*parent]));
+            else if (!entry.held)
+                entry.carried = true;
+            break;
+        }
     }
 }
 
@@ -85,6 +62,31 @@ HeldRows heldRows(const std::vector<HandheldEntry>& entries) {
                 target->insert(id);
     }
     return rows;
+}
+
+palm::PdbRecord heldRecordAsWritten(const HandheldEntry& entry, const SyncState& state) {
+    const palm::PalmRecord& read = entry.original;
+    palm::PdbRecord record{quint8(read.attributes), quint8(read.category), quint32(read.uniqueId), read.data};
+    if (entry.database == origin::Visits) {
+        Parsed<PtVisit> parsed = PtVisit::ParseVisit(read.data);
+        if (!parsed.complete)
+            return record;
+        if (const auto desktopId = state.desktopPatientID(parsed.record.PatientID)) {
+            parsed.record.PatientID = *desktopId;
+            if (const BuiltRecord built = parsed.record.CreateVisitDBRecord(); built.ok())
+                record.data = built.bytes;
+        }
+    } else if (entry.database == origin::Charges) {
+        Parsed<PtCharge> parsed = PtCharge::ParseCharge(read.data);
+        if (!parsed.complete)
+            return record;
+        if (const auto desktopId = state.desktopVisitID(parsed.record.VisitID)) {
+            parsed.record.VisitID = *desktopId;
+            if (const BuiltRecord built = parsed.record.CreateChargeDBRecord(); built.ok())
+                record.data = built.bytes;
+        }
+    }
+    return record;
 }
 
 } // namespace brevoro::conduit

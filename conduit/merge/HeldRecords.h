@@ -6,13 +6,12 @@
 
 namespace brevoro::conduit {
 
-// A handheld patient, its visits and their charges are one family on the handheld: the patient record
-// points to its visit record, and the visit and charge records carry the identifiers of their parents.
-// When one record of a family is held, the whole family stays on the handheld as it was read, so
-// that the records still point to one another and everything is merged again, together, at the next
-// HotSync. Marks the held families' records held; a record held only because of its family gets
-// `reason` naming the record that holds it.
-void holdFamilies(std::vector<HandheldEntry>& entries);
+// The decision for the records the merges left: a record is held only when its own merge failed or
+// when it cannot merge without a record that is held (the merges skip a visit whose patient has no
+// database identifier, and a charge whose visit has none); such a record's reason names the held record
+// it waits for. A record that merged is never held for a relative's sake: when its parent is held it
+// is carried back under its own record id (HandheldEntry::carried), no longer dirty.
+void decideRecords(std::vector<HandheldEntry>& entries);
 
 // The database rows that held records stand for: the rewrite neither writes them to the handheld (the
 // held record is there) nor clears their send flags.
@@ -21,5 +20,11 @@ struct HeldRows {
     QSet<qint64> visits;
 };
 HeldRows heldRows(const std::vector<HandheldEntry>& entries);
+
+// A held record as it goes back: as it was read, dirty mark included, with the parent identifier the
+// database gave in this HotSync written in (a visit of a patient made on the handheld that merged, a
+// charge of such a visit), so that it merges at the next HotSync, when the identifiers of this one are
+// forgotten. A record that does not parse goes back byte for byte.
+palm::PdbRecord heldRecordAsWritten(const HandheldEntry& entry, const SyncState& state);
 
 } // namespace brevoro::conduit

@@ -53,11 +53,21 @@ private:
         logRecordWarnings(m_ctx.system, parsed.errors);
     }
 
+    // The patient's visit that the record names, when the patient has it (a visit the desktop added and
+    // sent, changed on the handheld), else the patient's first visit by Visit_ID: the same one at every
+    // HotSync, whatever the desktop added since.
     std::optional<qint64> firstVisitOfPatient() {
         RecordSet& rows = m_ctx.de.open(cmd::LookupVisitWPtID, {m_visit.PatientID});
         std::optional<qint64> found;
-        if (!rows.eof())
-            found = rows.field(QStringLiteral("Visit_ID")).toLongLong();
+        for (; !rows.eof(); rows.moveNext()) {
+            const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
+            if (!found)
+                found = visitId;
+            if (visitId == m_visit.VisitID) {
+                found = visitId;
+                break;
+            }
+        }
         rows.close();
         return found;
     }

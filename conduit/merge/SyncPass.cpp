@@ -89,11 +89,14 @@ bool SyncPass::run() {
             batch.commit();
             m_batch = nullptr;
         }
-        holdFamilies(m_state.Entries);
+        decideRecords(m_state.Entries);
         logHeldRecords();
-        m_globals.numPatientsToAdd =
-            RewriteHandheld(m_de, m_system, m_globals.syncAllActivePatients, m_state, m_databases,
+        const RewriteResult rewrite =
+            RewriteHandheld(m_de, m_system, m_userInfo.hotSyncUserName(), m_dbQuery.deviceDir(),
+                            m_globals.syncAllActivePatients, m_state, m_databases,
                             {m_patientsAsRead, m_visitsAsRead, m_chargesAsRead});
+        m_globals.numPatientsToAdd = rewrite.patientsAdded;
+        m_rowsLeftOut = rewrite.rowsLeftOut;
         m_rewritten = true;
         // The handheld application's E&M documentation database is left as the handheld keeps it.
         SyncEMICD9Favorites(m_system, m_de, m_globals);
@@ -115,6 +118,9 @@ void SyncPass::openAndSize() {
     m_patientsAsRead = m_databases.patients->file();
     m_visitsAsRead = m_databases.visits->file();
     m_chargesAsRead = m_databases.charges->file();
+    m_state.HandheldCreated.insert(origin::Patients, m_patientsAsRead.creationTime);
+    m_state.HandheldCreated.insert(origin::Visits, m_visitsAsRead.creationTime);
+    m_state.HandheldCreated.insert(origin::Charges, m_chargesAsRead.creationTime);
 
     const qint32 patients = m_databases.patients->countRecords();
     m_state.PatientLinks.assign(std::size_t(patients), PatientLink{});
@@ -138,12 +144,13 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
     MergeContext ctx = context();
     for (qint32 index = database.countRecords() - 1; index >= 0; --index) {
         palm::PalmRecord record = database.readRecordAtIndex(index);
-        HandheldEntry entry{name, record, {}, {}, false, {}};
+        HandheldEntry entry{name, record, {}, {}, {}, false, false, {}};
         m_state.noteAsRead(0, 0);
         startRecordFailureNotes();
         const StateMark mark = m_state.mark();
         m_batch->beginRecord();
         const MergeOutcome outcome = merge(ctx, record);
+        entry.merged = record;
         const std::optional<MergeFailure> failure = recordFailure();
         const qint64 ownAsRead = m_state.ownIdAsRead;
         const qint64 parentAsRead = m_state.parentIdAsRead;
@@ -279,11 +286,12 @@ void SyncPass::logPassError() {
             m_system.putLogText(
                 databaseAccessLine(QStringLiteral("Brevoro: Could not open one of Brevoro's data tables.")),
                 DatabaseAccessActivity, false, 0);
-        else if (error.number == DatabaseUnavailable)
+        else if (error.number == DatabaseUnavailable && !m_de.dbconnBrevoro().isOpen())
             m_system.putLogText(
                 databaseAccessLine(QStringLiteral("Brevoro: Could not find the Brevoro Access "
                                                   "database or its in use by another application.")),
                 DatabaseAccessActivity, false, 0);
+        // Any other failure, the database's among them (a full disk), is said with its own words.
         else
             m_system.putLogText(
                 logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("SyncFast"), error),

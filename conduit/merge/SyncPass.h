@@ -43,6 +43,8 @@ public:
     bool rewritten() const { return m_rewritten; }
     // How many handheld records stay on the handheld to be merged again.
     qsizetype heldCount() const;
+    // How many desktop rows made no handheld record and were left out.
+    qint32 rowsLeftOut() const { return m_rowsLeftOut; }
 
 private:
     MergeContext context();
@@ -72,6 +74,7 @@ private:
     palm::PdbFile m_chargesAsRead;
     WriteBatch* m_batch = nullptr;
     bool m_rewritten = false;
+    qint32 m_rowsLeftOut = 0;
 };
 
 } // namespace brevoro::conduit

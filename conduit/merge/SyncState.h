@@ -70,16 +70,24 @@ struct StateMark {
 };
 
 // A record of the handheld's "Patients", "Visits" or "Charge" database as the pass read it, and what
-// became of it. A held record stays on the handheld exactly as it was read, dirty mark included, and is
-// merged again at the next HotSync.
+// became of it: the one decision that the rewrite, the send flags, the log and the summary all read.
+// - Merged: the record reached the database (or was matched to its row); it leaves its dirty state.
+// - Held: its merge failed, or it cannot merge without a record whose merge failed (a visit of a new
+//   patient, a charge of a new visit). It stays on the handheld as it was read, dirty mark included,
+//   with only the parent identifiers the database gave in this HotSync written in, and is merged again
+//   at the next HotSync.
+// - Carried (a merged record whose parent is held): it goes back under its own record id, as merged and
+//   no longer dirty, so that the held parent still points to it.
 struct HandheldEntry {
     QString database;
     palm::PalmRecord original;
+    palm::PalmRecord merged; // the record as its merge left it (desktop identifiers written in)
     // The identifiers the record is known by (a patient's PatientID, a visit's VisitID: as the handheld
     // sent it and as the merge left it), and those of its parent (a visit's patient, a charge's visit).
     QList<qint64> ownIds;
     QList<qint64> parentIds;
     bool held = false;
+    bool carried = false;
     QString reason; // why it is held: the step and the error, never a value of the record
 };
 
@@ -116,6 +124,10 @@ struct SyncState {
 
     // Every record of the three databases that the pass read, in reading order.
     std::vector<HandheldEntry> Entries;
+    // The creation time of each handheld database as read ("Patients" -> Palm seconds): a database made
+    // anew (a replacement handheld, the application installed again) has another one, so the records
+    // it hands out are never taken for an earlier database's.
+    QHash<QString, quint32> HandheldCreated;
     // The identifiers of the record being merged as the handheld sent them, set by the merge once it
     // has parsed the record: its own (PatientID, VisitID; 0 for a charge) and its parent's.
     qint64 ownIdAsRead = 0;

@@ -44,12 +44,14 @@ template <typename Operation> void CNotify::guarded(const QString& sub, Operatio
 }
 
 bool CNotify::BeginProcess() {
+    bool failed = true;
     guarded(QStringLiteral("IPDClientNotify_BeginProcess"), [&] {
         const std::unique_ptr<SyncSteps> steps = m_makeSteps();
         CSync sync(*steps);
         sync.Synchornize();
+        failed = !sync.succeeded();
     });
-    return false;
+    return failed;
 }
 
 void CNotify::runDialog(const std::function<void(HotSyncActionChoice&)>& before,

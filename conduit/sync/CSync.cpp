@@ -38,6 +38,8 @@ void CSync::Synchornize() {
     try {
         syncGlobals().reset(syncTimeNow());
         m_passSucceeded = true;
+        m_succeeded = false;
+        m_summary.reset();
         m_objDbQuery = std::make_unique<palm::DbQuery>();
         m_objUserInfo = systemAdapter().getUserInfoObject();
         m_steps.readSyncFlags();
@@ -45,13 +47,7 @@ void CSync::Synchornize() {
             addChargingPhysician();
             runAction(m_objUserInfo->syncActionCode());
             m_steps.writeLastHotSyncDate(systemAdapter(), *m_objDbQuery);
-            // A run in which anything failed must not read as a good one.
-            const SyncGlobals& g = syncGlobals();
-            const bool succeeded = m_passSucceeded && g.noSyncError;
-            systemAdapter().putLogText(
-                succeeded ? logtext::summaryLine(g.numPatientsSynced, g.numPatientsToAdd)
-                          : logtext::summaryLineAfterErrors(g.numPatientsSynced, g.numPatientsToAdd),
-                palm::activity::Information, true, 0);
+            m_summary = QString();
         }
     } catch (...) {
         handleRunError();
@@ -62,9 +58,13 @@ void CSync::Synchornize() {
 bool CSync::passGates() {
     palm::SystemAdapter& system = systemAdapter();
     return MainDatabasesExist(system, *m_objDbQuery) && m_steps.isDBConnectionOpen(system) &&
-           m_steps.checkLastSyncPCID(system, *m_objDbQuery) &&
+           recoverHandheldSet() && m_steps.checkLastSyncPCID(system, *m_objDbQuery) &&
            PrepareHandheldDatabases(system, *m_objDbQuery) &&
            m_steps.readLastHotSyncDate(system, *m_objDbQuery);
+}
+
+bool CSync::recoverHandheldSet() {
+    return m_steps.recoverHandheldSet(systemAdapter(), *m_objDbQuery, m_objUserInfo->hotSyncUserName());
 }
 
 void CSync::addChargingPhysician() {
@@ -102,7 +102,8 @@ void CSync::runAction(qint32 actionCode) {
 void CSync::SyncFast() {
     SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals());
     const bool completed = pass.run();
-    m_passSucceeded = completed && !pass.state().mergeStepFailed && pass.heldCount() == 0;
+    m_passSucceeded =
+        completed && !pass.state().mergeStepFailed && pass.heldCount() == 0 && pass.rowsLeftOut() == 0;
 }
 
 void CSync::LogInstallAction() {
@@ -134,6 +135,7 @@ void CSync::endRun() {
     auto guarded = [](auto&& step) {
         try {
             step();
+            return true;
         } catch (...) {
             const ErrorInfo error = currentErrorInfo();
             try {
@@ -143,12 +145,25 @@ void CSync::endRun() {
             } catch (...) {
                 // With no log to write to there is nobody left to tell; the remaining end steps still run.
             }
+            return false;
         }
     };
     bool open = false;
-    guarded([&] { open = m_steps.isConnectionOpen(); });
+    bool endStepsWell = guarded([&] { open = m_steps.isConnectionOpen(); });
+    if (open)
+        endStepsWell = guarded([&] { m_steps.setSyncNotifyBitForPC(); }) && endStepsWell;
+    if (m_summary) {
+        // A run in which anything failed, an end step included, must not read as a good one.
+        const SyncGlobals& g = syncGlobals();
+        m_succeeded = m_passSucceeded && g.noSyncError && endStepsWell;
+        guarded([&] {
+            systemAdapter().putLogText(
+                m_succeeded ? logtext::summaryLine(g.numPatientsSynced, g.numPatientsToAdd)
+                            : logtext::summaryLineAfterErrors(g.numPatientsSynced, g.numPatientsToAdd),
+                palm::activity::Information, true, 0);
+        });
+    }
     if (open) {
-        guarded([&] { m_steps.setSyncNotifyBitForPC(); });
         guarded([&] { m_steps.closeLookupChargingPhysician(); });
         guarded([&] { m_steps.closeConnection(); });
     }

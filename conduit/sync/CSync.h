@@ -26,9 +26,15 @@ public:
     void SyncSlow() {}
     // The two-way exchange of patients, visits and charges (SyncPass).
     void SyncFast();
+    // Whether the last Synchornize went well from its first step to its last, the end steps included:
+    // the sync host reports a HotSync that did not as failed.
+    bool succeeded() const { return m_succeeded; }
 
 private:
     bool passGates();
+    // Finishes or undoes a replacement of the handheld's databases that a crash broke off, before
+    // anything reads them. False when it cannot (logged): the HotSync must not merge a half-made set.
+    bool recoverHandheldSet();
     void addChargingPhysician();
     void runAction(qint32 actionCode);
     void LogInstallAction();
@@ -42,6 +48,9 @@ private:
     // Whether the two-way pass ran to its end with nothing failed on the way: only then does the
     // summary line say "OK".
     bool m_passSucceeded = true;
+    // The summary line waits for the end steps: "OK" only when they went well too.
+    std::optional<QString> m_summary;
+    bool m_succeeded = false;
 };
 
 } // namespace brevoro::conduit

@@ -5,6 +5,12 @@
 #include "conduit/data/DE1.h"
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
+#include "common/Database.h"
+#include "conduit/merge/RecordOrigin.h"
+#include "conduit/sync/SyncError.h"
+#include "conduit/sync/SyncLogText.h"
+#include "platform/palm/DatabaseSet.h"
+#include "platform/palm/DbQuery.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
 #include "conduit/sync/RecordErrorLog.h"
@@ -37,6 +43,29 @@ bool ConduitSyncSteps::isDBConnectionOpen(palm::SystemAdapter& system) {
     };
     DesktopDatabase database(de(), syncGlobals().noSyncError, log);
     return database.isDBConnectionOpen();
+}
+
+bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery,
+                                          const QString& user) {
+    try {
+        DbConnection& connection = de().dbconnBrevoro();
+        origin::ensureTable(connection);
+        const palm::databaseset::Recovery recovery =
+            palm::databaseset::recover(dbQuery.deviceDir(), [&](const QString& token) {
+                return origin::isCommittedSetToken(connection, user, token);
+            });
+        if (recovery.kind == palm::databaseset::Recovery::Completed)
+            system.putLogText(logtext::setReplacementFinished(recovery.names), palm::activity::Warning, true, 0);
+        else if (recovery.kind == palm::databaseset::Recovery::Undone)
+            system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true, 0);
+        return true;
+    } catch (...) {
+        system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("recoverHandheldSet"),
+                                                  currentErrorInfo()),
+                          palm::activity::Warning, true, 0);
+        syncGlobals().noSyncError = false;
+        return false;
+    }
 }
 
 bool ConduitSyncSteps::checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) {

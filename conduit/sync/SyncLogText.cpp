@@ -73,6 +73,24 @@ QString recordsLeftOnHandheld(qint32 count) {
                .arg(count);
 }
 
+QString rowLeftOffHandheld(const QString& what, const QString& reason) {
+    return ConduitName + QStringLiteral(" - Left off the PalmOS device: %1, because %2 It stays marked for the "
+                                        "PalmOS device and goes at the next HotSync once it is corrected.")
+                             .arg(what, reason);
+}
+
+QString setReplacementFinished(const QStringList& databases) {
+    return ConduitName + QStringLiteral(" - The last HotSync stopped while it replaced the PalmOS device's "
+                                        "databases (%1); the new ones are now in place.")
+                             .arg(databases.join(QStringLiteral(", ")));
+}
+
+QString setReplacementUndone(const QStringList& databases) {
+    return ConduitName + QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
+                                        "were replaced; they stay as they were and this HotSync merges them again.")
+                             .arg(databases.join(QStringLiteral(", ")));
+}
+
 QString installAction() {
     return ConduitName + QStringLiteral(" - Sync configured to Install");
 }

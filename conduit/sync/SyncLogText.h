@@ -3,6 +3,7 @@
 #include "conduit/sync/SyncError.h"
 
 #include <QString>
+#include <QStringList>
 
 // The texts the conduit writes to the HotSync log. Lines are joined by CR LF.
 namespace brevoro::conduit::logtext {
@@ -27,6 +28,13 @@ QString summaryLineAfterErrors(qint32 patientsSynced, qint32 patientsToAdd);
 // a value of the record); then how many stay.
 QString recordLeftOnHandheld(const QString& database, qint64 recordId, const QString& reason);
 QString recordsLeftOnHandheld(qint32 count);
+// A desktop row that makes no handheld record: `what` names it ("visit 42 of patient 17, Doe, Jo"),
+// `reason` the record's failure, never a value.
+QString rowLeftOffHandheld(const QString& what, const QString& reason);
+// What the start of a HotSync found of a replacement of the handheld's databases that a crash broke
+// off: finished (the database had committed it) or undone.
+QString setReplacementFinished(const QStringList& databases);
+QString setReplacementUndone(const QStringList& databases);
 
 QString installAction();
 QString doNothingAction();

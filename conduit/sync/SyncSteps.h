@@ -23,6 +23,12 @@ public:
 
     virtual void readSyncFlags() = 0;
     virtual bool isDBConnectionOpen(palm::SystemAdapter& system) = 0;
+    // Finishes or undoes a replacement of the handheld's databases that a crash broke off, before
+    // anything reads them (logged). False when it cannot: the HotSync must not merge a half-made set.
+    virtual bool recoverHandheldSet(palm::SystemAdapter& /*system*/, palm::DbQuery& /*dbQuery*/,
+                                    const QString& /*user*/) {
+        return true;
+    }
     virtual bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
     virtual bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
     virtual void writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;

@@ -14,7 +14,8 @@ class IPDClientNotify {
 public:
     virtual ~IPDClientNotify() = default;
 
-    // Runs one HotSync for the user of the sync context handed to the factory.
+    // Runs one HotSync for the user of the sync context handed to the factory. True when it did not go
+    // well from its first step to its last (the sync manager reports it as failed).
     virtual bool BeginProcess() = 0;
 
     // Shows the action dialog starting from `syncType`. Unless cancelled, sets `syncType` to the chosen

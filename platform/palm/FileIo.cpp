@@ -4,9 +4,82 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevoro::palm::fileio {
+
+namespace {
+
+WriteFault& writeFault() {
+    static WriteFault fault;
+    return fault;
+}
+
+[[noreturn]] void fail(const QString& what, const QString& path, int error) {
+    throw PalmError(errors::WriteFailed, QStringLiteral("The %1 \"%2\" cannot be written: %3")
+                                             .arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Closes the descriptor on every path out; close() itself is checked where it matters.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() {
+        const int out = fd;
+        fd = -1;
+        return out;
+    }
+};
+
+// Writes every byte, then flushes them to the disk and closes: each step checked, since a full disk
+// may refuse any of them (a write, the flush of delayed blocks, the close of a network file).
+void writeAllChecked(int fd, const QString& path, const QByteArray& bytes, const QString& what) {
+    Descriptor owned{fd};
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        if (writeFault())
+            if (const int error = writeFault()(path, left))
+                fail(what, path, error);
+        const ssize_t written = ::write(owned.fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(what, path, errno);
+        }
+        data += written;
+        left -= written;
+    }
+    if (::fsync(owned.fd) != 0)
+        fail(what, path, errno);
+    if (::close(owned.release()) != 0)
+        fail(what, path, errno);
+}
+
+// Makes a rename in the folder durable; a folder that cannot be opened for it is no failure of the
+// write (some file systems refuse it).
+void syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void setWriteFault(WriteFault fault) {
+    writeFault() = std::move(fault);
+}
 
 QByteArray readAll(const QString& path, const QString& what) {
     QFile f(path);
@@ -20,11 +93,37 @@ QByteArray readAll(const QString& path, const QString& what) {
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw PalmError(
-            errors::WriteFailed,
-            QStringLiteral("The %1 \"%2\" cannot be written: %3").arg(what, path, f.errorString()));
+    QByteArray pattern = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        fail(what, path, errno);
+    const QString temporary = QFile::decodeName(pattern);
+    try {
+        ::fchmod(fd, 0644);
+        writeAllChecked(fd, path, bytes, what);
+        moveIntoPlace(temporary, path);
+    } catch (...) {
+        ::unlink(pattern.constData());
+        throw;
+    }
+}
+
+void writeDurably(const QString& path, const QByteArray& bytes, const QString& what) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail(what, path, errno);
+    writeAllChecked(fd, path, bytes, what);
+}
+
+void moveIntoPlace(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        fail(QStringLiteral("file"), to, errno);
+    syncFolder(to);
+}
+
+void removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        fail(QStringLiteral("file"), path, errno);
 }
 
 void makeFolder(const QString& path) {

@@ -3,17 +3,37 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // File access shared by the handheld stand-in; every failure is a PalmError naming the file.
 namespace brevoro::palm::fileio {
 
 // The whole file. PalmError ReadFailed: "The <what> "<path>" cannot be read: <reason>".
 QByteArray readAll(const QString& path, const QString& what);
 
-// Writes to a temporary file beside `path` and renames it into place (QSaveFile), so a reader sees
-// the old file or the new one, never a part. PalmError WriteFailed.
+// Writes to a temporary file beside `path` and renames it into place, so a reader sees the old file
+// or the new one, never a part. Every write, the flush to the disk and the close are checked before the
+// rename: a full disk leaves the old file as it was. PalmError WriteFailed naming the file and the
+// system's reason ("No space left on device").
 void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what);
+
+// Writes `bytes` to `path` itself, checked and flushed to the disk like writeAtomically; for a file
+// nobody reads yet (a database written beside the one in use). PalmError WriteFailed.
+void writeDurably(const QString& path, const QByteArray& bytes, const QString& what);
+
+// Renames `from` over `to` and makes the rename durable. PalmError WriteFailed.
+void moveIntoPlace(const QString& from, const QString& to);
+
+// Removes a file; a missing one is no error. PalmError WriteFailed.
+void removeFile(const QString& path);
 
 // Makes a folder and its parents when missing. PalmError WriteFailed.
 void makeFolder(const QString& path);
+
+// A test seam standing in for the disk: called before each write of a file's bytes with the file's
+// path and the number of bytes; a non-zero result is taken as the error number the system gave (ENOSPC
+// for a full disk). Null to remove.
+using WriteFault = std::function<int(const QString& path, qint64 bytes)>;
+void setWriteFault(WriteFault fault);
 
 } // namespace brevoro::palm::fileio

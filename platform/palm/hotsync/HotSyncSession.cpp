@@ -18,11 +18,12 @@ constexpr qint32 NoChoice = 0;
 SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot) {
     const ConduitSettings settings(user.conduitsIni());
     SyncContext context(user, settings.actionForNextSync(), palmRoot);
+    bool failed = false;
     {
         const std::unique_ptr<IPDClientNotify> notify = conduit.create(&context);
-        notify->BeginProcess();
+        failed = notify->BeginProcess();
     }
-    SyncOutcome outcome{context.log().toText(), context.log().hasWarnings(), {}};
+    SyncOutcome outcome{context.log().toText(), context.log().hasWarnings(), failed, {}};
     try {
         context.log().appendToFile(user.logPath(), user.name, context.started());
     } catch (const BrevoroError& e) {

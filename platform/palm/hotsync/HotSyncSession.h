@@ -12,6 +12,7 @@ class ConduitLibrary;
 struct SyncOutcome {
     QString logText;       // the conduit's lines of this HotSync, as appended to hotsync.log
     bool warnings = false; // some line reported an error or a warning
+    bool failed = false;   // the conduit said the HotSync did not go well
     QString logFileError;  // why hotsync.log could not be written; empty when it was
 };
 

@@ -59,6 +59,8 @@ int sync(const brevoro::palm::ConduitLibrary& conduit, const brevoro::palm::HotS
         err() << "brevoro_hotsync: " << outcome.logFileError << '\n';
         return Failed;
     }
+    if (outcome.failed)
+        return Failed;
     return outcome.warnings ? CompletedWithWarnings : Completed;
 }
 

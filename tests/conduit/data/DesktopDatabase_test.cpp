@@ -55,7 +55,7 @@ TEST(DesktopDatabase, ACurrentFileOpensAtTheFirstAttemptAndStaysAsItWas) {
 }
 
 // Which columns an older file lacks, and what one HotSync makes of it.
-TEST(DesktopDatabase, AnOlderFileGetsTheMissingColumnsOnceAndNeverTheFavouritesTable) {
+TEST(DesktopDatabase, AnOlderFileGetsTheMissingColumnsAndTheFavouritesTableOnce) {
     struct Case {
         const char* what;
         bool hasPatientType;
@@ -81,7 +81,8 @@ TEST(DesktopDatabase, AnOlderFileGetsTheMissingColumnsOnceAndNeverTheFavouritesT
         EXPECT_EQ(g.columns("Visit_T").count("Assisting_NV"), 1);
         // Every patient's type becomes 0, also when only the visit column was added.
         EXPECT_EQ(g.db.scalar("SELECT count(*) FROM Patient_T WHERE Patient_Type_ID IS NOT 0"), "0");
-        EXPECT_EQ(g.db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'lkPalmCPT_T'"), "0");
+        // What the desktop program's start-up adds, so a HotSync on a file it never opened works.
+        EXPECT_EQ(g.db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'lkPalmCPT_T'"), "1");
 
         // The next HotSync finds both and changes nothing.
         g.db.exec("UPDATE Patient_T SET Patient_Type_ID = 1");

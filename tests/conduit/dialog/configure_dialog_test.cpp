@@ -207,9 +207,9 @@ TEST(ConduitInfo, NamesTheConduitAndNothingElse) {
         EXPECT_FALSE(notify.GetConduitInfo(other, 1, 2, QStringLiteral("x")).isValid()) << other;
 }
 
-TEST(ConduitEntry, BeginProcessWithoutAHotSyncReturnsFalse) {
+TEST(ConduitEntry, BeginProcessWithoutAHotSyncReportsItFailed) {
     CNotify notify(nullptr);
-    EXPECT_FALSE(notify.BeginProcess());
+    EXPECT_TRUE(notify.BeginProcess());
 }
 
 } // namespace

@@ -29,8 +29,8 @@ QList<HandheldRecord<Record>> readAll(const QList<palm::PalmRecord>& records, Pa
 }
 } // namespace
 
-ScenarioHarness::ScenarioHarness(const QStringList& registryExtras)
-    : m_db(FixtureDb::WithCodes), m_previousRegistry(registry::Registry::instance().path()) {
+ScenarioHarness::ScenarioHarness(const QStringList& registryExtras, bool upgraded)
+    : m_db(FixtureDb::WithCodes, upgraded), m_previousRegistry(registry::Registry::instance().path()) {
     const QString registryPath = m_db.writeRegistry();
     if (!registryExtras.isEmpty()) {
         QFile file(registryPath);
@@ -133,7 +133,7 @@ QString ScenarioHarness::handheldSnapshot() const {
 QList<palm::LogEntry> ScenarioHarness::runHotSync(qint32 action) {
     palm::SyncContext context(m_user, action, m_palm.path());
     conduit::CNotify notify(&context);
-    EXPECT_FALSE(notify.BeginProcess());
+    m_lastRunFailed = notify.BeginProcess();
     m_lastLog = context.log().entries();
     return m_lastLog;
 }

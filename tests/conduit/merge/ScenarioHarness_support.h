@@ -31,7 +31,8 @@ public:
     static inline const QString UserName = QStringLiteral("Dr Harness");
 
     // registryExtras: further registry lines, e.g. "\"SyncAllActivePatients\"=dword:00000001".
-    explicit ScenarioHarness(const QStringList& registryExtras = {});
+    // upgraded false: the database as installed, never opened by the desktop program.
+    explicit ScenarioHarness(const QStringList& registryExtras = {}, bool upgraded = true);
     ~ScenarioHarness();
     ScenarioHarness(const ScenarioHarness&) = delete;
     ScenarioHarness& operator=(const ScenarioHarness&) = delete;
@@ -69,6 +70,8 @@ public:
     // A HotSync with the action (0: synchronize) through the conduit's entry point; its log.
     QList<palm::LogEntry> runHotSync(qint32 action = 0);
     const QList<palm::LogEntry>& lastLog() const { return m_lastLog; }
+    // Whether the conduit reported the last HotSync as failed (the sync host's exit status).
+    bool lastRunFailed() const { return m_lastRunFailed; }
     QStringList logTexts() const;
     bool logContains(const QString& piece) const;
     // The summary line of the last run (the line that names "patients synchronized"), or empty.
@@ -94,6 +97,7 @@ private:
     palm::HotSyncUser m_user;
     QString m_previousRegistry;
     QList<palm::LogEntry> m_lastLog;
+    bool m_lastRunFailed = false;
 };
 
 // Adds rows to the fixture database with bound values; each returns the new row's key.

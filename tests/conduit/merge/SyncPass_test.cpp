@@ -107,7 +107,7 @@ struct Scenario {
 };
 
 const Scenario Scenarios[] = {
-    {"a record that cannot be built during the rewrite leaves the handheld and the flags as they were",
+    {"a desktop row that makes no handheld record is left out, named, and keeps its flag; the rest goes",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("K-1"), QStringLiteral("Kept"), {}));
@@ -118,25 +118,22 @@ const Scenario Scenarios[] = {
                                     "WHERE Patient_ID = %1")
                          .arg(id));
      },
-     [](ScenarioHarness& h, const QString& handheldBefore, const QString&) {
-         // The handheld keeps its record as it was: the new row is committed, and the next HotSync
-         // finds it again through the record's id instead of adding it twice.
-         EXPECT_EQ(h.handheldSnapshot(), handheldBefore);
+     [](ScenarioHarness& h, const QString&, const QString&) {
+         // The handheld's own patient got its row's identifier; the big row stays flagged for the next
+         // HotSync, and the log names it and why, never the value.
          const auto patients = h.patients();
-         ASSERT_EQ(patients.size(), 1) << handheldBefore.toStdString();
+         ASSERT_EQ(patients.size(), 1);
          EXPECT_EQ(patients[0].record.PatientAccount, QStringLiteral("K-1"));
-         EXPECT_EQ(patients[0].record.PatientID, -1);
+         EXPECT_GT(patients[0].record.PatientID, 0);
          EXPECT_EQ(
              h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1")),
              QStringList{QStringLiteral("BIG-1")});
-         // The record class's block names the failed build; the pass's block follows it.
          const QString log = join(h.logTexts());
-         const qsizetype record =
-             log.indexOf(QStringLiteral("Module: PtPatient\r\nSub: CreatePatientDBRecord"));
-         const qsizetype pass = log.indexOf(QStringLiteral("Module: CSync\r\nSub: SyncFast"));
-         EXPECT_NE(record, -1) << log.toStdString();
-         EXPECT_GT(pass, record) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("Left off the PalmOS device: patient"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("(Big, Row)")));
+         EXPECT_FALSE(log.contains(QStringLiteral("xxxx")));
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_TRUE(h.lastRunFailed());
      }},
     {"a visit whose patient is missing stays on the handheld and the rest is rewritten",
      {},

@@ -575,25 +575,21 @@ TEST(FavouritesHotSync, BothListsGoBackInTheOrderTheHandheldAsksFor) {
 
 // The CPT step fails on its own; the patients, the ICD-9 favourites and the rest of the run go on, and
 // the summary does not call the run OK.
-TEST(FavouritesHotSync, MissingCptFavouritesTableFailsOnlyTheCptStep) {
+TEST(FavouritesHotSync, AMissingCptFavouritesTableIsAddedAndTheCptStepRuns) {
     ScenarioHarness h;
-    h.db().exec(QStringLiteral("DROP TABLE lkPalmCPT_T; UPDATE lkPalmEM_T SET EM_Sync_BT = 0;"
-                               "INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
-                               "VALUES ('X9', 'a', 1, 2005);"));
+    h.db().exec(QStringLiteral("DROP TABLE lkPalmCPT_T"));
     palm::RecordAdapter::create(h.deviceDir(), Cpt.database, QStringLiteral("Zvek"));
     for (const QString& n : {"C1", "C2", "C3"})
         h.addRaw(Cpt.database, Cpt.record(n, "Cpt " + n), 0, 0);
     h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("P-1"), QStringLiteral("Present"), {}));
-    const QStringList cptBefore = handheldList(h, Cpt);
 
     h.runHotSync();
 
-    EXPECT_EQ(handheldList(h, Cpt), cptBefore);
-    EXPECT_EQ(handheldList(h, Icd), QStringList{"X9|a"});
+    EXPECT_EQ(h.rows("SELECT CPT_Number_NV FROM lkPalmCPT_T ORDER BY CPT_Number_NV"),
+              (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(handheldList(h, Cpt).size(), 3);
     EXPECT_EQ(h.rows("SELECT Patient_Account_NV FROM Patient_T"), QStringList{"P-1"});
-    EXPECT_TRUE(h.logContains(Cpt.failureLine)) << h.logTexts().join('\n').toStdString();
-    EXPECT_FALSE(h.summaryLine().isEmpty());
-    EXPECT_FALSE(h.summaryLine().startsWith("OK"));
+    EXPECT_TRUE(h.summaryLine().startsWith("OK")) << h.logTexts().join('\n').toStdString();
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "conduit/merge/WriteBatch.h"
 #include "handheld/EMICD9.h"
 #include "handheld/clsCPTFavorites.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
+
+#include <cerrno>
 
 #include <QDate>
 #include <QFile>
@@ -58,6 +61,13 @@ void failSaves(const QString& database) {
 
 void healSaves() {
     palm::RecordAdapter::setSaveCheck(nullptr);
+    palm::fileio::setWriteFault(nullptr);
+}
+
+// Fills the disk under one handheld database: every write of its file is refused as a full disk would.
+void fillDiskUnder(const QString& database) {
+    const QString file = QLatin1Char('/') + database + QStringLiteral(".pdb");
+    palm::fileio::setWriteFault([file](const QString& path, qint64) { return path.contains(file) ? ENOSPC : 0; });
 }
 
 QByteArray icdFavourite(const QString& number, const QString& description) {
@@ -161,13 +171,17 @@ struct Fault {
     std::function<void(ScenarioHarness&)> heal;
     QString logged; // what the failed HotSync's log says
     std::function<void(ScenarioHarness&, const QString& handheldBefore)> afterFailure = {};
-    // The step fails after the summary line, when everything else has been done.
-    bool failsAfterSummary = false;
 };
 
 Fault tableWrite(const char* name, const QString& table, const QString& operation, const QString& logged) {
     return {name, [=](ScenarioHarness& h) { failWrites(h, table, operation); },
             [=](ScenarioHarness& h) { healWrites(h, table, operation); }, logged};
+}
+
+Fault diskFull(const char* name, const QString& database,
+               std::function<void(ScenarioHarness&, const QString&)> afterFailure) {
+    return {name, [=](ScenarioHarness&) { fillDiskUnder(database); }, [](ScenarioHarness&) { healSaves(); },
+            QStringLiteral("No space left on device"), std::move(afterFailure)};
 }
 
 Fault handheldSave(const char* name, const QString& database, const QString& logged,
@@ -215,13 +229,10 @@ const Fault Faults[] = {
     {"PreferenceUpdate",
      [](ScenarioHarness& h) { failWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
      [](ScenarioHarness& h) { healWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
-     QStringLiteral("Sub: Synchornize"),
-     {},
-     true},
-    handheldSave("PatientsSave", QStringLiteral("Patients"), QStringLiteral("Sub: SyncFast"),
-                 handheldUnchanged),
-    handheldSave("VisitsSave", QStringLiteral("Visits"), QStringLiteral("Sub: SyncFast"), handheldUnchanged),
-    handheldSave("ChargeSave", QStringLiteral("Charge"), QStringLiteral("Sub: SyncFast"), handheldUnchanged),
+     QStringLiteral("Sub: Synchornize")},
+    diskFull("PatientsDiskFull", QStringLiteral("Patients"), handheldUnchanged),
+    diskFull("VisitsDiskFull", QStringLiteral("Visits"), handheldUnchanged),
+    diskFull("ChargeDiskFull", QStringLiteral("Charge"), handheldUnchanged),
     handheldSave("IcdFavouritesSave", QStringLiteral("EMIcd9_Zvek"),
                  QStringLiteral(" - Error synchronizing EMICD9 codes."),
                  [](ScenarioHarness& h, const QString&) {
@@ -281,8 +292,8 @@ TEST_P(FaultInjection, NothingTypedOnEitherSideIsLost) {
     healSaves();
     const QString failedLog = join(h.logTexts());
     EXPECT_TRUE(h.logContains(fault.logged)) << failedLog.toStdString();
-    if (!fault.failsAfterSummary)
-        EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << failedLog.toStdString();
+    EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << failedLog.toStdString();
+    EXPECT_TRUE(h.lastRunFailed());
     if (fault.afterFailure)
         fault.afterFailure(h, handheldBefore);
 
@@ -360,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Categories, RefusedEdit, ::testing::Values(0, 1),
                                                     : std::string("OmbrixPatient");
                          });
 
-TEST(HotSyncFaults, AFailedVisitKeepsItsChargeAndPatientAndDoesNotHoldUpTheDesktopsPatients) {
+TEST(HotSyncFaults, AFailedVisitKeepsItsChargeButNotItsMergedPatientAndDoesNotHoldUpTheDesktopsPatients) {
     ScenarioHarness h;
     const qint64 desk = insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"),
                                       QStringLiteral("Dan"), QStringLiteral("2005-01-01 00:00:00"), true);
@@ -387,15 +398,23 @@ TEST(HotSyncFaults, AFailedVisitKeepsItsChargeAndPatientAndDoesNotHoldUpTheDeskt
     ASSERT_EQ(before.size(), 3);
 
     h.runHotSync();
-    // The patient, its visit and the visit's charge stay byte for byte, dirty; the desktop's patient
-    // arrives all the same, and the summary counts it.
-    EXPECT_EQ(keptRecords(), before) << join(h.logTexts()).toStdString();
+    // The visit and its charge stay, dirty, under their record ids: the charge byte for byte, the visit
+    // with its patient's new identifier written in. The patient merged: it leaves its dirty state and
+    // carries its row's identifier. The desktop's patient arrives all the same, and the summary counts it.
+    const QStringList kept = keptRecords();
+    ASSERT_EQ(kept.size(), 2) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(kept[1], before[2]);
+    EXPECT_EQ(kept[0].section(QLatin1Char(' '), 0, 1), before[1].section(QLatin1Char(' '), 0, 1));
+    const qint64 newId = h.rows(QStringLiteral("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = 'N-1'"))
+                             .value(0)
+                             .toLongLong();
+    EXPECT_EQ(h.visits()[0].record.PatientID, newId);
     EXPECT_EQ(h.patients().size(), 2);
     EXPECT_TRUE(h.summaryLine().endsWith(
         QStringLiteral(" 1 patients synchronized and 1 patients added to PalmOS device")))
         << h.summaryLine().toStdString();
     EXPECT_TRUE(h.logContains(QStringLiteral("Room_NV")));
-    EXPECT_TRUE(h.logContains(QStringLiteral("3 records were kept on the PalmOS device")));
+    EXPECT_TRUE(h.logContains(QStringLiteral("2 records were kept on the PalmOS device")));
     EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1").arg(desk)),
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringList{QStringLiteral("0")});

@@ -90,7 +90,7 @@ void HandheldSyncFixture::removePalmPreferences() const {
 QList<palm::LogEntry> HandheldSyncFixture::runHotSync(qint32 action) {
     palm::SyncContext context(m_user, action, m_palm.path());
     conduit::CNotify notify(&context);
-    EXPECT_FALSE(notify.BeginProcess());
+    notify.BeginProcess();
     return context.log().entries();
 }
 

@@ -70,7 +70,8 @@ protected:
 TEST_F(HotSyncEndToEnd, AHandheldWithoutVisitsIsRefusedAndTheDatabaseStaysUnchanged) {
     ASSERT_TRUE(QFile::remove(userFile(QStringLiteral("device/Visits.pdb"))));
     const ProgramRun r = hotsync();
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    // A refused HotSync failed: the sync host says so in its status.
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Sub: MainDatabasesExist"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\nVisit DB does not exist."))) << r.out.toStdString();
     EXPECT_EQ(physicianRows(), 0);
@@ -116,7 +117,7 @@ TEST_F(HotSyncEndToEnd, AHandheldWithAnotherPcsPatientsIsRefused) {
                   .exitCode,
               0);
     const ProgramRun r = hotsync();
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.contains(QStringLiteral("brevoro_conduit - Sync Error, Please delete all patients "
                                               "before attempting to synchronize to a different PC.")))
         << r.out.toStdString();

@@ -1,0 +1,129 @@
+#include "platform/palm/DatabaseSet.h"
+
+#include "platform/palm/FileIo.h"
+#include "platform/palm/PalmError.h"
+#include "platform/palm/RecordAdapter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace brevoro::palm::databaseset {
+
+namespace {
+
+const QString NoteFile = QStringLiteral("set-replacement.note");
+const QString NextSuffix = QStringLiteral(".next");
+
+StepObserver& stepObserver() {
+    static StepObserver observer;
+    return observer;
+}
+
+void step(const QString& name) {
+    if (stepObserver())
+        stepObserver()(name);
+}
+
+QString notePath(const QString& deviceDir) {
+    return QDir(deviceDir).filePath(NoteFile);
+}
+
+QString nextPath(const QString& deviceDir, const QString& name) {
+    return databaseFilePath(deviceDir, name) + NextSuffix;
+}
+
+// The note: the token on the first line, then one database name a line.
+QByteArray noteText(const QString& token, const QStringList& names) {
+    return (QStringList{token} + names).join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+void removeNewFiles(const QString& deviceDir, const QStringList& names) {
+    for (const QString& name : names)
+        fileio::removeFile(nextPath(deviceDir, name));
+}
+
+void putInPlace(const QString& deviceDir, const QStringList& names) {
+    for (const QString& name : names) {
+        const QString next = nextPath(deviceDir, name);
+        // Already renamed before a crash: the database holds the new file.
+        if (QFileInfo::exists(next))
+            fileio::moveIntoPlace(next, databaseFilePath(deviceDir, name));
+        step(name + QStringLiteral(" in place"));
+    }
+    fileio::removeFile(notePath(deviceDir));
+}
+
+} // namespace
+
+void setStepObserver(StepObserver observer) {
+    stepObserver() = std::move(observer);
+}
+
+void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
+             const std::function<void()>& commit) {
+    QStringList names;
+    for (const Member& member : members)
+        names << member.name;
+    try {
+        for (const Member& member : members) {
+            fileio::writeDurably(nextPath(deviceDir, member.name), member.contents.serialize(),
+                                 QStringLiteral("Palm database file"));
+            step(member.name + QStringLiteral(" written"));
+        }
+        fileio::writeAtomically(notePath(deviceDir), noteText(token, names),
+                                QStringLiteral("note of the databases being replaced"));
+        step(QStringLiteral("note written"));
+        commit();
+        step(QStringLiteral("committed"));
+    } catch (...) {
+        // Nothing in use was touched; what is left of the new set goes. A file that cannot be removed
+        // is removed by the next recover(), the note being gone or naming an uncommitted token.
+        try {
+            fileio::removeFile(notePath(deviceDir));
+            removeNewFiles(deviceDir, names);
+        } catch (...) {
+        }
+        throw;
+    }
+    try {
+        putInPlace(deviceDir, names);
+    } catch (const BrevoroError& error) {
+        throw PalmError(errors::WriteFailed,
+                        QStringLiteral("The new handheld databases were only partly put in place (%1); the next "
+                                       "HotSync finishes it.")
+                            .arg(error.description()));
+    }
+    step(QStringLiteral("done"));
+}
+
+Recovery recover(const QString& deviceDir, const std::function<bool(const QString& token)>& committed) {
+    Recovery recovery;
+    const QString note = notePath(deviceDir);
+    if (!QFileInfo::exists(note)) {
+        // New files without a note were written before the note: the old set is the handheld's.
+        const QStringList strays =
+            QDir(deviceDir).entryList({QStringLiteral("*.pdb") + NextSuffix}, QDir::Files | QDir::Hidden);
+        for (const QString& stray : strays) {
+            fileio::removeFile(QDir(deviceDir).filePath(stray));
+            recovery.kind = Recovery::Undone;
+            recovery.names << stray.chopped(NextSuffix.size() + 4);
+        }
+        return recovery;
+    }
+    const QStringList lines =
+        QString::fromUtf8(fileio::readAll(note, QStringLiteral("note of the databases being replaced")))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    recovery.token = lines.value(0);
+    recovery.names = lines.mid(1);
+    if (!recovery.token.isEmpty() && committed(recovery.token)) {
+        putInPlace(deviceDir, recovery.names);
+        recovery.kind = Recovery::Completed;
+    } else {
+        removeNewFiles(deviceDir, recovery.names);
+        fileio::removeFile(note);
+        recovery.kind = Recovery::Undone;
+    }
+    return recovery;
+}
+
+} // namespace brevoro::palm::databaseset

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/palm/PdbFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Several record databases of one handheld replaced as one set: after a crash at any point the handheld
+// holds the old set or the new one, never a mix, and the caller's own record of which set is in place
+// (a row committed in its database, say) agrees with it.
+//
+// The steps:
+// 1. each new database is written beside the one in use (<file>.next), every write checked and
+//    flushed to the disk; nothing in use has changed yet;
+// 2. a note naming the set's token and its databases is written beside them;
+// 3. `commit` runs: the caller records, in its own store, that the set with this token is the
+//    handheld's now. When it throws, the new files and the note are removed and the error goes on: the
+//    old set stays;
+// 4. each new file is renamed over its database, then the note is removed.
+// A crash leaves the note behind; recover(), run before anything reads the databases again, asks the
+// caller whether the token was committed and then finishes the renames or removes the new files.
+//
+// Databases open in this process must be released before a replacement: their in-memory copies would
+// still show the old set.
+namespace brevoro::palm::databaseset {
+
+struct Member {
+    QString name; // the database's name on the handheld ("Patients")
+    PdbFile contents;
+};
+
+// PalmError WriteFailed when a new file or the note cannot be written (the old set stays, nothing of
+// the new one is left) or when a rename after the commit fails (the note stays and recover() finishes
+// the replacement at the next start); whatever `commit` throws.
+void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
+             const std::function<void()>& commit);
+
+struct Recovery {
+    enum Kind {
+        Nothing,   // no replacement was under way
+        Completed, // its token was committed: the new set was put in place
+        Undone     // its token was never committed: the old set stays, the new files are gone
+    };
+    Kind kind = Nothing;
+    QString token;
+    QStringList names;
+};
+// PalmError WriteFailed/ReadFailed when the files cannot be put in place or removed; the note then
+// stays for the next try.
+Recovery recover(const QString& deviceDir, const std::function<bool(const QString& token)>& committed);
+
+// A test seam: called after each step with its name ("Patients written", "note written", "committed",
+// "Patients in place", "done"). A test ends the process there, as a crash would.
+using StepObserver = std::function<void(const QString& step)>;
+void setStepObserver(StepObserver observer);
+
+} // namespace brevoro::palm::databaseset

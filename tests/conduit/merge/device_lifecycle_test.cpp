@@ -1,0 +1,506 @@
+// A handheld's life as a practice lives it: replaced, the application installed again, taken to a second
+// PC, records refused and corrected, HotSyncs that crash or run out of disk. Each row stages the handheld
+// and the database, runs HotSyncs, and checks that every value typed on either side is in the database
+// and on the handheld exactly once, and that no other row changed.
+#include "ScenarioHarness_support.h"
+
+#include "platform/palm/DatabaseSet.h"
+#include "platform/palm/FileIo.h"
+#include "platform/palm/PdbFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace brevoro::test::merge {
+namespace {
+
+using palm::recattr::Dirty;
+
+QString join(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString count(ScenarioHarness& h, const QString& sql) {
+    return h.rows(sql).value(0);
+}
+
+// How often a value stands in a field of the handheld's records.
+template <typename Records, typename Field> int onHandheld(const Records& records, Field field, const QString& value) {
+    int n = 0;
+    for (const auto& r : records)
+        n += field(r.record) == value ? 1 : 0;
+    return n;
+}
+int patientsNamed(ScenarioHarness& h, const QString& last) {
+    return onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.LastName; }, last);
+}
+int visitsInRoom(ScenarioHarness& h, const QString& room) {
+    return onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Room; }, room);
+}
+int chargesWithIcd(ScenarioHarness& h, const QString& icd) {
+    return onHandheld(h.charges(), [](const conduit::PtCharge& c) { return c.ICD9; }, icd);
+}
+
+// The patient, its visit in `room` and its charge with `icd`, each once, under one another.
+void expectFamilyOnceInDatabase(ScenarioHarness& h, const QString& account, const QString& last,
+                                const QString& room, const QString& icd) {
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Last_Name_NV || '|' || v.Room_NV || '|' || i.ICD_Number_NV FROM "
+                                    "Patient_T p JOIN Visit_T v USING (Patient_ID) JOIN Charge_T c USING "
+                                    "(Visit_ID) JOIN lkICD_T i ON i.ICD_ID = c.ICD1_ID WHERE "
+                                    "p.Patient_Account_NV = '%1'")
+                         .arg(account)),
+              QStringList{last + QLatin1Char('|') + room + QLatin1Char('|') + icd})
+        << join(h.logTexts()).toStdString();
+}
+
+// A new patient typed on the handheld, checked, with a visit in `room` and a charge with `icd`.
+void typeNewFamily(ScenarioHarness& h, qint64 id, const QString& account, const QString& last,
+                   const QString& room, const QString& icd, const QDate& date) {
+    conduit::PtPatient patient = ScenarioHarness::patient(id, account, last, QStringLiteral("Pat"));
+    patient.SetIsChecked(true);
+    h.addPatient(patient);
+    conduit::PtVisit visit = ScenarioHarness::visit(id, id, date);
+    visit.Room = room;
+    h.addVisit(visit);
+    h.addCharge(ScenarioHarness::charge(id, id, QStringLiteral("99218"), icd, date));
+}
+
+// The handheld's three record databases made anew, as a new handheld or the application installed
+// again makes them: empty, record ids from the start, a later creation time.
+void makeDatabasesAnew(ScenarioHarness& h, const QStringList& names) {
+    for (const QString& name : names) {
+        const QString path = palm::databaseFilePath(h.deviceDir(), name);
+        const quint32 created = palm::PdbFile::load(path).creationTime;
+        QFile::remove(path);
+        palm::RecordAdapter::create(h.deviceDir(), name, QStringLiteral("Zvek"));
+        palm::PdbFile file = palm::PdbFile::load(path);
+        file.creationTime = created + 3600;
+        file.save(path);
+    }
+}
+const QStringList MainDatabases{QStringLiteral("Patients"), QStringLiteral("Visits"), QStringLiteral("Charge")};
+
+QByteArray mainFiles(ScenarioHarness& h) {
+    return h.fileBytes(QStringLiteral("Patients")) + h.fileBytes(QStringLiteral("Visits")) +
+           h.fileBytes(QStringLiteral("Charge"));
+}
+
+// A HotSync in a child process that ends itself at `step` of the handheld set's replacement, as a crash
+// or a power loss would: nothing after it runs, nothing is cleaned up.
+void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        palm::databaseset::setStepObserver([step](const QString& now) {
+            if (now == step)
+                _exit(9);
+        });
+        h.runHotSync();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the HotSync never reached " << step.toStdString();
+}
+
+// A HotSync in a child process whose files may not grow beyond what the database file holds now: the
+// database's writes fail as on a full disk. Returns the child's log.
+QString hotSyncOnAFullDisk(ScenarioHarness& h) {
+    const QString logPath = h.db().dir() + QStringLiteral("/full-disk.log");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        h.runHotSync();
+        limit.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QFile log(logPath);
+        log.open(QIODevice::WriteOnly);
+        log.write((join(h.logTexts()) + (h.lastRunFailed() ? QStringLiteral("\nRUN FAILED") : QString())).toUtf8());
+        log.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile log(logPath);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll());
+}
+
+// A desktop patient with a visit, both sent to the handheld by a first HotSync.
+struct OnBoth {
+    qint64 patient = 0;
+    qint64 visit = 0;
+};
+OnBoth sendDesktopPatient(ScenarioHarness& h, const QString& account, const QString& last) {
+    OnBoth ids;
+    ids.patient = insertPatient(h.db(), account, last, QStringLiteral("Ann"), QStringLiteral("2005-01-01 00:00:00"), true);
+    ids.visit = insertVisit(h.db(), ids.patient, QStringLiteral("2005-03-01"), true);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    return ids;
+}
+
+// Changes a handheld record as the handheld application does: in place, marked changed.
+void changePatient(ScenarioHarness& h, qint64 recordId, const std::function<void(conduit::PtPatient&)>& change) {
+    palm::PalmRecord r = palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Patients"))->readRecordById(recordId);
+    conduit::PtPatient patient = conduit::PtPatient::ParsePatient(r.data).record;
+    change(patient);
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Patients"))
+        ->storeRecord(r.uniqueId, r.category, Dirty, patient.CreatePatientDBRecord().bytes);
+}
+void changeVisit(ScenarioHarness& h, qint64 recordId, const std::function<void(conduit::PtVisit&)>& change) {
+    palm::PalmRecord r = palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))->readRecordById(recordId);
+    conduit::PtVisit visit = conduit::PtVisit::ParseVisit(r.data).record;
+    change(visit);
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))
+        ->storeRecord(r.uniqueId, r.category, Dirty, visit.CreateVisitDBRecord().bytes);
+}
+
+const QString LongName = QString(40, QLatin1Char('L'));
+const QString NowPlusAMinute = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 minute')");
+
+struct Row {
+    const char* name;
+    QStringList registry;
+    bool upgraded;
+    std::function<void(ScenarioHarness&)> live;
+};
+
+const Row Rows[] = {
+    {"ReplacementHandheld", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         h.runHotSync();
+         // A new handheld: every database new, this PC unknown to it.
+         makeDatabasesAnew(h, MainDatabases + QStringList{QStringLiteral("Preference")});
+         typeNewFamily(h, -1, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                                    QStringLiteral("038.9"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 0);
+     }},
+    {"ApplicationInstalledAgainAfterAHotSyncThatCrashed", {}, true,
+     [](ScenarioHarness& h) {
+         // The first HotSync commits its merges and dies before the handheld learns the rows' identifiers:
+         // the rows' origins are still recorded when the application is installed again.
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         crashHotSyncAt(h, QStringLiteral("Patients written"));
+         makeDatabasesAnew(h, MainDatabases);
+         typeNewFamily(h, -1, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                                    QStringLiteral("038.9"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+     }},
+    {"SecondPcRefusedWithoutNetworkDb", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         h.runHotSync();
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.FirstName = QStringLiteral("Second"); });
+         QFile::remove(QDir(h.palmRoot()).filePath(QStringLiteral("pcid")));
+         const QString database = h.databaseSnapshot();
+         const QByteArray files = mainFiles(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.logContains(QStringLiteral("Please delete all patients"))) << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(h.lastRunFailed());
+         EXPECT_EQ(h.databaseSnapshot(), database);
+         EXPECT_EQ(mainFiles(h), files);
+     }},
+    {"SecondPcWithNetworkDb", {QStringLiteral("\"NetworkDB\"=dword:00000001")}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         h.runHotSync();
+         QFile::remove(QDir(h.palmRoot()).filePath(QStringLiteral("pcid")));
+         typeNewFamily(h, -2, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                                    QStringLiteral("038.9"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+     }},
+    {"HeldPatientWithAMergedVisitAndADesktopEditOfIt", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.LastName = LongName; });
+         changeVisit(h, h.visits()[0].uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("H1"); });
+         h.runHotSync();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE Visit_ID = %1").arg(a.visit)),
+                   QStringList{QStringLiteral("H1")});
+         // The desktop changes the room after that HotSync; the handheld has not changed it since.
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D2', Last_Update_Date_DT = %1 WHERE Visit_ID = %2")
+                         .arg(NowPlusAMinute)
+                         .arg(a.visit));
+         h.runHotSync();
+         h.runHotSync();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE Visit_ID = %1").arg(a.visit)),
+                   QStringList{QStringLiteral("D2")});
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("D2")), 1) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("H1")), 0);
+         EXPECT_EQ(patientsNamed(h, LongName), 1);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV FROM Patient_T")), QStringList{QStringLiteral("Able")});
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
+     }},
+    {"HeldNewVisitWithTwoCharges", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.SetIsChecked(true); });
+         conduit::PtVisit visit = ScenarioHarness::visit(-1, a.patient, QDate(2005, 4, 1));
+         visit.Room = QString(51, QLatin1Char('R'));
+         const qint64 visitRecord = h.addVisit(visit);
+         h.addCharge(ScenarioHarness::charge(-1, -1, QStringLiteral("99218"), QStringLiteral("008.45"), QDate(2005, 4, 1)));
+         h.addCharge(ScenarioHarness::charge(-2, -1, QStringLiteral("99218"), QStringLiteral("038.9"), QDate(2005, 4, 1)));
+         h.runHotSync();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         // The visit and both its charges stay, dirty, until the visit is corrected.
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+         for (const auto& c : h.charges())
+             EXPECT_TRUE(c.attributes & Dirty);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("0"));
+         changeVisit(h, visitRecord, [](conduit::PtVisit& v) { v.Room = QStringLiteral("5"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT v.Room_NV || '|' || i1.ICD_Number_NV || '|' || i2.ICD_Number_NV FROM "
+                                         "Charge_T c JOIN Visit_T v USING (Visit_ID) JOIN lkICD_T i1 ON i1.ICD_ID = "
+                                         "c.ICD1_ID JOIN lkICD_T i2 ON i2.ICD_ID = c.ICD2_ID")),
+                   QStringList{QStringLiteral("5|038.9|008.45")});
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("5")), 1);
+     }},
+    {"FlaggedDesktopVisitOfAHeldPatient", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.LastName = LongName; });
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Add_To_Palm_BT = 1"));
+         const qint64 second = insertVisit(h.db(), a.patient, QStringLiteral("2005-05-01"), true);
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'DESK' WHERE Visit_ID = %1").arg(second));
+         h.runHotSync();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("DESK")), 1) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(second)),
+                   QStringList{QStringLiteral("1")});
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")), QStringList{QStringLiteral("1")});
+         EXPECT_EQ(patientsNamed(h, LongName), 1);
+     }},
+    {"CrashAfterPatientsFile", {}, true, {}},
+    {"CrashAfterVisitsFile", {}, true, {}},
+    {"CrashAfterChargeFile", {}, true, {}},
+    {"CrashBeforeTheFlagsCommit", {}, true, {}},
+    {"CrashBetweenFlagsAndFiles", {}, true, {}},
+    {"CrashAfterTheFirstFileWasPutInPlace", {}, true, {}},
+    {"DiskFullUnderTheHandheldFiles", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         const QByteArray files = mainFiles(h);
+         palm::fileio::setWriteFault([](const QString& path, qint64) { return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0; });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_TRUE(h.lastRunFailed());
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    {"DiskFullUnderTheDatabase", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync(); // the conduit's own tables are made
+         h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         const QByteArray files = mainFiles(h);
+         const QString log = hotSyncOnAFullDisk(h);
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_FALSE(log.contains(QStringLiteral("Could not find the Brevoro Access database"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("full")) || log.contains(QStringLiteral("disk I/O error")))
+             << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("] OK ")));
+         EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+     }},
+    {"DesktopMemoTooLongForAHandheldRecord", {}, true,
+     [](ScenarioHarness& h) {
+         const qint64 big = insertPatient(h.db(), QStringLiteral("BIG"), QStringLiteral("Bigmemo"), QStringLiteral("Bo"),
+                                          QStringLiteral("2005-01-01 00:00:00"), true);
+         const qint64 bigVisit = insertVisit(h.db(), big, QStringLiteral("2005-03-01"), true);
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = printf('%.40000c', 'n') WHERE Visit_ID = %1").arg(bigVisit));
+         const qint64 fine = insertPatient(h.db(), QStringLiteral("FINE"), QStringLiteral("Fine"), QStringLiteral("Fay"),
+                                           QStringLiteral("2005-01-01 00:00:00"), true);
+         insertVisit(h.db(), fine, QStringLiteral("2005-03-02"), true);
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(log.contains(QStringLiteral("Left off the PalmOS device: visit %1 of patient %2 (Bigmemo, Bo)").arg(bigVisit).arg(big)))
+             << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("nnnn")));
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Fine")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Bigmemo")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(h.visits().size(), 2); // Fine's and the handheld's own; not the one that makes no record
+         for (const auto& p : h.patients())
+             EXPECT_GT(p.record.PatientID, 0);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(bigVisit)),
+                   QStringList{QStringLiteral("1")});
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+     }},
+    {"ChargeStoredWithAGapInItsIcdSlots", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         const QString first = h.rows(QStringLiteral("SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = '008.45'")).value(0);
+         const QString third = h.rows(QStringLiteral("SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = '038.9'")).value(0);
+         ASSERT_FALSE(first.isEmpty());
+         ASSERT_FALSE(third.isEmpty());
+         const qint64 charge = insertCharge(h.db(), a.visit, 2, first.toLongLong(), 1, third.toLongLong());
+         // The handheld holds the charge's first code, checked: its charges come back.
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.SetIsChecked(true); });
+         h.addCharge(ScenarioHarness::charge(charge, a.visit, QStringLiteral("99218"), QStringLiteral("008.45"),
+                                             QDate(2005, 3, 14)), 0, 0);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         QStringList codes;
+         for (const auto& c : h.charges())
+             codes << c.record.ICD9;
+         EXPECT_EQ(codes, (QStringList{QStringLiteral("008.45"), QStringLiteral("038.9")}));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("1"));
+     }},
+    {"SecondApplicationsVisitSentAgainAfterTheDesktopAddedOne", {}, true,
+     [](ScenarioHarness& h) {
+         const qint64 patient = insertPatient(h.db(), QStringLiteral("OMB"), QStringLiteral("Ombra"), QStringLiteral("Olga"),
+                                              QStringLiteral("2005-01-01 00:00:00"), false, 1);
+         const qint64 first = insertVisit(h.db(), patient, QStringLiteral("2005-03-01"));
+         const qint64 added = insertVisit(h.db(), patient, QStringLiteral("2005-06-01"));
+         h.addPatient(ScenarioHarness::patient(patient, QStringLiteral("OMB"), QStringLiteral("Ombra"), QStringLiteral("Olga")), 1, 0);
+         conduit::PtVisit visit = ScenarioHarness::visit(added, patient, QDate(2005, 6, 1));
+         visit.Room = QStringLiteral("OMB-ROOM");
+         h.addVisit(visit);
+         h.runHotSync();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Visit_ID || '|' || COALESCE(Room_NV, '') FROM Visit_T ORDER BY Visit_ID")),
+                   (QStringList{QStringLiteral("%1|7").arg(first), QStringLiteral("%1|OMB-ROOM").arg(added)}))
+             << join(h.logTexts()).toStdString();
+     }},
+    {"FirstHotSyncOnADatabaseTheDesktopNeverOpened", {}, false,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_FALSE(h.lastRunFailed());
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Type_ID = 0")), QStringLiteral("1"));
+     }},
+};
+
+// The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of
+// the set's replacement, then one that runs to its end.
+const QHash<QString, QString> CrashSteps{
+    {QStringLiteral("CrashAfterPatientsFile"), QStringLiteral("Patients written")},
+    {QStringLiteral("CrashAfterVisitsFile"), QStringLiteral("Visits written")},
+    {QStringLiteral("CrashAfterChargeFile"), QStringLiteral("Charge written")},
+    {QStringLiteral("CrashBeforeTheFlagsCommit"), QStringLiteral("note written")},
+    {QStringLiteral("CrashBetweenFlagsAndFiles"), QStringLiteral("committed")},
+    {QStringLiteral("CrashAfterTheFirstFileWasPutInPlace"), QStringLiteral("Patients in place")},
+};
+
+void crashThenSyncAgain(ScenarioHarness& h, const QString& step) {
+    typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                  QStringLiteral("008.45"), QDate(2005, 3, 14));
+    const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                      QStringLiteral("2005-01-01 00:00:00"), true);
+    insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+    crashHotSyncAt(h, step);
+    h.runHotSync();
+    const QString log = join(h.logTexts());
+    EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Kept on the PalmOS device"))) << log.toStdString();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                               QStringLiteral("008.45"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+    EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+    for (const auto& v : h.visits())
+        EXPECT_GT(v.record.PatientID, 0);
+    EXPECT_TRUE(QDir(h.deviceDir()).entryList({QStringLiteral("*.next"), QStringLiteral("*.note")}).isEmpty());
+}
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DeviceLifecycle : public ::testing::TestWithParam<Row> {
+protected:
+    void TearDown() override {
+        palm::fileio::setWriteFault(nullptr);
+        palm::databaseset::setStepObserver(nullptr);
+    }
+};
+
+TEST_P(DeviceLifecycle, EveryTypedValueOnceOnBothSides) {
+    const Row& row = GetParam();
+    ScenarioHarness h(row.registry, row.upgraded);
+    if (CrashSteps.contains(QLatin1String(row.name)))
+        crashThenSyncAgain(h, CrashSteps.value(QLatin1String(row.name)));
+    else
+        row.live(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace brevoro::test::merge
