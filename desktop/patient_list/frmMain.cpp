@@ -175,15 +175,15 @@ void frmMain::buildControls() {
     m_grid->setFont(gridFont);
     m_grid->setStyleSheet(
         QStringLiteral(
-            "QTreeView#ssugPatientVisitChargeList { background-color: %1; }"
+            "QTableView#ssugPatientVisitChargeList { background-color: %1; }"
             "QHeaderView#patientBandHeader::section { background-color: %2; color: white; font-size: 11pt; "
             "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
             .arg(colornumber::toColor(colornumber::kGridGrey).name(),
                  colornumber::toColor(colornumber::kHeaderBlue).name()));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onActiveRowChanged(current); });
-    connect(m_grid, &QTreeView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
-    connect(m_grid, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
     connect(m_grid, &PatientVisitGrid::rightClicked, this,
             [this](const QPoint& at) { m_mnuShortCut->popup(at); });
     // Sorting a long list takes a moment: the hourglass stays up until it is done.

@@ -60,7 +60,12 @@ class MainWindowTest : public QObject {
     // A row the rules hide is not in the grid at all.
     bool hidden(const QModelIndex& index) { return !index.isValid(); }
     QModelIndex patient(qint64 id, int column = 0) { return model().patientIndex(id, column); }
-    QModelIndex visit(qint64 id, int column = 0) { return model().visitIndex(id, column); }
+    // A visit's row, its patient's visits shown first as a user would (invalid when the rules hide it).
+    QModelIndex visit(qint64 id, int column = 0) {
+        if (PatientVisitTree* tree = model().tree())
+            grid().expandPatient(tree->visitValueById(id, QStringLiteral("Patient_ID")).toLongLong());
+        return model().visitIndex(id, column);
+    }
     int slotOf(int band, const QString& key) {
         const QList<GridColumn> shown = model().layout().bands[band].shown();
         for (int i = 0; i < shown.size(); ++i)
@@ -83,15 +88,17 @@ class MainWindowTest : public QObject {
     }
     QList<qint64> visitOrder(qint64 patientId) {
         QList<qint64> ids;
-        const QModelIndex p = patient(patientId);
-        for (int r = 1; r < model().rowCount(p); ++r)
-            ids.append(model().visitIdAt(model().index(r, 0, p)).value_or(0));
+        grid().expandPatient(patientId);
+        const QModelIndex caption = model().captionIndex(patientId);
+        for (int r = caption.row() + 1; model().rowKind(r) == RowKind::Visit; ++r)
+            ids.append(model().visitIdAt(model().index(r, 0)).value_or(0));
         return ids;
     }
     QList<qint64> patientOrder() {
         QList<qint64> ids;
         for (int r = 0; r < model().rowCount(); ++r)
-            ids.append(model().patientIdAt(model().index(r, 0)));
+            if (model().rowKind(r) == RowKind::Patient)
+                ids.append(model().patientIdAt(model().index(r, 0)));
         return ids;
     }
     // The header that leads a patient's visits, once the grid has placed it.
@@ -248,8 +255,9 @@ private slots:
         QCOMPARE(visit(10, slotOf(1, "Charging_Phy")).data().toString(), QStringLiteral("Dr Late"));
         QCOMPARE(visit(30, slotOf(1, "Charging_Phy")).data().toString(), QString());
         // The caption row of the visit band leads each patient's visits.
-        QCOMPARE(model().rowKind(model().index(0, 0, patient(1))), RowKind::VisitCaption);
-        QCOMPARE(model().index(0, 1, patient(1)).data().toString(), QStringLiteral("Charging Physician"));
+        grid().expand(patient(1));
+        QCOMPARE(model().rowKind(patient(1).row() + 1), RowKind::VisitCaption);
+        QCOMPARE(model().captionIndex(1, 1).data().toString(), QStringLiteral("Charging Physician"));
         QCOMPARE(patient(1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(visit(10).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 220));
     }
@@ -563,7 +571,8 @@ private slots:
         grid().header()->sectionClicked(lastName); // descending
         QCOMPARE(model().patientIdAt(model().index(0, 0)), 4);
         QCOMPARE(model().patientIdAt(model().index(2, 0)), 1); // the inactive patient is not shown
-        QCOMPARE(model().visitIdAt(model().index(1, 0, patient(1))), std::optional<qint64>(10));
+        grid().expand(patient(1));
+        QCOMPARE(model().visitIdAt(model().index(patient(1).row() + 2, 0)), std::optional<qint64>(10));
     }
 
     void aVisitHeaderSortsTheVisitsWithinTheirPatients() {
@@ -592,7 +601,7 @@ private slots:
         grid().header()->sectionClicked(slotOf(0, "Last_Name_NV"));
         QCOMPARE(visitOrder(1), QList<qint64>({11, 10}));
         QCOMPARE(grid().visualRect(visit(11)).top(),
-                 grid().visualRect(model().index(1, 0, patient(1))).top());
+                 grid().visualRect(model().index(patient(1).row() + 2, 0)).top());
     }
 
     void theVisitHeaderFollowsTheMouseOntoACaptionRow() {
@@ -600,7 +609,7 @@ private slots:
         grid().expandAll();
         auto* header = grid().viewport()->findChild<QHeaderView*>(QStringLiteral("visitBandHeader"));
         QVERIFY(header);
-        const QRect caption3 = grid().visualRect(model().index(0, 0, patient(3)));
+        const QRect caption3 = grid().visualRect(model().captionIndex(3));
         QTest::mouseMove(grid().viewport(), caption3.center());
         QTRY_VERIFY(header->isVisible());
         QCOMPARE(header->geometry(), caption3);
