@@ -4,6 +4,7 @@
 #include "desktop/patient_list/PatientVisitLayout.h"
 #include "desktop/patient_list/VisitHeaderModel.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -163,10 +164,19 @@ void PatientVisitGrid::applyColumnWidths() {
     m_applyingWidths = true;
     const int patientColumns = int(m_model->shownColumns(pvl::kPatientBand).size());
     // Slots beyond the patient band exist only for the visit band's columns: no patient header there.
+    const QList<GridColumn>& shown = m_model->shownColumns(pvl::kPatientBand);
+    // The Gender column's width was laid out for another font: it is never shown narrower than its
+    // longest word, so "Unspecified" is read whole. The layout keeps its own width.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int genderWidth = fontMetrics().horizontalAdvance(genderWord(QStringLiteral("U"))) + 2 * margin + 2;
     for (int slot = 0; slot < m_model->columnCount(); ++slot) {
         setColumnHidden(slot, slot >= patientColumns);
-        if (slot < patientColumns)
-            setColumnWidth(slot, mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot)));
+        if (slot >= patientColumns)
+            continue;
+        int width = mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot));
+        if (shown[slot].key == pvl::kDisplayGender)
+            width = qMax(width, genderWidth);
+        setColumnWidth(slot, width);
     }
     m_applyingWidths = false;
     applyVisitHeader();
@@ -498,6 +508,10 @@ void PatientVisitGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void PatientVisitGrid::updateGeometries() {
     QTableView::updateGeometries();
+    // The table's corner button selects every row: not a command of this list, so it is not shown.
+    if (QAbstractButton* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+        corner && corner->isVisible())
+        corner->hide();
     if (m_visitHeader && m_visitHeader->isVisible())
         placeVisitHeader(m_visitHeaderRow);
     // The visit band may reach further right than the patient columns: it can be scrolled to as well.

@@ -15,6 +15,7 @@
 #include "list_fixture_support.h"
 #include "desktop/patient_list/HelpDocuments.h"
 #include "desktop/patient_list/frmMain.h"
+#include "support/Legibility.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -24,10 +25,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -322,6 +325,60 @@ private slots:
         QCOMPARE(openings.mid(1), QStringList({QStringLiteral("1/10 0,7"), QStringLiteral("1/10 3,4")}));
         QVERIFY(prompts().texts().isEmpty());
         modalShowHandler() = nullptr;
+    }
+
+    // A patient added with a visit in the details window shows its expand arrow as soon as the window
+    // closes: a click on the arrow shows the new visit under it.
+    void aPatientAddedWithAVisitShowsItsArrowAtOnce() {
+        m_db->exec(QStringLiteral("INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('South')"));
+        open();
+        {
+            ScopedModalShowHandler drive([](QWidget& shown) {
+                if (shown.objectName() != QLatin1String("frmDetails"))
+                    return;
+                shown.findChild<QLineEdit*>(QStringLiteral("txtPatient_Account_NV"))->setText(QStringLiteral("N1"));
+                shown.findChild<QLineEdit*>(QStringLiteral("txtLast_Name_NV"))->setText(QStringLiteral("Newman"));
+                shown.findChild<QLineEdit*>(QStringLiteral("txtFirst_Name_NV"))->setText(QStringLiteral("Nia"));
+                shown.findChild<QPushButton*>(QStringLiteral("cmdSavePatient"))->click();
+                shown.findChild<MultiColumnCombo*>(QStringLiteral("ssoledbcboLocation_NV"))
+                    ->setText(QStringLiteral("South"));
+                shown.findChild<QPushButton*>(QStringLiteral("cmdSaveVisit"))->click();
+                shown.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            });
+            button("cmdAddPatient")->click();
+        }
+        QVERIFY(prompts().texts().isEmpty());
+        const qint64 id = stored("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = 'N1'").toLongLong();
+        const qint64 visitId = stored(QStringLiteral("SELECT Visit_ID FROM Visit_T WHERE Patient_ID = %1").arg(id))
+                                   .toLongLong();
+        QVERIFY(visitId > 0);
+        const int row = patient(id).row();
+        QVERIFY(model().hasShownVisits(id));
+        QHeaderView* strip = grid().branchStrip();
+        grid().scrollTo(patient(id));
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                          QPoint(strip->width() / 2, strip->sectionViewportPosition(row) + 3));
+        QCOMPARE(model().rowKind(row + 1), RowKind::VisitCaption);
+        QCOMPARE(model().visitIdAt(model().index(row + 2, 0)), std::optional<qint64>(visitId));
+    }
+
+    // What a reader sees and a screen reader says of the window, with the visits folded and shown: every
+    // input named, every caption and header (the visit band's too) within its room, and the Gender
+    // column wide enough for its longest word.
+    void theWindowIsLegibleFoldedAndExpanded() {
+        open();
+        QCOMPARE(testing::legibilityProblems(window()), QStringList());
+        button("cmdExpandAll")->click();
+        QCOMPARE(testing::legibilityProblems(window()), QStringList());
+        QHeaderView* visits = visitHeader(1);
+        QVERIFY(visits);
+        QStringList problems;
+        testing::legibility_detail::checkHeader(visits, QStringLiteral("visitBandHeader"), problems);
+        QCOMPARE(problems, QStringList());
+        const QModelIndex gender = patient(1, slotOf(0, "Display_Gender"));
+        const int margin = grid().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid()) + 1;
+        QVERIFY(grid().fontMetrics().horizontalAdvance(QStringLiteral("Unspecified")) + 2 * margin <=
+                grid().columnWidth(gender.column()));
     }
 
     void addVisitRefusesAnInactivePatient() {
