@@ -13,6 +13,7 @@
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
+#include "main_window_support.h"
 #include "desktop/patient_list/HelpDocuments.h"
 #include "desktop/patient_list/frmMain.h"
 #include "support/Legibility.h"
@@ -124,11 +125,8 @@ private slots:
 
     void init() {
         m_db = test::makeListFixture();
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        g_strDatabasePath = m_db->path();
-        deBrevoroPC::instance().open(cmd::Prefs);
+        test::openMainWindowData(*m_db);
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
         frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
         m_programEnds = 0;
         g_blnPocketPC = false;
@@ -138,10 +136,8 @@ private slots:
     void cleanup() {
         modalShowHandler() = nullptr;
         m_modelTester.reset();
-        releaseAllForms();
+        test::closeMainWindowData();
         m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
         m_db.reset();
     }
 

@@ -9,6 +9,7 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/frmMain.h"
 #include "list_fixture_support.h"
+#include "main_window_support.h"
 #include "support/UserInput.h"
 
 #include <QFile>
@@ -99,20 +100,15 @@ private slots:
             "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
             "Charging_Physician_NV) VALUES (500, 50, 2, 1, 2, '2005-06-01', 'Dr Five'), "
             "(510, 51, 2, 1, 2, '2005-06-02', 'Dr Fifty'), (511, 51, 2, 1, 2, '2005-06-03', 'Dr Fifty')"));
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        g_strDatabasePath = m_db->path();
-        deBrevoroPC::instance().open(cmd::Prefs);
+        test::openMainWindowData(*m_db);
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
         window().ShowForm(4);
         showForInput(window());
     }
 
     void cleanup() {
-        releaseAllForms();
+        test::closeMainWindowData();
         m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
         m_db.reset();
     }
 
