@@ -234,7 +234,11 @@ void frmMain::ShowForm(int p_intRole) {
             menuItem(item)->setVisible(false);
         button(MainButton::cmdView)->setEnabled(m_intRole > 0);
         m_mnuTools->menuAction()->setVisible((m_intRole & 4) != 0);
-        MainRefreshData();
+        // Straight from the splash, the list it has just read is shown as it is: read once at start-up.
+        if (g_blnSplashShown && deBrevoroPC::instance().tree(kPatientList).isOpen())
+            showInactiveCheckMark();
+        else
+            MainRefreshData();
         MainRebindData();
         if (g_blnSplashShown)
             unloadSplash();
@@ -270,6 +274,10 @@ void frmMain::MainRefreshData() {
         de.open(kPatientList);
     else
         list.requery();
+    showInactiveCheckMark();
+}
+
+void frmMain::showInactiveCheckMark() {
     const bool showInactive = isTrue(openPrefs().value(0, col::Archive_Records_BT));
     menuItem(MainMenuItem::mnuViewInactiveRecs)->setChecked(showInactive);
 }
