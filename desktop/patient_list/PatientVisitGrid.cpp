@@ -59,13 +59,18 @@ protected:
         const qint64 id = model.patientIdAt(patient);
         if (!model.hasShownVisits(id))
             return;
-        QStyleOption option;
-        option.initFrom(&m_grid);
-        option.rect = rect;
-        option.state = QStyle::State_Children | QStyle::State_Item | QStyle::State_Enabled;
-        if (model.isExpanded(id))
-            option.state |= QStyle::State_Open;
-        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, &m_grid);
+        // A small triangle: pointing right while the visits are hidden, down while they show.
+        const QPointF c = QRectF(rect).center();
+        const qreal r = qMin(rect.width(), rect.height()) / 4.0;
+        const bool open = model.isExpanded(id);
+        const QPolygonF arrow = open ? QPolygonF({c + QPointF(-r, -r / 2), c + QPointF(r, -r / 2), c + QPointF(0, r)})
+                                     : QPolygonF({c + QPointF(-r / 2, -r), c + QPointF(r, 0), c + QPointF(-r / 2, r)});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x40, 0x40, 0x40));
+        painter->drawPolygon(arrow);
+        painter->restore();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
@@ -164,22 +169,35 @@ void PatientVisitGrid::applyColumnWidths() {
     m_applyingWidths = true;
     const int patientColumns = int(m_model->shownColumns(pvl::kPatientBand).size());
     // Slots beyond the patient band exist only for the visit band's columns: no patient header there.
-    const QList<GridColumn>& shown = m_model->shownColumns(pvl::kPatientBand);
-    // The Gender column's width was laid out for another font: it is never shown narrower than its
-    // longest word, so "Unspecified" is read whole. The layout keeps its own width.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int genderWidth = fontMetrics().horizontalAdvance(genderWord(QStringLiteral("U"))) + 2 * margin + 2;
     for (int slot = 0; slot < m_model->columnCount(); ++slot) {
         setColumnHidden(slot, slot >= patientColumns);
-        if (slot >= patientColumns)
-            continue;
-        int width = mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot));
-        if (shown[slot].key == pvl::kDisplayGender)
-            width = qMax(width, genderWidth);
-        setColumnWidth(slot, width);
+        if (slot < patientColumns)
+            setColumnWidth(slot, shownWidth(pvl::kPatientBand, slot));
     }
     m_applyingWidths = false;
     applyVisitHeader();
+}
+
+int PatientVisitGrid::shownWidth(int band, int column) const {
+    const int width = mainlayout::toPixels(m_model->columnWidth(band, column));
+    const QList<GridColumn>& shown = m_model->shownColumns(band);
+    if (column < 0 || column >= shown.size())
+        return width;
+    // The widths were laid out for another font: a column of fixed-form values (the gender word, dates,
+    // dates with times) is never shown narrower than its longest value, so none is cut. The layout keeps
+    // its own width.
+    const QString& key = shown[column].key;
+    QString longest;
+    if (key == pvl::kDisplayGender)
+        longest = genderWord(QStringLiteral("U"));
+    else if (key.endsWith(QStringLiteral("_SD"), Qt::CaseInsensitive))
+        longest = QStringLiteral("00/00/0000");
+    else if (key.endsWith(QStringLiteral("_DT"), Qt::CaseInsensitive))
+        longest = QStringLiteral("00/00/0000 00:00:00 PM");
+    if (longest.isEmpty())
+        return width;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return qMax(width, fontMetrics().horizontalAdvance(longest) + 2 * margin + 2);
 }
 
 QModelIndex PatientVisitGrid::activeRow() const {
@@ -358,7 +376,7 @@ QHeaderView* PatientVisitGrid::makeVisitHeader() {
 void PatientVisitGrid::applyVisitHeader() {
     const QSignalBlocker blocker(m_visitHeader);
     for (int c = 0; c < m_visitHeader->count(); ++c)
-        m_visitHeader->resizeSection(c, mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c)));
+        m_visitHeader->resizeSection(c, shownWidth(pvl::kVisitBand, c));
     m_visitHeader->setSortIndicator(visitSortColumn(), m_visitSortOrder);
     viewport()->update(); // the caption rows are drawn from the same settings
 }
@@ -440,15 +458,15 @@ int PatientVisitGrid::visitBandLeft() const {
 int PatientVisitGrid::visitBandWidth() const {
     int width = 0;
     for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c)
-        width += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
+        width += shownWidth(pvl::kVisitBand, c);
     return width;
 }
 
 QRect PatientVisitGrid::visitCellRect(const QRect& row, int column) const {
     int x = visitBandLeft();
     for (int c = 0; c < column; ++c)
-        x += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
-    return QRect(x, row.top(), mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, column)),
+        x += shownWidth(pvl::kVisitBand, c);
+    return QRect(x, row.top(), shownWidth(pvl::kVisitBand, column),
                  row.height());
 }
 

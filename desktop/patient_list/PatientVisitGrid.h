@@ -100,6 +100,7 @@ private:
     int visitBandLeft() const;  // viewport x of the visit band's first column
     int visitBandWidth() const; // pixels
     QRect visitCellRect(const QRect& row, int column) const;
+    int shownWidth(int band, int column) const; // pixels: the layout's width, or more for its values
     QRect rowRect(int row) const; // the whole row in viewport coordinates
     int firstShownPatientColumn() const;
     void toggleRow(int row); // the arrow of the patient on that row was clicked

@@ -352,6 +352,12 @@ private slots:
         QVERIFY(model().hasShownVisits(id));
         QHeaderView* strip = grid().branchStrip();
         grid().scrollTo(patient(id));
+        const QPoint arrow(strip->width() / 2, strip->sectionViewportPosition(row) + strip->sectionSize(row) / 2);
+        QVERIFY(strip->viewport()->grab().toImage().pixelColor(arrow).lightness() < 100); // the arrow is drawn
+        const int dunn = patient(4).row(); // a patient without visits has no arrow
+        QVERIFY(strip->viewport()->grab().toImage().pixelColor(arrow.x(), strip->sectionViewportPosition(dunn) +
+                                                                              strip->sectionSize(dunn) / 2)
+                    .lightness() > 150);
         QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
                           QPoint(strip->width() / 2, strip->sectionViewportPosition(row) + 3));
         QCOMPARE(model().rowKind(row + 1), RowKind::VisitCaption);
@@ -371,10 +377,16 @@ private slots:
         QStringList problems;
         testing::legibility_detail::checkHeader(visits, QStringLiteral("visitBandHeader"), problems);
         QCOMPARE(problems, QStringList());
-        const QModelIndex gender = patient(1, slotOf(0, "Display_Gender"));
+        // Fixed-form values are shown whole: the gender word, a date, a date with its time, in both bands.
         const int margin = grid().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid()) + 1;
-        QVERIFY(grid().fontMetrics().horizontalAdvance(QStringLiteral("Unspecified")) + 2 * margin <=
-                grid().columnWidth(gender.column()));
+        auto fits = [&](const QString& text, int width) {
+            return grid().fontMetrics().horizontalAdvance(text) + 2 * margin <= width;
+        };
+        QVERIFY(fits(QStringLiteral("Unspecified"), grid().columnWidth(slotOf(0, "Display_Gender"))));
+        QVERIFY(fits(QStringLiteral("12/31/1960"), grid().columnWidth(slotOf(0, "DOB_SD"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005 12:59:59 PM"), grid().columnWidth(slotOf(0, "Last_Update_Date_DT"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005"), visits->sectionSize(slotOf(1, "DOA_SD"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005"), grid().visualRect(visit(10, slotOf(1, "Discharge_SD"))).width()));
     }
 
     void addVisitRefusesAnInactivePatient() {
