@@ -1,26 +1,38 @@
-// How long the main window takes to read and show a large patient list, against the time the database
-// engine alone takes to read the same rows. Run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_main_window [patients visits charges]
+// How long the main window takes to start, to read its list again and to show and hide every patient's
+// visits, at two sizes of practice, each figure beside a floor measured in the same run:
+//   - the reads: the same rows read through the engine's own interface, each statement on its best plan
+//     (the latest charging physician per visit from a covering index, no sort; checked with EXPLAIN
+//     QUERY PLAN, and the run fails when a statement sorts or reads the charge rows themselves);
+//   - the view: the same number of rows shown in a plain table over a plain model.
+// Run by hand (each size gets a database of its own: 4 visits and 20 charges a patient):
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_main_window [patients ...]     (default 5000 50000)
 #include "BenchTiming.h"
+#include "desktop/app/frmSplash.h"
+#include "desktop/app/modMain.h"
+#include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/patient_list/ChargingPhysicians.h"
 #include "desktop/patient_list/frmMain.h"
 #include "support/FixtureDb.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
 
-#ifdef BENCH_HAVE_SQLITE3
 #include <sqlite3.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <cstdlib>
 #include <vector>
 
 using namespace brevoro;
@@ -28,11 +40,9 @@ using brevoro::bench::medianMs;
 
 namespace {
 
-// The rows the window reads: every patient, every visit, and every charge's physician and date.
-const char* const kStatements[] = {
-    "SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
-    "SELECT Visit_ID, Charging_Physician_NV FROM Charge_T WHERE Visit_ID IS NOT NULL "
-    "ORDER BY Visit_ID, Procedure_Date_SD DESC, Charge_ID"};
+// The rows the window reads: every patient, every visit, and the physician of each visit's latest charge.
+const QByteArray kStatements[] = {"SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
+                                  kLatestChargingPhysiciansSql.toUtf8()};
 
 void fill(const QString& path, int patients, int visits, int charges) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
@@ -90,15 +100,34 @@ void fill(const QString& path, int patients, int visits, int charges) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
 }
 
-#ifdef BENCH_HAVE_SQLITE3
-// Reads every column of every row, as text or number, through the engine's own interface.
-void readWithSqlite(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    long long sink = 0;
-    for (const char* sql : kStatements) {
+// The plan of each statement; false when the charge statement sorts or reads charge rows (no covering
+// index), or a list statement does more than scan its table.
+bool plansAreBest(sqlite3* db) {
+    bool best = true;
+    for (const QByteArray& sql : kStatements) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + sql;
+        sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr);
+        QString plan;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + QStringLiteral("; ");
+        sqlite3_finalize(stmt);
+        const bool charges = sql.contains("Charge_T");
+        const bool ok = charges ? plan.contains(u"COVERING INDEX") && !plan.contains(u"TEMP B-TREE")
+                                : plan.startsWith(u"SCAN ");
+        std::printf("  plan %-14s %s%s\n", charges ? "latest charge" : sql.constData() + 14, qPrintable(plan),
+                    ok ? "" : "  <-- not the best plan");
+        best = best && ok;
+    }
+    return best;
+}
+
+// Every column of every row, as text or number, through the engine's own interface.
+void readWithSqlite(sqlite3* db) {
+    long long sink = 0;
+    for (const QByteArray& sql : kStatements) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
         const int columns = sqlite3_column_count(stmt);
         while (sqlite3_step(stmt) == SQLITE_ROW)
             for (int c = 0; c < columns; ++c) {
@@ -109,29 +138,152 @@ void readWithSqlite(const QString& path) {
             }
         sqlite3_finalize(stmt);
     }
-    sqlite3_close(db);
     if (sink == 42)
         std::puts("");
 }
-#endif
 
-// The same rows through Qt's SQL driver, forward only, every value taken as a QVariant.
-void readWithQtSql(const QString& path) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_read"));
-        db.setDatabaseName(path);
-        db.open();
-        for (const char* sql : kStatements) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(QString::fromLatin1(sql));
-            const int columns = q.record().count();
-            while (q.next())
-                for (int c = 0; c < columns; ++c)
-                    (void)q.value(c);
-        }
+// The plainest rows a table can show: as many as asked, eleven columns of short text.
+class PlainRows : public QAbstractTableModel {
+public:
+    int rows = 0;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 11; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Row %1").arg(index.row())) : QVariant();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_read"));
+    void show(int count) {
+        beginResetModel();
+        rows = count;
+        endResetModel();
+    }
+};
+
+struct Figure {
+    const char* what;
+    double ms;
+    double floorMs;
+};
+
+std::vector<Figure> runSize(int patients) {
+    const int visits = patients * 4;
+    const int charges = patients * 20;
+    const int runs = patients > 20000 ? 3 : 5;
+    std::vector<Figure> figures;
+
+    test::FixtureDb db(test::FixtureDb::WithCodes);
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fill(db.path(), patients, visits, charges);
+    std::printf("\n%d patients, %d visits, %d charges (filled in %lld ms)\n", patients, visits, charges,
+                fillTimer.elapsed());
+
+    // Start-up as the program does it: the upgrade (which adds the list's indexes to an older file), the
+    // splash with its lists, the main window shown.
+    deBrevoroPC& de = deBrevoroPC::instance();
+    g_strDatabasePath = db.path();
+    auto startUp = [&] {
+        modMain::upgradeSchema(de, db.path());
+        FormSlot<frmSplash>::get().ShowForm();
+        frmMain& window = FormSlot<frmMain>::get();
+        if (!QTest::qWaitForWindowExposed(&window))
+            std::puts("the main window was not shown");
+        QApplication::processEvents();
+    };
+    auto shutDown = [&] {
+        releaseAllForms();
+        de.closeAll();
+        de.BrevoroConnPC().close();
+    };
+    startUp(); // the first start builds the indexes an older file lacks: not part of the figure
+    shutDown();
+
+    sqlite3* engine = nullptr;
+    sqlite3_open_v2(db.path().toUtf8().constData(), &engine, SQLITE_OPEN_READONLY, nullptr);
+    if (!plansAreBest(engine)) {
+        std::puts("a floor statement does not run on its best plan");
+        std::exit(1);
+    }
+
+    PlainRows plain;
+    QTableView flat;
+    flat.setModel(&plain);
+    flat.resize(1000, 600);
+    flat.show();
+    if (!QTest::qWaitForWindowExposed(&flat))
+        std::puts("the flat view was not shown");
+    auto flatShow = [&](int rows) {
+        plain.show(rows);
+        QApplication::processEvents();
+    };
+
+    // Times `body` after `prepare` (not timed), median of the runs.
+    auto timed = [&](const std::function<void()>& prepare, const std::function<void()>& body) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            prepare();
+            QElapsedTimer t;
+            t.start();
+            body();
+            times.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    auto nothing = [] {};
+
+    const double startMs = timed(
+        [&] {
+            shutDown();
+            QApplication::processEvents();
+        },
+        startUp);
+    const double startFloor = timed([&] { flatShow(0); }, [&] {
+        sqlite3* fresh = nullptr;
+        sqlite3_open_v2(db.path().toUtf8().constData(), &fresh, SQLITE_OPEN_READONLY, nullptr);
+        readWithSqlite(fresh);
+        sqlite3_close(fresh);
+        flatShow(FormSlot<frmMain>::get().grid().gridModel().rowCount());
+    });
+    figures.push_back({"start-up to a shown window", startMs, startFloor});
+
+    frmMain& window = FormSlot<frmMain>::get();
+    PatientVisitGrid& grid = window.grid();
+    const int foldedRows = grid.gridModel().rowCount();
+    grid.expandAll();
+    const int expandedRows = grid.gridModel().rowCount();
+    grid.collapseAll();
+    QApplication::processEvents();
+    std::printf("  rows shown: %d folded, %d expanded\n", foldedRows, expandedRows);
+
+    const double readFloor = timed(nothing, [&] { readWithSqlite(engine); });
+    auto refresh = [&] {
+        window.MainRefreshData();
+        window.MainRebindData();
+        QApplication::processEvents();
+    };
+    figures.push_back({"refresh, folded", timed(nothing, refresh),
+                       readFloor + timed([&] { flatShow(0); }, [&] { flatShow(foldedRows); })});
+    figures.push_back({"Expand All",
+                       timed([&] { grid.collapseAll(); QApplication::processEvents(); },
+                             [&] { grid.expandAll(); QApplication::processEvents(); }),
+                       timed([&] { flatShow(foldedRows); }, [&] { flatShow(expandedRows); })});
+    figures.push_back({"Collapse All",
+                       timed([&] { grid.expandAll(); QApplication::processEvents(); },
+                             [&] { grid.collapseAll(); QApplication::processEvents(); }),
+                       timed([&] { flatShow(expandedRows); }, [&] { flatShow(foldedRows); })});
+    figures.push_back({"refresh while expanded", timed([&] { grid.expandAll(); QApplication::processEvents(); },
+                                                       [&] {
+                                                           refresh();
+                                                           grid.expandAll();
+                                                           QApplication::processEvents();
+                                                       }),
+                       readFloor + timed([&] { flatShow(0); }, [&] { flatShow(expandedRows); })});
+
+    for (const Figure& f : figures)
+        std::printf("  %-28s %9.1f ms   floor %9.1f ms   %5.2fx\n", f.what, f.ms, f.floorMs, f.ms / f.floorMs);
+    shutDown();
+    sqlite3_close(engine);
+    return figures;
 }
 
 } // namespace
@@ -139,50 +291,23 @@ void readWithQtSql(const QString& path) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const int visits = argc > 2 ? std::atoi(argv[2]) : 20000;
-    const int charges = argc > 3 ? std::atoi(argv[3]) : 100000;
-    constexpr int kRuns = 7;
+    frmSplash::userNameSource() = [] { return QStringList(); };
+    frmMain::programEnd() = [] {};
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {5000, 50000};
 
-    test::FixtureDb db(test::FixtureDb::WithCodes);
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fill(db.path(), patients, visits, charges);
-    std::printf("database: %d patients, %d visits, %d charges (filled in %lld ms)\n", patients, visits,
-                charges, fillTimer.elapsed());
-
-    deBrevoroPC& de = deBrevoroPC::instance();
-    de.BrevoroConnPC().open(db.path());
-    de.open(QStringLiteral("Prefs"));
-    frmMain& window = FormSlot<frmMain>::get();
-    window.ShowForm(4);
-    QApplication::processEvents();
-
-    const double windowMs = medianMs(kRuns, [&] {
-        window.MainRefreshData();
-        window.MainRebindData();
-        QApplication::processEvents(); // the grid lays out and paints the new rows
-    });
-    const double qtSqlMs = medianMs(kRuns, [&] { readWithQtSql(db.path()); });
-    std::printf("median of %d runs:\n", kRuns);
-    std::printf("  MainRefreshData + MainRebindData : %8.1f ms\n", windowMs);
-    std::printf("  QtSql alone, same rows          : %8.1f ms  (window %.2fx)\n", qtSqlMs,
-                windowMs / qtSqlMs);
-#ifdef BENCH_HAVE_SQLITE3
-    const double sqliteMs = medianMs(kRuns, [&] { readWithSqlite(db.path()); });
-    std::printf("  SQLite alone, same rows         : %8.1f ms  (window %.2fx)\n", sqliteMs,
-                windowMs / sqliteMs);
-#endif
-
-    window.grid().expandAll();
-    const double expandedMs = medianMs(kRuns, [&] {
-        window.MainRefreshData();
-        window.MainRebindData();
-        window.grid().expandAll();
-        QApplication::processEvents();
-    });
-    std::printf("  the same with every patient expanded: %8.1f ms\n", expandedMs);
-
-    releaseAllForms();
+    std::vector<std::vector<Figure>> all;
+    for (int patients : sizes)
+        all.push_back(runSize(patients));
+    if (all.size() >= 2) {
+        const double data = double(sizes.back()) / sizes.front();
+        std::printf("\n%.0f times the data:\n", data);
+        for (std::size_t i = 0; i < all.front().size(); ++i)
+            std::printf("  %-28s %5.1f times the time\n", all.front()[i].what,
+                        all.back()[i].ms / all.front()[i].ms);
+    }
     return 0;
 }

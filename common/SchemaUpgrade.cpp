@@ -17,4 +17,8 @@ void addMissingParts(DbConnection& connection, const MissingParts& missing) {
     transaction.commit();
 }
 
+void addListIndexes(DbConnection& connection) {
+    connection.exec(kChargeLatestPhysicianIndexSql);
+}
+
 } // namespace brevoro::schema

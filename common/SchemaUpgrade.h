@@ -30,6 +30,16 @@ inline const QString kCreateCptFavoritesSql = QStringLiteral(
     "CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Inactive_BT IN (0, 1)) )");
 inline const QString kInitializePatientTypeSql = QStringLiteral("UPDATE Patient_T SET Patient_Type_ID = ?");
 
+// The main list reads the physician of each visit's latest charge for every visit at once: this index
+// holds the whole answer in the order the list reads it, so the engine neither sorts nor reads the charge
+// rows. Created when missing; a file that has it is not changed.
+inline const QString kChargeLatestPhysicianIndexSql = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS Charge_T_Visit_Latest ON Charge_T "
+    "(Visit_ID, Procedure_Date_SD DESC, Charge_ID, Charging_Physician_NV)");
+
+// Adds the indexes the desktop's lists need and the file lacks.
+void addListIndexes(DbConnection& connection);
+
 // What one pass of an upgrade found missing.
 struct MissingParts {
     bool patientType = false;

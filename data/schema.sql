@@ -87,6 +87,7 @@ CREATE INDEX Charge_T_ICD1_ID ON Charge_T (ICD1_ID);
 CREATE INDEX Charge_T_ICD2_ID ON Charge_T (ICD2_ID);
 CREATE INDEX Charge_T_ICD3_ID ON Charge_T (ICD3_ID);
 CREATE INDEX Charge_T_ICD4_ID ON Charge_T (ICD4_ID);
+CREATE INDEX Charge_T_Visit_Latest ON Charge_T (Visit_ID, Procedure_Date_SD DESC, Charge_ID, Charging_Physician_NV);
 
 -- Code tables --------------------------------------------------------------------------------
 -- Row 1 of each is the blank code: an empty choice is stored as 1 and the lists leave it out.

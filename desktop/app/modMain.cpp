@@ -94,8 +94,15 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
         result.addedPatientType = result.addedPatientType || missing.patientType;
         result.addedAssisting = result.addedAssisting || missing.assisting;
         result.createdCptFavorites = result.createdCptFavorites || missing.cptFavorites;
-        if (!changed)
+        if (!changed) {
+            // The list's indexes only make reads faster: a file that cannot take one now (read-only, or
+            // held by a HotSync) is read without it, and gets it at a later start.
+            try {
+                schema::addListIndexes(de.BrevoroConnPC());
+            } catch (const BrevoroError&) {
+            }
             return result;
+        }
         de.closeAll();
         de.BrevoroConnPC().close();
         previousPassAddedPatientType = addedPatientType;

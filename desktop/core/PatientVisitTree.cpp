@@ -5,7 +5,13 @@
 #include "common/Database.h"
 #include "common/ErrorTexts.h"
 
+#include "common/EngineHandle.h"
+
 #include <QSqlRecord>
+
+#ifdef BREVORO_HAVE_SQLITE3_API
+#include <sqlite3.h>
+#endif
 
 namespace brevoro {
 
@@ -35,6 +41,81 @@ qint64 countOf(DbConnection& connection, const QString& table) {
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+#ifdef BREVORO_HAVE_SQLITE3_API
+// The engine's own read; nullopt when the statement cannot be prepared (QtSql then reports the failure
+// in the provider's words).
+std::optional<QStringList> readThroughEngine(DbConnection& connection, sqlite3* engine, const QString& sql,
+                                             const std::function<void(const QStringList&, const QVariant*)>& row) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    const int columns = sqlite3_column_count(stmt);
+    QStringList fields;
+    for (int c = 0; c < columns; ++c)
+        fields.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    QVector<QVariant> values(columns);
+    int result = SQLITE_ROW;
+    try {
+        while ((result = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    values[c] = qint64(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    values[c] = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_TEXT:
+                    values[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                                  sqlite3_column_bytes(stmt, c));
+                    break;
+                case SQLITE_BLOB:
+                    values[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+                    break;
+                default:
+                    values[c] = QVariant(QMetaType::fromType<QString>());
+                }
+            }
+            row(fields, values.constData());
+        }
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(engine));
+    sqlite3_finalize(stmt);
+    if (result != SQLITE_DONE)
+        throw connection.failure(providerNumberFor(message, result), message, QStringLiteral("DbConnection.Execute"));
+    return fields;
+}
+#endif
+
+} // namespace
+
+QStringList readEachRow(DbConnection& connection, const QString& sql,
+                        const std::function<void(const QStringList& fields, const QVariant* values)>& row) {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (connection.isOpen())
+        if (sqlite3* engine = sameEngineHandle(connection.database()))
+            if (auto fields = readThroughEngine(connection, engine, sql, row))
+                return *fields;
+#endif
+    QSqlQuery q = connection.exec(sql);
+    const QStringList fields = fieldsOf(q);
+    QVector<QVariant> values(fields.size());
+    while (q.next()) {
+        for (int c = 0; c < values.size(); ++c)
+            values[c] = q.value(c);
+        row(fields, values.constData());
+    }
+    return fields;
+}
+
+namespace {
 } // namespace
 
 PatientVisitTree::PatientVisitTree(DbConnection& connection, QString name, QString childName, QObject* parent)
@@ -51,36 +132,28 @@ void PatientVisitTree::read() {
     QHash<qint64, int> rowById;
 
     patients.reserve(countOf(m_connection, kPatientTable));
-    {
-        QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Patient_T"));
-        patientFields = fieldsOf(q);
-        const int n = int(patientFields.size());
-        const int key = indexOf(patientFields, col::Patient_ID);
-        rowById.reserve(patients.capacity());
-        while (q.next()) {
-            Row row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = q.value(i);
-            rowById.insert(row[key].toLongLong(), int(patients.size()));
-            patients.append(std::move(row));
+    int key = -1;
+    const auto patientRow = [&](const QStringList& fields, const QVariant* values) {
+        if (key < 0) {
+            rowById.reserve(patients.capacity());
+            key = indexOf(fields, col::Patient_ID);
         }
-    }
+        const Row row(values, values + fields.size());
+        rowById.insert(row[key].toLongLong(), int(patients.size()));
+        patients.append(row);
+    };
+    patientFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Patient_T"), patientRow);
     visits.resize(patients.size());
-    {
-        QSqlQuery q = m_connection.exec(QStringLiteral("SELECT * FROM Visit_T"));
-        visitFields = fieldsOf(q);
-        const int n = int(visitFields.size());
-        const int owner = indexOf(visitFields, col::Patient_ID);
-        while (q.next()) {
-            const auto it = rowById.constFind(q.value(owner).toLongLong());
-            if (it == rowById.constEnd())
-                continue; // a visit without its patient belongs to no row of the tree
-            Row row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = q.value(i);
-            visits[*it].append(std::move(row));
-        }
-    }
+    int owner = -1;
+    const auto visitRow = [&](const QStringList& fields, const QVariant* values) {
+        if (owner < 0)
+            owner = indexOf(fields, col::Patient_ID);
+        const auto it = rowById.constFind(values[owner].toLongLong());
+        if (it == rowById.constEnd())
+            return; // a visit without its patient belongs to no row of the tree
+        visits[*it].append(Row(values, values + fields.size()));
+    };
+    visitFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Visit_T"), visitRow);
 
     patientFields.append(m_childName);
     m_patientFields = std::move(patientFields);

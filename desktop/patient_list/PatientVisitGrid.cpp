@@ -4,34 +4,116 @@
 #include "desktop/patient_list/PatientVisitLayout.h"
 #include "desktop/patient_list/VisitHeaderModel.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 
 namespace brevoro {
 
 namespace pvl = patientvisitlayout;
+using RowKind = PatientVisitGridModel::RowKind;
+
+namespace {
+constexpr int kBranchWidth = 16;
+
+// Paints the patient rows; the grid paints the visit band's rows itself, in their own columns.
+class BandDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.data(PatientVisitGridModel::RowKindRole).toInt() == int(RowKind::Patient))
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+    void paintVisitCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+} // namespace
+
+// The strip left of the rows: each patient's expand arrow. A click on it shows or hides the patient's
+// visits; it never selects a row (the table's row header would).
+class BranchStrip : public QHeaderView {
+public:
+    explicit BranchStrip(PatientVisitGrid& grid) : QHeaderView(Qt::Vertical, &grid), m_grid(grid) {
+        setObjectName(QStringLiteral("branchStrip"));
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setMinimumSectionSize(1);
+    }
+    QSize sizeHint() const override { return {kBranchWidth, 0}; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int row) const override {
+        painter->fillRect(rect, colornumber::toColor(colornumber::kGridGrey));
+        const PatientVisitGridModel& model = m_grid.gridModel();
+        if (model.rowKind(row) != RowKind::Patient)
+            return;
+        const QModelIndex patient = model.index(row, 0);
+        const qint64 id = model.patientIdAt(patient);
+        if (!model.hasShownVisits(id))
+            return;
+        // A small triangle: pointing right while the visits are hidden, down while they show.
+        const QPointF c = QRectF(rect).center();
+        const qreal r = qMin(rect.width(), rect.height()) / 4.0;
+        const bool open = model.isExpanded(id);
+        const QPolygonF arrow = open ? QPolygonF({c + QPointF(-r, -r / 2), c + QPointF(r, -r / 2), c + QPointF(0, r)})
+                                     : QPolygonF({c + QPointF(-r / 2, -r), c + QPointF(r, 0), c + QPointF(-r / 2, r)});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x40, 0x40, 0x40));
+        painter->drawPolygon(arrow);
+        painter->restore();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            const int row = logicalIndexAt(event->position().toPoint());
+            if (row >= 0)
+                m_grid.toggleRow(row);
+        }
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    PatientVisitGrid& m_grid;
+};
 
 PatientVisitGrid::PatientVisitGrid(QWidget* parent)
-    : QTreeView(parent), m_model(new PatientVisitGridModel(this)),
-      m_visitHeaderModel(new VisitHeaderModel(*m_model, this)), m_visitHeader(makeVisitHeader()) {
+    : QTableView(parent), m_model(new PatientVisitGridModel(this)),
+      m_visitHeaderModel(new VisitHeaderModel(*m_model, this)), m_visitHeader(nullptr) {
+    setVerticalHeader(new BranchStrip(*this));
     setModel(m_model);
+    setItemDelegate(new BandDelegate(this));
+    m_visitHeader = makeVisitHeader();
     setMouseTracking(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformRowHeights(true);
-    setIndentation(14);
-    setAllColumnsShowFocus(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setContextMenuPolicy(Qt::NoContextMenu);
     header()->setObjectName(QStringLiteral("patientBandHeader"));
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    updateRowHeight();
     connect(header(), &QHeaderView::sectionMoved, this, &PatientVisitGrid::onSectionMoved);
     connect(header(), &QHeaderView::sectionResized, this, &PatientVisitGrid::onSectionResized);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -50,14 +132,34 @@ PatientVisitGrid::PatientVisitGrid(QWidget* parent)
         updateGeometries();
         viewport()->update();
     });
-    // Sorted rows take the header's caption row with them.
-    connect(m_model, &QAbstractItemModel::layoutChanged, this,
-            [this] { placeVisitHeader(m_visitHeaderRow); });
-    connect(this, &QTreeView::collapsed, this, [this] { placeVisitHeader({}); });
+    // Rows that move or go take the header's caption row with them (a folded one hides it).
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { placeVisitHeader(m_visitHeaderRow); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { placeVisitHeader(m_visitHeaderRow); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { placeVisitHeader(m_visitHeaderRow); });
     connect(m_model, &PatientVisitGridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 PatientVisitGrid::~PatientVisitGrid() = default;
+
+QHeaderView* PatientVisitGrid::header() const {
+    return horizontalHeader();
+}
+
+QHeaderView* PatientVisitGrid::branchStrip() const {
+    return verticalHeader();
+}
+
+void PatientVisitGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateRowHeight();
+}
+
+void PatientVisitGrid::updateRowHeight() {
+    // Every row is one line high, as tall as a line of the grid's font or a check box, whichever is more.
+    const int line = qMax(fontMetrics().height(), style()->pixelMetric(QStyle::PM_IndicatorHeight));
+    verticalHeader()->setDefaultSectionSize(line + 6);
+}
 
 void PatientVisitGrid::applyRowVisibility() {
     m_model->applyRowRules();
@@ -70,10 +172,32 @@ void PatientVisitGrid::applyColumnWidths() {
     for (int slot = 0; slot < m_model->columnCount(); ++slot) {
         setColumnHidden(slot, slot >= patientColumns);
         if (slot < patientColumns)
-            setColumnWidth(slot, mainlayout::toPixels(m_model->columnWidth(pvl::kPatientBand, slot)));
+            setColumnWidth(slot, shownWidth(pvl::kPatientBand, slot));
     }
     m_applyingWidths = false;
     applyVisitHeader();
+}
+
+int PatientVisitGrid::shownWidth(int band, int column) const {
+    const int width = mainlayout::toPixels(m_model->columnWidth(band, column));
+    const QList<GridColumn>& shown = m_model->shownColumns(band);
+    if (column < 0 || column >= shown.size())
+        return width;
+    // The widths were laid out for another font: a column of fixed-form values (the gender word, dates,
+    // dates with times) is never shown narrower than its longest value, so none is cut. The layout keeps
+    // its own width.
+    const QString& key = shown[column].key;
+    QString longest;
+    if (key == pvl::kDisplayGender)
+        longest = genderWord(QStringLiteral("U"));
+    else if (key.endsWith(QStringLiteral("_SD"), Qt::CaseInsensitive))
+        longest = QStringLiteral("00/00/0000");
+    else if (key.endsWith(QStringLiteral("_DT"), Qt::CaseInsensitive))
+        longest = QStringLiteral("00/00/0000 00:00:00 PM");
+    if (longest.isEmpty())
+        return width;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return qMax(width, fontMetrics().horizontalAdvance(longest) + 2 * margin + 2);
 }
 
 QModelIndex PatientVisitGrid::activeRow() const {
@@ -83,7 +207,7 @@ QModelIndex PatientVisitGrid::activeRow() const {
 
 void PatientVisitGrid::selectActiveRow() {
     const QModelIndex row = activeRow();
-    if (row.isValid())
+    if (row.isValid() && (m_model->flags(row) & Qt::ItemIsSelectable))
         selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
@@ -91,28 +215,55 @@ void PatientVisitGrid::activate(const QModelIndex& index) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// --- showing and hiding visits -------------------------------------------------------------------------
+
+void PatientVisitGrid::expand(const QModelIndex& patientRow) {
+    if (m_model->rowKind(patientRow) == RowKind::Patient)
+        m_model->setExpanded(m_model->patientIdAt(patientRow), true);
+}
+
+void PatientVisitGrid::collapse(const QModelIndex& patientRow) {
+    if (m_model->rowKind(patientRow) != RowKind::Patient)
+        return;
+    const qint64 patientId = m_model->patientIdAt(patientRow);
+    // The active row stays with the patient whose visits fold away.
+    const QModelIndex active = activeRow();
+    if (m_model->rowKind(active) == RowKind::Visit && m_model->patientIdAt(active) == patientId)
+        activate(patientRow.siblingAtColumn(currentIndex().column()));
+    m_model->setExpanded(patientId, false);
+}
+
+bool PatientVisitGrid::isExpanded(const QModelIndex& patientRow) const {
+    return m_model->rowKind(patientRow) == RowKind::Patient &&
+           m_model->isExpanded(m_model->patientIdAt(patientRow));
+}
+
 void PatientVisitGrid::expandPatient(qint64 patientId) {
-    const QModelIndex patient = m_model->patientIndex(patientId);
-    if (patient.isValid())
-        expand(patient);
+    m_model->setExpanded(patientId, true);
 }
 
 void PatientVisitGrid::expandAll() {
-    QTreeView::expandAll();
+    m_model->expandAll();
 }
 
 void PatientVisitGrid::collapseAll() {
-    QTreeView::collapseAll();
+    m_model->collapseAll();
     placeVisitHeader({});
+}
+
+void PatientVisitGrid::toggleRow(int row) {
+    const QModelIndex patient = m_model->index(row, 0);
+    if (m_model->rowKind(patient) != RowKind::Patient)
+        return;
+    if (isExpanded(patient))
+        collapse(patient);
+    else
+        expand(patient);
 }
 
 PatientVisitGrid::ViewState PatientVisitGrid::saveViewState() const {
     ViewState state;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex patient = m_model->index(r, 0);
-        if (isExpanded(patient))
-            state.expandedPatients.append(m_model->patientIdAt(patient));
-    }
+    state.expandedPatients = m_model->expandedPatients();
     const QModelIndex active = activeRow();
     state.activePatient = m_model->patientIdAt(active);
     state.activeVisit = m_model->visitIdAt(active);
@@ -120,26 +271,75 @@ PatientVisitGrid::ViewState PatientVisitGrid::saveViewState() const {
 }
 
 void PatientVisitGrid::restoreViewState(const ViewState& state) {
-    for (qint64 id : state.expandedPatients)
-        expandPatient(id);
+    m_model->setExpandedPatients(state.expandedPatients);
     const QModelIndex active = state.activeVisit ? m_model->visitIndex(*state.activeVisit)
                                                  : m_model->patientIndex(state.activePatient);
     if (active.isValid())
         activate(active);
 }
 
+// --- keys ---------------------------------------------------------------------------------------------
+
+void PatientVisitGrid::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex active = activeRow();
+    const RowKind kind = m_model->rowKind(active);
+    const int column = qMax(0, currentIndex().column());
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        // Right shows a patient's visits, and on a patient whose visits show goes to the first of them.
+        if (kind == RowKind::Patient && m_model->hasShownVisits(m_model->patientIdAt(active))) {
+            if (!isExpanded(active))
+                expand(active);
+            else if (event->key() == Qt::Key_Right)
+                activate(m_model->index(active.row() + 2, column));
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        // Left goes from a visit to its patient, and on a patient hides its visits.
+        if (kind == RowKind::Visit) {
+            activate(m_model->patientIndex(m_model->patientIdAt(active), column));
+            event->accept();
+            return;
+        }
+        if (kind == RowKind::Patient && isExpanded(active)) {
+            collapse(active);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex PatientVisitGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QModelIndex next = QTableView::moveCursor(action, modifiers);
+    // A caption row is a header: the keys pass over it to the row beyond, in the direction they went.
+    if (m_model->rowKind(next) == RowKind::VisitCaption) {
+        const int from = currentIndex().row();
+        const int step = next.row() < from ? -1 : 1;
+        next = m_model->index(next.row() + step, next.column());
+    }
+    return next;
+}
+
 // --- the visit band's headers ------------------------------------------------------------------------
 
 QHeaderView* PatientVisitGrid::visitHeader(qint64 patientId) {
-    const QModelIndex patient = m_model->patientIndex(patientId);
-    if (!patient.isValid() || m_model->rowCount(patient) == 0)
+    const QModelIndex caption = m_model->captionIndex(patientId);
+    if (!caption.isValid())
         return nullptr;
-    placeVisitHeader(m_model->index(0, 0, patient));
+    placeVisitHeader(caption);
     return m_visitHeader->isVisible() ? m_visitHeader : nullptr;
 }
 
 void PatientVisitGrid::placeVisitHeader(const QModelIndex& caption) {
-    const QRect rect = m_model->rowKind(caption) == PatientVisitGridModel::RowKind::VisitCaption
+    const QRect rect = m_model->rowKind(caption) == RowKind::VisitCaption
                            ? visualRect(caption)
                            : QRect();
     if (!rect.isValid() || !rect.intersects(viewport()->rect())) {
@@ -176,7 +376,7 @@ QHeaderView* PatientVisitGrid::makeVisitHeader() {
 void PatientVisitGrid::applyVisitHeader() {
     const QSignalBlocker blocker(m_visitHeader);
     for (int c = 0; c < m_visitHeader->count(); ++c)
-        m_visitHeader->resizeSection(c, mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c)));
+        m_visitHeader->resizeSection(c, shownWidth(pvl::kVisitBand, c));
     m_visitHeader->setSortIndicator(visitSortColumn(), m_visitSortOrder);
     viewport()->update(); // the caption rows are drawn from the same settings
 }
@@ -247,27 +447,26 @@ void PatientVisitGrid::onVisitSectionResized(int logical, int newSize) {
 
 bool PatientVisitGrid::inVisitBand(const QModelIndex& index) const {
     const auto kind = m_model->rowKind(index);
-    return kind == PatientVisitGridModel::RowKind::Visit ||
-           kind == PatientVisitGridModel::RowKind::VisitCaption;
+    return kind == RowKind::Visit || kind == RowKind::VisitCaption;
 }
 
 int PatientVisitGrid::visitBandLeft() const {
-    // Visit rows are one level down: the band starts where their tree branches end.
-    return indentation() * (rootIsDecorated() ? 2 : 1) - header()->offset();
+    // Visit rows stand a step in from their patient, and scroll sideways with the patient columns.
+    return kVisitIndent - header()->offset();
 }
 
 int PatientVisitGrid::visitBandWidth() const {
     int width = 0;
     for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c)
-        width += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
+        width += shownWidth(pvl::kVisitBand, c);
     return width;
 }
 
 QRect PatientVisitGrid::visitCellRect(const QRect& row, int column) const {
     int x = visitBandLeft();
     for (int c = 0; c < column; ++c)
-        x += mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, c));
-    return QRect(x, row.top(), mainlayout::toPixels(m_model->columnWidth(pvl::kVisitBand, column)),
+        x += shownWidth(pvl::kVisitBand, c);
+    return QRect(x, row.top(), shownWidth(pvl::kVisitBand, column),
                  row.height());
 }
 
@@ -280,46 +479,40 @@ int PatientVisitGrid::firstShownPatientColumn() const {
     return -1;
 }
 
-QRect PatientVisitGrid::rowRect(const QModelIndex& index) const {
-    const int column = firstShownPatientColumn();
-    if (column < 0)
+QRect PatientVisitGrid::rowRect(int row) const {
+    if (row < 0 || row >= m_model->rowCount())
         return {};
-    const QRect cell = QTreeView::visualRect(index.siblingAtColumn(column));
-    return cell.isValid() ? QRect(0, cell.top(), viewport()->width(), cell.height()) : QRect();
+    return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
 }
 
 QRect PatientVisitGrid::visualRect(const QModelIndex& index) const {
     if (!inVisitBand(index))
-        return QTreeView::visualRect(index);
-    const QRect row = rowRect(index);
+        return QTableView::visualRect(index);
+    const QRect row = rowRect(index.row());
     if (!row.isValid())
         return {};
-    if (m_model->rowKind(index) == PatientVisitGridModel::RowKind::VisitCaption)
+    if (m_model->rowKind(index) == RowKind::VisitCaption)
         return QRect(visitBandLeft(), row.top(), visitBandWidth(), row.height());
     return visitCellRect(row, index.column());
 }
 
 QModelIndex PatientVisitGrid::indexAt(const QPoint& point) const {
-    const int column = firstShownPatientColumn();
-    if (column < 0)
-        return QTreeView::indexAt(point);
-    // The row under the point, whatever lies at its x.
-    const QModelIndex row =
-        QTreeView::indexAt(QPoint(header()->sectionViewportPosition(column) + 1, point.y()));
-    if (!inVisitBand(row))
-        return QTreeView::indexAt(point);
+    const int row = rowAt(point.y());
+    const QModelIndex first = m_model->index(row, 0);
+    if (!inVisitBand(first))
+        return QTableView::indexAt(point);
     if (point.x() < visitBandLeft())
-        return row.siblingAtColumn(0); // the branch area
+        return first; // the step left of the band
     const QRect rect = rowRect(row);
     for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c)
         if (visitCellRect(rect, c).contains(point))
-            return m_model->index(row.row(), c, row.parent());
+            return m_model->index(row, c);
     return {};
 }
 
 void PatientVisitGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!inVisitBand(index)) {
-        QTreeView::scrollTo(index, hint);
+        QTableView::scrollTo(index, hint);
         return;
     }
     // Only vertically: the visit band does not follow the patient columns.
@@ -327,52 +520,68 @@ void PatientVisitGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (column < 0)
         return;
     const int horizontal = horizontalScrollBar()->value();
-    QTreeView::scrollTo(index.siblingAtColumn(column), hint);
+    QTableView::scrollTo(index.siblingAtColumn(column), hint);
     horizontalScrollBar()->setValue(horizontal);
 }
 
 void PatientVisitGrid::updateGeometries() {
-    QTreeView::updateGeometries();
+    QTableView::updateGeometries();
+    // The table's corner button selects every row: not a command of this list, so it is not shown.
+    if (QAbstractButton* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+        corner && corner->isVisible())
+        corner->hide();
     if (m_visitHeader && m_visitHeader->isVisible())
         placeVisitHeader(m_visitHeaderRow);
     // The visit band may reach further right than the patient columns: it can be scrolled to as well.
-    const int bandRight = visitBandLeft() + header()->offset() + visitBandWidth();
+    const int bandRight = kVisitIndent + visitBandWidth();
     const int needed = bandRight - viewport()->width();
     if (needed > horizontalScrollBar()->maximum())
         horizontalScrollBar()->setRange(0, needed);
 }
 
-void PatientVisitGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-    if (!inVisitBand(index)) {
-        QTreeView::drawRow(painter, option, index);
+// --- painting ---------------------------------------------------------------------------------------
+
+void PatientVisitGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // The table painted the patient rows; the visit band's rows are painted in their own columns.
+    const int first = rowAt(event->rect().top());
+    if (first < 0)
+        return;
+    int last = rowAt(event->rect().bottom());
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row)
+        if (inVisitBand(m_model->index(row, 0)))
+            paintVisitBandRow(&painter, row);
+}
+
+void PatientVisitGrid::paintVisitBandRow(QPainter* painter, int row) const {
+    const QRect rect = rowRect(row);
+    painter->fillRect(rect, colornumber::toColor(colornumber::kGridGrey));
+    if (m_model->rowKind(row) == RowKind::VisitCaption) {
+        drawVisitCaptions(painter, rect);
         return;
     }
-    const int left = visitBandLeft();
-    drawBranches(
-        painter,
-        QRect(-header()->offset(), option.rect.top(), left + header()->offset(), option.rect.height()),
-        index);
-    if (m_model->rowKind(index) == PatientVisitGridModel::RowKind::VisitCaption) {
-        drawVisitCaptions(painter, option.rect);
-        return;
-    }
-    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex first = m_model->index(row, 0);
+    const bool selected = selectionModel() && selectionModel()->isSelected(first);
+    const auto* delegate = static_cast<const BandDelegate*>(itemDelegate());
     for (int c = 0; c < m_model->shownColumns(pvl::kVisitBand).size(); ++c) {
         QStyleOptionViewItem cell = option;
-        cell.rect = visitCellRect(option.rect, c);
+        cell.rect = visitCellRect(rect, c);
         if (!cell.rect.intersects(viewport()->rect()))
             continue;
         cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (selected)
             cell.state |= QStyle::State_Selected;
-        const QModelIndex cellIndex = m_model->index(index.row(), c, index.parent());
-        itemDelegateForIndex(cellIndex)->paint(painter, cell, cellIndex);
+        delegate->paintVisitCell(painter, cell, m_model->index(row, c));
     }
-    if (selected && hasFocus() && currentIndex().siblingAtColumn(0) == index) {
+    if (selected && hasFocus() && currentIndex().row() == row) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = QRect(left, option.rect.top(), visitBandWidth(), option.rect.height());
+        focus.rect = QRect(visitBandLeft(), rect.top(), visitBandWidth(), rect.height());
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
     }
 }
@@ -412,7 +621,7 @@ void PatientVisitGrid::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void PatientVisitGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -421,22 +630,22 @@ void PatientVisitGrid::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void PatientVisitGrid::mouseMoveEvent(QMouseEvent* event) {
     // The visit header follows the mouse onto the caption row under it.
     if (event->buttons() == Qt::NoButton) {
         const QModelIndex under = indexAt(event->position().toPoint());
-        const bool caption = m_model->rowKind(under) == PatientVisitGridModel::RowKind::VisitCaption;
+        const bool caption = m_model->rowKind(under) == RowKind::VisitCaption;
         if (!caption || under.siblingAtColumn(0) != QModelIndex(m_visitHeaderRow))
             placeVisitHeader(caption ? under.siblingAtColumn(0) : QModelIndex());
     }
-    QTreeView::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void PatientVisitGrid::scrollContentsBy(int dx, int dy) {
-    QTreeView::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     placeVisitHeader(m_visitHeaderRow);
 }
 

@@ -2,7 +2,7 @@
 
 #include "desktop/patient_list/PatientVisitGridModel.h"
 
-#include <QTreeView>
+#include <QTableView>
 
 class QHeaderView;
 
@@ -10,14 +10,16 @@ namespace brevoro {
 
 class VisitHeaderModel;
 
-// The two-band patient/visit grid: a tree view over PatientVisitGridModel. Patient rows are laid out by
-// the view's own header (the patient band's captions, widths and order). Each patient's visits are led
-// by a caption row drawn as a header of the visit band, and visit rows are laid out by the visit band's
-// own widths and order, so the columns of either band are moved, sized and sorted on their own. One real
-// header of the visit band lies over the caption row under the mouse and takes the clicks and drags
-// (a widget per patient would make a long expanded list slow). Moves and resizes go back to the grid
-// layout, which is saved with both bands.
-class PatientVisitGrid : public QTreeView {
+// The two-band patient/visit grid: a table over the flat rows of PatientVisitGridModel. Patient rows are
+// laid out by the table's own header (the patient band's captions, widths and order). Each expanded
+// patient's visits are led by a caption row drawn as a header of the visit band, and visit rows are laid
+// out by the visit band's own widths and order, a step in from the left, so the columns of either band
+// are moved, sized and sorted on their own. One real header of the visit band lies over the caption row
+// under the mouse and takes the clicks and drags (a widget per patient would make a long expanded list
+// slow). A strip at the left shows each patient's expand arrow; a click on it, or Right and Left, shows
+// and hides the patient's visits. The arrow keys walk patients and visits; caption rows are passed over.
+// Moves and resizes go back to the grid layout, which is saved with both bands.
+class PatientVisitGrid : public QTableView {
     Q_OBJECT
 public:
     explicit PatientVisitGrid(QWidget* parent = nullptr);
@@ -25,8 +27,12 @@ public:
 
     PatientVisitGridModel& gridModel() { return *m_model; }
     const PatientVisitGridModel& gridModel() const { return *m_model; }
+    // The patient band's header.
+    QHeaderView* header() const;
+    // The strip that shows the expand arrows (the table's row header).
+    QHeaderView* branchStrip() const;
 
-    // After a binding or a change of values: hides and shows rows by the row rules.
+    // After a change of values: hides and shows rows by the row rules.
     void applyRowVisibility();
     // Column widths of both bands from the layout.
     void applyColumnWidths();
@@ -35,7 +41,10 @@ public:
     QModelIndex activeRow() const;
     void selectActiveRow();
     void activate(const QModelIndex& index);
-    // The patient row of a patient, expanded.
+    // Showing and hiding a patient's visits, by its patient row or by key.
+    void expand(const QModelIndex& patientRow);
+    void collapse(const QModelIndex& patientRow);
+    bool isExpanded(const QModelIndex& patientRow) const;
     void expandPatient(qint64 patientId);
     void expandAll();
     void collapseAll();
@@ -67,6 +76,9 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // Where the visit band starts, in viewport pixels when the grid is not scrolled sideways.
+    static constexpr int kVisitIndent = 14;
+
 signals:
     void rightClicked(const QPoint& globalPos);
     void visitHeaderClicked(int column);
@@ -75,22 +87,29 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void scrollContentsBy(int dx, int dy) override;
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class BranchStrip;
     bool inVisitBand(const QModelIndex& index) const;
     int visitBandLeft() const;  // viewport x of the visit band's first column
     int visitBandWidth() const; // pixels
     QRect visitCellRect(const QRect& row, int column) const;
-    QRect rowRect(const QModelIndex& index) const; // the whole row in viewport coordinates
+    int shownWidth(int band, int column) const; // pixels: the layout's width, or more for its values
+    QRect rowRect(int row) const; // the whole row in viewport coordinates
     int firstShownPatientColumn() const;
+    void toggleRow(int row); // the arrow of the patient on that row was clicked
+    void updateRowHeight();
     QHeaderView* makeVisitHeader();
     void applyVisitHeader();
     // Lays the visit header over a caption row, or hides it for an invalid index or a row not shown.
     void placeVisitHeader(const QModelIndex& caption);
+    void paintVisitBandRow(QPainter* painter, int row) const;
     void drawVisitCaptions(QPainter* painter, const QRect& row) const;
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onSectionResized(int logical, int oldSize, int newSize);

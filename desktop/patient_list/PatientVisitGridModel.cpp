@@ -20,7 +20,7 @@ bool isYesNoKey(const QString& key) {
 
 } // namespace
 
-PatientVisitGridModel::PatientVisitGridModel(QObject* parent) : QAbstractItemModel(parent) {}
+PatientVisitGridModel::PatientVisitGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
                                  QHash<qint64, QString> chargingPhysicians) {
@@ -38,7 +38,9 @@ void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowP
     m_sorted.resize(patients);
     for (int i = 0; i < patients; ++i)
         m_sorted[i] = i;
+    m_expanded.fill(0, patients);
     rebuildVisibleRows();
+    rebuildFlatRows();
     if (tree) {
         // Values written through the tree show at once; a requery of the tree needs a new binding.
         connect(tree, &QAbstractItemModel::dataChanged, this, &PatientVisitGridModel::rowsChangedInPlace);
@@ -55,8 +57,10 @@ void PatientVisitGridModel::unbind() {
     m_bound = false;
     m_sorted.clear();
     m_order.clear();
-    m_gridRowOf.clear();
     m_visits.clear();
+    m_expanded.clear();
+    m_rows.clear();
+    m_flatRowOf.clear();
     endResetModel();
 }
 
@@ -71,18 +75,80 @@ bool PatientVisitGridModel::visitHidden(int treeRow, int visitRow) const {
 void PatientVisitGridModel::rebuildVisibleRows() {
     const int patients = m_tree ? m_tree->patientCount() : 0;
     m_order.clear();
-    m_gridRowOf.fill(-1, patients);
+    m_order.reserve(patients);
     m_visits.fill({}, patients);
     for (int treeRow : std::as_const(m_sorted)) {
         if (patientHidden(treeRow))
             continue;
-        m_gridRowOf[treeRow] = int(m_order.size());
         m_order.append(treeRow);
-        for (int v = 0; v < m_tree->visitCount(treeRow); ++v)
+        const int count = m_tree->visitCount(treeRow);
+        for (int v = 0; v < count; ++v)
             if (!visitHidden(treeRow, v))
                 m_visits[treeRow].append(v);
     }
     sortVisitLists();
+}
+
+void PatientVisitGridModel::rebuildFlatRows() {
+    m_flatRowOf.fill(-1, m_tree ? m_tree->patientCount() : 0);
+    m_rows.clear();
+    qsizetype rows = m_order.size();
+    for (int treeRow : std::as_const(m_order))
+        if (m_expanded[treeRow] && !m_visits[treeRow].isEmpty())
+            rows += m_visits[treeRow].size() + 1;
+    m_rows.reserve(rows);
+    for (int treeRow : std::as_const(m_order)) {
+        m_flatRowOf[treeRow] = int(m_rows.size());
+        m_rows.append({treeRow, kPatientRow});
+        const int visits = int(m_visits[treeRow].size());
+        if (!m_expanded[treeRow] || visits == 0)
+            continue;
+        m_rows.append({treeRow, kCaptionRow});
+        for (int place = 0; place < visits; ++place)
+            m_rows.append({treeRow, place});
+    }
+}
+
+void PatientVisitGridModel::changeRows(const std::function<void()>& change) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Each persistent index (the current row, the selection) by its patient and visit, to find it again.
+    const QModelIndexList before = persistentIndexList();
+    struct Identity {
+        int patient = -1;
+        int visit = kPatientRow; // tree visit row, or kPatientRow / kCaptionRow
+    };
+    QVector<Identity> identities(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const FlatRow* row = rowAt(before[i]);
+        if (!row)
+            continue;
+        identities[i].patient = row->patient;
+        identities[i].visit = row->visit >= 0 ? m_visits[row->patient][row->visit] : row->visit;
+    }
+    change();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const Identity& id = identities[i];
+        const int patientRow = id.patient >= 0 ? m_flatRowOf.value(id.patient, -1) : -1;
+        if (patientRow < 0) {
+            after.append(QModelIndex());
+            continue;
+        }
+        int row = patientRow; // a visit or caption whose patient folded stands on its patient
+        if (id.visit != kPatientRow && m_expanded[id.patient] && !m_visits[id.patient].isEmpty()) {
+            if (id.visit == kCaptionRow) {
+                row = patientRow + 1;
+            } else {
+                const qsizetype place = m_visits[id.patient].indexOf(id.visit);
+                if (place >= 0)
+                    row = patientRow + 2 + int(place);
+            }
+        }
+        after.append(createIndex(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void PatientVisitGridModel::sortVisitLists() {
@@ -90,15 +156,17 @@ void PatientVisitGridModel::sortVisitLists() {
         return;
     const QString& key = m_visitSort->key;
     const bool ascending = m_visitSort->order == Qt::AscendingOrder;
+    const int field = key == pvl::kChargingPhy ? -1 : m_tree->visitFieldIndex(key);
+    QVector<QVariant> values;
     for (int treeRow = 0; treeRow < m_visits.size(); ++treeRow) {
         QVector<int>& visits = m_visits[treeRow];
         if (visits.size() < 2)
             continue;
-        QHash<int, QVariant> values;
+        // Indexed by tree visit row: each value is read once, not once per comparison.
+        values.fill(QVariant(), m_tree->visitCount(treeRow));
         for (int v : std::as_const(visits))
-            values.insert(v, key == pvl::kChargingPhy
-                                 ? QVariant(m_chargingPhysicians.value(m_tree->visitId(treeRow, v)))
-                                 : m_tree->visitValue(treeRow, v, key));
+            values[v] = field < 0 ? QVariant(m_chargingPhysicians.value(m_tree->visitId(treeRow, v)))
+                                  : m_tree->visitValue(treeRow, v, key);
         std::stable_sort(visits.begin(), visits.end(), [&](int a, int b) {
             const int c = compareFieldValues(values[a], values[b]);
             return ascending ? c < 0 : c > 0;
@@ -109,9 +177,10 @@ void PatientVisitGridModel::sortVisitLists() {
 void PatientVisitGridModel::applyRowRules() {
     if (!isBound())
         return;
-    beginResetModel();
-    rebuildVisibleRows();
-    endResetModel();
+    changeRows([this] {
+        rebuildVisibleRows();
+        rebuildFlatRows();
+    });
 }
 
 bool PatientVisitGridModel::isHidden(qint64 patientId, std::optional<qint64> visitId) const {
@@ -125,12 +194,103 @@ bool PatientVisitGridModel::isHidden(qint64 patientId, std::optional<qint64> vis
     return row < 0 || patientHidden(row);
 }
 
-int PatientVisitGridModel::visitRowAt(const QModelIndex& index) const {
-    if (rowKind(index) != RowKind::Visit)
-        return -1;
-    const QVector<int>& visits = m_visits[sourcePatientRow(index)];
-    return index.row() - 1 < visits.size() ? visits[index.row() - 1] : -1;
+// --- showing and hiding visits -------------------------------------------------------------------------
+
+bool PatientVisitGridModel::hasShownVisits(qint64 patientId) const {
+    return shownVisitCount(patientId) > 0;
 }
+
+int PatientVisitGridModel::shownVisitCount(qint64 patientId) const {
+    if (!isBound())
+        return 0;
+    const int treeRow = m_tree->patientRow(patientId);
+    return treeRow < 0 || m_flatRowOf[treeRow] < 0 ? 0 : int(m_visits[treeRow].size());
+}
+
+bool PatientVisitGridModel::isExpanded(qint64 patientId) const {
+    if (!isBound())
+        return false;
+    const int treeRow = m_tree->patientRow(patientId);
+    return treeRow >= 0 && m_flatRowOf[treeRow] >= 0 && m_expanded[treeRow] && !m_visits[treeRow].isEmpty();
+}
+
+void PatientVisitGridModel::setExpanded(qint64 patientId, bool expanded) {
+    if (!isBound())
+        return;
+    const int treeRow = m_tree->patientRow(patientId);
+    if (treeRow < 0 || m_flatRowOf[treeRow] < 0)
+        return;
+    const bool shownNow = m_expanded[treeRow] && !m_visits[treeRow].isEmpty();
+    m_expanded[treeRow] = expanded;
+    const int visits = int(m_visits[treeRow].size());
+    if (visits == 0 || shownNow == expanded)
+        return;
+    // One patient's rows come or go: the rows below move by as many.
+    const int first = m_flatRowOf[treeRow] + 1;
+    const int count = visits + 1;
+    if (expanded) {
+        beginInsertRows({}, first, first + count - 1);
+        QVector<FlatRow> inserted;
+        inserted.reserve(count);
+        inserted.append({treeRow, kCaptionRow});
+        for (int place = 0; place < visits; ++place)
+            inserted.append({treeRow, place});
+        m_rows.insert(first, count, FlatRow{});
+        std::copy(inserted.cbegin(), inserted.cend(), m_rows.begin() + first);
+    } else {
+        beginRemoveRows({}, first, first + count - 1);
+        m_rows.remove(first, count);
+    }
+    const int shift = expanded ? count : -count;
+    for (int row = first + (expanded ? count : 0); row < m_rows.size(); ++row)
+        if (m_rows[row].visit == kPatientRow)
+            m_flatRowOf[m_rows[row].patient] += shift;
+    if (expanded)
+        endInsertRows();
+    else
+        endRemoveRows();
+}
+
+void PatientVisitGridModel::expandAll() {
+    setAllExpanded(true);
+}
+
+void PatientVisitGridModel::collapseAll() {
+    setAllExpanded(false);
+}
+
+void PatientVisitGridModel::setAllExpanded(bool expanded) {
+    if (!isBound())
+        return;
+    changeRows([this, expanded] {
+        m_expanded.fill(expanded ? 1 : 0);
+        rebuildFlatRows();
+    });
+}
+
+QList<qint64> PatientVisitGridModel::expandedPatients() const {
+    QList<qint64> ids;
+    for (int treeRow : std::as_const(m_order))
+        if (m_expanded[treeRow])
+            ids.append(m_tree->patientId(treeRow));
+    return ids;
+}
+
+void PatientVisitGridModel::setExpandedPatients(const QList<qint64>& patientIds) {
+    if (!isBound())
+        return;
+    changeRows([&] {
+        m_expanded.fill(0);
+        for (qint64 id : patientIds) {
+            const int treeRow = m_tree->patientRow(id);
+            if (treeRow >= 0)
+                m_expanded[treeRow] = 1;
+        }
+        rebuildFlatRows();
+    });
+}
+
+// --- columns ------------------------------------------------------------------------------------------
 
 void PatientVisitGridModel::refreshShown() {
     for (int b = 0; b < 2; ++b)
@@ -170,20 +330,39 @@ int PatientVisitGridModel::columnWidth(int band, int column) const {
     return column >= 0 && column < shown.size() ? shown[column].width : 0;
 }
 
+// --- rows ---------------------------------------------------------------------------------------------
+
+const PatientVisitGridModel::FlatRow* PatientVisitGridModel::rowAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || !isBound() || index.row() >= m_rows.size())
+        return nullptr;
+    return &m_rows[index.row()];
+}
+
 int PatientVisitGridModel::sourcePatientRow(const QModelIndex& index) const {
-    if (!index.isValid() || !isBound())
-        return -1;
-    if (index.internalId() == 0)
-        return index.row() < m_order.size() ? m_order[index.row()] : -1;
-    return int(index.internalId()) - 1;
+    const FlatRow* row = rowAt(index);
+    return row ? row->patient : -1;
+}
+
+int PatientVisitGridModel::visitRowAt(const QModelIndex& index) const {
+    const FlatRow* row = rowAt(index);
+    return row && row->visit >= 0 ? m_visits[row->patient][row->visit] : -1;
+}
+
+PatientVisitGridModel::RowKind PatientVisitGridModel::rowKind(int row) const {
+    if (!isBound() || row < 0 || row >= m_rows.size())
+        return RowKind::None;
+    switch (m_rows[row].visit) {
+    case kPatientRow:
+        return RowKind::Patient;
+    case kCaptionRow:
+        return RowKind::VisitCaption;
+    default:
+        return RowKind::Visit;
+    }
 }
 
 PatientVisitGridModel::RowKind PatientVisitGridModel::rowKind(const QModelIndex& index) const {
-    if (!index.isValid() || !isBound())
-        return RowKind::None;
-    if (index.internalId() == 0)
-        return RowKind::Patient;
-    return index.row() == 0 ? RowKind::VisitCaption : RowKind::Visit;
+    return index.isValid() && index.model() == this ? rowKind(index.row()) : RowKind::None;
 }
 
 qint64 PatientVisitGridModel::patientIdAt(const QModelIndex& index) const {
@@ -192,8 +371,6 @@ qint64 PatientVisitGridModel::patientIdAt(const QModelIndex& index) const {
 }
 
 std::optional<qint64> PatientVisitGridModel::visitIdAt(const QModelIndex& index) const {
-    if (rowKind(index) != RowKind::Visit)
-        return std::nullopt;
     const int visitRow = visitRowAt(index);
     if (visitRow < 0)
         return std::nullopt;
@@ -230,19 +407,25 @@ QModelIndex PatientVisitGridModel::patientIndex(qint64 patientId, int column) co
     if (!isBound())
         return {};
     const int row = m_tree->patientRow(patientId);
-    return row < 0 || m_gridRowOf[row] < 0 ? QModelIndex() : index(m_gridRowOf[row], column);
+    return row < 0 || m_flatRowOf[row] < 0 ? QModelIndex() : index(m_flatRowOf[row], column);
 }
 
 QModelIndex PatientVisitGridModel::visitIndex(qint64 visitId, int column) const {
     if (!isBound())
         return {};
     const auto pos = m_tree->visitPosition(visitId);
-    if (!pos || m_gridRowOf[pos->patientRow] < 0)
+    if (!pos || !isExpanded(m_tree->patientId(pos->patientRow)))
         return {};
-    const int shownRow = int(m_visits[pos->patientRow].indexOf(pos->visitRow));
-    if (shownRow < 0)
+    const qsizetype place = m_visits[pos->patientRow].indexOf(pos->visitRow);
+    if (place < 0)
         return {};
-    return createIndex(shownRow + 1, column, quintptr(pos->patientRow + 1));
+    return index(m_flatRowOf[pos->patientRow] + 2 + int(place), column);
+}
+
+QModelIndex PatientVisitGridModel::captionIndex(qint64 patientId, int column) const {
+    if (!isExpanded(patientId))
+        return {};
+    return index(m_flatRowOf[m_tree->patientRow(patientId)] + 1, column);
 }
 
 int PatientVisitGridModel::patientRecordCount() const {
@@ -256,42 +439,12 @@ void PatientVisitGridModel::rowsChangedInPlace() {
     emit valuesChanged();
 }
 
-QModelIndex PatientVisitGridModel::index(int row, int column, const QModelIndex& parent) const {
-    if (!isBound() || row < 0 || column < 0 || column >= columnCount())
-        return {};
-    if (!parent.isValid())
-        return row < m_order.size() ? createIndex(row, column, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0)
-        return {};
-    if (row >= rowCount(parent))
-        return {};
-    return createIndex(row, column, quintptr(m_order[parent.row()] + 1));
-}
-
-QModelIndex PatientVisitGridModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || child.internalId() == 0 || !isBound())
-        return {};
-    const int patientRow = int(child.internalId()) - 1;
-    return createIndex(m_gridRowOf[patientRow], 0, quintptr(0));
-}
-
 int PatientVisitGridModel::rowCount(const QModelIndex& parent) const {
-    if (!isBound())
-        return 0;
-    if (!parent.isValid())
-        return int(m_order.size());
-    if (parent.internalId() != 0 || parent.column() != 0)
-        return 0;
-    const int visits = int(m_visits[m_order[parent.row()]].size());
-    return visits > 0 ? visits + 1 : 0;
+    return parent.isValid() || !isBound() ? 0 : int(m_rows.size());
 }
 
-int PatientVisitGridModel::columnCount(const QModelIndex&) const {
-    return int(std::max(m_shown[0].size(), m_shown[1].size()));
-}
-
-bool PatientVisitGridModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
+int PatientVisitGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(std::max(m_shown[0].size(), m_shown[1].size()));
 }
 
 QVariant PatientVisitGridModel::cellValue(int patientRow, int visitRow, const QString& key, int role) const {
@@ -380,8 +533,7 @@ Qt::ItemFlags PatientVisitGridModel::flags(const QModelIndex& index) const {
     case RowKind::Patient:
     case RowKind::Visit:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    case RowKind::VisitCaption:
-        return Qt::ItemIsEnabled;
+    case RowKind::VisitCaption: // a header, not a record: neither the keys nor a click make it current
     case RowKind::None:
         break;
     }
@@ -392,60 +544,34 @@ void PatientVisitGridModel::sort(int column, Qt::SortOrder order) {
     if (!isBound() || column < 0 || column >= m_shown[pvl::kPatientBand].size())
         return;
     const QString key = m_shown[pvl::kPatientBand][column].key;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QVector<int> treeRowOf(before.size(), -1);
-    for (int i = 0; i < before.size(); ++i)
-        if (before[i].internalId() == 0)
-            treeRowOf[i] = m_order[before[i].row()];
     QVector<QVariant> values(m_tree->patientCount());
     for (int r = 0; r < values.size(); ++r)
         values[r] = key == pvl::kDisplayGender ? QVariant(genderWord(m_tree->patientValue(r, col::Gender_CH)))
                                                : m_tree->patientValue(r, key);
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) {
-        const int c = compareFieldValues(values[a], values[b]);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    // Only patient rows move; visit rows go with their patient.
+    changeRows([&] {
+        std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) {
+            const int c = compareFieldValues(values[a], values[b]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        QVector<int> shown;
+        shown.reserve(m_order.size());
+        for (int treeRow : std::as_const(m_sorted))
+            if (m_flatRowOf[treeRow] >= 0)
+                shown.append(treeRow);
+        m_order = std::move(shown);
+        rebuildFlatRows();
     });
-    m_order.clear();
-    for (int treeRow : std::as_const(m_sorted))
-        if (m_gridRowOf[treeRow] >= 0) {
-            m_gridRowOf[treeRow] = int(m_order.size());
-            m_order.append(treeRow);
-        }
-    // Only patient rows move; a visit row keeps its place under its patient.
-    QModelIndexList after;
-    for (int i = 0; i < before.size(); ++i)
-        after.append(treeRowOf[i] < 0
-                         ? before[i]
-                         : createIndex(m_gridRowOf[treeRowOf[i]], before[i].column(), quintptr(0)));
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void PatientVisitGridModel::sortVisits(int column, Qt::SortOrder order) {
     if (!isBound() || column < 0 || column >= m_shown[pvl::kVisitBand].size())
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Visit rows move within their patient: remember each one's tree visit row to find it again.
-    const QModelIndexList before = persistentIndexList();
-    QVector<int> visitRowOf(before.size(), -1);
-    for (int i = 0; i < before.size(); ++i)
-        if (rowKind(before[i]) == RowKind::Visit)
-            visitRowOf[i] = visitRowAt(before[i]);
-    m_visitSort = VisitSort{m_shown[pvl::kVisitBand][column].key, order};
-    sortVisitLists();
-    QModelIndexList after;
-    for (int i = 0; i < before.size(); ++i) {
-        if (visitRowOf[i] < 0) {
-            after.append(before[i]);
-            continue;
-        }
-        const int patientRow = int(before[i].internalId()) - 1;
-        const int place = int(m_visits[patientRow].indexOf(visitRowOf[i]));
-        after.append(createIndex(place + 1, before[i].column(), before[i].internalId()));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Visit rows move within their patient.
+    changeRows([&] {
+        m_visitSort = VisitSort{m_shown[pvl::kVisitBand][column].key, order};
+        sortVisitLists();
+    });
 }
 
 } // namespace brevoro

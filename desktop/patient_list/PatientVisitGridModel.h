@@ -1,28 +1,34 @@
 #pragma once
 
-#include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/GridLayout.h"
+#include "desktop/core/PatientVisitTree.h"
 #include "desktop/patient_list/RowAppearance.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace brevoro {
 
-// The two-band grid's model over the patient/visit tree: patient rows at the top, and under each patient
-// that has visits a caption row for the visit band followed by its visit rows. Each band has its own
-// columns: in a patient row column i is the i-th shown column of the patient band, in a visit row the
-// i-th shown column of the visit band, each band ordered and sized by its own part of the grid layout.
-// The horizontal header carries the patient band's captions, the caption rows the visit band's. Rows
-// take their colour from the preferences, patient rows show their gender word and visit rows the
-// charging physician of their latest charge. Rows that the preferences hide (inactive ones) are left out
-// of the model, a hidden patient with all its visits. Patients sort by a patient column; the visits of
-// every patient sort, within their patient, by a visit column.
-class PatientVisitGridModel : public QAbstractItemModel {
+// The two-band grid's rows over the patient/visit tree, laid out flat: every shown patient row, and
+// under each expanded patient that has visits a caption row for the visit band followed by its visit
+// rows. The rows are one flat list (a table, not a tree), so showing or hiding every patient's visits
+// costs time in proportion to the rows: a tree view's bookkeeping of expanded rows grows with their
+// square. Each band has its own columns: in a patient row column i is the i-th shown column of the
+// patient band, in a visit row the i-th shown column of the visit band, each band ordered and sized by
+// its own part of the grid layout. The horizontal header carries the patient band's captions, the
+// caption rows the visit band's. Rows take their colour from the preferences, patient rows show their
+// gender word and visit rows the charging physician of their latest charge. Rows that the preferences
+// hide (inactive ones) are left out, a hidden patient with all its visits. Patients sort by a patient
+// column; the visits of every patient sort, within their patient, by a visit column.
+//
+// Changes that move rows (expand and collapse all, sorting, the hiding rules) keep the view's current
+// row and selection on the same patient or visit (a visit whose patient folds goes to the patient).
+class PatientVisitGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class RowKind { None, Patient, VisitCaption, Visit };
@@ -30,7 +36,7 @@ public:
 
     explicit PatientVisitGridModel(QObject* parent = nullptr);
 
-    // Binds the model to an open tree (resetting it): rows in the tree's order, unsorted.
+    // Binds the model to an open tree (resetting it): rows in the tree's order, unsorted, folded.
     void bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
               QHash<qint64, QString> chargingPhysicians);
     void unbind();
@@ -47,26 +53,37 @@ public:
     int columnWidth(int band, int column) const; // in twips; 0 for no such column
 
     RowKind rowKind(const QModelIndex& index) const;
+    RowKind rowKind(int row) const;
     qint64 patientIdAt(const QModelIndex& index) const; // the row's patient (0 when none)
     std::optional<qint64> visitIdAt(const QModelIndex& index) const;
     QString columnKeyAt(const QModelIndex& index) const; // the key of the band column in that slot
-    // Applies the hiding rules again after values changed in place (rows come and go; a reset).
+    // Applies the hiding rules again after values changed in place (rows come and go).
     void applyRowRules();
     // Whether the rules hide a patient or visit of the tree.
     bool isHidden(qint64 patientId, std::optional<qint64> visitId = std::nullopt) const;
     QModelIndex patientIndex(qint64 patientId, int column = 0) const;
+    // A visit's row: invalid while its patient is folded or the visit is hidden.
     QModelIndex visitIndex(qint64 visitId, int column = 0) const;
+    // The caption row that leads a patient's visits: invalid while the patient is folded.
+    QModelIndex captionIndex(qint64 patientId, int column = 0) const;
     RowAppearance appearance(const QModelIndex& index) const;
     int patientRecordCount() const; // hidden ones included
+
+    // Showing and hiding a patient's visits.
+    bool hasShownVisits(qint64 patientId) const;
+    int shownVisitCount(qint64 patientId) const;
+    bool isExpanded(qint64 patientId) const;
+    void setExpanded(qint64 patientId, bool expanded);
+    void expandAll();
+    void collapseAll();
+    QList<qint64> expandedPatients() const;
+    void setExpandedPatients(const QList<qint64>& patientIds); // every other patient folds
 
     // The cached values changed (colours, check marks): repaint every row.
     void rowsChangedInPlace();
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -81,13 +98,27 @@ signals:
     void bandLayoutChanged(int band); // a band's columns were moved
 
 private:
+    // One row of the grid: a patient (visit == kPatientRow), the caption row of its visits
+    // (kCaptionRow), or its visit at that place among its shown visits.
+    struct FlatRow {
+        int patient = 0; // tree row of the patient
+        int visit = 0;
+    };
+    static constexpr int kPatientRow = -1;
+    static constexpr int kCaptionRow = -2;
+
+    const FlatRow* rowAt(const QModelIndex& index) const;
     int sourcePatientRow(const QModelIndex& index) const; // tree row of the row's patient, -1 when none
+    int visitRowAt(const QModelIndex& index) const;       // tree visit row of a visit row, -1 otherwise
     void refreshShown();
     void sortVisitLists();
     void rebuildVisibleRows();
+    void rebuildFlatRows();
+    void setAllExpanded(bool expanded);
+    // Runs a change that moves rows, keeping every persistent index on its patient or visit.
+    void changeRows(const std::function<void()>& change);
     bool patientHidden(int treeRow) const;
     bool visitHidden(int treeRow, int visitRow) const;
-    int visitRowAt(const QModelIndex& index) const; // tree visit row of a visit row, -1 otherwise
     QVariant cellValue(int patientRow, int visitRow, const QString& key, int role) const;
 
     QPointer<PatientVisitTree> m_tree;
@@ -97,9 +128,11 @@ private:
     RowPrefs m_prefs;
     QHash<qint64, QString> m_chargingPhysicians; // by Visit_ID
     QVector<int> m_sorted;                       // every tree patient row, in the grid's sort order
-    QVector<int> m_order;                        // grid row -> tree patient row (shown patients only)
-    QVector<int> m_gridRowOf;                    // tree patient row -> grid row, -1 when hidden
+    QVector<int> m_order;                        // shown patients (tree rows), in the grid's order
     QVector<QVector<int>> m_visits;              // tree patient row -> its shown visits' tree rows
+    QVector<char> m_expanded;                    // tree patient row -> its visits are shown
+    QVector<FlatRow> m_rows;                     // the grid's rows
+    QVector<int> m_flatRowOf;                    // tree patient row -> its grid row, -1 when hidden
     struct VisitSort {
         QString key;
         Qt::SortOrder order;

@@ -15,6 +15,10 @@ namespace recordcommands {
 inline const QString kDeleteWarning =
     QStringLiteral("WARNING ANY CHARGES WILL BE LOST.  THIS OPERATION CAN NOT BE UNDONE.\r\n"
                    "Are you sure you want to delete this record?");
+// Said before anything is asked when no patient or visit row is active.
+inline const QString kNoRecordTitle = QStringLiteral("No Current Record");
+inline const QString kNoRecordToDeleteText =
+    QStringLiteral("No current record selected.  Select a patient or visit to delete.");
 inline const QString kInactivePatientText =
     QStringLiteral("Patient is marked as Inactive.  Mark record as Active to add a visit.");
 

@@ -175,15 +175,15 @@ void frmMain::buildControls() {
     m_grid->setFont(gridFont);
     m_grid->setStyleSheet(
         QStringLiteral(
-            "QTreeView#ssugPatientVisitChargeList { background-color: %1; }"
+            "QTableView#ssugPatientVisitChargeList { background-color: %1; }"
             "QHeaderView#patientBandHeader::section { background-color: %2; color: white; font-size: 11pt; "
             "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
             .arg(colornumber::toColor(colornumber::kGridGrey).name(),
                  colornumber::toColor(colornumber::kHeaderBlue).name()));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onActiveRowChanged(current); });
-    connect(m_grid, &QTreeView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
-    connect(m_grid, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
     connect(m_grid, &PatientVisitGrid::rightClicked, this,
             [this](const QPoint& at) { m_mnuShortCut->popup(at); });
     // Sorting a long list takes a moment: the hourglass stays up until it is done.
@@ -234,7 +234,11 @@ void frmMain::ShowForm(int p_intRole) {
             menuItem(item)->setVisible(false);
         button(MainButton::cmdView)->setEnabled(m_intRole > 0);
         m_mnuTools->menuAction()->setVisible((m_intRole & 4) != 0);
-        MainRefreshData();
+        // Straight from the splash, the list it has just read is shown as it is: read once at start-up.
+        if (g_blnSplashShown && deBrevoroPC::instance().tree(kPatientList).isOpen())
+            showInactiveCheckMark();
+        else
+            MainRefreshData();
         MainRebindData();
         if (g_blnSplashShown)
             unloadSplash();
@@ -270,6 +274,10 @@ void frmMain::MainRefreshData() {
         de.open(kPatientList);
     else
         list.requery();
+    showInactiveCheckMark();
+}
+
+void frmMain::showInactiveCheckMark() {
     const bool showInactive = isTrue(openPrefs().value(0, col::Archive_Records_BT));
     menuItem(MainMenuItem::mnuViewInactiveRecs)->setChecked(showInactive);
 }

@@ -92,6 +92,7 @@ private:
     QAction* menuItem(MainMenuItem item) const { return m_menuItems[std::size_t(item)]; }
     QToolButton* button(MainButton button) const { return m_buttons[std::size_t(button)]; }
     void Form_Load();
+    void showInactiveCheckMark();
     void saveGridLayout();
     void onActiveRowChanged(const QModelIndex& current);
     void showActivatePicture(bool recordInactive);

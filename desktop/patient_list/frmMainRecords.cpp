@@ -116,17 +116,24 @@ void frmMain::mnuDeleteRecord_Click() {
     handle([&] {
         if (!holdsPatientList() || patientList()->patientCount() == 0)
             return;
+        // Nothing to act on is said before the question, never after an OK that then does nothing.
+        const QModelIndex active = m_grid->activeRow();
+        if (!isRecordRow(m_grid->gridModel(), active)) {
+            msgBox(recordcommands::kNoRecordToDeleteText, PromptButtons::Ok, PromptIcon::Information,
+                   recordcommands::kNoRecordTitle, this);
+            return;
+        }
+        // The record the user was asked about, by its key: a HotSync may read the list again meanwhile.
+        const qint64 patientId = m_grid->gridModel().patientIdAt(active);
+        const std::optional<qint64> visitId = m_grid->gridModel().visitIdAt(active);
         if (msgBox(recordcommands::kDeleteWarning, PromptButtons::OkCancel, PromptIcon::Exclamation,
                    kProgramTitle, this) != PromptAnswer::Ok)
             return;
-        const QModelIndex active = m_grid->activeRow();
-        if (!isRecordRow(m_grid->gridModel(), active))
-            return;
         deBrevoroPC& de = deBrevoroPC::instance();
-        if (const std::optional<qint64> visitId = m_grid->gridModel().visitIdAt(active))
+        if (visitId)
             recordcommands::deleteVisit(de, *visitId);
         else
-            recordcommands::deletePatient(de, m_grid->gridModel().patientIdAt(active));
+            recordcommands::deletePatient(de, patientId);
         MainRefreshData();
         MainRebindData();
     });

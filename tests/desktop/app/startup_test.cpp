@@ -1,6 +1,7 @@
 #include "common/ColumnNames.h"
 #include "desktop/app/modMain.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/patient_list/ChargingPhysicians.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST_F(SchemaUpgrade, CurrentFileTakesOnePassAndChangesNothing) {
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA schema_version")), schemaBefore);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Patient_Type_ID FROM Patient_T WHERE Patient_ID = 2")),
               QStringLiteral("1"));
+}
+
+TEST_F(SchemaUpgrade, AFileWithoutTheListIndexGetsItAndTheListReadsChargesFromItAlone) {
+    FixtureDb db(FixtureDb::WithDemo, /*upgraded*/ true);
+    db.exec(QStringLiteral("DROP INDEX Charge_T_Visit_Latest"));
+    const modMain::UpgradeResult r = modMain::upgradeSchema(de, db.path());
+    EXPECT_EQ(r.passes, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Charge_T_Visit_Latest'")),
+              QStringLiteral("1"));
+    // Neither a sort nor a read of the charge rows: the index alone answers.
+    const QString plan =
+        db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + kLatestChargingPhysiciansSql).join(u';');
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX Charge_T_Visit_Latest"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 }
 
 TEST_F(SchemaUpgrade, MissingFavouritesTableAloneKeepsPatientTypes) {

@@ -13,8 +13,10 @@
 #include "desktop/reports/frmPreDefinedReportCriteria.h"
 #include "desktop/reports/frmReport.h"
 #include "list_fixture_support.h"
+#include "main_window_support.h"
 #include "desktop/patient_list/HelpDocuments.h"
 #include "desktop/patient_list/frmMain.h"
+#include "support/Legibility.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -24,10 +26,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,7 +64,12 @@ class MainWindowTest : public QObject {
     // A row the rules hide is not in the grid at all.
     bool hidden(const QModelIndex& index) { return !index.isValid(); }
     QModelIndex patient(qint64 id, int column = 0) { return model().patientIndex(id, column); }
-    QModelIndex visit(qint64 id, int column = 0) { return model().visitIndex(id, column); }
+    // A visit's row, its patient's visits shown first as a user would (invalid when the rules hide it).
+    QModelIndex visit(qint64 id, int column = 0) {
+        if (PatientVisitTree* tree = model().tree())
+            grid().expandPatient(tree->visitValueById(id, QStringLiteral("Patient_ID")).toLongLong());
+        return model().visitIndex(id, column);
+    }
     int slotOf(int band, const QString& key) {
         const QList<GridColumn> shown = model().layout().bands[band].shown();
         for (int i = 0; i < shown.size(); ++i)
@@ -83,15 +92,17 @@ class MainWindowTest : public QObject {
     }
     QList<qint64> visitOrder(qint64 patientId) {
         QList<qint64> ids;
-        const QModelIndex p = patient(patientId);
-        for (int r = 1; r < model().rowCount(p); ++r)
-            ids.append(model().visitIdAt(model().index(r, 0, p)).value_or(0));
+        grid().expandPatient(patientId);
+        const QModelIndex caption = model().captionIndex(patientId);
+        for (int r = caption.row() + 1; model().rowKind(r) == RowKind::Visit; ++r)
+            ids.append(model().visitIdAt(model().index(r, 0)).value_or(0));
         return ids;
     }
     QList<qint64> patientOrder() {
         QList<qint64> ids;
         for (int r = 0; r < model().rowCount(); ++r)
-            ids.append(model().patientIdAt(model().index(r, 0)));
+            if (model().rowKind(r) == RowKind::Patient)
+                ids.append(model().patientIdAt(model().index(r, 0)));
         return ids;
     }
     // The header that leads a patient's visits, once the grid has placed it.
@@ -114,11 +125,8 @@ private slots:
 
     void init() {
         m_db = test::makeListFixture();
-        deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
-        g_strDatabasePath = m_db->path();
-        deBrevoroPC::instance().open(cmd::Prefs);
+        test::openMainWindowData(*m_db);
         m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        QFile::remove(gridlayoutfile::pathFor(QStringLiteral("PatientVisitList")));
         frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
         m_programEnds = 0;
         g_blnPocketPC = false;
@@ -128,10 +136,8 @@ private slots:
     void cleanup() {
         modalShowHandler() = nullptr;
         m_modelTester.reset();
-        releaseAllForms();
+        test::closeMainWindowData();
         m_prompts.reset();
-        deBrevoroPC::instance().closeAll();
-        deBrevoroPC::instance().BrevoroConnPC().close();
         m_db.reset();
     }
 
@@ -248,8 +254,9 @@ private slots:
         QCOMPARE(visit(10, slotOf(1, "Charging_Phy")).data().toString(), QStringLiteral("Dr Late"));
         QCOMPARE(visit(30, slotOf(1, "Charging_Phy")).data().toString(), QString());
         // The caption row of the visit band leads each patient's visits.
-        QCOMPARE(model().rowKind(model().index(0, 0, patient(1))), RowKind::VisitCaption);
-        QCOMPARE(model().index(0, 1, patient(1)).data().toString(), QStringLiteral("Charging Physician"));
+        grid().expand(patient(1));
+        QCOMPARE(model().rowKind(patient(1).row() + 1), RowKind::VisitCaption);
+        QCOMPARE(model().captionIndex(1, 1).data().toString(), QStringLiteral("Charging Physician"));
         QCOMPARE(patient(1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
         QCOMPARE(visit(10).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 220));
     }
@@ -314,6 +321,72 @@ private slots:
         QCOMPARE(openings.mid(1), QStringList({QStringLiteral("1/10 0,7"), QStringLiteral("1/10 3,4")}));
         QVERIFY(prompts().texts().isEmpty());
         modalShowHandler() = nullptr;
+    }
+
+    // A patient added with a visit in the details window shows its expand arrow as soon as the window
+    // closes: a click on the arrow shows the new visit under it.
+    void aPatientAddedWithAVisitShowsItsArrowAtOnce() {
+        m_db->exec(QStringLiteral("INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('South')"));
+        open();
+        {
+            ScopedModalShowHandler drive([](QWidget& shown) {
+                if (shown.objectName() != QLatin1String("frmDetails"))
+                    return;
+                shown.findChild<QLineEdit*>(QStringLiteral("txtPatient_Account_NV"))->setText(QStringLiteral("N1"));
+                shown.findChild<QLineEdit*>(QStringLiteral("txtLast_Name_NV"))->setText(QStringLiteral("Newman"));
+                shown.findChild<QLineEdit*>(QStringLiteral("txtFirst_Name_NV"))->setText(QStringLiteral("Nia"));
+                shown.findChild<QPushButton*>(QStringLiteral("cmdSavePatient"))->click();
+                shown.findChild<MultiColumnCombo*>(QStringLiteral("ssoledbcboLocation_NV"))
+                    ->setText(QStringLiteral("South"));
+                shown.findChild<QPushButton*>(QStringLiteral("cmdSaveVisit"))->click();
+                shown.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            });
+            button("cmdAddPatient")->click();
+        }
+        QVERIFY(prompts().texts().isEmpty());
+        const qint64 id = stored("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = 'N1'").toLongLong();
+        const qint64 visitId = stored(QStringLiteral("SELECT Visit_ID FROM Visit_T WHERE Patient_ID = %1").arg(id))
+                                   .toLongLong();
+        QVERIFY(visitId > 0);
+        const int row = patient(id).row();
+        QVERIFY(model().hasShownVisits(id));
+        QHeaderView* strip = grid().branchStrip();
+        grid().scrollTo(patient(id));
+        const QPoint arrow(strip->width() / 2, strip->sectionViewportPosition(row) + strip->sectionSize(row) / 2);
+        QVERIFY(strip->viewport()->grab().toImage().pixelColor(arrow).lightness() < 100); // the arrow is drawn
+        const int dunn = patient(4).row(); // a patient without visits has no arrow
+        QVERIFY(strip->viewport()->grab().toImage().pixelColor(arrow.x(), strip->sectionViewportPosition(dunn) +
+                                                                              strip->sectionSize(dunn) / 2)
+                    .lightness() > 150);
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                          QPoint(strip->width() / 2, strip->sectionViewportPosition(row) + 3));
+        QCOMPARE(model().rowKind(row + 1), RowKind::VisitCaption);
+        QCOMPARE(model().visitIdAt(model().index(row + 2, 0)), std::optional<qint64>(visitId));
+    }
+
+    // What a reader sees and a screen reader says of the window, with the visits folded and shown: every
+    // input named, every caption and header (the visit band's too) within its room, and the Gender
+    // column wide enough for its longest word.
+    void theWindowIsLegibleFoldedAndExpanded() {
+        open();
+        QCOMPARE(testing::legibilityProblems(window()), QStringList());
+        button("cmdExpandAll")->click();
+        QCOMPARE(testing::legibilityProblems(window()), QStringList());
+        QHeaderView* visits = visitHeader(1);
+        QVERIFY(visits);
+        QStringList problems;
+        testing::legibility_detail::checkHeader(visits, QStringLiteral("visitBandHeader"), problems);
+        QCOMPARE(problems, QStringList());
+        // Fixed-form values are shown whole: the gender word, a date, a date with its time, in both bands.
+        const int margin = grid().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid()) + 1;
+        auto fits = [&](const QString& text, int width) {
+            return grid().fontMetrics().horizontalAdvance(text) + 2 * margin <= width;
+        };
+        QVERIFY(fits(QStringLiteral("Unspecified"), grid().columnWidth(slotOf(0, "Display_Gender"))));
+        QVERIFY(fits(QStringLiteral("12/31/1960"), grid().columnWidth(slotOf(0, "DOB_SD"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005 12:59:59 PM"), grid().columnWidth(slotOf(0, "Last_Update_Date_DT"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005"), visits->sectionSize(slotOf(1, "DOA_SD"))));
+        QVERIFY(fits(QStringLiteral("12/31/2005"), grid().visualRect(visit(10, slotOf(1, "Discharge_SD"))).width()));
     }
 
     void addVisitRefusesAnInactivePatient() {
@@ -563,7 +636,8 @@ private slots:
         grid().header()->sectionClicked(lastName); // descending
         QCOMPARE(model().patientIdAt(model().index(0, 0)), 4);
         QCOMPARE(model().patientIdAt(model().index(2, 0)), 1); // the inactive patient is not shown
-        QCOMPARE(model().visitIdAt(model().index(1, 0, patient(1))), std::optional<qint64>(10));
+        grid().expand(patient(1));
+        QCOMPARE(model().visitIdAt(model().index(patient(1).row() + 2, 0)), std::optional<qint64>(10));
     }
 
     void aVisitHeaderSortsTheVisitsWithinTheirPatients() {
@@ -592,7 +666,7 @@ private slots:
         grid().header()->sectionClicked(slotOf(0, "Last_Name_NV"));
         QCOMPARE(visitOrder(1), QList<qint64>({11, 10}));
         QCOMPARE(grid().visualRect(visit(11)).top(),
-                 grid().visualRect(model().index(1, 0, patient(1))).top());
+                 grid().visualRect(model().index(patient(1).row() + 2, 0)).top());
     }
 
     void theVisitHeaderFollowsTheMouseOntoACaptionRow() {
@@ -600,7 +674,7 @@ private slots:
         grid().expandAll();
         auto* header = grid().viewport()->findChild<QHeaderView*>(QStringLiteral("visitBandHeader"));
         QVERIFY(header);
-        const QRect caption3 = grid().visualRect(model().index(0, 0, patient(3)));
+        const QRect caption3 = grid().visualRect(model().captionIndex(3));
         QTest::mouseMove(grid().viewport(), caption3.center());
         QTRY_VERIFY(header->isVisible());
         QCOMPARE(header->geometry(), caption3);
