@@ -101,6 +101,7 @@ struct ReportDocument {
     QString title;
     QSizeF pageSize;
     QList<ReportPage> pages;
+    qsizetype pageCount() const { return pages.size(); }
 };
 
 } // namespace brevoro::report
