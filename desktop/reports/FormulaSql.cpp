@@ -181,4 +181,51 @@ SqlCondition selectionCondition(const QString& formula, const RecordSource& sour
     return formulaToSql(parseSelectionFormula(formula), source);
 }
 
+namespace {
+// The comparisons the formula asks to hold (those under a "not" ask the opposite) of a field of one of
+// the aliases with the column.
+void lookedFor(const FormulaNode& n, const ChosenAlias& chosen, std::vector<const FormulaNode*>& out) {
+    if (n.kind == FormulaNode::Kind::Not)
+        return;
+    if (n.kind == FormulaNode::Kind::Compare) {
+        if (n.op != CompareOp::Equal && n.op != CompareOp::Like)
+            return;
+        if (n.field.column.compare(chosen.matchColumn, Qt::CaseInsensitive) != 0)
+            return;
+        for (const QString& alias : chosen.among)
+            if (alias.compare(n.field.alias, Qt::CaseInsensitive) == 0)
+                out.push_back(&n);
+        return;
+    }
+    for (const FormulaNode& child : n.children)
+        lookedFor(child, chosen, out);
+}
+} // namespace
+
+ReportSelection selectionOf(const QString& formula, const RecordSource& source) {
+    ReportSelection selection;
+    if (formula.trimmed().isEmpty())
+        return selection;
+    const FormulaNode parsed = parseSelectionFormula(formula);
+    selection.where = formulaToSql(parsed, source);
+    for (const ChosenAlias& chosen : source.chosen) {
+        std::vector<const FormulaNode*> compares;
+        lookedFor(parsed, chosen, compares);
+        if (compares.empty())
+            continue;
+        // Each alias holds a value looked for when one of the comparisons holds on it.
+        for (const QString& alias : chosen.among) {
+            FormulaNode any;
+            any.kind = FormulaNode::Kind::Or;
+            for (const FormulaNode* compare : compares) {
+                FormulaNode onAlias = *compare;
+                onAlias.field.alias = alias;
+                any.children.push_back(std::move(onAlias));
+            }
+            selection.chooses.insert(alias, formulaToSql(any, source));
+        }
+    }
+    return selection;
+}
+
 } // namespace brevoro::report

@@ -13,5 +13,9 @@ SqlCondition formulaToSql(const FormulaNode& formula, const RecordSource& source
 
 // Parses and translates a caller's formula; a blank formula selects every row.
 SqlCondition selectionCondition(const QString& formula, const RecordSource& source);
+// The same, with the conditions under which each of the source's chosen aliases stands for one of its
+// aliases: where that alias's match column holds a value the formula looks for (compares for equality
+// or likeness outside a "not").
+ReportSelection selectionOf(const QString& formula, const RecordSource& source);
 
 } // namespace brevoro::report

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <bit>
+
 namespace brevoro::report {
 
 namespace {
@@ -65,43 +67,197 @@ QString quotedField(const QString& field) {
     return qualified(field.left(dot), field.mid(dot + 1));
 }
 
+const ChosenAlias* RecordSource::findChosen(const QString& alias) const {
+    for (const ChosenAlias& c : chosen)
+        if (c.alias.compare(alias, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+ReportRows::ReportRows(QStringList fields) : m_fields(std::move(fields)), m_columns(size_t(m_fields.size())) {}
+
 int ReportRows::index(const QString& field) const {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QString reportQuery(const RecordSource& source, const QStringList& fields, const SqlCondition& condition,
-                    const QList<SortKey>& order) {
+qint64 ReportRows::Column::intern(const QString& text) {
+    const auto it = textIndex.constFind(text);
+    if (it != textIndex.constEnd())
+        return *it;
+    const qint64 at = texts.size();
+    texts.append(text);
+    textIndex.insert(text, at);
+    return at;
+}
+
+QString ReportRows::Column::textOf(qint64 cell) const {
+    switch (kind) {
+    case Kind::Integer:
+        return QString::number(cell);
+    case Kind::Real:
+        return QVariant(std::bit_cast<double>(cell)).toString();
+    case Kind::Text:
+        return texts[qsizetype(cell)];
+    case Kind::Unknown:
+        break;
+    }
+    return {};
+}
+
+// A column that meets a value of another type keeps every value as text from then on.
+void ReportRows::Column::makeText() {
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!nulls[i])
+            cells[i] = intern(textOf(cells[i]));
+    kind = Kind::Text;
+}
+
+void ReportRows::appendCell(int column, const QVariant& value) {
+    Column& c = m_columns[size_t(column)];
+    if (value.isNull()) {
+        c.cells.push_back(0);
+        c.nulls.push_back(true);
+        return;
+    }
+    Column::Kind kind = Column::Kind::Text;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        kind = Column::Kind::Integer;
+        break;
+    case QMetaType::Double:
+        kind = Column::Kind::Real;
+        break;
+    default:
+        break;
+    }
+    if (c.kind == Column::Kind::Unknown)
+        c.kind = kind;
+    else if (c.kind != kind && c.kind != Column::Kind::Text)
+        c.makeText();
+    switch (c.kind) {
+    case Column::Kind::Integer:
+        c.cells.push_back(value.toLongLong());
+        break;
+    case Column::Kind::Real:
+        c.cells.push_back(std::bit_cast<qint64>(value.toDouble()));
+        break;
+    default:
+        c.cells.push_back(c.intern(value.toString()));
+        break;
+    }
+    c.nulls.push_back(false);
+}
+
+void ReportRows::append(const QVariantList& values) {
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        appendCell(i, i < values.size() ? values[i] : QVariant());
+    endRow();
+}
+
+QVariant ReportRows::value(int row, int column) const {
+    const Column& c = m_columns[size_t(column)];
+    if (c.nulls[size_t(row)])
+        return {};
+    const qint64 cell = c.cells[size_t(row)];
+    switch (c.kind) {
+    case Column::Kind::Integer:
+        return cell;
+    case Column::Kind::Real:
+        return std::bit_cast<double>(cell);
+    case Column::Kind::Text:
+        return c.texts[qsizetype(cell)];
+    case Column::Kind::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString ReportRows::text(int row, int column) const {
+    const Column& c = m_columns[size_t(column)];
+    return c.nulls[size_t(row)] ? QString() : c.textOf(c.cells[size_t(row)]);
+}
+
+bool ReportRows::same(int column, int a, int b) const {
+    const Column& c = m_columns[size_t(column)];
+    const bool nullA = c.nulls[size_t(a)];
+    if (nullA != c.nulls[size_t(b)])
+        return false;
+    return nullA || c.cells[size_t(a)] == c.cells[size_t(b)];
+}
+
+// ---- the statement -------------------------------------------------------------------------------
+
+namespace {
+// A field as the statement reads it: a table's column, or for a chosen alias the column of the first
+// alias whose condition holds.
+QString fieldExpression(const RecordSource& source, const QString& field, const ReportSelection& selection,
+                        QVariantList& values) {
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    const ChosenAlias* chosen = source.findChosen(field.left(dot));
+    if (!chosen || chosen->among.isEmpty())
+        return quotedField(field);
+    const QString column = field.mid(dot + 1);
+    QString sql = QStringLiteral("CASE");
+    for (const QString& alias : chosen->among) {
+        const SqlCondition condition = selection.chooses.value(alias);
+        if (condition.sql.isEmpty())
+            continue;
+        sql += QStringLiteral(" WHEN ") + condition.sql + QStringLiteral(" THEN ") + qualified(alias, column);
+        values += condition.values;
+    }
+    if (sql.size() == 4)
+        return qualified(chosen->among.first(), column);
+    return sql + QStringLiteral(" ELSE ") + qualified(chosen->among.first(), column) + QStringLiteral(" END");
+}
+} // namespace
+
+SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, const ReportSelection& selection,
+                         const QList<SortKey>& order) {
+    SqlCondition query;
     QStringList columns;
     for (const QString& field : fields)
-        columns.append(quotedField(field));
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-                  source.fromClause();
-    if (!condition.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition.sql;
+        columns.append(fieldExpression(source, field, selection, query.values));
+    query.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                source.fromClause();
+    if (!selection.where.sql.isEmpty()) {
+        query.sql += QStringLiteral(" WHERE ") + selection.where.sql;
+        query.values += selection.where.values;
+    }
     QStringList keys;
-    for (const SortKey& key : order)
-        keys.append(quotedField(key.field) +
+    for (const SortKey& key : order) {
+        // A field read by the statement sorts by its place in the result, so that an expression and
+        // its bound values stand only once.
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < fields.size() && at < 0; ++i)
+            if (fields[i].compare(key.field, Qt::CaseInsensitive) == 0)
+                at = i;
+        keys.append((at >= 0 ? QString::number(at + 1) : quotedField(key.field)) +
                     (key.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    }
     if (!keys.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-    return sql;
+        query.sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    return query;
 }
 
 ReportRows readReportRows(DbConnection& connection, const RecordSource& source, const QStringList& fields,
-                          const SqlCondition& condition, const QList<SortKey>& order) {
-    QSqlQuery query = connection.exec(reportQuery(source, fields, condition, order), condition.values);
-    ReportRows result;
-    result.fields = fields;
+                          const ReportSelection& selection, const QList<SortKey>& order) {
+    const SqlCondition statement = reportQuery(source, fields, selection, order);
+    QSqlQuery query = connection.exec(statement.sql, statement.values);
+    ReportRows result(fields);
     const int count = int(fields.size());
     while (query.next()) {
-        QVariantList row;
-        row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(query.value(i));
-        result.rows.append(std::move(row));
+            result.appendCell(i, query.value(i));
+        result.endRow();
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace brevoro::reportdialog {
 
@@ -84,6 +85,30 @@ void pickDate(QWidget* owner, QLineEdit& box) {
     const QString start = datetext::parseShortDate(text) ? text : DateNow();
     if (const std::optional<QString> picked = datePicker()(owner, start))
         box.setText(*picked);
+}
+
+void nameInput(QWidget& input, const QString& name) {
+    input.setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(&input); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
+
+void nameByLabel(QLabel& label, QWidget& input) {
+    label.setBuddy(&input);
+    // The caption as a person says it: without its colon and mnemonic.
+    QString name = label.text();
+    name.remove(QLatin1Char('&'));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    nameInput(input, name.trimmed());
+}
+
+void fitCaption(QPushButton& button) {
+    QString caption = button.text();
+    caption.remove(QLatin1Char('&'));
+    const int need = button.fontMetrics().horizontalAdvance(caption) + 12;
+    if (need > button.width())
+        button.setGeometry(button.geometry().right() + 1 - need, button.y(), need, button.height());
 }
 
 void placeLabel(QLabel& label, int rightTwips, int topTwips) {

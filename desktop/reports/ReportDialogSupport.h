@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace brevoro {
@@ -54,6 +55,16 @@ Widget* named(QWidget* parent, const char* name, Args&&... args) {
     w->setObjectName(QLatin1String(name));
     return w;
 }
+// What a screen reader says for an input: the label beside it as its buddy, or a name of its own where
+// no label stands beside it or the label alone would sound like another input's. An editable combo box's
+// edit part is spoken on its own, so it carries the name too.
+void nameByLabel(QLabel& label, QWidget& input);
+void nameInput(QWidget& input, const QString& name);
+
+// A button whose caption is wider than the designer's width in the fonts we ship grows to the left,
+// keeping its right edge.
+void fitCaption(QPushButton& button);
+
 // A label whose right edge stays where the dialog's designer put it (in twips), whatever its caption's
 // width, on the line of a control at topTwips.
 void placeLabel(QLabel& label, int rightTwips, int topTwips);

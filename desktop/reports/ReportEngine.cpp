@@ -10,10 +10,9 @@ namespace brevoro::report {
 
 ReportDocument makeReport(DbConnection& connection, const ReportTemplate& design, const QString& formula,
                           const QDate& printDate) {
-    const SqlCondition condition = selectionCondition(formula, design.source);
-    const ReportRows rows =
-        readReportRows(connection, design.source, design.fields(), condition, design.order());
-    return layoutReport(design, rows, printDate);
+    ReportRows rows = readReportRows(connection, design.source, design.fields(),
+                                     selectionOf(formula, design.source), design.order());
+    return layoutReport(design, std::move(rows), printDate);
 }
 
 ReportDocument makeReport(const QString& databasePath, const ReportTemplate& design, const QString& formula,

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace brevoro::report {
 
 // A report's design: a record source, groups, sorting and bands of placed items. Positions and sizes are
@@ -97,10 +99,24 @@ struct ReportPage {
     QStringList textsOf(const QString& band = {}) const;
 };
 
-struct ReportDocument {
-    QString title;
-    QSizeF pageSize;
-    QList<ReportPage> pages;
+struct ReportDocumentData;
+
+// A laid-out report. Laying out decides where each band of each row stands; a page's texts are made from
+// the rows when the page is asked for (to be shown, printed or written), so that a long report holds
+// its rows and the places of its bands, not every text of every page. Copies share one layout.
+class ReportDocument {
+public:
+    ReportDocument();
+    explicit ReportDocument(std::shared_ptr<const ReportDocumentData> data);
+
+    QString title() const;
+    QSizeF pageSize() const;
+    qsizetype pageCount() const;
+    // The texts and rules of a page, from 0.
+    ReportPage page(qsizetype index) const;
+
+private:
+    std::shared_ptr<const ReportDocumentData> m_data;
 };
 
 } // namespace brevoro::report

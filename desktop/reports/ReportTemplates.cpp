@@ -27,6 +27,10 @@ QString chargeIcd(int slot) {
 QString codeIcd(int slot) {
     return QStringLiteral("lkICD_T_%1").arg(slot);
 }
+// The ICD-9 slot of a charge that holds the code the selection looks for.
+QString searchedIcd() {
+    return QStringLiteral("SearchedICD");
+}
 
 ReportItem text(const QString& value, QRectF rect, qreal size = 9, bool bold = false) {
     ReportItem item;
@@ -95,11 +99,13 @@ Band band(BandKind kind, qreal height, QList<ReportItem> items, int group = -1) 
     return b;
 }
 
-// Title and subtitle on every page, with the column titles of a one-line layout below them.
-Band pageHeader(const QString& title, const QString& subtitle, const QList<ReportItem>& columnTitles = {}) {
+// Title and subtitle on every page, with the column titles of a one-line layout below them, across a
+// page's width.
+Band pageHeader(const QString& title, const QString& subtitle, const QList<ReportItem>& columnTitles = {},
+                qreal width = 540) {
     Band b = band(BandKind::PageHeader, columnTitles.isEmpty() ? 40 : 56,
-                  {text(title, {0, 0, 360, 20}, 14, true), small(text(subtitle, {0, 20, 360, 12})),
-                   small(right(text(QStringLiteral("Brevoro"), {360, 4, 180, 12})))});
+                  {text(title, {0, 0, width - 180, 20}, 14, true), small(text(subtitle, {0, 20, width - 180, 12})),
+                   small(right(text(QStringLiteral("Brevoro"), {width - 180, 4, 180, 12})))});
     qreal ruleAt = 34;
     if (!columnTitles.isEmpty()) {
         for (ReportItem item : columnTitles) {
@@ -108,7 +114,7 @@ Band pageHeader(const QString& title, const QString& subtitle, const QList<Repor
         }
         ruleAt = 50;
     }
-    b.items.append(rule(ruleAt, 540));
+    b.items.append(rule(ruleAt, width));
     return b;
 }
 
@@ -121,12 +127,12 @@ ReportItem special(ReportItem::Kind kind, QRectF rect, const QString& pattern) {
 }
 
 // The print date and "Page N of M" at the foot of every page.
-Band pageFooter() {
+Band pageFooter(qreal width = 540) {
     return band(
         BandKind::PageFooter, 18,
-        {rule(0, 540),
+        {rule(0, width),
          small(special(ReportItem::Kind::PrintDate, {0, 4, 200, 12}, QStringLiteral("Printed %1"))),
-         small(right(special(ReportItem::Kind::PageNumber, {340, 4, 200, 12}, QStringLiteral("%1"))))});
+         small(right(special(ReportItem::Kind::PageNumber, {width - 200, 4, 200, 12}, QStringLiteral("%1"))))});
 }
 
 // ---- charge reports --------------------------------------------------------------------------------
@@ -258,60 +264,90 @@ ReportTemplate chargeTemplate(const ChargeStyle& style) {
 
 // ---- code reports ----------------------------------------------------------------------------------
 
+// A line of columns: each column's title and width in points, placed left to right with a gap between.
+struct CodeColumn {
+    QString title;
+    qreal width;
+};
+QList<QRectF> columnPlaces(const QList<CodeColumn>& columns, qreal gap) {
+    QList<QRectF> places;
+    qreal x = 0;
+    for (const CodeColumn& c : columns) {
+        places.append(QRectF(x, 0, c.width, 12));
+        x += c.width + gap;
+    }
+    return places;
+}
+
+// The code reports run across a landscape page, so that a date, a patient's whole name and a hospital's
+// name each keep a column of their own.
 ReportTemplate codeTemplate(const QString& name, bool cpt, bool resident) {
     ReportTemplate t;
     t.name = name;
     t.title = (resident ? QStringLiteral("Resident ") : QString()) +
               (cpt ? QStringLiteral("CPT Code Report") : QStringLiteral("ICD-9 Code Report"));
     t.source = codeSource();
+    t.pageSize = QSizeF(792, 612);
+    const qreal width = t.contentWidth();
     const QString physicianTitle =
         resident ? QStringLiteral("Charging / attending") : QStringLiteral("Charging physician");
-    QList<ReportItem> columns{text(QStringLiteral("Date"), {0, 0, 52, 12}),
-                              text(QStringLiteral("Patient"), {52, 0, 118, 12}),
-                              text(QStringLiteral("Account #"), {170, 0, 62, 12}),
-                              text(QStringLiteral("Location"), {232, 0, 72, 12})};
+    QList<CodeColumn> columns{{QStringLiteral("Date"), 56},
+                              {QStringLiteral("Patient"), 150},
+                              {QStringLiteral("Account #"), 60},
+                              {QStringLiteral("Location"), 140}};
     if (cpt)
-        columns.append(text(QStringLiteral("ICD-9 codes"), {304, 0, 130, 12}));
+        columns << CodeColumn{QStringLiteral("ICD-9 codes"), 130};
     else
-        columns << text(QStringLiteral("CPT"), {304, 0, 40, 12})
-                << text(QStringLiteral("ICD-9 codes"), {344, 0, 90, 12});
-    columns.append(text(physicianTitle, {434, 0, 106, 12}));
+        columns << CodeColumn{QStringLiteral("CPT"), 36} << CodeColumn{QStringLiteral("ICD-9 codes"), 118};
+    qreal used = 0;
+    for (const CodeColumn& c : columns)
+        used += c.width;
+    const qreal gap = 6;
+    columns << CodeColumn{physicianTitle, width - used - gap * columns.size()};
+    const QList<QRectF> places = columnPlaces(columns, gap);
+    QList<ReportItem> titles;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        titles.append(text(columns[i].title, places[i]));
+    const auto cell = [&](qsizetype column) { return places[column].adjusted(0, 1, 0, -1); };
 
-    const QString groupCode = cpt ? f(Cpt, col::CPT_Number_NV) : f(codeIcd(1), col::ICD_Number_NV);
-    const QString groupDesc = cpt ? f(Cpt, col::CPT_Desc_NV) : f(codeIcd(1), col::ICD_Desc_NV);
+    // The ICD-9 report stands each charge under the code searched for, in whichever of the charge's
+    // four diagnosis places it is (the first diagnosis when the selection names no code).
+    const QString groupCode = cpt ? f(Cpt, col::CPT_Number_NV) : f(searchedIcd(), col::ICD_Number_NV);
+    const QString groupDesc = cpt ? f(Cpt, col::CPT_Desc_NV) : f(searchedIcd(), col::ICD_Desc_NV);
     t.groups = {ReportGroup{groupCode, {}, false}};
     t.sort = {{f(C, col::Procedure_Date_SD)}, {f(P, col::Last_Name_NV)}, {f(C, col::Charge_ID)}};
     t.bands.append(pageHeader(t.title,
                               cpt ? QStringLiteral("Charges by CPT code")
-                                  : QStringLiteral("Charges by primary diagnosis (first ICD-9 code)"),
-                              columns));
+                                  : QStringLiteral("Charges by the ICD-9 code searched for, in any of the four "
+                                                   "diagnosis places"),
+                              titles, width));
     Band header =
         band(BandKind::GroupHeader, 22,
-             {bold(fields({groupCode, groupDesc}, {0, 4, 540, 14},
+             {bold(fields({groupCode, groupDesc}, {0, 4, width, 14},
                           cpt ? QStringLiteral("CPT %1") : QStringLiteral("ICD-9 %1"), QStringLiteral("  ")),
                    11)},
              0);
-    header.items.first().emptyText =
-        cpt ? QStringLiteral("No CPT code") : QStringLiteral("No primary diagnosis");
+    header.items.first().emptyText = cpt ? QStringLiteral("No CPT code") : QStringLiteral("No ICD-9 code");
     header.repeatOnNewPage = true;
     t.bands.append(header);
 
     const QStringList icds{f(codeIcd(1), col::ICD_Number_NV), f(codeIcd(2), col::ICD_Number_NV),
                            f(codeIcd(3), col::ICD_Number_NV), f(codeIcd(4), col::ICD_Number_NV)};
     Band detail = band(BandKind::Detail, 13,
-                       {dateField(f(C, col::Procedure_Date_SD), {0, 1, 52, 11}),
-                        fields({f(P, col::Last_Name_NV), f(P, col::First_Name_NV)}, {52, 1, 116, 11},
-                               QStringLiteral("%1"), QStringLiteral(", ")),
-                        fields({f(P, col::Patient_Account_NV)}, {170, 1, 60, 11}),
-                        fields({f(V, col::Location_NV)}, {232, 1, 70, 11})});
-    if (cpt)
-        detail.items.append(fields(icds, {304, 1, 128, 11}, QStringLiteral("%1"), QStringLiteral(", ")));
-    else
-        detail.items << bold(fields({f(Cpt, col::CPT_Number_NV)}, {304, 1, 40, 11}))
-                     << fields(icds, {344, 1, 88, 11}, QStringLiteral("%1"), QStringLiteral(", "));
-    detail.items.append(resident ? fields({f(C, col::Charging_Physician_NV), f(C, col::Attending_NV)},
-                                          {434, 1, 106, 11}, QStringLiteral("%1"), QStringLiteral(" / "))
-                                 : fields({f(C, col::Charging_Physician_NV)}, {434, 1, 106, 11}));
+                       {dateField(f(C, col::Procedure_Date_SD), cell(0)),
+                        fields({f(P, col::Last_Name_NV), f(P, col::First_Name_NV)}, cell(1), QStringLiteral("%1"),
+                               QStringLiteral(", ")),
+                        fields({f(P, col::Patient_Account_NV)}, cell(2)), fields({f(V, col::Location_NV)}, cell(3))});
+    qsizetype next = 4;
+    if (!cpt)
+        detail.items << bold(fields({f(Cpt, col::CPT_Number_NV)}, cell(next++)));
+    detail.items << fields(icds, cell(next++), QStringLiteral("%1"), QStringLiteral(", "));
+    detail.items.append(resident ? fields({f(C, col::Charging_Physician_NV), f(C, col::Attending_NV)}, cell(next),
+                                          QStringLiteral("%1"), QStringLiteral(" / "))
+                                 : fields({f(C, col::Charging_Physician_NV)}, cell(next)));
+    // One charge a line, in the size of the column titles, so that long names keep to their columns.
+    for (ReportItem& item : detail.items)
+        item.fontSize = 8;
     t.bands.append(detail);
 
     t.bands.append(band(BandKind::GroupFooter, 24,
@@ -319,7 +355,7 @@ ReportTemplate codeTemplate(const QString& name, bool cpt, bool resident) {
                                     QStringLiteral("Charges with this code: %1"))),
                          count(ReportItem::Kind::DistinctCount, f(P, col::Patient_ID), {200, 4, 200, 12},
                                QStringLiteral("Patients: %1")),
-                         rule(19, 540)},
+                         rule(19, width)},
                         0));
     t.bands.append(band(BandKind::ReportFooter, 36,
                         {bold(text(QStringLiteral("Report totals"), {0, 8, 150, 14}), 10),
@@ -329,7 +365,7 @@ ReportTemplate codeTemplate(const QString& name, bool cpt, bool resident) {
                                     QStringLiteral("Patients: %1"))),
                          bold(count(ReportItem::Kind::Count, f(C, col::Charge_ID), {390, 8, 150, 14},
                                     QStringLiteral("Charges: %1")))}));
-    t.bands.append(pageFooter());
+    t.bands.append(pageFooter(width));
     return t;
 }
 
@@ -399,6 +435,7 @@ const RecordSource& codeSource() {
                    {C, col::Visit_ID, V, col::Visit_ID},       {V, col::Patient_ID, P, col::Patient_ID},
                    {C, col::ICD2_ID, codeIcd(2), col::ICD_ID}, {C, col::ICD3_ID, codeIcd(3), col::ICD_ID},
                    {C, col::ICD4_ID, codeIcd(4), col::ICD_ID}};
+        s.chosen = {{searchedIcd(), {codeIcd(1), codeIcd(2), codeIcd(3), codeIcd(4)}, col::ICD_Number_NV}};
         return s;
     }();
     return source;

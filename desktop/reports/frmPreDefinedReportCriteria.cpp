@@ -76,13 +76,19 @@ frmPreDefinedReportCriteria::frmPreDefinedReportCriteria()
     cmdProcEndDate->setGeometry(twipsRect(3825, 1560, 255, 255));
     cmdRunReport->setGeometry(twipsRect(8280, 2040, 1080, 315));
     cmdCancel->setGeometry(twipsRect(9480, 2040, 1080, 315));
+    reportdialog::fitCaption(*cmdRunReport);
+    reportdialog::fitCaption(*cmdCancel);
     reportdialog::placeLabel(*lblLabel, 1065 + 930, 120);
     reportdialog::placeLabel(*lblLocation, 1185 + 810, 480);
     reportdialog::placeLabel(*lblChargingPhysician, 300 + 1695, 840);
     reportdialog::placeLabel(*Label5, 120 + 1875, 1200);
     reportdialog::placeLabel(*Label3, 195 + 1800, 1560);
-    for (QPushButton* dateButton : {cmdProcStartDate, cmdProcEndDate})
-        dateButton->setAccessibleName(QStringLiteral("Choose a date"));
+    reportdialog::nameByLabel(*lblLocation, *cmbLocation);
+    reportdialog::nameByLabel(*lblChargingPhysician, *cmbChargingPhysician);
+    reportdialog::nameByLabel(*Label5, *txtProcedureStartDate);
+    reportdialog::nameByLabel(*Label3, *txtProcedureEndDate);
+    cmdProcStartDate->setAccessibleName(QStringLiteral("Choose the Procedure Start Date"));
+    cmdProcEndDate->setAccessibleName(QStringLiteral("Choose the Procedure End Date"));
 
     // The code goes back to the caller in a box below the dialog's visible area; the report options were
     // never offered to the user.
@@ -110,18 +116,34 @@ frmPreDefinedReportCriteria::frmPreDefinedReportCriteria()
 }
 
 void frmPreDefinedReportCriteria::Form_Load() {
-    deBrevoroPC& de = deBrevoroPC::instance();
-    if (de.isOpen(cmd::LocationList))
-        de.close(cmd::LocationList);
-    const ResultSet& locations = de.run(cmd::LocationList);
-    for (int row = 0; row < locations.recordCount(); ++row)
-        cmbLocation->addItem(locations.value(row, col::Location_Desc_NV).toString());
-    cmbLocation->setCurrentIndex(-1);
+    fillLocations();
     setUpCodeBox(ssoledbcboCPT_Code_NV, cmd::CPTList, QStringLiteral("CPT Code"),
                  QStringLiteral("CPT Description"));
     setUpCodeBox(ssoledbcboICD9_Code_NV, cmd::ICD9List, QStringLiteral("ICD9 Code"),
                  QStringLiteral("ICD9 Description"));
     reportdialog::setUpChargingPhysicianBox(*cmbChargingPhysician);
+}
+
+void frmPreDefinedReportCriteria::fillLocations() {
+    deBrevoroPC& de = deBrevoroPC::instance();
+    if (de.isOpen(cmd::LocationList))
+        de.close(cmd::LocationList);
+    const ResultSet& locations = de.run(cmd::LocationList);
+    cmbLocation->clear();
+    for (int row = 0; row < locations.recordCount(); ++row)
+        cmbLocation->addItem(locations.value(row, col::Location_Desc_NV).toString());
+    cmbLocation->setCurrentIndex(-1);
+}
+
+// Criteria left from a dialog that was closed without a report would silently narrow the next one, so
+// every report starts from empty boxes and the current locations, as a new dialog does.
+void frmPreDefinedReportCriteria::clearCriteria() {
+    for (MultiColumnCombo* box : {ssoledbcboCPT_Code_NV, ssoledbcboICD9_Code_NV, cmbChargingPhysician})
+        box->setText(QString());
+    fillLocations();
+    txtProcedureStartDate->clear();
+    txtProcedureEndDate->clear();
+    Text1->clear();
 }
 
 std::function<void(frmPreDefinedReportCriteria&, QWidget*)>& frmPreDefinedReportCriteria::modalShow() {
@@ -132,12 +154,16 @@ std::function<void(frmPreDefinedReportCriteria&, QWidget*)>& frmPreDefinedReport
 
 void frmPreDefinedReportCriteria::load(int CodeType) {
     bCancelButton = false;
+    if (m_shown)
+        clearCriteria();
+    m_shown = true;
     m_codeType = CodeType;
     if (CodeType == 0) {
         lblLabel->setText(QStringLiteral("CPT Code:"));
         reportdialog::placeLabel(*lblLabel, 1065 + 930, 120);
         ssoledbcboICD9_Code_NV->hide();
         ssoledbcboCPT_Code_NV->show();
+        reportdialog::nameByLabel(*lblLabel, *ssoledbcboCPT_Code_NV);
         setWindowTitle(QStringLiteral("CPT Report"));
     } else if (CodeType == 1) {
         // The longer caption keeps its right edge in line with "Location:".
@@ -146,6 +172,7 @@ void frmPreDefinedReportCriteria::load(int CodeType) {
         lblLabel->move(lblLocation->x() - (lblLabel->width() - lblLocation->width()), lblLabel->y());
         ssoledbcboICD9_Code_NV->show();
         ssoledbcboCPT_Code_NV->hide();
+        reportdialog::nameByLabel(*lblLabel, *ssoledbcboICD9_Code_NV);
         setWindowTitle(QStringLiteral("ICD-9 Report"));
     }
 }

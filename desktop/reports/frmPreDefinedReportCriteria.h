@@ -60,10 +60,13 @@ protected:
 
 private:
     void Form_Load();
+    void fillLocations();
+    void clearCriteria();
     void Form_Activate();
     MultiColumnCombo* codeBox() const;
 
     int m_codeType = 0;
+    bool m_shown = false; // ShowForm ran before on this dialog
 };
 
 } // namespace brevoro

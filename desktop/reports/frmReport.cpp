@@ -5,22 +5,18 @@
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/reports/ReportEngine.h"
+#include "desktop/reports/ReportPageView.h"
 #include "desktop/reports/ReportPainter.h"
 #include "desktop/reports/ReportTemplates.h"
 #include "desktop/reports/TwipsRect.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -34,22 +30,16 @@ QList<frmReport*>& viewers() {
 } // namespace
 
 frmReport::frmReport()
-    : crvReport(new QWidget(this)), m_toolBar(new QToolBar(crvReport)), m_pages(nullptr),
-      m_pageLabel(new QLabel(m_toolBar)), cmdClose(new QPushButton(QStringLiteral("Close"), this)),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : crvReport(new QWidget(this)), m_toolBar(new QToolBar(crvReport)),
+      m_pages(new report::ReportPageView(crvReport)), m_pageLabel(new QLabel(m_toolBar)),
+      cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(QStringLiteral("Report"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(900, 700);
 
-    m_printer->setFullPage(true);
-    m_printer->setPageSize(QPageSize(QPageSize::Letter));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_pages = new QPrintPreviewWidget(m_printer.get(), crvReport);
     m_pages->setObjectName(QStringLiteral("crvReportPages"));
-    m_pages->setViewMode(QPrintPreviewWidget::SinglePageView);
-    m_pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
 
     crvReport->setObjectName(QStringLiteral("crvReport"));
     m_toolBar->setObjectName(QStringLiteral("crvReportToolBar"));
@@ -63,8 +53,7 @@ frmReport::frmReport()
     m_toolBar->addSeparator();
     const auto goTo = [this](auto page) {
         return [this, page] {
-            m_pages->setCurrentPage(page(m_pages->currentPage(), m_pages->pageCount()));
-            updatePageLabel();
+            goToPage(page(m_pages->currentPage(), m_pages->pageCount()));
         };
     };
     action("actFirstPage", QStringLiteral("First Page"), goTo([](int, int) { return 1; }));
@@ -91,11 +80,8 @@ frmReport::frmReport()
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->resize(twips::toPixels(1080), twips::toPixels(315));
     connect(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
-    connect(m_pages, &QPrintPreviewWidget::paintRequested, this, &frmReport::paintPreview);
-    connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &frmReport::updatePageLabel);
     // Scrolling through the pages moves the current page too.
-    if (auto* view = m_pages->findChild<QAbstractScrollArea*>())
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmReport::updatePageLabel);
+    connect(m_pages, &report::ReportPageView::currentPageChanged, this, &frmReport::updatePageLabel);
     updatePageLabel();
 }
 
@@ -117,6 +103,8 @@ std::function<void(frmReport&, QWidget*)>& frmReport::modalShow() {
 std::function<bool(QPrinter&, QWidget*)>& frmReport::printerSetup() {
     static std::function<bool(QPrinter&, QWidget*)> setup = [](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
         return dialog.exec() == QDialog::Accepted;
     };
     return setup;
@@ -129,19 +117,30 @@ const report::ReportDocument* frmReport::shownReport() const {
     return slot ? &*slot : nullptr;
 }
 
+int frmReport::currentPage() const {
+    return m_pages->currentPage();
+}
+
+void frmReport::goToPage(int page) {
+    m_pages->setCurrentPage(page);
+    updatePageLabel();
+}
+
 void frmReport::load(const QString& sqlString, qint32 rptType) {
     m_rptType = rptType;
-    if (sqlString.trimmed().isEmpty())
-        return;
-    const QString design = report::templateForType(rptType);
-    if (design.isEmpty())
-        return;
-    WaitCursor wait;
-    m_reports[size_t(rptType)] = report::makeReport(g_strDatabasePath, report::reportTemplate(design),
-                                                    sqlString, QDate::currentDate());
-    m_showsReport = true;
-    setWindowTitle(QStringLiteral("Report - ") + m_reports[size_t(rptType)]->title);
-    m_pages->updatePreview();
+    if (!sqlString.trimmed().isEmpty()) {
+        const QString design = report::templateForType(rptType);
+        if (!design.isEmpty()) {
+            WaitCursor wait;
+            m_reports[size_t(rptType)] = report::makeReport(g_strDatabasePath, report::reportTemplate(design),
+                                                            sqlString, QDate::currentDate());
+            m_showsReport = true;
+            setWindowTitle(QStringLiteral("Report - ") + m_reports[size_t(rptType)]->title());
+        }
+    }
+    // The view paints each page when it comes into view; nothing is painted ahead.
+    m_pages->setDocument(shownReport());
+    updatePageLabel();
 }
 
 void frmReport::ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType) {
@@ -172,12 +171,12 @@ void frmReport::crvReport_PrintButtonClicked() {
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(document->pageSize, QPageSize::Point));
-    printer.setDocName(document->title);
-    printer.setFromTo(1, int(document->pages.size()));
+    printer.setPageLayout(report::pageLayout(*document));
+    printer.setDocName(document->title());
+    printer.setFromTo(1, int(document->pageCount()));
     if (!printerSetup()(printer, this))
         return;
-    report::printDocument(printer, *document);
+    report::printDocument(printer, *document, m_pages->currentPage());
 }
 
 void frmReport::exportToPdf() {
@@ -186,19 +185,12 @@ void frmReport::exportToPdf() {
         return;
     const std::optional<QString> path = PromptService::current().chooseSaveFile(
         this, QStringLiteral("Export Report"),
-        QDir::home().filePath(document->title + QStringLiteral(".pdf")), QStringLiteral("PDF files (*.pdf)"));
+        QDir::home().filePath(document->title() + QStringLiteral(".pdf")), QStringLiteral("PDF files (*.pdf)"));
     if (!path)
         return;
     if (!report::writePdf(*document, *path))
         msgBox(QStringLiteral("The report could not be written to %1.").arg(QDir::toNativeSeparators(*path)),
                PromptButtons::Ok, PromptIcon::Exclamation, QString(), this);
-}
-
-void frmReport::paintPreview(QPrinter* printer) {
-    const report::ReportDocument* document = shownReport();
-    if (!document)
-        return;
-    report::printDocument(*printer, *document);
 }
 
 void frmReport::updatePageLabel() {

@@ -11,11 +11,14 @@
 
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 class QToolBar;
 
 namespace brevoro {
+
+namespace report {
+class ReportPageView;
+}
 
 // The report viewer. ShowForm makes the report of a type (0 to 15) from the caller's selection formula
 // and shows it page by page, with printing and export to PDF. Types 5 and 11 show modally over the owner;
@@ -43,6 +46,9 @@ public:
     static std::function<void(frmReport&, QWidget*)>& modalShow();
     // Sets the printer up and asks for the pages to print; false when the user cancelled. Tests replace it.
     static std::function<bool(QPrinter&, QWidget*)>& printerSetup();
+    // The page at the top of the view (from 1; 0 without a report), and a move to another.
+    int currentPage() const;
+    void goToPage(int page);
 
     void cmdClose_Click();
     // The viewer's print button: printer set-up, then print, for the kept type's report.
@@ -55,15 +61,13 @@ protected:
 
 private:
     void Form_Resize();
-    void paintPreview(QPrinter* printer);
     void updatePageLabel();
 
     QWidget* crvReport;
     QToolBar* m_toolBar;
-    QPrintPreviewWidget* m_pages;
+    report::ReportPageView* m_pages;
     QLabel* m_pageLabel;
     QPushButton* cmdClose;
-    std::unique_ptr<QPrinter> m_printer;
 
     qint32 m_rptType = -1;
     // One report per type, made the first time the type is shown in this window.

@@ -31,20 +31,27 @@ const QStringList kMatchModes{QStringLiteral("Is Equal To"), QStringLiteral("Beg
 const QStringList kChargeTypes{QStringLiteral("CPT"), QStringLiteral("ICD-9")};
 const QString kNotice = QStringLiteral("Brevoro: Notice");
 
-// A date frame: "Start Date:" and "End Date:" with their boxes and "..." buttons.
-void layOutDateFrame(QGroupBox* frame, QLineEdit* start, QPushButton* startButton, QLineEdit* end,
-                     QPushButton* endButton) {
-    for (auto [caption, top] : {std::pair{"Start Date:", 360}, std::pair{"End Date:", 960}}) {
-        auto* label = new QLabel(QLatin1String(caption), frame); // owned by the frame
+// A date frame: "Start Date:" and "End Date:" with their boxes and "..." buttons. Both frames say "Start
+// Date" and "End Date", so each box is named with its frame's subject ("Discharge Start Date").
+void layOutDateFrame(QGroupBox* frame, const QString& subject, QLineEdit* start, QPushButton* startButton,
+                     QLineEdit* end, QPushButton* endButton) {
+    const struct {
+        const char* caption;
+        int top;
+        QLineEdit* box;
+        QPushButton* button;
+    } rows[] = {{"Start Date:", 360, start, startButton}, {"End Date:", 960, end, endButton}};
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QLatin1String(row.caption), frame); // owned by the frame
         label->adjustSize();
-        label->move(twips::toPixels(1440) - 6 - label->width(), twips::toPixels(top) + 4);
+        label->move(twips::toPixels(1440) - 6 - label->width(), twips::toPixels(row.top) + 4);
+        label->setBuddy(row.box);
+        row.box->setGeometry(twipsRect(1440, row.top, 2295, 375));
+        row.button->setGeometry(twipsRect(3840, row.top, 255, 255));
+        const QString name = subject + u' ' + QLatin1String(row.caption).chopped(1);
+        reportdialog::nameInput(*row.box, name);
+        row.button->setAccessibleName(QStringLiteral("Choose the ") + name);
     }
-    start->setGeometry(twipsRect(1440, 360, 2295, 375));
-    startButton->setGeometry(twipsRect(3840, 360, 255, 255));
-    end->setGeometry(twipsRect(1440, 960, 2295, 375));
-    endButton->setGeometry(twipsRect(3840, 960, 255, 255));
-    startButton->setAccessibleName(QStringLiteral("Choose a date"));
-    endButton->setAccessibleName(QStringLiteral("Choose a date"));
 }
 } // namespace
 
@@ -100,16 +107,24 @@ frmReportCriteria::frmReportCriteria()
         row.mode->setGeometry(twipsRect(2280, row.top, 2415, 315));
         row.text->setGeometry(twipsRect(4920, row.top, 4335, 375));
         reportdialog::makeChoiceBox(*row.mode, row.mode == cmbCharge ? kChargeTypes : kMatchModes);
+        // The label names the text box; the choice before it says how the text is to match (or, for
+        // the charge code, which kind of code it is).
+        reportdialog::nameByLabel(*row.label, *row.text);
+        reportdialog::nameInput(*row.mode, row.text->accessibleName() +
+                                               (row.mode == cmbCharge ? QStringLiteral(" Type")
+                                                                      : QStringLiteral(" Match")));
     }
     reportdialog::placeLabel(*lblChargingPhysician, kLabelRight, 2040);
+    reportdialog::nameByLabel(*lblChargingPhysician, *cmbChargingPhysician);
     cmbChargingPhysician->setGeometry(twipsRect(2280, 2040, 3015, 315));
 
     // The frames end a little above the buttons so that "Condensed Format" fits between them.
     Frame1->setGeometry(twipsRect(240, 2520, 4335, 1395));
     Frame2->setGeometry(twipsRect(4800, 2520, 4335, 1395));
-    layOutDateFrame(Frame1, txtDischargeStartDate, cmdDischargeStartDate, txtDischargeEndDate,
-                    cmdDischargeEndDate);
-    layOutDateFrame(Frame2, txtProcedureStartDate, Command2, txtProcedureEndDate, Command1);
+    layOutDateFrame(Frame1, QStringLiteral("Discharge"), txtDischargeStartDate, cmdDischargeStartDate,
+                    txtDischargeEndDate, cmdDischargeEndDate);
+    layOutDateFrame(Frame2, QStringLiteral("Procedure"), txtProcedureStartDate, Command2, txtProcedureEndDate,
+                    Command1);
     btnCondensed->setGeometry(twipsRect(5040, 3930, 1935, 255));
     btnCondensed->resize(qMax(btnCondensed->width(), btnCondensed->sizeHint().width()),
                          btnCondensed->height());

@@ -567,8 +567,8 @@ private slots:
             QCOMPARE(owner, &window());
             QCOMPARE(viewer.reportType(), kChargeReportType);
             QVERIFY(viewer.shownReport());
-            for (const report::ReportPage& page : viewer.shownReport()->pages)
-                shown << page.textsOf();
+            for (qsizetype page = 0; page < viewer.shownReport()->pageCount(); ++page)
+                shown << viewer.shownReport()->page(page).textsOf();
         };
         click("cmdPrint");
         frmReport::modalShow() = saved;

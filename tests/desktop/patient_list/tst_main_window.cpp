@@ -517,7 +517,7 @@ private slots:
         frmReport::modalShow() = [&](frmReport& viewer, QWidget* viewerOwner) {
             owner = viewerOwner;
             if (viewer.reportType() == 5 && viewer.shownReport())
-                shown = viewer.shownReport()->pages[0].textsOf(QStringLiteral("GroupHeader0"));
+                shown = viewer.shownReport()->page(0).textsOf(QStringLiteral("GroupHeader0"));
         };
         action("mnuReportCurrentSelectedPatient")->trigger();
         QCOMPARE(owner, &window());
@@ -543,7 +543,7 @@ private slots:
         QCOMPARE(frmReport::openViewers().size(), 1);
         frmReport* viewer = frmReport::openViewers()[0];
         QCOMPARE(viewer->reportType(), 4);
-        QVERIFY(viewer->shownReport()->pages[0].textsOf().contains(QStringLiteral("CPT Code Report")));
+        QVERIFY(viewer->shownReport()->page(0).textsOf().contains(QStringLiteral("CPT Code Report")));
         QVERIFY(!FormSlot<frmPreDefinedReportCriteria>::isLoaded());
         viewer->close();
 

@@ -38,11 +38,11 @@ protected:
         const ReportTemplate& design = reportTemplate(templateForType(rptType));
         const QString charge = QStringLiteral("Charge_T.Charge_ID");
         const ReportRows rows = readReportRows(*s_connection, design.source, {charge},
-                                               selectionCondition(formula, design.source), {{charge}});
+                                               selectionOf(formula, design.source), {{charge}});
         QStringList ids;
-        for (const QVariantList& row : rows.rows)
-            if (!row[0].isNull())
-                ids.append(row[0].toString());
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (!rows.isNull(row, 0))
+                ids.append(rows.text(row, 0));
         return ids.join(u' ');
     }
 
@@ -142,9 +142,9 @@ TEST_F(FormulaOnFixture, PatientWithoutChargesStaysInTheChargeReport) {
     const ReportTemplate& design = reportTemplate(templateForType(5));
     const ReportRows rows =
         readReportRows(*s_connection, design.source, {QStringLiteral("Patient_T.Patient_ID")},
-                       selectionCondition(QStringLiteral("{Patient_T.Patient_ID} = 4"), design.source), {});
-    ASSERT_EQ(rows.rows.size(), 1);
-    EXPECT_EQ(rows.rows[0][0].toInt(), 4);
+                       selectionOf(QStringLiteral("{Patient_T.Patient_ID} = 4"), design.source), {});
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 0).toInt(), 4);
 }
 
 struct RefusedCase {

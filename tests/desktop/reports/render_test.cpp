@@ -1,5 +1,5 @@
 // Every report type laid out on the fixture database: which texts stand on which page and band, and
-// the PDF each writes.
+// the PDF each writes; the rows a report reads; the pages a printer is asked to print.
 #include "common/Database.h"
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPainter.h"
@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace brevoro;
@@ -32,7 +33,8 @@ struct TypeCase {
     const char* name;
     qint32 rptType;
     const char* formula;
-    // Per page, texts that must stand on it ("Band:text" to name the band), separated by '|'.
+    // Per page, texts that must stand on it ("Band:text" to name the band; "!" before it: must not),
+    // separated by '|'.
     std::vector<const char*> pages;
 };
 
@@ -54,12 +56,17 @@ TEST_P(ReportType, LaysOutItsTextsPageByPage) {
     const TypeCase& c = GetParam();
     const ReportDocument doc = makeReport(s_db->path(), reportTemplate(templateForType(c.rptType)),
                                           QString::fromUtf8(c.formula), kPrintDate);
-    ASSERT_EQ(doc.pages.size(), qsizetype(c.pages.size()));
+    ASSERT_EQ(doc.pageCount(), qsizetype(c.pages.size()));
     for (size_t p = 0; p < c.pages.size(); ++p) {
-        const ReportPage& page = doc.pages[qsizetype(p)];
-        for (const QString& expected : QString::fromUtf8(c.pages[p]).split(u'|'))
-            EXPECT_TRUE(pageHas(page, expected)) << "page " << p + 1 << " lacks " << expected.toStdString()
-                                                 << "\n  has: " << page.textsOf().join(u'|').toStdString();
+        const ReportPage page = doc.page(qsizetype(p));
+        for (const QString& expected : QString::fromUtf8(c.pages[p]).split(u'|')) {
+            if (expected.startsWith(u'!'))
+                EXPECT_FALSE(pageHas(page, expected.mid(1)))
+                    << "page " << p + 1 << " has " << expected.mid(1).toStdString();
+            else
+                EXPECT_TRUE(pageHas(page, expected)) << "page " << p + 1 << " lacks " << expected.toStdString()
+                                                     << "\n  has: " << page.textsOf().join(u'|').toStdString();
+        }
         EXPECT_TRUE(pageHas(page, QStringLiteral("PageFooter:Page %1 of %2").arg(p + 1).arg(c.pages.size())));
         EXPECT_TRUE(pageHas(page, QStringLiteral("PageFooter:Printed 03/04/2005")));
     }
@@ -99,9 +106,10 @@ const TypeCase kTypes[] = {
      "{lkICD_T_3.ICD_Number_NV} = '401.9' or {lkICD_T_4.ICD_Number_NV} = '401.9') and "
      "{Patient_T.Inactive_BT} = "
      "False and {Visit_T.Inactive_BT} = False",
+     // Charge 110 holds 401.9 in its fourth place: it stands under 401.9 too, not under its first code.
      {"PageHeader:ICD-9 Code Report|PageHeader:Patient|GroupHeader0:ICD-9 401.9  Hypertension|"
-      "GroupHeader0:ICD-9 486  Pneumonia|Detail:O'Brien, Pat|Detail:Able, Ann|Detail:486, 401.9|Detail:99231|"
-      "GroupFooter0:Charges with this code: 2|ReportFooter:Codes: 2|ReportFooter:Charges: 3"}},
+      "!GroupHeader0:ICD-9 486  Pneumonia|Detail:O'Brien, Pat|Detail:Able, Ann|Detail:486, 401.9|Detail:99231|"
+      "GroupFooter0:Charges with this code: 3|ReportFooter:Codes: 1|ReportFooter:Charges: 3"}},
     {"T02_CustomCpt",
      2,
      "{lkCPT_T.CPT_Number_NV} = '99221' and {Patient_T.Inactive_BT} = False",
@@ -144,7 +152,8 @@ const TypeCase kTypes[] = {
     {"T09_ResidentIcd9",
      9,
      "{lkICD_T_4.ICD_Number_NV} = '401.9'",
-     {"PageHeader:Resident ICD-9 Code Report|GroupHeader0:ICD-9 486  Pneumonia|ReportFooter:Charges: 1"}},
+     {"PageHeader:Resident ICD-9 Code Report|GroupHeader0:ICD-9 401.9  Hypertension|"
+      "!GroupHeader0:ICD-9 486  Pneumonia|ReportFooter:Charges: 1"}},
     {"T10_ResidentCpt",
      10,
      "{Charge_T.Charge_ID} = 300",
@@ -226,10 +235,10 @@ protected:
 
 TEST_F(LongReport, RepeatsHeadersAndNumbersEveryPage) {
     const ReportDocument doc = chargeReport(1, 80, 0);
-    ASSERT_GE(doc.pages.size(), 3);
-    const QString total = QString::number(doc.pages.size());
-    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
-        const ReportPage& page = doc.pages[p];
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString total = QString::number(doc.pageCount());
+    for (qsizetype p = 0; p < doc.pageCount(); ++p) {
+        const ReportPage page = doc.page(p);
         EXPECT_EQ(page.textsOf(QStringLiteral("PageHeader")).first(), QStringLiteral("Charge Report"));
         // The patient and its visit continue on every page, so their headers stand again at its top.
         EXPECT_TRUE(page.textsOf(QStringLiteral("GroupHeader0")).contains(QStringLiteral("Name01, P")));
@@ -237,20 +246,21 @@ TEST_F(LongReport, RepeatsHeadersAndNumbersEveryPage) {
         EXPECT_TRUE(page.textsOf(QStringLiteral("PageFooter"))
                         .contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(total)));
         for (const PlacedText& t : page.texts)
-            EXPECT_LE(t.rect.bottom(), doc.pageSize.height() - 36 + 0.01) << t.text.toStdString();
+            EXPECT_LE(t.rect.bottom(), doc.pageSize().height() - 36 + 0.01) << t.text.toStdString();
     }
     EXPECT_TRUE(
-        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 80")));
+        doc.page(doc.pageCount() - 1).textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 80")));
     int details = 0;
-    for (const ReportPage& page : doc.pages)
-        details += int(page.textsOf(QStringLiteral("Detail")).count(QStringLiteral("CPT 99231")));
+    for (qsizetype p = 0; p < doc.pageCount(); ++p)
+        details += int(doc.page(p).textsOf(QStringLiteral("Detail")).count(QStringLiteral("CPT 99231")));
     EXPECT_EQ(details, 80);
 }
 
 TEST_F(LongReport, CondensedKeepsOneLinePerChargeAndNeverOrphansAHeader) {
     const ReportDocument doc = chargeReport(30, 3, 14);
     int details = 0;
-    for (const ReportPage& page : doc.pages) {
+    for (qsizetype p = 0; p < doc.pageCount(); ++p) {
+        const ReportPage page = doc.page(p);
         details += int(page.textsOf(QStringLiteral("Detail")).count(QStringLiteral("99231")));
         // A page never ends with a patient header whose charges start on the next page.
         const QList<PlacedText>& texts = page.texts;
@@ -263,14 +273,14 @@ TEST_F(LongReport, CondensedKeepsOneLinePerChargeAndNeverOrphansAHeader) {
     }
     EXPECT_EQ(details, 90);
     EXPECT_TRUE(
-        doc.pages.last().textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Patients: 30")));
+        doc.page(doc.pageCount() - 1).textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Patients: 30")));
 }
 
 TEST_F(LongReport, EveryPageNamesThePatientAndVisitItsChargesBelongTo) {
     const ReportDocument doc = chargeReport(2, 3, 0, 12);
-    ASSERT_GE(doc.pages.size(), 3);
-    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
-        const ReportPage& page = doc.pages[p];
+    ASSERT_GE(doc.pageCount(), 3);
+    for (qsizetype p = 0; p < doc.pageCount(); ++p) {
+        const ReportPage page = doc.page(p);
         if (page.textsOf(QStringLiteral("Detail")).isEmpty())
             continue;
         EXPECT_FALSE(page.textsOf(QStringLiteral("GroupHeader0")).isEmpty()) << "page " << p + 1;
@@ -283,7 +293,7 @@ TEST(ChargeLines, BlankLinesOfAChargeCloseUp) {
     const ReportDocument doc = makeReport(db->path(), reportTemplate(QStringLiteral("rptBrevoro30")),
                                           QStringLiteral("{Visit_T.Visit_ID} = 10"), kPrintDate);
     const auto top = [&](const QString& text) {
-        for (const PlacedText& t : doc.pages[0].texts)
+        for (const PlacedText& t : doc.page(0).texts)
             if (t.text == text)
                 return t.rect.top();
         ADD_FAILURE() << "no " << text.toStdString();
@@ -303,9 +313,9 @@ TEST(EmptyReport, SaysThatNothingMatched) {
     test::FixtureDb db(test::FixtureDb::SchemaOnly);
     const ReportDocument doc = makeReport(db.path(), reportTemplate(QStringLiteral("rptCPT")),
                                           QStringLiteral("{lkCPT_T.CPT_Number_NV} = 'x'"), kPrintDate);
-    ASSERT_EQ(doc.pages.size(), 1);
-    EXPECT_TRUE(doc.pages[0].textsOf().contains(noRecordsText()));
-    EXPECT_TRUE(doc.pages[0].textsOf().contains(QStringLiteral("Charges: 0")));
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.page(0).textsOf().contains(noRecordsText()));
+    EXPECT_TRUE(doc.page(0).textsOf().contains(QStringLiteral("Charges: 0")));
 }
 
 TEST(ReportTypes, MapToTheirDesignsAndModality) {
@@ -333,9 +343,119 @@ TEST(ReportTypes, MapToTheirDesignsAndModality) {
     EXPECT_TRUE(templateForType(16).isEmpty());
     // Every design reads only fields its record source has.
     for (const QString& name : templateNames())
-        for (const QString& field : reportTemplate(name).fields())
-            EXPECT_TRUE(reportTemplate(name).source.find(field.section(u'.', 0, 0)))
+        for (const QString& field : reportTemplate(name).fields()) {
+            const RecordSource& source = reportTemplate(name).source;
+            const QString alias = field.section(u'.', 0, 0);
+            EXPECT_TRUE(source.find(alias) || source.findChosen(alias))
                 << name.toStdString() << " " << field.toStdString();
+        }
 }
+
+// ---- what a page shows -----------------------------------------------------------------------------
+
+// The code reports on a patient with a long name, seen at a hospital with a long name: every text shows
+// whole, and no text runs into its neighbour on the line.
+TEST(CodeReportColumns, EveryTextShowsWholeAndApartFromItsNeighbours) {
+    guiApp();
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral(
+        "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV) VALUES (2, '99223', 'Initial hospital care');"
+        "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV) VALUES (2, '250.00', 'Diabetes'), "
+        "(3, '401.9', 'Hypertension'), (4, '428.0', 'Heart failure'), (5, '585.9', 'Chronic kidney disease');"
+        "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV) VALUES "
+        "(1, 'K20050221', 'Kowalski', 'Irena'), (2, 'W20050222', 'Wojciechowska', 'Alexandra');"
+        "INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV) VALUES (1, 1, 'Northside General Hospital'), "
+        "(2, 2, 'St. Bartholomew Medical Center');"
+        "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, "
+        "Procedure_Date_SD, Charging_Physician_NV, Attending_NV) VALUES "
+        "(1, 1, 2, 1, 3, 2, 4, 5, '2005-02-21', 'Kowalczyk, Stanislaw', 'Abernathy, Jo'), "
+        "(2, 2, 2, 1, 2, 3, 1, 1, '2005-12-28', 'Smith, John', 'Doe, Kim')"));
+    for (qint32 type : {3, 4}) {
+        SCOPED_TRACE(type);
+        const QString formula = type == 4 ? QStringLiteral("{lkCPT_T.CPT_Number_NV} = '99223'")
+                                                       : QStringLiteral("{lkICD_T_2.ICD_Number_NV} = '250.00' or "
+                                                                        "{lkICD_T_1.ICD_Number_NV} = '250.00'");
+        const ReportDocument doc =
+            makeReport(db.path(), reportTemplate(templateForType(type)), formula, kPrintDate);
+        ASSERT_EQ(doc.pageCount(), 1);
+        const ReportPage page = doc.page(0);
+        ASSERT_TRUE(page.textsOf(QStringLiteral("Detail")).contains(QStringLiteral("Northside General Hospital")));
+        ASSERT_TRUE(page.textsOf(QStringLiteral("Detail")).contains(QStringLiteral("Kowalski, Irena")));
+        // Where each text's ink runs on its line.
+        const auto inked = [](const PlacedText& t) {
+            const qreal width = shownWidth(t);
+            const qreal left = t.alignRight ? t.rect.right() - width : t.rect.left();
+            return std::pair{left, left + width};
+        };
+        for (const PlacedText& t : page.texts) {
+            EXPECT_EQ(shownText(t).toStdString(), t.text.toStdString()) << t.band.toStdString();
+            EXPECT_LE(t.rect.right(), doc.pageSize().width() - 36 + 0.01) << t.text.toStdString();
+            for (const PlacedText& other : page.texts) {
+                if (&other == &t || other.rect.top() >= t.rect.bottom() || t.rect.top() >= other.rect.bottom())
+                    continue;
+                const auto [left, right] = inked(t);
+                const auto [otherLeft, otherRight] = inked(other);
+                if (left <= otherLeft) {
+                    EXPECT_GE(otherLeft - right, 3.0)
+                        << '"' << t.text.toStdString() << "\" runs into \"" << other.text.toStdString() << '"';
+                }
+            }
+        }
+    }
+}
+
+// ---- rows ---------------------------------------------------------------------------------------------
+
+TEST(ReportRowsCells, KeepEachTypeAndTellValuesApart) {
+    ReportRows rows({QStringLiteral("a.n"), QStringLiteral("a.t"), QStringLiteral("a.mixed")});
+    rows.append({qint64(7), QStringLiteral("Able"), qint64(1)});
+    rows.append({QVariant(), QStringLiteral("Able"), QStringLiteral("x")});
+    rows.append({qint64(7), QStringLiteral("Cole"), 2.5});
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.index(QStringLiteral("A.T")), 1);
+    EXPECT_EQ(rows.value(0, 0), QVariant(qint64(7)));
+    EXPECT_TRUE(rows.isNull(1, 0));
+    EXPECT_TRUE(rows.text(1, 0).isEmpty());
+    EXPECT_TRUE(rows.same(0, 0, 2));
+    EXPECT_FALSE(rows.same(0, 0, 1));
+    EXPECT_TRUE(rows.same(1, 0, 1));
+    EXPECT_FALSE(rows.same(1, 1, 2));
+    // A column that meets another type keeps its values as text.
+    EXPECT_EQ(rows.text(0, 2), QStringLiteral("1"));
+    EXPECT_EQ(rows.text(1, 2), QStringLiteral("x"));
+    EXPECT_EQ(rows.text(2, 2), QStringLiteral("2.5"));
+    EXPECT_FALSE(rows.same(2, 0, 2));
+}
+
+// ---- printing -----------------------------------------------------------------------------------------
+
+struct RangeCase {
+    const char* name;
+    QPrinter::PrintRange range;
+    int from, to, current;
+    int first, last;
+};
+
+class PrintRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(PrintRange, PrintsThePagesThePrintDialogChose) {
+    guiApp();
+    const RangeCase& c = GetParam();
+    QPrinter printer;
+    printer.setPrintRange(c.range);
+    printer.setFromTo(c.from, c.to);
+    EXPECT_EQ(pagesToPrint(printer, 40, c.current), std::make_pair(c.first, c.last));
+}
+
+const RangeCase kRanges[] = {
+    {"AllPages", QPrinter::AllPages, 2, 2, 5, 1, 40},
+    {"TwoToTwo", QPrinter::PageRange, 2, 2, 5, 2, 2},
+    {"PastTheEnd", QPrinter::PageRange, 38, 99, 5, 38, 40},
+    {"RangeWithoutPages", QPrinter::PageRange, 0, 0, 5, 1, 40},
+    {"CurrentPage", QPrinter::CurrentPage, 1, 40, 7, 7, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialog, PrintRange, ::testing::ValuesIn(kRanges),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
 
 } // namespace

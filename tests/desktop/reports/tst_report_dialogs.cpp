@@ -12,6 +12,8 @@
 #include "desktop/reports/frmReport.h"
 #include "desktop/reports/frmReportCriteria.h"
 #include "report_fixture_support.h"
+#include "support/Legibility.h"
+#include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +47,8 @@ class ReportDialogsTest : public QObject {
         QStringList texts;
         for (frmReport* viewer : frmReport::openViewers())
             if (viewer->shownReport())
-                for (const auto& page : viewer->shownReport()->pages)
-                    texts += page.textsOf(band);
+                for (qsizetype p = 0; p < viewer->shownReport()->pageCount(); ++p)
+                    texts += viewer->shownReport()->page(p).textsOf(band);
         return texts;
     }
     frmPreDefinedReportCriteria& codeDialog(int codeType) {
@@ -356,6 +358,58 @@ private slots:
         dialog.show();
         click(dialog, "btnCancel");
         QVERIFY(prompts().records.isEmpty());
+    }
+
+    // ---- every dialog and the viewer, as a reader sees and a screen reader speaks them -----------
+
+    void everyInputIsNamedAndEveryCaptionFits_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("spoken"); // control, then the name a screen reader says for it
+        QTest::newRow("custom report")
+            << QStringLiteral("custom")
+            << QStringList{"txtPatientAccount", "Patient Account #", "cmbPatientAccount", "Patient Account # Match",
+                           "cmbCharge", "Charge Code Type", "txtDischargeStartDate", "Discharge Start Date",
+                           "txtProcedureEndDate", "Procedure End Date", "Command1", "Choose the Procedure End Date"};
+        QTest::newRow("CPT code report") << QStringLiteral("cpt")
+                                         << QStringList{"ssoledbcboCPT_Code_NV", "CPT Code", "txtProcedureStartDate",
+                                                        "Procedure Start Date", "cmbChargingPhysician",
+                                                        "Charging Physician"};
+        QTest::newRow("ICD-9 code report") << QStringLiteral("icd")
+                                           << QStringList{"ssoledbcboICD9_Code_NV", "ICD-9 Code", "cmbLocation",
+                                                          "Location"};
+        QTest::newRow("print options") << QStringLiteral("options") << QStringList{};
+        QTest::newRow("viewer with a report") << QStringLiteral("viewer") << QStringList{};
+        QTest::newRow("viewer without a report") << QStringLiteral("empty viewer") << QStringList{};
+    }
+    void everyInputIsNamedAndEveryCaptionFits() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, spoken);
+        QWidget* shown = nullptr;
+        if (window == QLatin1String("custom")) {
+            shown = &customDialog();
+        } else if (window == QLatin1String("cpt") || window == QLatin1String("icd")) {
+            shown = &codeDialog(window == QLatin1String("cpt") ? 0 : 1);
+        } else if (window == QLatin1String("options")) {
+            FormSlot<frmPrintOptions>::get().load(QString(), 0);
+            shown = &FormSlot<frmPrintOptions>::get();
+        } else {
+            frmReport& viewer = FormSlot<frmReport>::get();
+            viewer.resize(900, 700);
+            viewer.load(window == QLatin1String("viewer") ? QStringLiteral("{Patient_T.Patient_ID} = 1")
+                                                           : QString(),
+                        5);
+            shown = &viewer;
+        }
+        testing::showForInput(*shown);
+        const QStringList problems = testing::legibilityProblems(*shown);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
+        for (qsizetype i = 0; i + 1 < spoken.size(); i += 2) {
+            auto* input = shown->findChild<QWidget*>(spoken[i]);
+            QVERIFY2(input, qPrintable(spoken[i]));
+            QCOMPARE(input->accessibleName(), spoken[i + 1]);
+            if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->lineEdit())
+                QCOMPARE(combo->lineEdit()->accessibleName(), spoken[i + 1]);
+        }
     }
 };
 

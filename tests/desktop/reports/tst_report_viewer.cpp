@@ -8,6 +8,8 @@
 #include "report_fixture_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
@@ -70,7 +72,7 @@ private slots:
         frmReport& viewer = FormSlot<frmReport>::get();
         viewer.load(QStringLiteral("  {Patient_T.Patient_ID} = 2  "), 5);
         QVERIFY(viewer.shownReport());
-        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("O'Brien, Pat")));
+        QVERIFY(viewer.shownReport()->page(0).textsOf().contains(QStringLiteral("O'Brien, Pat")));
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Report - Charge Report"));
     }
 
@@ -82,9 +84,9 @@ private slots:
         const QList<frmReport*> open = frmReport::openViewers();
         QCOMPARE(open.size(), 2);
         QVERIFY(open[0]->isVisible() && open[1]->isVisible());
-        QVERIFY(open[0]->shownReport()->pages[0].textsOf().contains(
+        QVERIFY(open[0]->shownReport()->page(0).textsOf().contains(
             QStringLiteral("CPT 99221  First hospital day")));
-        QVERIFY(open[1]->shownReport()->pages[0].textsOf().contains(
+        QVERIFY(open[1]->shownReport()->page(0).textsOf().contains(
             QStringLiteral("CPT 99231  Follow-up hospital day")));
         // Close hides the first one for good; the second stays.
         QTest::mouseClick(open[0]->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
@@ -127,6 +129,78 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The printer stand-in takes the pages as a PDF, with the range a user chose in the print dialog.
+    void printPrintsOnlyThePagesChosen_data() {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("all") << int(QPrinter::AllPages) << 1 << 3 << 3;
+        QTest::newRow("2 to 2") << int(QPrinter::PageRange) << 2 << 2 << 1;
+        QTest::newRow("2 to 3") << int(QPrinter::PageRange) << 2 << 3 << 2;
+        QTest::newRow("current page") << int(QPrinter::CurrentPage) << 1 << 3 << 1;
+    }
+    void printPrintsOnlyThePagesChosen() {
+        QFETCH(int, range);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, sheets);
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Patient_T.Last_Name_NV} LIKE '*e*'"), 12);
+        QCOMPARE(viewer.shownReport()->pageCount(), 3);
+        const QString path = m_dir.filePath(QStringLiteral("range.pdf"));
+        frmReport::printerSetup() = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPrintRange(QPrinter::PrintRange(range));
+            printer.setFromTo(from, to);
+            return true;
+        };
+        viewer.findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("/Type /Page\n"), sheets);
+    }
+
+    void pageButtonsMoveThroughThePages() {
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.resize(900, 700);
+        viewer.load(QStringLiteral("{Patient_T.Last_Name_NV} LIKE '*e*'"), 12);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto* label = viewer.findChild<QLabel*>(QStringLiteral("lblPage"));
+        QCOMPARE(label->text(), QStringLiteral("Page 1 of 3"));
+        const auto trigger = [&](const char* name) {
+            viewer.findChild<QAction*>(QLatin1String(name))->trigger();
+            QApplication::processEvents();
+        };
+        trigger("actNextPage");
+        QCOMPARE(viewer.currentPage(), 2);
+        QCOMPARE(label->text(), QStringLiteral("Page 2 of 3"));
+        trigger("actLastPage");
+        trigger("actNextPage");
+        QCOMPARE(label->text(), QStringLiteral("Page 3 of 3"));
+        trigger("actPreviousPage");
+        QCOMPARE(viewer.currentPage(), 2);
+        trigger("actWholePage");
+        QCOMPARE(viewer.currentPage(), 2);
+        trigger("actFirstPage");
+        QCOMPARE(label->text(), QStringLiteral("Page 1 of 3"));
+        // Printing the current page prints the page the user is looking at.
+        trigger("actNextPage");
+        const QString path = m_dir.filePath(QStringLiteral("current.pdf"));
+        frmReport::printerSetup() = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPrintRange(QPrinter::CurrentPage);
+            return true;
+        };
+        viewer.crvReport_PrintButtonClicked();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("/Type /Page\n"), 1);
+    }
+
     void exportWritesThePdfTheUserNames() {
         frmReport& viewer = FormSlot<frmReport>::get();
         viewer.load(QStringLiteral("{Visit_T.Visit_ID} = 10"), 5);
@@ -147,9 +221,9 @@ private slots:
         frmReport& viewer = FormSlot<frmReport>::get();
         viewer.load(QStringLiteral("{Patient_T.Patient_ID} = 1"), 5);
         viewer.load(QStringLiteral("{Patient_T.Patient_ID} = 2"), 0);
-        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("O'Brien, Pat")));
+        QVERIFY(viewer.shownReport()->page(0).textsOf().contains(QStringLiteral("O'Brien, Pat")));
         viewer.load(QString(), 5); // kept type 5 again: its own report, made earlier
-        QVERIFY(viewer.shownReport()->pages[0].textsOf().contains(QStringLiteral("Able, Ann")));
+        QVERIFY(viewer.shownReport()->page(0).textsOf().contains(QStringLiteral("Able, Ann")));
     }
 
     void shrinkingTheWindowKeepsTheLayoutSane() {
