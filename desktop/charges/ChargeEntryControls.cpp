@@ -227,7 +227,7 @@ int captionRoom(const QList<QLabel*>& captions, int designedTwips) {
     return std::max(designedTwips, twips::fromPixels(widest) + 1);
 }
 
-// Width, in twips, of a date box that shows a typed date and its hint "MM/DD/YYYY" beside its button.
+// Width, in twips, of a date box that shows a typed date and its hint "MM/DD/YYYY" whole.
 int dateBoxWidth(const DateEdit& box, int designedTwips) {
     const QLineEdit& edit = *box.lineEdit();
     const QFontMetrics metrics = edit.fontMetrics();
@@ -243,7 +243,7 @@ int dateBoxWidth(const DateEdit& box, int designedTwips) {
                                QSize(text + margins.left() + margins.right() + kTextSlack, metrics.height()),
                                &edit)
             .width();
-    const int needed = room + box.dropDownButton()->sizeHint().width();
+    const int needed = room;
     return std::max(designedTwips, twips::fromPixels(needed) + 1);
 }
 

@@ -98,6 +98,9 @@ void frmCharges::saveCharge() {
     const QDateTime now = QDateTime::currentDateTime();
     if (m_intEditMode != AddMode && m_intEditMode != EditChargeMode)
         return;
+    // A typed text that is no date stays in its box for the user to mend; nothing is written.
+    if (pvProcedureDate->refusedAtSave(this, kProgramTitle))
+        return;
     charges::ChargeEntry entry = readEntry();
     // A charge a HotSync changed while it was edited: the fields the user left take the stored values,
     // and where both changed a field the user decides before anything is written.

@@ -72,6 +72,9 @@ void frmChargesPemmick::saveCharge() {
     // Save while no charge is being added only marks the window as changed.
     if (m_intEditMode != AddMode)
         return;
+    // A typed text that is no date stays in its box for the user to mend; nothing is written.
+    if (pvProcedureDate->refusedAtSave(this, kProgramTitle))
+        return;
     const charges::ChargeCheck check = charges::checkChargeEntry(readEntry());
     if (check.refusal) {
         msgBox(*check.refusal, PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);

@@ -178,6 +178,29 @@ private slots:
         QCOMPARE(rows("WHERE Charge_ID IN (100, 101, 120) ORDER BY Charge_ID"), before);
     }
 
+    void aProcedureDateThatIsNoDateIsRefusedAndKept_data() { addingAChargeWritesEveryColumn_data(); }
+
+    // An impossible day typed as the procedure date: the save says which box holds no date, writes
+    // nothing, and leaves the typed text for the user to mend.
+    void aProcedureDateThatIsNoDateIsRefusedAndKept() {
+        QFETCH(Opener, open);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        press(*m_window, "cmdAddCharge");
+        typeDate(QStringLiteral("02/30/2005"));
+        pick("ssoledbcboCharging_Physician_Name_NV", 0);
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().texts(), QStringList({DateEdit::notADateText(QStringLiteral("Procedure Date"),
+                                                                         QStringLiteral("02/30/2005"))}));
+        QCOMPARE(find<DateEdit>("pvProcedureDate")->lineEdit()->text(), QStringLiteral("02/30/2005"));
+        QCOMPARE(rows("ORDER BY Charge_ID"), before);
+    }
+
     void deletingTheSecondChargeLeavesTheOthers_data() { addingAChargeWritesEveryColumn_data(); }
 
     void deletingTheSecondChargeLeavesTheOthers() {
