@@ -1,5 +1,6 @@
 #include "desktop/patient_list/PatientVisitGrid.h"
 
+#include "common/ColumnNames.h"
 #include "desktop/patient_list/MainWindowLayout.h"
 #include "desktop/patient_list/PatientVisitLayout.h"
 #include "desktop/patient_list/VisitHeaderModel.h"
@@ -184,8 +185,8 @@ int PatientVisitGrid::shownWidth(int band, int column) const {
     if (column < 0 || column >= shown.size())
         return width;
     // The widths were laid out for another font: a column of fixed-form values (the gender word, dates,
-    // dates with times) is never shown narrower than its longest value, so none is cut. The layout keeps
-    // its own width.
+    // dates with times, a telephone number in its usual form) is never shown narrower than its longest
+    // value, so none is cut. The layout keeps its own width.
     const QString& key = shown[column].key;
     QString longest;
     if (key == pvl::kDisplayGender)
@@ -194,6 +195,8 @@ int PatientVisitGrid::shownWidth(int band, int column) const {
         longest = QStringLiteral("00/00/0000");
     else if (key.endsWith(QStringLiteral("_DT"), Qt::CaseInsensitive))
         longest = QStringLiteral("00/00/0000 00:00:00 PM");
+    else if (key == col::Phone_NV)
+        longest = QStringLiteral("(000) 000-0000");
     if (longest.isEmpty())
         return width;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

@@ -341,6 +341,7 @@ void frmMain::applyLayout() {
     m_picArchiveRecs->setGeometry(ml::toPixels(p.picArchiveRecs));
     m_lblArchive->setGeometry(ml::toPixels(p.lblArchive));
     m_shape1->lower();
+    m_line1->raise(); // the legend frame stands at the client's top edge: the menu bar's underline runs over it
     setUpdatesEnabled(true);
 }
 

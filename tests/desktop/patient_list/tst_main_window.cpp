@@ -385,8 +385,23 @@ private slots:
         QVERIFY(fits(QStringLiteral("Unspecified"), grid().columnWidth(slotOf(0, "Display_Gender"))));
         QVERIFY(fits(QStringLiteral("12/31/1960"), grid().columnWidth(slotOf(0, "DOB_SD"))));
         QVERIFY(fits(QStringLiteral("12/31/2005 12:59:59 PM"), grid().columnWidth(slotOf(0, "Last_Update_Date_DT"))));
+        QVERIFY(fits(QStringLiteral("(555) 201-3456"), grid().columnWidth(slotOf(0, "Phone_NV"))));
         QVERIFY(fits(QStringLiteral("12/31/2005"), visits->sectionSize(slotOf(1, "DOA_SD"))));
         QVERIFY(fits(QStringLiteral("12/31/2005"), grid().visualRect(visit(10, slotOf(1, "Discharge_SD"))).width()));
+    }
+
+    // The line under the menu bar runs the window's whole width: nothing stacked above it covers it.
+    void nothingCoversTheMenuBarsUnderline() {
+        open();
+        auto* line = window().findChild<QFrame*>(QStringLiteral("Line1"));
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->width(), line->parentWidget()->width());
+        const QObjectList siblings = line->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(line) + 1; i < siblings.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(siblings[i]);
+            if (above && above->isVisible())
+                QVERIFY2(!above->geometry().intersects(line->geometry()), qPrintable(above->objectName()));
+        }
     }
 
     void addVisitRefusesAnInactivePatient() {
