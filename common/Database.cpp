@@ -134,8 +134,9 @@ void moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QS
     QSqlQuery move(db);
     // Both names come from the schema description or the server's catalogue, never from input. The
     // server keeps unquoted names in lower case, and reads the column's name as it is given.
-    move.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                             "GREATEST((SELECT max(%2) FROM %1), 1))")
+    // An empty table leaves its sequence alone: its first key stays 1.
+    move.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), max(%2)) FROM %1 "
+                             "HAVING max(%2) IS NOT NULL")
                   .arg(table.toLower(), key.toLower()));
 }
 

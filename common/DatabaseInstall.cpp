@@ -67,9 +67,33 @@ void checkName(const QString& name) {
 
 } // namespace
 
+// What a server database needs beside the tables: the case-insensitive text type, and SQLite's IFNULL
+// and group_concat, which take values of any type as SQLite does (a number and a text alike).
+const char* const kServerPrelude[] = {
+    "CREATE EXTENSION IF NOT EXISTS citext",
+    "CREATE OR REPLACE FUNCTION ifnull(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a bigint, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a::text, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a citext, b citext) RETURNS citext LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a double precision, b double precision) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION brevoro_concat(acc text, v anyelement, sep text) RETURNS text LANGUAGE sql "
+    "IMMUTABLE AS 'SELECT CASE WHEN v IS NULL THEN acc WHEN acc IS NULL THEN v::text ELSE acc || sep || v::text "
+    "END'",
+    "CREATE OR REPLACE FUNCTION brevoro_concat(acc text, v anyelement) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT brevoro_concat(acc, v, '','')'",
+    "CREATE OR REPLACE AGGREGATE group_concat(anyelement) (SFUNC = brevoro_concat, STYPE = text)",
+    "CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = brevoro_concat, STYPE = text)",
+};
+
 void runScripts(DbConnection& connection, const QStringList& scripts) {
     if (connection.isServer())
-        connection.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        for (const char* statement : kServerPrelude)
+            connection.exec(QString::fromLatin1(statement));
     DbConnection::Transaction transaction(connection);
     for (const QString& script : scripts)
         for (const QString& statement : splitSqlScript(script)) {

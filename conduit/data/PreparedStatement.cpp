@@ -150,8 +150,12 @@ bool PreparedStatement::execOnServer(const QVariantList& values) {
             ok = m_query.exec();
         }
         if (ok) {
-            if (statement.returnsKey && m_query.next())
+            // An insert that returns its key counts the keys it returned.
+            m_serverRowsAffected = statement.returnsKey ? 0 : m_query.numRowsAffected();
+            if (statement.returnsKey && m_query.next()) {
                 m_insertedKey = m_query.value(0).toLongLong();
+                m_serverRowsAffected = 1;
+            }
             if (!statement.identityTable.isEmpty())
                 moveIdentityPastKeys(m_database, statement.identityTable, statement.identityKey);
             return true;
@@ -242,6 +246,8 @@ int PreparedStatement::numRowsAffected() const {
     if (m_statement)
         return sqlite3_changes(m_engine);
 #endif
+    if (m_server)
+        return m_serverRowsAffected;
     return m_query.numRowsAffected();
 }
 

@@ -61,6 +61,7 @@ private:
     bool m_server = false;
     dialect::ServerStatement m_serverStatement;
     QVariant m_insertedKey;
+    int m_serverRowsAffected = -1;
     sqlite3* m_engine = nullptr;
     sqlite3_stmt* m_statement = nullptr; // on the engine
     bool m_rowPending = false;           // the first row, stepped to by exec()
