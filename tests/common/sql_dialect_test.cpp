@@ -64,10 +64,6 @@ const TranslationCase kTranslations[] = {
      "CREATE TABLE IF NOT EXISTS Origin_T (User_NV TEXT NOT NULL, Record_ID BIGINT NOT NULL, "
      "Row_ID BIGINT NOT NULL, PRIMARY KEY (User_NV, Record_ID))",
      false},
-    {"InsertOrReplaceUpdatesOnItsKey", "INSERT OR REPLACE INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)",
-     "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT (User_NV, Record_ID) DO "
-     "UPDATE SET Row_ID = EXCLUDED.Row_ID",
-     true},
     {"InsertOrIgnore", "INSERT OR IGNORE INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)",
      "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", true},
     {"LastInsertedId", "SELECT last_insert_rowid()", "SELECT lastval()", true},
@@ -82,6 +78,15 @@ TEST(ServerTranslation, AnInsertNamingItsKeyMovesTheSequenceInsteadOfReturningIt
     EXPECT_FALSE(s.returnsKey);
     EXPECT_EQ(s.identityTable, QStringLiteral("Patient_T"));
     EXPECT_EQ(s.identityKey, QStringLiteral("Patient_ID"));
+}
+
+// INSERT OR REPLACE replaces on the primary key the table was made with.
+TEST(ServerTranslation, InsertOrReplaceUpdatesOnTheKeyItsTableWasMadeWith) {
+    toServer(QStringLiteral("CREATE TABLE IF NOT EXISTS Replaced_T (User_NV TEXT NOT NULL, Record_ID INTEGER NOT "
+                            "NULL, Row_ID INTEGER NOT NULL, PRIMARY KEY (User_NV, Record_ID))"));
+    EXPECT_EQ(toServer(QStringLiteral("INSERT OR REPLACE INTO Replaced_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)")).sql,
+              QStringLiteral("INSERT INTO Replaced_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT "
+                             "(User_NV, Record_ID) DO UPDATE SET Row_ID = EXCLUDED.Row_ID"));
 }
 
 TEST(ServerFieldNames, ComeBackAsTheStatementOrTheSchemaWroteThem) {
