@@ -8,14 +8,20 @@
 set(BREVORO_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${BREVORO_TEST_HOME})
 
+#   LABELS: ctest labels of its cases (the data layer's tests carry "sqlite", the engine they run on).
 function(brevoro_gtest)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
   target_compile_definitions(${T_NAME} PRIVATE
     BREVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BREVORO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(labels "")
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_NAME}." NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
+               ${labels})
 endfunction()
 
 function(brevoro_qtest)
@@ -35,12 +41,12 @@ endfunction()
 #   user's input events, carry the ctest label "userpath". Helpers shared by a folder's tests live in
 #   *_support.cpp.
 function(brevoro_test_folder)
-  cmake_parse_arguments(T "" "PREFIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.h)
   if(gtests)
-    brevoro_gtest(NAME ${T_PREFIX}_tests SOURCES ${gtests} ${support} LIBS ${T_LIBS})
+    brevoro_gtest(NAME ${T_PREFIX}_tests SOURCES ${gtests} ${support} LIBS ${T_LIBS} LABELS ${T_LABELS})
   endif()
   file(GLOB_RECURSE qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src ${qtests})
@@ -50,4 +56,43 @@ function(brevoro_test_folder)
       set_property(TEST ${T_PREFIX}_${stem} APPEND PROPERTY LABELS userpath)
     endif()
   endforeach()
+endfunction()
+
+# The throwaway PostgreSQL server of the tests labelled "postgres": scripts/pg-test-server makes a cluster
+# in the build tree, listening on a Unix socket only, at the start of a ctest run that needs it and stops
+# it at the end (ctest fixture "pg_server"). BREVORO_TEST_SERVER names its maintenance database; every
+# FixtureDb of such a test is a database of its own there (tests/support/FixtureDb.h).
+file(GLOB _brevoro_pg_bins /usr/lib/postgresql/*/bin/initdb)
+find_program(BREVORO_INITDB NAMES initdb HINTS ${_brevoro_pg_bins})
+if(_brevoro_pg_bins OR BREVORO_INITDB)
+  set(BREVORO_PG_TESTS ON)
+  set(BREVORO_PG_DIR ${PROJECT_BINARY_DIR}/pg-test)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server uri ${BREVORO_PG_DIR}
+                  OUTPUT_VARIABLE BREVORO_TEST_SERVER_URI OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server start ${BREVORO_PG_DIR})
+  add_test(NAME pg_server_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server stop ${BREVORO_PG_DIR})
+  set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP pg_server LABELS postgres)
+  set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP pg_server LABELS postgres)
+else()
+  set(BREVORO_PG_TESTS OFF)
+  message(STATUS "PostgreSQL's server programs are missing: the tests on a server are left out "
+                 "(scripts/bootstrap installs them)")
+endif()
+
+# brevoro_gtest_on_server(TARGET <gtest executable> [FILTER <gtest filter>])
+#   Runs the executable's cases (those the filter selects) a second time against a database on the test
+#   server, named <target>.pg.<case> and labelled "postgres".
+function(brevoro_gtest_on_server)
+  cmake_parse_arguments(T "" "TARGET;FILTER" "" ${ARGN})
+  if(NOT BREVORO_PG_TESTS)
+    return()
+  endif()
+  if(NOT T_FILTER)
+    set(T_FILTER "*")
+  endif()
+  gtest_discover_tests(${T_TARGET} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_TARGET}.pg." NO_PRETTY_VALUES
+    TEST_FILTER "${T_FILTER}"
+    PROPERTIES ENVIRONMENT "BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
+               ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
+               FIXTURES_REQUIRED pg_server LABELS postgres)
 endfunction()

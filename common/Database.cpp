@@ -4,9 +4,16 @@
 #include "common/ErrorTexts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
+#include <QThread>
 #include <QUrl>
+
+#ifdef BREVORO_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 namespace brevoro {
 
@@ -45,6 +52,94 @@ qint32 providerNumberFor(const QString& engineMessage, int engineCode) {
     return errnum::kProviderUnspecified;
 }
 
+qint32 providerNumberForServer(const QString& sqlState, const QString& message) {
+    const QString state = sqlState.toUpper();
+    if (state == QStringLiteral("42703"))
+        return errnum::kMissingParameterValue;
+    if (state == QStringLiteral("42P01"))
+        return errnum::kTableNotFound;
+    if (state.startsWith(QStringLiteral("28")))
+        return errnum::kAuthenticationFailed;
+    if (state.startsWith(QStringLiteral("23")))
+        return errnum::kIntegrityViolation;
+    if (state == QStringLiteral("22001") || state == QStringLiteral("22003"))
+        return errnum::kDataOverflow;
+    if (state == QStringLiteral("22P02") || state == QStringLiteral("42804") || state == QStringLiteral("22007") ||
+        state == QStringLiteral("22008"))
+        return errnum::kProviderTypeMismatch;
+    if (isTransientServerFailure(state) || state == QStringLiteral("57014"))
+        return errnum::kResourceLocked;
+    if (state == QStringLiteral("25006") || state == QStringLiteral("42501"))
+        return errnum::kReadOnlyDatabase;
+    const QString m = message.toLower();
+    // A login the server refuses before any state code: no password given, or a wrong one.
+    if (state.isEmpty() && (m.contains(QStringLiteral("password")) || m.contains(QStringLiteral("authentication"))))
+        return errnum::kAuthenticationFailed;
+    return errnum::kProviderUnspecified;
+}
+
+bool isTransientServerFailure(const QString& sqlState) {
+    return sqlState == QStringLiteral("40P01") || sqlState == QStringLiteral("40001") ||
+           sqlState.compare(QStringLiteral("55P03"), Qt::CaseInsensitive) == 0;
+}
+
+bool inServerTransaction(const QSqlDatabase& db) {
+#ifdef BREVORO_HAVE_LIBPQ
+    if (!db.isOpen() || !db.driver())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection && PQtransactionStatus(connection) != PQTRANS_IDLE;
+#else
+    Q_UNUSED(db);
+    // Without the client library's interface the layer cannot tell, so it never runs a statement twice.
+    return true;
+#endif
+}
+
+bool execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
+                  const QVariantList& params) {
+    const dialect::ServerStatement statement = dialect::toServer(sqliteSql);
+    // Work inside a transaction is repeated by whoever opened it; a statement of its own is repeated here.
+    const bool mayRepeat = !inServerTransaction(db);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool ok = false;
+        if (params.isEmpty() || !statement.preparable) {
+            ok = query.exec(statement.sql);
+        } else {
+            ok = query.prepare(statement.sql);
+            if (ok) {
+                for (qsizetype i = 0; i < params.size(); ++i)
+                    query.bindValue(int(i), params[i]);
+                ok = query.exec();
+            }
+        }
+        if (ok) {
+            if (!statement.identityTable.isEmpty())
+                moveIdentityPastKeys(db, statement.identityTable, statement.identityKey);
+            return true;
+        }
+        if (!mayRepeat || !isTransientServerFailure(query.lastError().nativeErrorCode()) ||
+            waited.elapsed() >= DbConnection::kBusyTimeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+}
+
+void moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key) {
+    QSqlQuery move(db);
+    // Both names come from the schema description or the server's catalogue, never from input. The
+    // server keeps unquoted names in lower case, and reads the column's name as it is given.
+    // An empty table leaves its sequence alone: its first key stays 1.
+    move.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), max(%2)) FROM %1 "
+                             "HAVING max(%2) IS NOT NULL")
+                  .arg(table.toLower(), key.toLower()));
+}
+
 DbConnection::DbConnection(const QString& connectionName) : m_name(connectionName) {}
 
 DbConnection::~DbConnection() {
@@ -80,7 +175,11 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber);
-    const qint32 number = providerNumberFor(text, isNumber ? code : 0);
+    const qint32 number = isServer() ? providerNumberForServer(error.nativeErrorCode(), text)
+                                     : providerNumberFor(text, isNumber ? code : 0);
+    if (isServer() && number == errnum::kResourceLocked)
+        text = QStringLiteral("The %1 is in use by another PC (a row stayed locked). Try again in a moment.")
+                   .arg(dialect::parseLocation(m_path).value_or(dialect::Location{}).display());
     if (text.contains(QStringLiteral("database is locked")))
         text = QStringLiteral("The database file '%1' is in use by another program (locked). Try again in a "
                               "moment.")
@@ -92,10 +191,67 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
     return failure(number, text, source);
 }
 
-void DbConnection::open(const QString& path) {
+QSqlDatabase DbConnection::driverConnection(const QString& driver) {
+    if (QSqlDatabase::contains(m_name)) {
+        if (database().driverName() == driver)
+            return database();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    return QSqlDatabase::addDatabase(driver, m_name);
+}
+
+void DbConnection::open(const QString& location, const std::optional<QString>& password) {
     close();
     m_retriesInShortSteps = false;
-    m_path = path;
+    m_path = location;
+    QString why;
+    const std::optional<dialect::Location> where = dialect::parseLocation(location, &why);
+    if (!where)
+        throw failure(errnum::kProviderUnspecified, why, QStringLiteral("DbConnection.Open"));
+    m_engine = where->engine;
+    if (m_engine == dialect::Engine::PostgreSQL)
+        openServer(*where, password);
+    else
+        openFile(location);
+}
+
+void DbConnection::openServer(const dialect::Location& where, const std::optional<QString>& password) {
+    const QString source = QStringLiteral("DbConnection.Open");
+    QSqlDatabase db = driverConnection(QStringLiteral("QPSQL"));
+    if (!db.isValid())
+        throw failure(errnum::kProviderUnspecified,
+                      QStringLiteral("The PostgreSQL driver of Qt is not installed (package libqt6sql6-psql); "
+                                     "%1 cannot be opened.")
+                          .arg(where.display()),
+                      source);
+    db.setHostName(where.host);
+    db.setPort(where.port);
+    db.setDatabaseName(where.databaseName);
+    db.setUserName(where.user);
+    db.setPassword(password.value_or(QString()));
+    QString options = QStringLiteral("connect_timeout=10;application_name=brevoro");
+    if (!where.options.isEmpty())
+        options += u';' + where.options;
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        db.setPassword(QString());
+        const qint32 number = providerNumberForServer(error.nativeErrorCode(), reason);
+        throw failure(number == errnum::kAuthenticationFailed ? number : errnum::kProviderUnspecified,
+                      QStringLiteral("The %1 cannot be opened: %2").arg(where.display(), reason.trimmed()),
+                      source);
+    }
+    db.setPassword(QString());
+    // A row another PC holds is waited for as long as a locked file is; then the statement fails as a
+    // locked file does. Notices are not errors.
+    QSqlQuery setup(db);
+    setup.exec(QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs));
+    setup.exec(QStringLiteral("SET client_min_messages = warning"));
+    m_errors.clear();
+}
+
+void DbConnection::openFile(const QString& path) {
     const QString source = QStringLiteral("DbConnection.Open");
     const QFileInfo info(path);
     if (path.trimmed().isEmpty())
@@ -120,8 +276,7 @@ void DbConnection::open(const QString& path) {
                           .arg(path),
                       source);
 
-    QSqlDatabase db =
-        QSqlDatabase::contains(m_name) ? database() : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    QSqlDatabase db = driverConnection(QStringLiteral("QSQLITE"));
     // mode=rw: open the existing file only, never create an empty one in its place.
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                         QStringLiteral("?mode=rw");
@@ -171,6 +326,11 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
                            QStringLiteral("DbConnection.Execute"));
     QSqlQuery query(database());
     query.setForwardOnly(true);
+    if (isServer()) {
+        if (!execOnServer(database(), query, sql, params))
+            throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
+        return query;
+    }
     if (!query.prepare(sql))
         throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
     for (const QVariant& p : params)
@@ -182,6 +342,15 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
 
 qint64 DbConnection::lastInsertId() const {
     QSqlQuery q(database());
+    // On a server: the value the connection last drew from a key's sequence (none yet: 0).
+    if (isServer()) {
+        q.exec(QStringLiteral("SAVEPOINT brevoro_last_id"));
+        const bool ok = q.exec(QStringLiteral("SELECT lastval()")) && q.next();
+        const qint64 id = ok ? q.value(0).toLongLong() : 0;
+        QSqlQuery undo(database());
+        undo.exec(ok ? QStringLiteral("RELEASE brevoro_last_id") : QStringLiteral("ROLLBACK TO brevoro_last_id"));
+        return id;
+    }
     if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
         return q.value(0).toLongLong();
     return 0;

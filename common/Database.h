@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "common/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,11 +11,17 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace brevoro {
 
-// One connection to the shared database file. Both programs hold the file open at once, so it runs in
-// WAL mode with a busy timeout and relies on the engine's locking alone.
+// One connection to the shared database: a file (SQLite), or a database on a PostgreSQL server when the
+// location is a postgresql:// URI (several PCs sharing one database). Both programs hold the database
+// open at once; on a file it runs in WAL mode with a busy timeout and relies on the engine's locking
+// alone, on a server each statement waits for a row another connection holds for as long.
+//
+// Statements are written in SQLite's dialect; on a server they run as common/SqlDialect.h translates
+// them, and result field names come back as the statement wrote them.
 //
 // Every failure is raised as a BrevoroError whose number is the one the old provider used for the same
 // kind of failure (missing column, missing table, unspecified error), and is kept in errors() — the
@@ -26,9 +33,11 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens an existing database file (never creates one). Throws BrevoroError with a clear text for a
-    // missing, read-only, locked or non-database file.
-    void open(const QString& path);
+    // Opens an existing database file (never creates one), or the server database a URI names, with the
+    // password when one is given (it is never logged nor kept in a text). Throws BrevoroError with a clear
+    // text for a missing, read-only, locked or non-database file or an unreachable server; a refused
+    // login is errnum::kAuthenticationFailed.
+    void open(const QString& location, const std::optional<QString>& password = std::nullopt);
     void close();
     bool isOpen() const;
     // Called before the connection closes (also before it opens anew): statements a caller prepared on
@@ -36,10 +45,12 @@ public:
     void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
     QString path() const { return m_path; }
     QSqlDatabase database() const;
+    dialect::Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == dialect::Engine::PostgreSQL; }
 
     // Runs one statement with bound values (positional '?'). Throws BrevoroError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
-    // The rowid of the last row this connection inserted ("SELECT @@IDENTITY").
+    // The key of the last row this connection inserted ("SELECT @@IDENTITY").
     qint64 lastInsertId() const;
 
     const ProviderErrors& errors() const { return m_errors; }
@@ -71,8 +82,13 @@ public:
     bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
 private:
+    void openFile(const QString& path);
+    void openServer(const dialect::Location& location, const std::optional<QString>& password);
+    QSqlDatabase driverConnection(const QString& driver);
+
     QString m_name;
     QString m_path;
+    dialect::Engine m_engine = dialect::Engine::SQLite;
     ProviderErrors m_errors;
     bool m_retriesInShortSteps = false;
     std::function<void()> m_beforeClose;
@@ -83,5 +99,23 @@ private:
 // over-long value and a type mismatch each have their own number; anything else (a file that cannot be
 // opened, is damaged or is no database, a statement the engine cannot read) is the unspecified error.
 qint32 providerNumberFor(const QString& engineMessage, int engineCode = 0);
+// The same for the server's five-character state code (SQLSTATE) and message.
+qint32 providerNumberForServer(const QString& sqlState, const QString& message = {});
+// True for the server's failures that go away when the work is done again: a deadlock, a serialization
+// failure, a lock not granted in time.
+bool isTransientServerFailure(const QString& sqlState);
+
+// On a server connection: true inside an open transaction (statements that fail there cannot simply be
+// run again). False on a file, where the engine waits by itself.
+bool inServerTransaction(const QSqlDatabase& db);
+
+// Runs a statement on a server connection as the data layer does: translated, prepared when it takes
+// values, the key of an inserted row returned, a key named by the insert moved past in its sequence, and
+// a statement outside a transaction run again (for up to the busy timeout) when the server reports a
+// deadlock or a serialization failure.
+bool execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
+                  const QVariantList& params);
+// After rows were written with their keys given: the key's sequence hands out keys above them.
+void moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key);
 
 } // namespace brevoro

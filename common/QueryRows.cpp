@@ -1,6 +1,9 @@
 #include "common/QueryRows.h"
 
+#include "common/SqlDialect.h"
 #include "common/ValueConverter.h"
+
+#include <QSqlDriver>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,8 +13,11 @@ namespace brevoro::data {
 QueryRows readRows(QSqlQuery& query) {
     QueryRows result;
     const QSqlRecord record = query.record();
+    // A server folds the names the statement did not quote; they are read as the statement wrote them.
+    const bool folded = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     for (int i = 0; i < record.count(); ++i)
-        result.fields.append(record.fieldName(i));
+        result.fields.append(folded ? dialect::fieldNameAsWritten(record.fieldName(i), query.lastQuery())
+                                    : record.fieldName(i));
     const int n = int(result.fields.size());
     while (query.next()) {
         QVariantList row;

@@ -159,6 +159,13 @@ const Column* column(const QString& tableName, const QString& columnName) {
     return nullptr;
 }
 
+QStringList tableNames() {
+    QStringList names;
+    for (const Table& t : tables())
+        names.append(t.name);
+    return names;
+}
+
 QString rowKey(const QString& tableName) {
     const Table* t = table(tableName);
     return t && !t->key.isEmpty() ? t->key : QStringLiteral("rowid");

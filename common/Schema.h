@@ -3,6 +3,7 @@
 #include "common/Error.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,9 @@ struct Table {
 // Null when the table is not described here. Names compare without regard to case, as the engine's do.
 const Table* table(const QString& tableName);
 const Column* column(const QString& tableName, const QString& columnName);
+
+// The names of every table described here.
+QStringList tableNames();
 
 // The key column to use in "WHERE <key> = ?": the table's own key, or "rowid".
 QString rowKey(const QString& tableName);

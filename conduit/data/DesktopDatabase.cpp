@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/SchemaUpgrade.h"
+#include "common/SharedDatabase.h"
 #include "common/Utilities.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/DE1CommandNames.h"
@@ -15,9 +16,9 @@ const QString kDefaultDatabasePassword = QStringLiteral("brevoro");
 } // namespace
 
 DatabaseOpener standardOpener() {
-    return [](DbConnection& connection, const QString& path, const std::optional<QString>&) {
-        // The engine has no password of its own: both attempts open the file alike.
-        connection.open(path);
+    return [](DbConnection& connection, const QString& path, const std::optional<QString>& password) {
+        // A file knows no password and opens alike on both attempts; a server gets it on the second.
+        connection.open(path, password);
     };
 }
 
@@ -68,6 +69,9 @@ bool DesktopDatabase::openAttempt(bool withPassword) {
         // An empty or missing value leaves no path, and the open below fails on it.
         const QString path = readRegistryText(registry::RootKey::ClassesRoot, kBrevoroKey,
                                               QStringLiteral("Database"), m_registry);
+        // A file that PCs share (NetworkDB) must not lie on a network file system.
+        if (const QString refusal = shared::refusalFor(path, m_registry); !refusal.isEmpty())
+            throw connection.failure(errnum::kProviderUnspecified, refusal, QStringLiteral("DbConnection.Open"));
         std::optional<QString> password;
         if (withPassword)
             password = configuredDatabasePassword(m_registry);

@@ -24,9 +24,9 @@ struct ConnectionLog {
     std::function<void(const QString& line)> writeError;
 };
 
-// How one attempt reaches the database file: the path, and the configured password on the second
-// attempt. SQLite knows no password, so the standard opener opens the file the same way on both
-// attempts; a protected store can be put in its place. It throws BrevoroError when the file cannot be
+// How one attempt reaches the database: the path or server URI, and the configured password on the second
+// attempt. SQLite knows no password, so the standard opener opens a file the same way on both attempts;
+// a server gets the password on the second. It throws BrevoroError when the file cannot be
 // opened, with errnum::kAuthenticationFailed when the password is refused.
 using DatabaseOpener = std::function<void(DbConnection& connection, const QString& path,
                                           const std::optional<QString>& password)>;

@@ -1,6 +1,11 @@
 #include "conduit/data/PreparedStatement.h"
 
+#include "common/Database.h"
 #include "common/ValueConverter.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QThread>
 
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -46,7 +51,7 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value) {
 } // namespace
 
 PreparedStatement::PreparedStatement(const QSqlDatabase& db, sqlite3* engine)
-    : m_query(db), m_engine(engine) {}
+    : m_query(db), m_database(db), m_engine(engine) {}
 
 PreparedStatement::~PreparedStatement() {
 #ifdef BREVORO_HAVE_SQLITE3_API
@@ -72,6 +77,15 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
 #endif
     statement->m_engine = nullptr;
     statement->m_query.setForwardOnly(true);
+    if (db.driverName() == QStringLiteral("QPSQL")) {
+        statement->m_server = true;
+        statement->m_serverStatement = dialect::toServer(sql);
+        if (statement->m_serverStatement.preparable && !statement->m_query.prepare(statement->m_serverStatement.sql)) {
+            error = statement->m_query.lastError();
+            return nullptr;
+        }
+        return statement;
+    }
     if (!statement->m_query.prepare(sql)) {
         error = statement->m_query.lastError();
         return nullptr;
@@ -105,6 +119,8 @@ bool PreparedStatement::exec(const QVariantList& values) {
         return false;
     }
 #endif
+    if (m_server)
+        return execOnServer(values);
     for (qsizetype i = 0; i < values.size(); ++i)
         m_query.bindValue(int(i), values[i]);
     if (!m_query.exec()) {
@@ -113,6 +129,44 @@ bool PreparedStatement::exec(const QVariantList& values) {
         return false;
     }
     return true;
+}
+
+bool PreparedStatement::execOnServer(const QVariantList& values) {
+    m_insertedKey = QVariant();
+    m_error = QSqlError();
+    const dialect::ServerStatement& statement = m_serverStatement;
+    // Inside a transaction its owner repeats the work; a statement of its own is repeated here when the
+    // server chose it as a deadlock's victim.
+    const bool mayRepeat = !inServerTransaction(m_database);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool ok = false;
+        if (!statement.preparable) {
+            ok = m_query.exec(statement.sql);
+        } else {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                m_query.bindValue(int(i), values[i]);
+            ok = m_query.exec();
+        }
+        if (ok) {
+            // An insert that returns its key counts the keys it returned.
+            m_serverRowsAffected = statement.returnsKey ? 0 : m_query.numRowsAffected();
+            if (statement.returnsKey && m_query.next()) {
+                m_insertedKey = m_query.value(0).toLongLong();
+                m_serverRowsAffected = 1;
+            }
+            if (!statement.identityTable.isEmpty())
+                moveIdentityPastKeys(m_database, statement.identityTable, statement.identityKey);
+            return true;
+        }
+        m_error = m_query.lastError();
+        m_query.finish();
+        if (!mayRepeat || !isTransientServerFailure(m_error.nativeErrorCode()) ||
+            waited.elapsed() >= DbConnection::kBusyTimeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
 }
 
 bool PreparedStatement::next() {
@@ -192,6 +246,8 @@ int PreparedStatement::numRowsAffected() const {
     if (m_statement)
         return sqlite3_changes(m_engine);
 #endif
+    if (m_server)
+        return m_serverRowsAffected;
     return m_query.numRowsAffected();
 }
 
@@ -202,6 +258,8 @@ QVariant PreparedStatement::lastInsertId() const {
         return id ? QVariant(id) : QVariant();
     }
 #endif
+    if (m_server)
+        return m_insertedKey;
     return m_query.lastInsertId();
 }
 
@@ -222,6 +280,8 @@ bool PreparedStatement::isUsable() const {
     if (m_statement)
         return true;
 #endif
+    if (m_server)
+        return m_query.driver() && m_query.driver()->isOpen();
     const QVariant handle = m_query.result() ? m_query.result()->handle() : QVariant();
     return handle.isValid() && *static_cast<void* const*>(handle.constData());
 }

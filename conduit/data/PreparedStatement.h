@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/QueryRows.h"
+#include "common/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,7 +23,8 @@ namespace brevoro::conduit {
 // engine itself: a HotSync runs tens of thousands of small statements, and the driver's layer costs more
 // per statement than most of them take. Otherwise it runs through the driver. Both ways bind, read and
 // report alike: Null for a null value, whole numbers as qint64, texts as QString, and the engine's own
-// message and result code for a failure.
+// message and result code for a failure. On a database server the statement is the translated one, the
+// server prepares it once, and an insert returns its new key with its result.
 class PreparedStatement {
 public:
     // Null with `error` set when the engine refuses the statement. `engine` null: through the driver.
@@ -52,7 +54,14 @@ public:
 private:
     PreparedStatement(const QSqlDatabase& db, sqlite3* engine);
 
+    bool execOnServer(const QVariantList& values);
+
     QSqlQuery m_query; // through the driver
+    QSqlDatabase m_database;
+    bool m_server = false;
+    dialect::ServerStatement m_serverStatement;
+    QVariant m_insertedKey;
+    int m_serverRowsAffected = -1;
     sqlite3* m_engine = nullptr;
     sqlite3_stmt* m_statement = nullptr; // on the engine
     bool m_rowPending = false;           // the first row, stepped to by exec()

@@ -1,6 +1,7 @@
 #include "desktop/app/modMain.h"
 
 #include "common/SchemaUpgrade.h"
+#include "common/SharedDatabase.h"
 #include "common/Utilities.h"
 #include "desktop/app/frmSplash.h"
 #include "desktop/core/CommandNames.h"
@@ -188,6 +189,10 @@ Outcome Main() {
                    PromptButtons::Ok, PromptIcon::None);
         }
         g_strDatabasePath = readRegistryText(RootKey::ClassesRoot, kDatabaseKey, QStringLiteral("Database"));
+        if (const QString refusal = shared::refusalFor(g_strDatabasePath, reg); !refusal.isEmpty()) {
+            msgBox(refusal, PromptButtons::Ok, PromptIcon::Critical);
+            return Outcome::Exit;
+        }
 
         deBrevoroPC& de = deBrevoroPC::instance();
         try {

@@ -1,4 +1,5 @@
 #include "common/Database.h"
+#include "common/DatabaseInstall.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,13 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace brevoro;
 using brevoro::test::FixtureDb;
+using brevoro::test::onTestServer;
 
 namespace {
 QString openFailure(const QString& path) {
@@ -26,6 +30,8 @@ QString openFailure(const QString& path) {
 } // namespace
 
 TEST(DbConnection, BadFilesGiveClearMessagesAndAreNeverCreated) {
+    if (onTestServer())
+        GTEST_SKIP() << "a database file as such";
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.db"));
     EXPECT_EQ(openFailure(missing), QStringLiteral("The database file '%1' does not exist.").arg(missing));
@@ -42,6 +48,8 @@ TEST(DbConnection, BadFilesGiveClearMessagesAndAreNeverCreated) {
 }
 
 TEST(DbConnection, ReadOnlyFileIsRefusedUntouched) {
+    if (onTestServer())
+        GTEST_SKIP() << "a database file as such";
     FixtureDb db(FixtureDb::SchemaOnly, false);
     QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     EXPECT_TRUE(openFailure(db.path()).contains(QStringLiteral("is read-only")));
@@ -50,6 +58,8 @@ TEST(DbConnection, ReadOnlyFileIsRefusedUntouched) {
 }
 
 TEST(DbConnection, LockedFileIsReportedAfterTheBusyTimeout) {
+    if (onTestServer())
+        GTEST_SKIP() << "a database file as such";
     FixtureDb db(FixtureDb::SchemaOnly, false);
     {
         QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
@@ -100,13 +110,15 @@ TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
     FixtureDb db(FixtureDb::SchemaOnly, false);
     DbConnection connection(QStringLiteral("tx-test"));
     connection.open(db.path());
-    EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal")
-                                                                            : QString(),
-              QStringLiteral("wal"));
-    // In WAL mode the log is synced at checkpoints, not at every commit (1 = NORMAL).
-    auto synchronous = connection.exec(QStringLiteral("PRAGMA synchronous"));
-    ASSERT_TRUE(synchronous.next());
-    EXPECT_EQ(synchronous.value(0).toInt(), 1);
+    if (!db.onServer()) {
+        EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal")
+                                                                                : QString(),
+                  QStringLiteral("wal"));
+        // In WAL mode the log is synced at checkpoints, not at every commit (1 = NORMAL).
+        auto synchronous = connection.exec(QStringLiteral("PRAGMA synchronous"));
+        ASSERT_TRUE(synchronous.next());
+        EXPECT_EQ(synchronous.value(0).toInt(), 1);
+    }
     const QString hostile = QStringLiteral("O'Brien'); DROP TABLE Patient_T; --");
     connection.exec(QStringLiteral("INSERT INTO Patient_T (Last_Name_NV) VALUES (?)"), {hostile});
     const qint64 id = connection.lastInsertId();
@@ -139,6 +151,21 @@ TEST(DbConnection, EachKindOfStatementFailureHasItsOwnNumberAndDescription) {
         EXPECT_FALSE(connection.errors().first().description.isEmpty());
     }
 
+    if (db.onServer()) {
+        // Another PC holds the row: the write waits as long as for a locked file, then fails alike.
+        DbConnection other(QStringLiteral("other-pc"));
+        other.open(db.path());
+        DbConnection::Transaction holding(other);
+        other.exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'B' WHERE Patient_ID = 5"));
+        try {
+            connection.exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'C' WHERE Patient_ID = 5"));
+            ADD_FAILURE() << "written past another PC's row lock";
+        } catch (const BrevoroError& e) {
+            EXPECT_EQ(e.number(), errnum::kResourceLocked);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("locked"))) << e.what();
+        }
+        return;
+    }
     QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
     holder.setDatabaseName(db.path());
     ASSERT_TRUE(holder.open());
@@ -157,6 +184,97 @@ TEST(DbConnection, EachKindOfStatementFailureHasItsOwnNumberAndDescription) {
     holder.close();
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
     connection.close();
+}
+
+// Text columns ignore case in equality, LIKE and ORDER BY, also with bound values, on both engines; a row
+// written with its own key leaves the next key free.
+TEST(DbConnection, TextIgnoresCaseAndKeysStayFree) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("case-test"));
+    connection.open(db.path());
+    connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (7, 'penicillin')"));
+    connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QStringLiteral("Aspirin")});
+    EXPECT_EQ(connection.lastInsertId(), 8);
+    connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QStringLiteral("Zinc oxide")});
+    connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QStringLiteral("codeine")});
+    auto equal = connection.exec(QStringLiteral("SELECT Allergy_ID FROM lkAllergy_T WHERE Allergy_Desc_NV = ?"),
+                                 {QStringLiteral("PENICILLIN")});
+    ASSERT_TRUE(equal.next());
+    EXPECT_EQ(equal.value(0).toLongLong(), 7);
+    auto like = connection.exec(QStringLiteral("SELECT count(*) FROM lkAllergy_T WHERE Allergy_Desc_NV LIKE ?"),
+                                {QStringLiteral("%IN%")});
+    ASSERT_TRUE(like.next());
+    EXPECT_EQ(like.value(0).toLongLong(), 4);
+    auto ordered = connection.exec(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T ORDER BY Allergy_Desc_NV"));
+    QStringList names;
+    while (ordered.next())
+        names << ordered.value(0).toString();
+    EXPECT_EQ(names, (QStringList{"Aspirin", "codeine", "penicillin", "Zinc oxide"}));
+}
+
+// A server login: the first attempt without the password is refused as a failed login (the conduit then
+// tries again with it), the second opens; the password never appears in a message.
+TEST(DbConnection, AServerAsksForThePasswordAndNeverShowsIt) {
+    if (!onTestServer())
+        GTEST_SKIP() << "a server's login";
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO brevoro_pw"));
+    QString uri = db.path();
+    uri.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=brevoro_pw"));
+    DbConnection connection(QStringLiteral("login-test"));
+    const QString wrong = QStringLiteral("not-the-password");
+    for (const std::optional<QString>& attempt : {std::optional<QString>(), std::optional<QString>(wrong)}) {
+        try {
+            connection.open(uri, attempt);
+            ADD_FAILURE() << "opened without the right password";
+        } catch (const BrevoroError& e) {
+            EXPECT_EQ(e.number(), errnum::kAuthenticationFailed) << e.what();
+            EXPECT_FALSE(e.description().contains(wrong));
+            EXPECT_FALSE(providerErrorList(connection.errors()).contains(wrong));
+        }
+    }
+    connection.open(uri, QStringLiteral("brevoro_pw_secret"));
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_TRUE(connection.database().password().isEmpty());
+    auto q = connection.exec(QStringLiteral("SELECT count(*) FROM Prefs_T"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), 1);
+}
+
+TEST(DbConnection, AnUnreachableServerGivesAClearMessage) {
+    DbConnection connection(QStringLiteral("unreachable"));
+    QTemporaryDir nowhere;
+    const QString uri = QStringLiteral("postgresql://%1/brevoro?user=doc")
+                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(nowhere.path())));
+    try {
+        connection.open(uri);
+        ADD_FAILURE();
+    } catch (const BrevoroError& e) {
+        EXPECT_EQ(e.number(), errnum::kProviderUnspecified);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("database 'brevoro' on the server"))) << e.what();
+        EXPECT_FALSE(connection.isOpen());
+    }
+}
+
+TEST(ProviderNumbers, FollowTheServersStateCodes) {
+    struct Case {
+        const char* state;
+        qint32 number;
+    };
+    const Case cases[] = {
+        {"42703", errnum::kMissingParameterValue}, {"42P01", errnum::kTableNotFound},
+        {"28P01", errnum::kAuthenticationFailed},  {"23505", errnum::kIntegrityViolation},
+        {"23514", errnum::kIntegrityViolation},    {"22001", errnum::kDataOverflow},
+        {"22P02", errnum::kProviderTypeMismatch},  {"40P01", errnum::kResourceLocked},
+        {"40001", errnum::kResourceLocked},        {"55P03", errnum::kResourceLocked},
+        {"25006", errnum::kReadOnlyDatabase},      {"42601", errnum::kProviderUnspecified},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(providerNumberForServer(QString::fromLatin1(c.state)), c.number) << c.state;
+    EXPECT_EQ(providerNumberForServer(QString(), QStringLiteral("fe_sendauth: no password supplied")),
+              errnum::kAuthenticationFailed);
+    EXPECT_TRUE(isTransientServerFailure(QStringLiteral("40P01")));
+    EXPECT_FALSE(isTransientServerFailure(QStringLiteral("23505")));
 }
 
 TEST(ProviderNumbers, FollowTheEnginesResultCodeAndMessage) {

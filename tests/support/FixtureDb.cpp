@@ -1,5 +1,9 @@
 #include "support/FixtureDb.h"
 
+#include "common/Database.h"
+#include "common/DatabaseInstall.h"
+#include "common/SqlDialect.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,49 +16,74 @@
 namespace brevoro::test {
 
 QStringList splitSqlScript(const QString& script) {
-    QStringList statements;
-    QString current;
-    bool inQuote = false;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
-        if (!inQuote && c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
-            while (i < script.size() && script[i] != u'\n')
-                ++i;
-            current += u'\n';
-            continue;
-        }
-        if (c == u'\'')
-            inQuote = !inQuote;
-        if (!inQuote && c == u';') {
-            if (!current.trimmed().isEmpty())
-                statements.append(current.trimmed());
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        statements.append(current.trimmed());
-    return statements;
+    return install::splitSqlScript(script);
+}
+
+QString testServerUri() {
+    return qEnvironmentVariable("BREVORO_TEST_SERVER");
+}
+
+bool onTestServer() {
+    return !testServerUri().isEmpty();
 }
 
 namespace {
-template <typename Body> void withConnection(const QString& path, Body&& body) {
+
+// Runs body with a query of a short-lived connection of its own: a plain one on a file, one of the data
+// layer on a server (the statements are SQLite's; the layer translates them).
+template <typename Body> void withQuery(const QString& location, const QString& sql, const QVariantList& values,
+                                        Body&& body) {
     const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString();
+    if (dialect::isServerUri(location)) {
+        DbConnection connection(name);
+        try {
+            connection.open(location);
+            QSqlQuery q = connection.exec(sql, values);
+            body(q);
+        } catch (const BrevoroError& e) {
+            throw std::runtime_error(("fixture statement failed: " + e.description() + "\n" + sql).toStdString());
+        }
+        return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(location);
         if (!db.open())
-            throw std::runtime_error("cannot open fixture database " + path.toStdString());
-        body(db);
+            throw std::runtime_error("cannot open fixture database " + location.toStdString());
+        {
+            QSqlQuery q(db);
+            bool ok = q.prepare(sql);
+            for (const QVariant& value : values)
+                q.addBindValue(value);
+            ok = ok && q.exec();
+            if (!ok)
+                throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+            body(q);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
 }
+
 } // namespace
 
 void runScript(const QString& databasePath, const QString& script) {
-    withConnection(databasePath, [&](QSqlDatabase& db) {
+    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString();
+    if (dialect::isServerUri(databasePath)) {
+        DbConnection connection(name);
+        try {
+            connection.open(databasePath);
+            install::runScripts(connection, {script});
+        } catch (const BrevoroError& e) {
+            throw std::runtime_error(("fixture statement failed: " + e.description()).toStdString());
+        }
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databasePath);
+        if (!db.open())
+            throw std::runtime_error("cannot open fixture database " + databasePath.toStdString());
         db.transaction();
         for (const QString& statement : splitSqlScript(script)) {
             QSqlQuery q(db);
@@ -63,7 +92,9 @@ void runScript(const QString& databasePath, const QString& script) {
                     ("fixture statement failed: " + q.lastError().text() + "\n" + statement).toStdString());
         }
         db.commit();
-    });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void runScriptFile(const QString& databasePath, const QString& scriptPath) {
@@ -75,22 +106,40 @@ void runScriptFile(const QString& databasePath, const QString& scriptPath) {
 
 FixtureDb::FixtureDb(Content content, bool upgraded) {
     m_path = m_dir.filePath(QStringLiteral("brevoro.db"));
+    if (onTestServer()) {
+        m_serverName = QStringLiteral("brevoro_t_") + QUuid::createUuid().toString(QUuid::Id128);
+        try {
+            m_path = install::createServerDatabase(testServerUri(), m_serverName);
+        } catch (const BrevoroError& e) {
+            throw std::runtime_error(("cannot make the fixture database: " + e.description()).toStdString());
+        }
+    }
     const QString data = QStringLiteral(BREVORO_DATA_DIR);
-    runScriptFile(m_path, data + QStringLiteral("/schema.sql"));
+    QString script = install::readScript(data + QStringLiteral("/schema.sql"));
     if (content != SchemaOnly)
-        runScriptFile(m_path, data + QStringLiteral("/codes_2005.sql"));
+        script += u'\n' + install::readScript(data + QStringLiteral("/codes_2005.sql"));
     if (content == WithDemo)
-        runScriptFile(m_path, data + QStringLiteral("/demo.sql"));
+        script += u'\n' + install::readScript(data + QStringLiteral("/demo.sql"));
     if (upgraded)
-        runScript(m_path,
-                  QStringLiteral("ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
+        script += QStringLiteral(";ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
                                  "UPDATE Patient_T SET Patient_Type_ID = 0;"
                                  "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE;"
                                  "CREATE TABLE lkPalmCPT_T ( CPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                                  "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
                                  "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
                                  "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
-                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );"));
+                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );");
+    runScript(m_path, script);
+}
+
+FixtureDb::~FixtureDb() {
+    if (m_serverName.isEmpty())
+        return;
+    try {
+        install::dropServerDatabase(testServerUri(), m_serverName);
+    } catch (const BrevoroError&) {
+        // The server goes away with its cluster at the end of the run; a database left behind costs nothing.
+    }
 }
 
 void FixtureDb::exec(const QString& sql) const {
@@ -99,10 +148,7 @@ void FixtureDb::exec(const QString& sql) const {
 
 QStringList FixtureDb::execScalarColumn(const QString& sql) const {
     QStringList out;
-    withConnection(m_path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error(("fixture query failed: " + q.lastError().text()).toStdString());
+    withQuery(m_path, sql, {}, [&](QSqlQuery& q) {
         while (q.next())
             out.append(q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
     });
@@ -111,24 +157,16 @@ QStringList FixtureDb::execScalarColumn(const QString& sql) const {
 
 qint64 FixtureDb::insert(const QString& sql, const QVariantList& values) const {
     qint64 id = 0;
-    withConnection(m_path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (const QVariant& value : values)
-            q.addBindValue(value);
-        if (!q.exec())
-            throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
-        id = q.lastInsertId().toLongLong();
+    withQuery(m_path, sql, values, [&](QSqlQuery& q) {
+        // A server returns the new key with the insert itself.
+        id = dialect::isServerUri(m_path) ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     });
     return id;
 }
 
 QStringList FixtureDb::rows(const QString& sql) const {
     QStringList out;
-    withConnection(m_path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+    withQuery(m_path, sql, {}, [&](QSqlQuery& q) {
         while (q.next()) {
             QStringList cells;
             for (int i = 0; i < q.record().count(); ++i)

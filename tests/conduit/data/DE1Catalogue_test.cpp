@@ -1,3 +1,5 @@
+#include "common/Database.h"
+#include "common/SqlDialect.h"
 #include "conduit/data/DE1.h"
 
 #include "support/FixtureDb.h"
@@ -53,31 +55,35 @@ TEST(DE1Catalogue, HoldsEveryCommandOnceInItsOrder) {
 TEST(DE1Catalogue, EveryStatementCompilesWithOneParameterPerMark) {
     const test::FixtureDb current(test::FixtureDb::SchemaOnly, true);
     const test::FixtureDb old(test::FixtureDb::SchemaOnly, false);
-    {
-        QSqlDatabase currentDb =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cat-current"));
-        currentDb.setDatabaseName(current.path());
-        ASSERT_TRUE(currentDb.open());
-        QSqlDatabase oldDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cat-old"));
-        oldDb.setDatabaseName(old.path());
-        ASSERT_TRUE(oldDb.open());
-        for (const ConduitCommand& c : DE1::commands()) {
-            SCOPED_TRACE(c.name.toStdString());
-            EXPECT_EQ(c.sql.count(u'?'), c.params.size());
-            const bool addsColumn = c.sql.startsWith(QStringLiteral("ALTER TABLE"));
-            QSqlQuery q(addsColumn ? oldDb : currentDb);
+    // Through the data layer, so that a server compiles each statement as the layer runs it there.
+    DbConnection currentDb(QStringLiteral("cat-current"));
+    currentDb.open(current.path());
+    DbConnection oldDb(QStringLiteral("cat-old"));
+    oldDb.open(old.path());
+    for (const ConduitCommand& c : DE1::commands()) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(c.sql.count(u'?'), c.params.size());
+        const bool addsColumn = c.sql.startsWith(QStringLiteral("ALTER TABLE"));
+        DbConnection& target = addsColumn ? oldDb : currentDb;
+        QSqlQuery q(target.database());
+        if (target.isServer()) {
+            const dialect::ServerStatement s = dialect::toServer(c.sql);
+            // A schema change cannot be prepared on a server; it is run, in a transaction left undone.
+            if (s.preparable) {
+                EXPECT_TRUE(q.prepare(s.sql)) << q.lastError().text().toStdString();
+            } else {
+                DbConnection::Transaction undone(target);
+                EXPECT_NO_THROW(target.exec(c.sql));
+            }
+        } else {
             EXPECT_TRUE(q.prepare(c.sql)) << q.lastError().text().toStdString();
-            EXPECT_EQ(c.kind == CommandKind::Query, c.sql.startsWith(QStringLiteral("SELECT")));
-            for (const CommandParam& p : c.params)
-                if (p.type == ParamType::Day || p.type == ParamType::DateTime)
-                    EXPECT_EQ(p.column == DateColumn::DateTime, p.name.endsWith(QStringLiteral("_DT")))
-                        << p.name.toStdString();
         }
-        currentDb.close();
-        oldDb.close();
+        EXPECT_EQ(c.kind == CommandKind::Query, c.sql.startsWith(QStringLiteral("SELECT")));
+        for (const CommandParam& p : c.params)
+            if (p.type == ParamType::Day || p.type == ParamType::DateTime)
+                EXPECT_EQ(p.column == DateColumn::DateTime, p.name.endsWith(QStringLiteral("_DT")))
+                    << p.name.toStdString();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("cat-current"));
-    QSqlDatabase::removeDatabase(QStringLiteral("cat-old"));
 }
 
 } // namespace

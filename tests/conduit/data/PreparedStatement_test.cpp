@@ -70,14 +70,20 @@ TEST_P(PreparedStatementWays, ARefusedWriteReportsTheEnginesMessageAndCodeAndRun
         GTEST_SKIP() << "the driver does not run on this build's engine";
     auto insert = prepare(QStringLiteral("INSERT INTO T (Name_NV) VALUES (?)"));
     ASSERT_FALSE(insert->exec({QVariant(QMetaType::fromType<QString>())}));
-    EXPECT_TRUE(insert->lastError().databaseText().contains(QStringLiteral("NOT NULL constraint failed")))
+    // Each engine's own words and code: SQLite's constraint result, the server's not-null state.
+    const bool onServer = f.de.dbconnBrevoro().isServer();
+    EXPECT_TRUE(insert->lastError().databaseText().contains(
+        onServer ? QStringLiteral("not-null constraint") : QStringLiteral("NOT NULL constraint failed")))
         << insert->lastError().databaseText().toStdString();
-    EXPECT_EQ(insert->lastError().nativeErrorCode().toInt() & 0xff, 19); // a refused constraint
+    if (onServer)
+        EXPECT_EQ(insert->lastError().nativeErrorCode(), QStringLiteral("23502"));
+    else
+        EXPECT_EQ(insert->lastError().nativeErrorCode().toInt() & 0xff, 19); // a refused constraint
     EXPECT_TRUE(insert->exec({QStringLiteral("Bo")}));
 
     QSqlError error;
     EXPECT_FALSE(PreparedStatement::prepare(db, engine, QStringLiteral("SELECT Missing_NV FROM T"), error));
-    EXPECT_TRUE(error.databaseText().contains(QStringLiteral("no such column")))
+    EXPECT_TRUE(error.databaseText().contains(onServer ? QStringLiteral("does not exist") : QStringLiteral("no such column")))
         << error.databaseText().toStdString();
 }
 

@@ -1,0 +1,137 @@
+#include "common/DatabaseInstall.h"
+
+#include "common/Database.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QUuid>
+
+namespace brevoro::install {
+
+QStringList splitSqlScript(const QString& script) {
+    QStringList statements;
+    QString current;
+    bool inQuote = false;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script[i];
+        if (!inQuote && c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
+            while (i < script.size() && script[i] != u'\n')
+                ++i;
+            current += u'\n';
+            continue;
+        }
+        if (c == u'\'')
+            inQuote = !inQuote;
+        if (!inQuote && c == u';') {
+            if (!current.trimmed().isEmpty())
+                statements.append(current.trimmed());
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current.trimmed());
+    return statements;
+}
+
+QString readScript(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BrevoroError(errnum::kProviderUnspecified, QStringLiteral("Cannot read the script '%1'.").arg(path),
+                           QStringLiteral("install.readScript"));
+    return QString::fromUtf8(f.readAll());
+}
+
+namespace {
+
+void moveEveryIdentity(DbConnection& connection) {
+    QSqlQuery identities = connection.exec(QStringLiteral(
+        "SELECT table_name, column_name FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND is_identity = 'YES' AND identity_generation = 'BY DEFAULT'"));
+    QList<QPair<QString, QString>> keys;
+    while (identities.next())
+        keys.append({identities.value(0).toString(), identities.value(1).toString()});
+    for (const auto& [table, key] : keys)
+        moveIdentityPastKeys(connection.database(), table, key);
+}
+
+void checkName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw BrevoroError(errnum::kBadArguments,
+                           QStringLiteral("'%1' is no database name (letters, digits and _ only).").arg(name),
+                           QStringLiteral("install.createServerDatabase"));
+}
+
+} // namespace
+
+// What a server database needs beside the tables: the case-insensitive text type, and SQLite's IFNULL
+// and group_concat, which take values of any type as SQLite does (a number and a text alike).
+const char* const kServerPrelude[] = {
+    "CREATE EXTENSION IF NOT EXISTS citext",
+    "CREATE OR REPLACE FUNCTION ifnull(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a bigint, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a::text, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a citext, b citext) RETURNS citext LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION ifnull(a double precision, b double precision) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE(a, b)'",
+    "CREATE OR REPLACE FUNCTION brevoro_concat(acc text, v anyelement, sep text) RETURNS text LANGUAGE sql "
+    "IMMUTABLE AS 'SELECT CASE WHEN v IS NULL THEN acc WHEN acc IS NULL THEN v::text ELSE acc || sep || v::text "
+    "END'",
+    "CREATE OR REPLACE FUNCTION brevoro_concat(acc text, v anyelement) RETURNS text LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT brevoro_concat(acc, v, '','')'",
+    "CREATE OR REPLACE AGGREGATE group_concat(anyelement) (SFUNC = brevoro_concat, STYPE = text)",
+    "CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = brevoro_concat, STYPE = text)",
+};
+
+void runScripts(DbConnection& connection, const QStringList& scripts) {
+    if (connection.isServer())
+        for (const char* statement : kServerPrelude)
+            connection.exec(QString::fromLatin1(statement));
+    DbConnection::Transaction transaction(connection);
+    for (const QString& script : scripts)
+        for (const QString& statement : splitSqlScript(script)) {
+            try {
+                connection.exec(statement);
+            } catch (BrevoroError& error) {
+                error.setDescription(error.description() + kCrLf + statement);
+                throw;
+            }
+        }
+    if (connection.isServer())
+        moveEveryIdentity(connection);
+    transaction.commit();
+}
+
+QString sameServerUri(const QString& uri, const QString& name) {
+    const qsizetype start = uri.indexOf(QStringLiteral("://")) + 3;
+    qsizetype slash = uri.indexOf(u'/', start);
+    const qsizetype query = uri.indexOf(u'?', start);
+    if (slash < 0 || (query >= 0 && query < slash))
+        slash = query >= 0 ? query : uri.size();
+    return uri.left(slash) + u'/' + name + (query >= 0 ? uri.mid(query) : QString());
+}
+
+QString createServerDatabase(const QString& maintenanceUri, const QString& name) {
+    checkName(name);
+    DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    maintenance.open(maintenanceUri);
+    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+    maintenance.close();
+    return sameServerUri(maintenanceUri, name);
+}
+
+void dropServerDatabase(const QString& maintenanceUri, const QString& name) {
+    checkName(name);
+    DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    maintenance.open(maintenanceUri);
+    maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+} // namespace brevoro::install
