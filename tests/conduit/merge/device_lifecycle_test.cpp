@@ -8,6 +8,7 @@
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
 
+#include <QDateTime>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -172,7 +173,9 @@ void changeVisit(ScenarioHarness& h, qint64 recordId, const std::function<void(c
 }
 
 const QString LongName = QString(40, QLatin1Char('L'));
-const QString NowPlusAMinute = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 minute')");
+// A desktop edit stamped a minute from now, written as a literal so the fixture reads alike on every engine.
+const QString NowPlusAMinute = QStringLiteral("'%1'").arg(
+    QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
 struct Row {
     const char* name;
@@ -369,7 +372,9 @@ const Row Rows[] = {
          const qint64 big = insertPatient(h.db(), QStringLiteral("BIG"), QStringLiteral("Bigmemo"), QStringLiteral("Bo"),
                                           QStringLiteral("2005-01-01 00:00:00"), true);
          const qint64 bigVisit = insertVisit(h.db(), big, QStringLiteral("2005-03-01"), true);
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = printf('%.40000c', 'n') WHERE Visit_ID = %1").arg(bigVisit));
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = '%2' WHERE Visit_ID = %1")
+                         .arg(bigVisit)
+                         .arg(QString(40000, u'n')));
          const qint64 fine = insertPatient(h.db(), QStringLiteral("FINE"), QStringLiteral("Fine"), QStringLiteral("Fay"),
                                            QStringLiteral("2005-01-01 00:00:00"), true);
          insertVisit(h.db(), fine, QStringLiteral("2005-03-02"), true);
