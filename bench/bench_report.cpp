@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -156,6 +157,11 @@ Figure run(const QString& self, const char* what, const QString& databasePath, i
 } // namespace
 
 int main(int argc, char** argv) {
+    // The memory setting of the desktop program's start-up (desktop/app/main.cpp), so that the PDF
+    // export measured here keeps the memory it hands back at each page instead of faulting it in again.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) {
         QApplication app(argc, argv);
         return measure(argv[2], QString::fromLocal8Bit(argv[3]));

@@ -1,5 +1,6 @@
 #include "desktop/patient_list/frmMain.h"
 
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PatientVisitTree.h"
@@ -45,8 +46,8 @@ void frmMain::mnuCodeEquals_Click(int codeType) {
             return; // closed without a choice: the dialog stays loaded for the next use
         criteria.location = dialog.cmbLocation->currentText();
         criteria.chargingPhysician = dialog.cmbChargingPhysician->Text();
-        criteria.startDate = dialog.txtProcedureStartDate->text();
-        criteria.endDate = dialog.txtProcedureEndDate->text();
+        criteria.startDate = dialog.txtProcedureStartDate->Text();
+        criteria.endDate = dialog.txtProcedureEndDate->Text();
         const QString formula = reportformula::codeReport(criteria);
         FormSlot<frmPreDefinedReportCriteria>::release();
         // The code reports' viewer is modeless: it opens a window of its own that stays beside this one.

@@ -1,9 +1,9 @@
 #include "desktop/reports/ReportDialogSupport.h"
 
 #include "common/ColumnNames.h"
-#include "common/DateText.h"
 #include "common/Utilities.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/MultiColumnCombo.h"
@@ -79,15 +79,18 @@ std::function<std::optional<QString>(QWidget*, const QString&)>& datePicker() {
     return picker;
 }
 
-void pickDate(QWidget* owner, QLineEdit& box) {
+void pickDate(QWidget* owner, DateEdit& box) {
     // The picker starts from a date; a box that holds none starts it on today.
-    const QString text = box.text().trimmed();
-    const QString start = datetext::parseShortDate(text) ? text : DateNow();
+    const QString start = box.content() == DateEdit::Content::Date ? box.Text() : DateNow();
     if (const std::optional<QString> picked = datePicker()(owner, start))
         box.setText(*picked);
 }
 
 void nameInput(QWidget& input, const QString& name) {
+    if (auto* date = qobject_cast<DateEdit*>(&input)) {
+        date->setSpokenName(name);
+        return;
+    }
     input.setAccessibleName(name);
     if (auto* combo = qobject_cast<QComboBox*>(&input); combo && combo->lineEdit())
         combo->lineEdit()->setAccessibleName(name);

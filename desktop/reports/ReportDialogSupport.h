@@ -15,6 +15,7 @@ class QWidget;
 
 namespace brevoro {
 
+class DateEdit;
 class MultiColumnCombo;
 class ResultSet;
 
@@ -38,7 +39,7 @@ void chargingPhysicianPicked(MultiColumnCombo& box);
 std::function<std::optional<QString>(QWidget* owner, const QString& start)>& datePicker();
 // A "..." button: opens the picker on the box's date (today's when the box is empty or holds no date)
 // and puts the picked date into the box unless the user cancelled.
-void pickDate(QWidget* owner, QLineEdit& box);
+void pickDate(QWidget* owner, DateEdit& box);
 
 // A drop-down combo box whose text may be typed: the chosen entry, or -1 once text was typed into it.
 void makeChoiceBox(QComboBox& box, const QStringList& entries);
@@ -57,7 +58,7 @@ Widget* named(QWidget* parent, const char* name, Args&&... args) {
 }
 // What a screen reader says for an input: the label beside it as its buddy, or a name of its own where
 // no label stands beside it or the label alone would sound like another input's. An editable combo box's
-// edit part is spoken on its own, so it carries the name too.
+// edit part and a date box's text part are spoken on their own, so they carry the name too.
 void nameByLabel(QLabel& label, QWidget& input);
 void nameInput(QWidget& input, const QString& name);
 

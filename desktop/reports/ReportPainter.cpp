@@ -8,8 +8,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include <malloc.h>
-
 #include <vector>
 
 namespace brevoro::report {
@@ -124,13 +122,6 @@ QPageLayout pageLayout(const ReportDocument& document) {
 
 void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document, int first,
                    int last) {
-    // Each page is made, painted and let go, and the PDF writer's buffers for it grow and go too. Left
-    // to its defaults the C library maps and hands back that memory at every page and the system
-    // faults it in again for the next one, which costs more than the painting; it keeps it instead.
-    static const bool keepFreedMemory = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 &&
-                                        mallopt(M_TOP_PAD, 16 << 20) == 1 &&
-                                        mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
-    Q_UNUSED(keepFreedMemory);
     for (int i = first; i <= last; ++i) {
         if (i > first)
             device.newPage();

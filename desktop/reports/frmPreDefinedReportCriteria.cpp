@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
@@ -47,10 +48,10 @@ frmPreDefinedReportCriteria::frmPreDefinedReportCriteria()
           reportdialog::named<QLabel>(this, "lblChargingPhysician", QStringLiteral("Charging Physician:"))),
       cmbChargingPhysician(new MultiColumnCombo(QStringLiteral("cmbChargingPhysician"), this)),
       Label5(reportdialog::named<QLabel>(this, "Label5", QStringLiteral("Procedure Start Date:"))),
-      txtProcedureStartDate(reportdialog::named<QLineEdit>(this, "txtProcedureStartDate")),
+      txtProcedureStartDate(new DateEdit(QStringLiteral("txtProcedureStartDate"), this)),
       cmdProcStartDate(reportdialog::named<QPushButton>(this, "cmdProcStartDate", QStringLiteral("..."))),
       Label3(reportdialog::named<QLabel>(this, "Label3", QStringLiteral("Procedure End Date:"))),
-      txtProcedureEndDate(reportdialog::named<QLineEdit>(this, "txtProcedureEndDate")),
+      txtProcedureEndDate(new DateEdit(QStringLiteral("txtProcedureEndDate"), this)),
       cmdProcEndDate(reportdialog::named<QPushButton>(this, "cmdProcEndDate", QStringLiteral("..."))),
       cmdRunReport(reportdialog::named<QPushButton>(this, "cmdRunReport", QStringLiteral("Run Report"))),
       cmdCancel(reportdialog::named<QPushButton>(this, "cmdCancel", QStringLiteral("Cancel"))),
@@ -97,8 +98,9 @@ frmPreDefinedReportCriteria::frmPreDefinedReportCriteria()
     optReportOptions[0]->setChecked(true);
     optReportOptionsFrame->hide();
 
-    txtProcedureStartDate->setReadOnly(true);
-    txtProcedureEndDate->setReadOnly(true);
+    // The date boxes are filled only by their "..." buttons.
+    txtProcedureStartDate->lineEdit()->setReadOnly(true);
+    txtProcedureEndDate->lineEdit()->setReadOnly(true);
     cmdRunReport->setDefault(true);
     ssoledbcboICD9_Code_NV->hide();
 
@@ -141,8 +143,8 @@ void frmPreDefinedReportCriteria::clearCriteria() {
     for (MultiColumnCombo* box : {ssoledbcboCPT_Code_NV, ssoledbcboICD9_Code_NV, cmbChargingPhysician})
         box->setText(QString());
     fillLocations();
-    txtProcedureStartDate->clear();
-    txtProcedureEndDate->clear();
+    txtProcedureStartDate->setDate(QDate());
+    txtProcedureEndDate->setDate(QDate());
     Text1->clear();
 }
 

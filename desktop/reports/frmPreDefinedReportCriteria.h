@@ -13,6 +13,7 @@ class QRadioButton;
 
 namespace brevoro {
 
+class DateEdit;
 class MultiColumnCombo;
 
 // The code report dialog: one CPT or ICD-9 code (with type-ahead) and optionally a location, a charging
@@ -43,10 +44,10 @@ public:
     QLabel* lblChargingPhysician;
     MultiColumnCombo* cmbChargingPhysician;
     QLabel* Label5;
-    QLineEdit* txtProcedureStartDate;
+    DateEdit* txtProcedureStartDate;
     QPushButton* cmdProcStartDate;
     QLabel* Label3;
-    QLineEdit* txtProcedureEndDate;
+    DateEdit* txtProcedureEndDate;
     QPushButton* cmdProcEndDate;
     QPushButton* cmdRunReport;
     QPushButton* cmdCancel;

@@ -4,6 +4,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
+#include "desktop/reports/PrintSetupDialog.h"
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPageView.h"
 #include "desktop/reports/ReportPainter.h"
@@ -14,8 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -102,9 +103,10 @@ std::function<void(frmReport&, QWidget*)>& frmReport::modalShow() {
 
 std::function<bool(QPrinter&, QWidget*)>& frmReport::printerSetup() {
     static std::function<bool(QPrinter&, QWidget*)> setup = [](QPrinter& printer, QWidget* parent) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+        // Our own dialog, not Qt's: Qt's lists and reads the files of the home folder (see
+        // PrintSetupDialog.h). The pages to offer are the printer's range, which the caller set.
+        report::PrintSetupDialog dialog(printer, printer.toPage(), QPrinterInfo::availablePrinterNames(),
+                                        QPrinterInfo::defaultPrinterName(), parent);
         return dialog.exec() == QDialog::Accepted;
     };
     return setup;

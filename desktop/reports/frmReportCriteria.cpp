@@ -1,8 +1,8 @@
 #include "desktop/reports/frmReportCriteria.h"
 
-#include "common/DateText.h"
 #include "common/Error.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
@@ -33,12 +33,12 @@ const QString kNotice = QStringLiteral("Brevoro: Notice");
 
 // A date frame: "Start Date:" and "End Date:" with their boxes and "..." buttons. Both frames say "Start
 // Date" and "End Date", so each box is named with its frame's subject ("Discharge Start Date").
-void layOutDateFrame(QGroupBox* frame, const QString& subject, QLineEdit* start, QPushButton* startButton,
-                     QLineEdit* end, QPushButton* endButton) {
+void layOutDateFrame(QGroupBox* frame, const QString& subject, DateEdit* start, QPushButton* startButton,
+                     DateEdit* end, QPushButton* endButton) {
     const struct {
         const char* caption;
         int top;
-        QLineEdit* box;
+        DateEdit* box;
         QPushButton* button;
     } rows[] = {{"Start Date:", 360, start, startButton}, {"End Date:", 960, end, endButton}};
     for (const auto& row : rows) {
@@ -73,16 +73,16 @@ frmReportCriteria::frmReportCriteria()
           reportdialog::named<QLabel>(this, "lblChargingPhysician", QStringLiteral("Charging Physician:"))),
       cmbChargingPhysician(new MultiColumnCombo(QStringLiteral("cmbChargingPhysician"), this)),
       Frame1(reportdialog::named<QGroupBox>(this, "Frame1", QStringLiteral("Discharge Dates Between"))),
-      txtDischargeStartDate(reportdialog::named<QLineEdit>(Frame1, "txtDischargeStartDate")),
+      txtDischargeStartDate(new DateEdit(QStringLiteral("txtDischargeStartDate"), Frame1)),
       cmdDischargeStartDate(
           reportdialog::named<QPushButton>(Frame1, "cmdDischargeStartDate", QStringLiteral("..."))),
-      txtDischargeEndDate(reportdialog::named<QLineEdit>(Frame1, "txtDischargeEndDate")),
+      txtDischargeEndDate(new DateEdit(QStringLiteral("txtDischargeEndDate"), Frame1)),
       cmdDischargeEndDate(
           reportdialog::named<QPushButton>(Frame1, "cmdDischargeEndDate", QStringLiteral("..."))),
       Frame2(reportdialog::named<QGroupBox>(this, "Frame2", QStringLiteral("Procedure Dates Between"))),
-      txtProcedureStartDate(reportdialog::named<QLineEdit>(Frame2, "txtProcedureStartDate")),
+      txtProcedureStartDate(new DateEdit(QStringLiteral("txtProcedureStartDate"), Frame2)),
       Command2(reportdialog::named<QPushButton>(Frame2, "Command2", QStringLiteral("..."))),
-      txtProcedureEndDate(reportdialog::named<QLineEdit>(Frame2, "txtProcedureEndDate")),
+      txtProcedureEndDate(new DateEdit(QStringLiteral("txtProcedureEndDate"), Frame2)),
       Command1(reportdialog::named<QPushButton>(Frame2, "Command1", QStringLiteral("..."))),
       btnOK(reportdialog::named<QPushButton>(this, "btnOK", QStringLiteral("&Run Report"))),
       btnClear(reportdialog::named<QPushButton>(this, "btnClear", QStringLiteral("&Clear"))),
@@ -142,7 +142,7 @@ frmReportCriteria::frmReportCriteria()
          {std::pair{cmdDischargeStartDate, txtDischargeStartDate},
           std::pair{cmdDischargeEndDate, txtDischargeEndDate}, std::pair{Command2, txtProcedureStartDate},
           std::pair{Command1, txtProcedureEndDate}}) {
-        QLineEdit* target = box;
+        DateEdit* target = box;
         connect(button, &QPushButton::clicked, this,
                 [this, target] { runEventHandler(this, [&] { reportdialog::pickDate(this, *target); }); });
     }
@@ -174,44 +174,36 @@ CustomReportCriteria frmReportCriteria::criteria() const {
     c.account = {txtPatientAccount->text(), reportdialog::chosenEntry(*cmbPatientAccount)};
     c.lastName = {txtLastName->text(), reportdialog::chosenEntry(*cmbLastName)};
     c.location = {txtLocation->text(), reportdialog::chosenEntry(*cmbLocation)};
-    c.dischargeStart = txtDischargeStartDate->text();
-    c.dischargeEnd = txtDischargeEndDate->text();
+    c.dischargeStart = txtDischargeStartDate->Text();
+    c.dischargeEnd = txtDischargeEndDate->Text();
     c.chargingPhysician = cmbChargingPhysician->Text();
-    c.procedureStart = txtProcedureStartDate->text();
-    c.procedureEnd = txtProcedureEndDate->text();
+    c.procedureStart = txtProcedureStartDate->Text();
+    c.procedureEnd = txtProcedureEndDate->Text();
     c.chargeCode = txtCharge->text();
     c.chargeType = reportdialog::chosenEntry(*cmbCharge);
     c.condensed = btnCondensed->isChecked();
     return c;
 }
 
+QList<DateEdit*> frmReportCriteria::dateBoxes() const {
+    return {txtDischargeStartDate, txtDischargeEndDate, txtProcedureStartDate, txtProcedureEndDate};
+}
+
+// A date in any typed form ("03102005", "3/10/2005") is read; a text that is no date is named to the user
+// and stays in its box to be mended, and nothing is run.
 bool frmReportCriteria::datesReadAsDates() {
-    const struct {
-        QLineEdit* box;
-        const char* name;
-    } dates[] = {{txtDischargeStartDate, "Discharge Start Date"},
-                 {txtDischargeEndDate, "Discharge End Date"},
-                 {txtProcedureStartDate, "Procedure Start Date"},
-                 {txtProcedureEndDate, "Procedure End Date"}};
-    for (const auto& date : dates) {
-        if (date.box->text().isEmpty() || datetext::parseShortDate(date.box->text().trimmed()))
-            continue;
-        msgBox(QStringLiteral("The %1 \"%2\" is not a date.  Enter a date as MM/DD/YYYY.")
-                   .arg(QLatin1String(date.name), date.box->text()),
-               PromptButtons::Ok, PromptIcon::Exclamation, kNotice, this);
-        date.box->setFocus();
-        date.box->selectAll();
-        return false;
-    }
+    for (DateEdit* box : dateBoxes())
+        if (box->refusedAtSave(this, kNotice))
+            return false;
     return true;
 }
 
 void frmReportCriteria::btnOK_Click() {
     if (!datesReadAsDates())
         return;
-    const auto start = datetext::parseShortDate(txtDischargeStartDate->text().trimmed());
-    const auto end = datetext::parseShortDate(txtDischargeEndDate->text().trimmed());
-    if (start && end && *end < *start) {
+    const QDate start = txtDischargeStartDate->date();
+    const QDate end = txtDischargeEndDate->date();
+    if (start.isValid() && end.isValid() && end < start) {
         msgBox(QStringLiteral("The Start Discharge must be before the End Discharge date."),
                PromptButtons::Ok, PromptIcon::None, kNotice, this);
         return;
@@ -255,9 +247,8 @@ void frmReportCriteria::btnClear_Click() {
         reportdialog::choose(*mode, 0);
     }
     cmbChargingPhysician->setText(QString());
-    for (QLineEdit* date :
-         {txtDischargeStartDate, txtDischargeEndDate, txtProcedureStartDate, txtProcedureEndDate})
-        date->clear();
+    for (DateEdit* date : dateBoxes())
+        date->setDate(QDate());
 }
 
 void frmReportCriteria::btnCancel_Click() {

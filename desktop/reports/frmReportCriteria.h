@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace brevoro {
 
+class DateEdit;
 class MultiColumnCombo;
 
 // "Report Criteria": a charge report put together from free criteria. Run Report builds the selection
@@ -50,14 +51,14 @@ public:
     QLabel* lblChargingPhysician;
     MultiColumnCombo* cmbChargingPhysician;
     QGroupBox* Frame1;
-    QLineEdit* txtDischargeStartDate;
+    DateEdit* txtDischargeStartDate;
     QPushButton* cmdDischargeStartDate;
-    QLineEdit* txtDischargeEndDate;
+    DateEdit* txtDischargeEndDate;
     QPushButton* cmdDischargeEndDate;
     QGroupBox* Frame2;
-    QLineEdit* txtProcedureStartDate;
+    DateEdit* txtProcedureStartDate;
     QPushButton* Command2;
-    QLineEdit* txtProcedureEndDate;
+    DateEdit* txtProcedureEndDate;
     QPushButton* Command1;
     QPushButton* btnOK;
     QPushButton* btnClear;
@@ -68,6 +69,7 @@ private:
     void Form_Load();
     // Every date box that holds text must hold a date; false after telling the user which does not.
     bool datesReadAsDates();
+    QList<DateEdit*> dateBoxes() const;
     void runReport();
 };
 

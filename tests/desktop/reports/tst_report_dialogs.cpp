@@ -1,6 +1,7 @@
 // The code report and custom report dialogs over the report fixture, driven by control names, with the
 // date picker, the print options and the viewer's modal show replaced where a user would act.
 #include "common/Utilities.h"
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/MultiColumnCombo.h"
@@ -151,13 +152,13 @@ private slots:
 
     void dateButtonsFillTheirBoxesThroughThePicker() {
         auto& dialog = codeDialog(0);
-        auto* start = child<QLineEdit>(dialog, "txtProcedureStartDate");
-        QVERIFY(start->isReadOnly());
+        auto* start = child<DateEdit>(dialog, "txtProcedureStartDate");
+        QVERIFY(start->lineEdit()->isReadOnly());
         m_picks = {QStringLiteral("02/03/2005"), std::nullopt};
         click(dialog, "cmdProcStartDate");
-        QCOMPARE(start->text(), QStringLiteral("02/03/2005"));
+        QCOMPARE(start->Text(), QStringLiteral("02/03/2005"));
         click(dialog, "cmdProcStartDate"); // cancelled: the box keeps its date
-        QCOMPARE(start->text(), QStringLiteral("02/03/2005"));
+        QCOMPARE(start->Text(), QStringLiteral("02/03/2005"));
         QCOMPARE(m_pickerStarts, (QStringList{DateNow(), QStringLiteral("02/03/2005")}));
     }
 
@@ -266,8 +267,8 @@ private slots:
         QFETCH(bool, refused);
         frmPrintOptions::modalShow() = [](frmPrintOptions&, QWidget*) {};
         auto& dialog = customDialog();
-        child<QLineEdit>(dialog, "txtDischargeStartDate")->setText(start);
-        child<QLineEdit>(dialog, "txtDischargeEndDate")->setText(end);
+        child<DateEdit>(dialog, "txtDischargeStartDate")->setText(start);
+        child<DateEdit>(dialog, "txtDischargeEndDate")->setText(end);
         click(dialog, "btnOK");
         QCOMPARE(dialog.isVisible(), refused);
         if (refused) {
@@ -276,7 +277,7 @@ private slots:
                      QStringLiteral("The Start Discharge must be before the End Discharge date."));
             QCOMPARE(prompts().records[0].title, QStringLiteral("Brevoro: Notice"));
             QCOMPARE(prompts().records[0].icon, PromptIcon::None);
-            QCOMPARE(child<QLineEdit>(dialog, "txtDischargeStartDate")->text(), start);
+            QCOMPARE(child<DateEdit>(dialog, "txtDischargeStartDate")->Text(), start);
         } else {
             QVERIFY(prompts().records.isEmpty());
         }
@@ -284,7 +285,7 @@ private slots:
 
     void aTypedTextThatIsNoDateIsRefusedWithAMessage() {
         auto& dialog = customDialog();
-        child<QLineEdit>(dialog, "txtProcedureEndDate")->setText(QStringLiteral("31/31/2005"));
+        child<DateEdit>(dialog, "txtProcedureEndDate")->setText(QStringLiteral("31/31/2005"));
         child<QLineEdit>(dialog, "txtCharge")->setText(QStringLiteral("99221"));
         click(dialog, "btnOK");
         QVERIFY(dialog.isVisible());
@@ -311,10 +312,11 @@ private slots:
 
     void clearEmptiesEveryBoxButKeepsCondensed() {
         auto& dialog = customDialog();
-        for (const char* box :
-             {"txtPatientAccount", "txtLastName", "txtCharge", "txtLocation", "txtDischargeStartDate",
-              "txtDischargeEndDate", "txtProcedureStartDate", "txtProcedureEndDate"})
+        for (const char* box : {"txtPatientAccount", "txtLastName", "txtCharge", "txtLocation"})
             child<QLineEdit>(dialog, box)->setText(QStringLiteral("x"));
+        for (const char* box :
+             {"txtDischargeStartDate", "txtDischargeEndDate", "txtProcedureStartDate", "txtProcedureEndDate"})
+            child<DateEdit>(dialog, box)->setText(QStringLiteral("x"));
         QTest::keyClicks(child<QComboBox>(dialog, "cmbLastName")->lineEdit(), QStringLiteral("typed"));
         child<QComboBox>(dialog, "cmbCharge")->setCurrentIndex(1);
         child<MultiColumnCombo>(dialog, "cmbChargingPhysician")->setText(QStringLiteral("kdoe"));
@@ -409,6 +411,8 @@ private slots:
             QCOMPARE(input->accessibleName(), spoken[i + 1]);
             if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->lineEdit())
                 QCOMPARE(combo->lineEdit()->accessibleName(), spoken[i + 1]);
+            if (auto* date = qobject_cast<DateEdit*>(input))
+                QCOMPARE(date->lineEdit()->accessibleName(), spoken[i + 1]);
         }
     }
 };

@@ -2,6 +2,7 @@
 // criteria, rows picked from the lists, the run button or Esc, driven only by input events; then the
 // pages the viewer laid out.
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
@@ -131,6 +132,74 @@ private slots:
         QVERIFY(texts(*viewer, 0, QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 1")));
     }
 
+    // Procedure dates typed as a person types them, without slashes or leading zeros: the boxes read
+    // them as dates, show them in the short form, and the report holds exactly the charges from the first
+    // day to the last, both included.
+    void typedProcedureDatesSelectTheirCharges() {
+        QStringList shown;
+        m_drivers.push_back([&shown](QWidget& w) {
+            auto& dialog = static_cast<frmReportCriteria&>(w);
+            typeInto(*dialog.txtProcedureStartDate->lineEdit(), QStringLiteral("1/31/2005"));
+            typeInto(*dialog.txtProcedureEndDate->lineEdit(), QStringLiteral("03012005"));
+            press(dialog, "btnOK");
+            shown = {dialog.txtProcedureStartDate->lineEdit()->text(),
+                     dialog.txtProcedureEndDate->lineEdit()->text()};
+        });
+        m_drivers.push_back([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("radioPrintOptions_1")), Qt::LeftButton);
+            press(dialog, "cmdOK");
+        });
+        shortcut(Qt::Key_F1);
+        QCOMPARE(shown, (QStringList{"01/31/2005", "03/01/2005"}));
+        QCOMPARE(m_dialogsShown, (QStringList{"frmReportCriteria", "frmPrintOptions"}));
+        QVERIFY(m_prompts->prompts().records.isEmpty());
+        const frmReport* viewer = openedViewer(12);
+        QVERIFY(viewer);
+        QStringList dates, patients;
+        for (int page = 0; page < viewer->shownReport()->pageCount(); ++page) {
+            for (const QString& text : texts(*viewer, page)) {
+                if (text.size() == 10 && text[2] == u'/' && text[5] == u'/')
+                    dates << text;
+                if (text.contains(u',') && !text.contains(u':'))
+                    patients << text;
+            }
+        }
+        dates.removeDuplicates();
+        dates.sort();
+        QCOMPARE(dates, (QStringList{"01/31/2005", "02/01/2005", "03/01/2005"}));
+        QVERIFY2(patients.contains(QStringLiteral("Able, Ann")) &&
+                     patients.contains(QStringLiteral("O'Brien, Pat")),
+                 qPrintable(patients.join(u'|')));
+        QVERIFY2(!patients.contains(QStringLiteral("Cole, Cy")), qPrintable(patients.join(u'|')));
+    }
+
+    // A discharge date that no calendar has is refused at Run Report, naming its box; the typed text
+    // stays there to be mended, the focus on it, and no report is run.
+    void anImpossibleDateIsRefusedAndKept() {
+        QString kept;
+        bool focused = false;
+        m_drivers.push_back([&](QWidget& w) {
+            auto& dialog = static_cast<frmReportCriteria&>(w);
+            typeInto(*dialog.txtDischargeStartDate->lineEdit(), QStringLiteral("01012005"));
+            typeInto(*dialog.txtDischargeEndDate->lineEdit(), QStringLiteral("02/30/2026"));
+            typeInto(*dialog.txtCharge, QStringLiteral("99221"));
+            press(dialog, "btnOK");
+            QVERIFY(dialog.isVisible());
+            kept = dialog.txtDischargeEndDate->lineEdit()->text();
+            focused = dialog.txtDischargeEndDate->lineEdit()->hasFocus();
+            press(dialog, "btnCancel");
+        });
+        shortcut(Qt::Key_F1);
+        QCOMPARE(m_prompts->prompts().texts(),
+                 QStringList{DateEdit::notADateText(QStringLiteral("Discharge End Date"),
+                                                    QStringLiteral("02/30/2026"))});
+        QCOMPARE(m_prompts->prompts().records[0].title, QStringLiteral("Brevoro: Notice"));
+        QCOMPARE(kept, QStringLiteral("02/30/2026"));
+        QVERIFY(focused);
+        QCOMPARE(m_dialogsShown, QStringList{"frmReportCriteria"});
+        QVERIFY(frmReport::openViewers().isEmpty());
+    }
+
     // A typed code completed by the type-ahead, the second location, a start date from the calendar.
     void cptReportFromTypedCodeLocationAndDate() {
         m_drivers.push_back([](QWidget& w) {
@@ -140,7 +209,7 @@ private slots:
             pickItem(*dialog.cmbLocation, 1);
             QCOMPARE(dialog.cmbLocation->currentText(), QStringLiteral("North ICU"));
             press(dialog, "cmdProcStartDate");
-            QCOMPARE(dialog.txtProcedureStartDate->text(), QStringLiteral("01/15/2005"));
+            QCOMPARE(dialog.txtProcedureStartDate->Text(), QStringLiteral("01/15/2005"));
             press(dialog, "cmdRunReport");
         });
         shortcut(Qt::Key_F3);
@@ -151,7 +220,8 @@ private slots:
                  QStringList{QStringLiteral("CPT 99221  First hospital day")});
         QCOMPARE(texts(viewer, 0, QStringLiteral("Detail")),
                  (QStringList{"02/01/2005", "O'Brien, Pat", "B200", "North ICU", "401.9", "Smith, John"}));
-        QVERIFY(texts(viewer, 0, QStringLiteral("GroupFooter0")).contains(QStringLiteral("Charges with this code: 1")));
+        QVERIFY(texts(viewer, 0, QStringLiteral("GroupFooter0"))
+                    .contains(QStringLiteral("Charges with this code: 1")));
     }
 
     // A code found in a charge's fourth diagnosis place stands under that code, not the first diagnosis.
@@ -170,8 +240,10 @@ private slots:
         QCOMPARE(texts(viewer, 0, QStringLiteral("GroupHeader0")),
                  QStringList{QStringLiteral("ICD-9 401.9  Hypertension")});
         QCOMPARE(texts(viewer, 0, QStringLiteral("Detail")),
-                 (QStringList{"12/01/2005", "Able, Ann", "A100", "Children's Ward", "99231", "486, 401.9", "kdoe"}));
-        QVERIFY(texts(viewer, 0, QStringLiteral("GroupFooter0")).contains(QStringLiteral("Charges with this code: 1")));
+                 (QStringList{"12/01/2005", "Able, Ann", "A100", "Children's Ward", "99231", "486, 401.9",
+                              "kdoe"}));
+        QVERIFY(texts(viewer, 0, QStringLiteral("GroupFooter0"))
+                    .contains(QStringLiteral("Charges with this code: 1")));
     }
 
     // Esc leaves the code report dialog without a report; the next code report starts from empty boxes
@@ -190,7 +262,7 @@ private slots:
             auto& dialog = static_cast<frmPreDefinedReportCriteria&>(w);
             code = dialog.ssoledbcboCPT_Code_NV->Text();
             location = dialog.cmbLocation->currentText();
-            endDate = dialog.txtProcedureEndDate->text();
+            endDate = dialog.txtProcedureEndDate->Text();
             pressKey(dialog, Qt::Key_Escape);
         });
         shortcut(Qt::Key_F3);
