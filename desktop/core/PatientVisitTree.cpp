@@ -4,14 +4,9 @@
 #include "common/ColumnValues.h"
 #include "common/Database.h"
 #include "common/ErrorTexts.h"
-
-#include "common/EngineHandle.h"
+#include "common/RowReader.h"
 
 #include <QSqlRecord>
-
-#ifdef BREVORO_HAVE_SQLITE3_API
-#include <sqlite3.h>
-#endif
 
 namespace brevoro {
 
@@ -27,96 +22,14 @@ int indexOf(const QStringList& fields, const QString& field) {
     return -1;
 }
 
-QStringList fieldsOf(const QSqlQuery& query) {
-    QStringList fields;
-    const QSqlRecord record = query.record();
-    fields.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    return fields;
-}
-
 qint64 countOf(DbConnection& connection, const QString& table) {
     QSqlQuery q = connection.exec(QStringLiteral("SELECT count(*) FROM ") + table);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-#ifdef BREVORO_HAVE_SQLITE3_API
-// The engine's own read; nullopt when the statement cannot be prepared (QtSql then reports the failure
-// in the provider's words).
-std::optional<QStringList> readThroughEngine(DbConnection& connection, sqlite3* engine, const QString& sql,
-                                             const std::function<void(const QStringList&, const QVariant*)>& row) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return std::nullopt;
-    }
-    const int columns = sqlite3_column_count(stmt);
-    QStringList fields;
-    for (int c = 0; c < columns; ++c)
-        fields.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-    QVector<QVariant> values(columns);
-    int result = SQLITE_ROW;
-    try {
-        while ((result = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    values[c] = qint64(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    values[c] = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_TEXT:
-                    values[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                  sqlite3_column_bytes(stmt, c));
-                    break;
-                case SQLITE_BLOB:
-                    values[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                           sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    values[c] = QVariant(QMetaType::fromType<QString>());
-                }
-            }
-            row(fields, values.constData());
-        }
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
-    }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(engine));
-    sqlite3_finalize(stmt);
-    if (result != SQLITE_DONE)
-        throw connection.failure(providerNumberFor(message, result), message, QStringLiteral("DbConnection.Execute"));
-    return fields;
-}
-#endif
 
 } // namespace
 
-QStringList readEachRow(DbConnection& connection, const QString& sql,
-                        const std::function<void(const QStringList& fields, const QVariant* values)>& row) {
-#ifdef BREVORO_HAVE_SQLITE3_API
-    if (connection.isOpen())
-        if (sqlite3* engine = sameEngineHandle(connection.database()))
-            if (auto fields = readThroughEngine(connection, engine, sql, row))
-                return *fields;
-#endif
-    QSqlQuery q = connection.exec(sql);
-    const QStringList fields = fieldsOf(q);
-    QVector<QVariant> values(fields.size());
-    while (q.next()) {
-        for (int c = 0; c < values.size(); ++c)
-            values[c] = q.value(c);
-        row(fields, values.constData());
-    }
-    return fields;
-}
-
-namespace {
-} // namespace
 
 PatientVisitTree::PatientVisitTree(DbConnection& connection, QString name, QString childName, QObject* parent)
     : QAbstractItemModel(parent), m_connection(connection), m_name(std::move(name)),
