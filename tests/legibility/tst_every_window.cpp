@@ -34,6 +34,7 @@
 #include "desktop/reports/frmReport.h"
 #include "desktop/reports/frmReportCriteria.h"
 #include "install_tool/frmMain.h"
+#include "platform/palm/UserManager.h"
 #include "platform/registry/Registry.h"
 #include "support/FixtureDb.h"
 #include "support/Legibility.h"
@@ -41,12 +42,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -61,9 +64,14 @@ class DemoWorld {
 public:
     DemoWorld() : m_previousRegistry(registry::Registry::instance().path()) {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        for (const char* folder : {"palm/Dr Demo/install", "palm/Dr Okafor/install", "install/Palm/Specialties/All",
-                                   "install/Palm/Specialties/Cardiology", "install/Palm/Specialties/Pulmonology"})
-            QDir(m_dir.path()).mkpath(QLatin1String(folder));
+        for (const char* file : {"All/Brevoro.prc", "Cardiology/Cardio.pdb", "Pulmonology/Pulmo.pdb"}) {
+            const QString path = m_dir.filePath(QStringLiteral("install/Palm/Specialties/") + QLatin1String(file));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile(path).open(QIODevice::WriteOnly);
+        }
+        const palm::UserManager users(palmRoot());
+        users.addUser(QStringLiteral("Dr Demo"));
+        users.addUser(QStringLiteral("Dr Okafor"));
         QFile reg(m_dir.filePath(QStringLiteral("registry.reg")));
         reg.open(QIODevice::WriteOnly);
         reg.write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Brevoro]\r\n"
@@ -260,7 +268,11 @@ private slots:
                           none});
         add("calendar", {fromSlot<frmCalendar>([](auto& w) { w.load(QStringLiteral("03/14/2005")); }), none});
         add("preferences", {fromSlot<frmPreferences>([](auto& w) { w.Form_Load(); }), none});
-        add("sync notice", {fromSlot<frmSyncNotice>(), none});
+        // The notice is on screen only while its refresh runs; its timer is held so that it stays.
+        add("sync notice", {fromSlot<frmSyncNotice>([](frmSyncNotice& w) {
+                                w.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+                            }),
+                            none});
         add("synchronise-visit notice",
             {fromSlot<frmSynchVisitNotice>([](auto& w) { w.ShowForm(nullptr); }), none});
         add("splash", {fromSlot<frmSplash>(), none});
