@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,13 @@ QComboBox* makeCombo(const QString& name, QWidget* parent) {
     return combo;
 }
 
+// The caption above a list names it for a screen reader; the list's typing part is spoken on its own
+// and carries the same name.
+void nameByCaption(QLabel* caption, QComboBox* combo) {
+    caption->setBuddy(combo);
+    combo->lineEdit()->setAccessibleName(caption->text());
+}
+
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -55,6 +63,8 @@ frmMain::frmMain(qint16 mode, QString palmRoot, QWidget* parent)
     cmbPUN = makeCombo(QStringLiteral("cmbPUN"), this);
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Select Specialty"), this);
     cmbSpecialty = makeCombo(QStringLiteral("cmbSpecialty"), this);
+    nameByCaption(Label1, cmbPUN);
+    nameByCaption(Label2, cmbSpecialty);
     cmdInstall = makeButton(QStringLiteral("cmdInstall"), QStringLiteral("Install"), this);
     cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), this);
     cmdInstall->setDefault(true);

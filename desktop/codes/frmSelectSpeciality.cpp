@@ -8,6 +8,7 @@
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,6 +31,9 @@ frmSelectSpeciality::frmSelectSpeciality() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     SSOleDBCombo1 = new MultiColumnCombo(QStringLiteral("SSOleDBCombo1"), this);
+    // No caption stands beside the list, so it carries its name itself, its typing part too.
+    SSOleDBCombo1->setAccessibleName(QStringLiteral("Specialty"));
+    SSOleDBCombo1->lineEdit()->setAccessibleName(QStringLiteral("Specialty"));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     auto* layout = new QVBoxLayout(this);

@@ -59,6 +59,10 @@ frmAbout::frmAbout()
     versions->addWidget(m_txtPalmAppVer, 1, 1);
     versions->addWidget(m_lblConduit, 2, 0);
     versions->addWidget(m_txtConduitVer, 2, 1);
+    // A screen reader names each version box by the caption beside it.
+    m_lblPCApp->setBuddy(m_txtPCAppVer);
+    m_lblPalmApp->setBuddy(m_txtPalmAppVer);
+    m_lblConduit->setBuddy(m_txtConduitVer);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_image1, 0, 0, 2, 1, Qt::AlignTop);

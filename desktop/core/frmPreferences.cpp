@@ -76,6 +76,8 @@ frmPreferences::frmPreferences()
     form->addRow(QStringLiteral("Username:"), m_txtUserName);
     form->addRow(QStringLiteral("Password:"), m_txtPassword1);
     form->addRow(QStringLiteral("Default State:"), m_cmbState);
+    // The caption names the combo; its typing part is spoken on its own and needs the name too.
+    m_cmbState->lineEdit()->setAccessibleName(QStringLiteral("Default State"));
     form->addRow(QString(), m_cmdPKTest);
     m_tabMain->addTab(pemmick, QStringLiteral("Pemmick"));
 
