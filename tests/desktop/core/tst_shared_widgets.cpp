@@ -97,6 +97,45 @@ private slots:
         QVERIFY(box.Value().isNull());
     }
 
+    // Every code of a list like the installed ICD-9 codes, typed key by key as a person types it, ends
+    // as that code: a longer code under a shorter one with the same start (427.31 under 427.1) included.
+    void typingEachKeyOfACodeEndsOnThatCode_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("row");
+        QTest::newRow("427.31 below 427.1") << "427.31" << "427.31" << 4;
+        QTest::newRow("427.32 after 427.31") << "427.32" << "427.32" << 5;
+        QTest::newRow("427.1 before longer codes") << "427.1" << "427.1" << 3;
+        QTest::newRow("428.0 after the 427 block") << "428.0" << "428.0" << 8;
+        QTest::newRow("428.23 after 428.21") << "428.23" << "428.23" << 10;
+        QTest::newRow("427.3 completes to the first") << "427.3" << "427.31" << 4;
+        QTest::newRow("427.4 drops the 4") << "427.4" << "427.1" << 3;
+    }
+    void typingEachKeyOfACodeEndsOnThatCode() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, row);
+        const QStringList numbers{"401.1",  "401.9", "424.1",  "427.1",  "427.31", "427.32",
+                                  "427.5",  "427.89", "428.0", "428.21", "428.23", "429.3"};
+        QList<QPair<int, QString>> rows;
+        for (int i = 0; i < numbers.size(); ++i)
+            rows.append({100 + i, numbers[i]});
+        loadCodes(*codes, rows);
+        combo->setList(codes);
+        combo->setText(QStringLiteral("429.3")); // a code shown before the user types over it
+        QLineEdit* edit = combo->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(combo->Text(), shown);
+        QCOMPARE(combo->Value().toInt(), 100 + row);
+        QCOMPARE(codes->currentRow(), row);
+        // Nothing left over runs later and changes the text once the keys are in.
+        QApplication::processEvents();
+        QCOMPARE(combo->Text(), shown);
+    }
+
     void textSetByCodeIsCompletedWithoutSignals() {
         QSignalSpy edited(combo, &MultiColumnCombo::edited);
         QSignalSpy picked(combo, &MultiColumnCombo::picked);

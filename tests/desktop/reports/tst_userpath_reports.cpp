@@ -6,6 +6,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridLayout.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/frmMain.h"
@@ -54,17 +55,9 @@ class UserPathReportsTest : public QObject {
     static QStringList texts(const frmReport& viewer, int page, const QString& band = {}) {
         return viewer.shownReport()->page(page).textsOf(band);
     }
-
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        frmMain::programEnd() = [] {};
-        frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
-    }
-
-    void init() {
-        m_db = test::makeReportFixture();
-        m_db->exec(QStringLiteral("INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('ICU'), ('North ICU')"));
+    // The main window opened on the database, as the program starts on it.
+    void startOn(std::unique_ptr<test::FixtureDb> db) {
+        m_db = std::move(db);
         deBrevoroPC::instance().closeAll();
         deBrevoroPC::instance().BrevoroConnPC().open(m_db->path());
         deBrevoroPC::instance().open(cmd::Prefs);
@@ -89,6 +82,25 @@ private slots:
         };
         window().ShowForm(4);
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    // The installed demonstration data in place of the fixture.
+    void startOnDemoData() {
+        cleanup();
+        startOn(std::make_unique<test::FixtureDb>(test::FixtureDb::WithDemo));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        frmMain::programEnd() = [] {};
+        frmMain::screenWidthSource() = [](const QWidget&) { return 1280; };
+    }
+
+    void init() {
+        auto db = test::makeReportFixture();
+        db->exec(QStringLiteral("INSERT INTO lkLocation_T (Location_Desc_NV) VALUES ('ICU'), ('North ICU')"));
+        startOn(std::move(db));
     }
 
     void cleanup() {
@@ -273,6 +285,80 @@ private slots:
         QCOMPARE(location, QString());
         QCOMPARE(endDate, QString());
         QVERIFY(frmReport::openViewers().isEmpty());
+    }
+
+    // On the demonstration data: a code that shares its start with a shorter code listed before it
+    // (427.31 after 427.1), typed key by key, is the code the report is of.
+    void demoCodeTypedKeyByKeyIsTheCodeReported_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("charges");
+        QTest::newRow("427.31 after 427.1") << "427.31" << "ICD-9 427.31  Atrial fibrillation" << 6;
+        QTest::newRow("428.0 after the 427 codes") << "428.0" << "ICD-9 428.0  Congestive heart failure" << 4;
+        QTest::newRow("250.02 after 250.00") << "250.02" << "ICD-9 250.02  Diabetes type 2, uncontrolled" << 1;
+    }
+    void demoCodeTypedKeyByKeyIsTheCodeReported() {
+        QFETCH(QString, typed);
+        QFETCH(QString, heading);
+        QFETCH(int, charges);
+        startOnDemoData();
+        if (QTest::currentTestFailed())
+            return;
+        QString shown;
+        m_drivers.push_back([&](QWidget& w) {
+            auto& dialog = static_cast<frmPreDefinedReportCriteria&>(w);
+            typeInto(*dialog.ssoledbcboICD9_Code_NV, typed);
+            shown = dialog.ssoledbcboICD9_Code_NV->Text();
+            press(dialog, "cmdRunReport");
+        });
+        shortcut(Qt::Key_F4);
+        QCOMPARE(shown, typed);
+        const frmReport* viewer = openedViewer(3);
+        QVERIFY(viewer);
+        QStringList headings, footers;
+        for (int page = 0; page < viewer->shownReport()->pageCount(); ++page) {
+            headings += texts(*viewer, page, QStringLiteral("GroupHeader0"));
+            footers += texts(*viewer, page, QStringLiteral("GroupFooter0"));
+        }
+        QCOMPARE(headings, QStringList{heading});
+        QVERIFY2(footers.contains(QStringLiteral("Charges with this code: %1").arg(charges)),
+                 qPrintable(footers.join(u'|')));
+    }
+
+    // On the demonstration data, each code of the code box's list, typed key by key over the one typed
+    // before, ends as that code.
+    void everyDemoCodeCanBeTyped_data() {
+        QTest::addColumn<int>("shortcutKey");
+        QTest::newRow("CPT codes") << int(Qt::Key_F3);
+        QTest::newRow("ICD-9 codes") << int(Qt::Key_F4);
+    }
+    void everyDemoCodeCanBeTyped() {
+        QFETCH(int, shortcutKey);
+        startOnDemoData();
+        if (QTest::currentTestFailed())
+            return;
+        QStringList wrong;
+        int typedCodes = 0;
+        m_drivers.push_back([&](QWidget& w) {
+            auto& dialog = static_cast<frmPreDefinedReportCriteria&>(w);
+            MultiColumnCombo* box = dialog.ssoledbcboCPT_Code_NV->isVisible() ? dialog.ssoledbcboCPT_Code_NV
+                                                                                : dialog.ssoledbcboICD9_Code_NV;
+            const QAbstractItemModel* list = box->list();
+            QVERIFY(list);
+            for (int row = list->rowCount() - 1; row >= 0; --row) {
+                const QString code = box->listValue(row, box->displayColumn()).toString();
+                typeInto(*box, code);
+                if (QTest::currentTestFailed())
+                    return;
+                ++typedCodes;
+                if (box->Text() != code)
+                    wrong.append(code + QStringLiteral(" -> ") + box->Text());
+            }
+            pressKey(dialog, Qt::Key_Escape);
+        });
+        shortcut(shortcutKey);
+        QVERIFY(typedCodes > 20);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 };
 
