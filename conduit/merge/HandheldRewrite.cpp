@@ -78,8 +78,9 @@ PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSq
 // One rewrite: what goes to each database, and which send flags stay.
 class Rewrite {
 public:
-    Rewrite(DE1& de, palm::SystemAdapter& system, SyncState& state, const HandheldFiles& asRead)
-        : m_de(de), m_system(system), m_state(state), m_held(heldRows(state.Entries)),
+    Rewrite(DE1& de, palm::SystemAdapter& system, const QString& user, SyncState& state,
+            const HandheldFiles& asRead)
+        : m_de(de), m_system(system), m_user(user), m_state(state), m_held(heldRows(state.Entries)),
           m_patients(startFile(asRead.patients)), m_visits(startFile(asRead.visits)),
           m_charges(startFile(asRead.charges)) {
     }
@@ -178,12 +179,25 @@ public:
         QSet<qint64> onHandheld;
         for (const PatientLink& link : m_state.PatientLinks)
             onHandheld.insert(link.PatientID);
-        // A held patient's own send flag stays.
-        for (const qint64 patientId : m_held.patients) {
-            RecordSet& row = m_de.open(cmd::LookupPatientWID, {patientId});
-            if (!row.eof() && row.field(QStringLiteral("Add_To_Palm_BT")).toLongLong() != 0)
-                m_keepPatientFlags.append(patientId);
-            row.close();
+        // A held patient's own send flag stays. Its record is remembered as the row's, so that the
+        // record's merge at a later HotSync takes the flag for one this rewrite kept, not for a desktop
+        // request to send a patient the handheld holds already.
+        for (const HandheldEntry* entry : m_heldEntries) {
+            if (entry->database != origin::Patients)
+                continue;
+            for (const qint64 patientId : entry->ownIds) {
+                if (patientId <= 0)
+                    continue;
+                RecordSet& row = m_de.open(cmd::LookupPatientWID, {patientId});
+                const bool flagged = !row.eof() && row.field(QStringLiteral("Add_To_Palm_BT")).toLongLong() != 0;
+                row.close();
+                if (!flagged)
+                    continue;
+                if (!m_keepPatientFlags.contains(patientId))
+                    m_keepPatientFlags.append(patientId);
+                origin::remember(m_de, m_user, origin::Patients, m_state.HandheldCreated.value(origin::Patients),
+                                 entry->original.uniqueId, patientId);
+            }
         }
         RecordSet& rows =
             m_de.open(syncAllActivePatients ? cmd::LookupPatientsAllActive : cmd::LookupPatientsToAdd);
@@ -317,6 +331,7 @@ private:
 
     DE1& m_de;
     palm::SystemAdapter& m_system;
+    QString m_user;
     SyncState& m_state;
     HeldRows m_held;
     palm::PdbFile m_patients;
@@ -339,7 +354,7 @@ private:
 RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QString& user, const QString& deviceDir,
                               bool syncAllActivePatients, SyncState& state, HandheldDatabases& databases,
                               const HandheldFiles& asRead) {
-    Rewrite rewrite(de, system, state, asRead);
+    Rewrite rewrite(de, system, user, state, asRead);
     rewrite.keepHeldAndCarried(asRead);
 
     WriteBatch transaction(de, QStringLiteral("rewrite"));
@@ -362,7 +377,11 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     for (palm::RecordAdapter* adapter : {databases.patients.get(), databases.visits.get(), databases.charges.get()})
         adapter->discardChanges();
     databases.release();
-    palm::databaseset::replace(deviceDir, rewrite.members(), token, [&transaction] { transaction.commitQuietly(); });
+    palm::databaseset::replace(
+        deviceDir, rewrite.members(), token, [&transaction] { transaction.commitQuietly(); },
+        [&system](const QString& problem) {
+            system.putLogText(logtext::replacementLeftBehind(problem), palm::activity::Warning, true, 0);
+        });
     transaction.notifyCommitted();
     return {rewrite.added(), rewrite.leftOut()};
 }

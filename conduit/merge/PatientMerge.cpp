@@ -99,12 +99,19 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
 }
 
 // A desktop patient that the desktop asked to send is on the handheld already: the request is
-// withdrawn for the patient and all its visits, and the log says so.
+// withdrawn for the patient and all its visits, and the log says so. A flag that an earlier rewrite
+// kept while this very record was held is no such request: the patient and its flagged visits go back
+// with this HotSync's rewrite, and the log says that instead.
 void withdrawPendingSend(MergeContext& ctx, const RecordSet& row) {
     const QVariant pending = row.field(QStringLiteral("Add_To_Palm_BT"));
     if (pending.isNull() || !pending.toBool())
         return;
     const PtPatient& patient = ctx.state.Patient;
+    if (origin::rowOf(ctx, origin::Patients, patient.RecUniqueID) == patient.PatientID) {
+        ctx.system.putLogText(heldPatientMergedLine(patient.FirstName, patient.LastName), palm::activity::Warning,
+                              true, 0);
+        return;
+    }
     ctx.de.execute(cmd::UpdatePatientAddToPalmFld, {patient.PatientID});
     ctx.de.execute(cmd::UpdateVisitAddToPalmFldWPatientID, {patient.PatientID});
     ctx.system.putLogText(patientWithdrawalLine(patient.FirstName, patient.LastName), palm::activity::Warning,

@@ -62,4 +62,10 @@ QString patientWithdrawalLine(const QString& firstName, const QString& lastName)
                           "already exists. The patient on the PalmOS device must be deleted first.");
 }
 
+QString heldPatientMergedLine(const QString& firstName, const QString& lastName) {
+    return ConduitName + QStringLiteral(" Patient ") + firstName + QLatin1Char(' ') + lastName +
+           QStringLiteral(", kept on the PalmOS device by the last HotSync, is merged now; it goes back to the "
+                          "PalmOS device with the visits sent from the desktop.");
+}
+
 } // namespace brevoro::conduit

@@ -48,5 +48,8 @@ QString patientUpdateCommand(const PtPatient& patient);
 // The HotSync log line for a matched desktop patient that the desktop had asked to send to the handheld,
 // which already holds it.
 QString patientWithdrawalLine(const QString& firstName, const QString& lastName);
+// The line for a patient whose record the last HotSync kept on the handheld with the desktop's request
+// to send it, merged now: the request stands and the rewrite sends the patient.
+QString heldPatientMergedLine(const QString& firstName, const QString& lastName);
 
 } // namespace brevoro::conduit

@@ -57,14 +57,16 @@ std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 r
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, qint64 rowId) {
+    remember(ctx.de, ctx.userInfo.hotSyncUserName(), database, createdOf(ctx, database), recordId, rowId);
+}
+
+void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
+              qint64 rowId) {
     static const QString sql =
         QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %6, %4, %5) VALUES (?, ?, ?, ?, ?)")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
                  HandheldCreated);
-    ctx.de
-        .runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database)), recordId,
-                            rowId})
-        .finish();
+    de.runStatement(sql, {user, database, qint64(created), recordId, rowId}).finish();
 }
 
 void forgetAllBut(DE1& de, const QString& user, const QList<const HandheldEntry*>& held,

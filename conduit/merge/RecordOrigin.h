@@ -43,6 +43,10 @@ std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 r
 
 // Remembers the row the record was merged into.
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, qint64 rowId);
+// The same outside a merge: the rewrite remembers the row a held record stands for, whose send flag it
+// keeps, so that the merge of that record at a later HotSync knows the flag for its own.
+void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
+              qint64 rowId);
 
 // Removes the user's origin rows but those of the held records, in the rewrite's transaction.
 void forgetAllBut(DE1& de, const QString& user, const QList<const HandheldEntry*>& held,

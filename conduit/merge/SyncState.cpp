@@ -5,22 +5,21 @@
 namespace brevoro::conduit {
 
 namespace {
-std::optional<qint64> desktopIdOf(const std::vector<IDPair>& pairs, qint64 handheldId) {
-    const auto found = std::find_if(pairs.begin(), pairs.end(), [handheldId](const IDPair& pair) {
-        return pair.HandheldID == handheldId;
-    });
-    if (found == pairs.end())
+// The first pair recorded for the handheld identifier.
+std::optional<qint64> desktopIdOf(const QHash<qint64, qint64>& pairs, qint64 handheldId) {
+    const auto found = pairs.constFind(handheldId);
+    if (found == pairs.cend())
         return std::nullopt;
-    return found->DesktopID;
+    return *found;
 }
 } // namespace
 
 std::optional<qint64> SyncState::desktopPatientID(qint64 handheldId) const {
-    return desktopIdOf(PatientIDPairs, handheldId);
+    return desktopIdOf(m_patientPairs.over(PatientIDPairs), handheldId);
 }
 
 std::optional<qint64> SyncState::desktopVisitID(qint64 handheldId) const {
-    return desktopIdOf(VisitIDPairs, handheldId);
+    return desktopIdOf(m_visitPairs.over(VisitIDPairs), handheldId);
 }
 
 StateMark SyncState::mark() const {
@@ -53,13 +52,11 @@ PatientLink* SyncState::linkOfVisit(qint64 visitId) {
 }
 
 bool SyncState::chargeSeen(qint64 chargeId) const {
-    return std::any_of(ChargesSeen.begin(), ChargesSeen.end(),
-                       [chargeId](const ChargeSeen& seen) { return seen.ChargeID == chargeId; });
+    return m_charges.over(ChargesSeen).contains(chargeId);
 }
 
 qint32 SyncState::chargesSeenForVisit(qint64 visitId) const {
-    return qint32(std::count_if(ChargesSeen.begin(), ChargesSeen.end(),
-                                [visitId](const ChargeSeen& seen) { return seen.VisitID == visitId; }));
+    return m_chargesOfVisit.over(ChargesSeen).value(visitId, 0);
 }
 
 bool SyncState::isCheckedPatient(qint64 patientId) const {

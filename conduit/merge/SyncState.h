@@ -91,6 +91,29 @@ struct HandheldEntry {
     QString reason; // why it is held: the step and the error, never a value of the record
 };
 
+// A hash over an append-only table that the merges read by key: built as the table grows, and anew
+// when a failed record's merge cut the table back. Lookups stay constant-time on a handheld of
+// thousands of records, where a scan of the table for every record would grow with its square.
+template <typename Row, typename Value> class TableIndex {
+public:
+    using Fold = void (*)(QHash<qint64, Value>& index, const Row& row);
+    explicit TableIndex(Fold fold) : m_fold(fold) {}
+    const QHash<qint64, Value>& over(const std::vector<Row>& rows) const {
+        if (rows.size() < m_rows) {
+            m_index.clear();
+            m_rows = 0;
+        }
+        for (; m_rows < rows.size(); ++m_rows)
+            m_fold(m_index, rows[m_rows]);
+        return m_index;
+    }
+
+private:
+    Fold m_fold;
+    mutable QHash<qint64, Value> m_index;
+    mutable std::size_t m_rows = 0;
+};
+
 // What one HotSync's merges hand each other. The pass owns one, made fresh for every HotSync, so
 // every table starts empty.
 struct SyncState {
@@ -168,6 +191,17 @@ struct SyncState {
     bool isCheckedPatient(qint64 patientId) const;
     // Record id of the first visit record written for this patient, 0 when none.
     qint64 firstVisitRecID(qint64 patientId) const;
+
+private:
+    static void firstPair(QHash<qint64, qint64>& index, const IDPair& pair) {
+        index.insert(pair.HandheldID, index.value(pair.HandheldID, pair.DesktopID));
+    }
+    static void chargeOnce(QHash<qint64, qint32>& index, const ChargeSeen& seen) { index.insert(seen.ChargeID, 1); }
+    static void chargeOfVisit(QHash<qint64, qint32>& index, const ChargeSeen& seen) { ++index[seen.VisitID]; }
+    TableIndex<IDPair, qint64> m_patientPairs{&firstPair};
+    TableIndex<IDPair, qint64> m_visitPairs{&firstPair};
+    TableIndex<ChargeSeen, qint32> m_charges{&chargeOnce};
+    TableIndex<ChargeSeen, qint32> m_chargesOfVisit{&chargeOfVisit};
 };
 
 // Everything a merge procedure works with during the pass. The adapters are the pass's open

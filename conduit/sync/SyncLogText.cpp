@@ -91,6 +91,13 @@ QString setReplacementUndone(const QStringList& databases) {
                              .arg(databases.join(QStringLiteral(", ")));
 }
 
+QString replacementLeftBehind(const QString& problem) {
+    return ConduitName + QStringLiteral(" - The PalmOS device's databases were not replaced and stay as they "
+                                        "were, but a file of the replacement was left behind: %1. The next "
+                                        "HotSync removes it.")
+                             .arg(problem);
+}
+
 QString installAction() {
     return ConduitName + QStringLiteral(" - Sync configured to Install");
 }

@@ -42,6 +42,22 @@ void removeNewFiles(const QString& deviceDir, const QStringList& names) {
         fileio::removeFile(nextPath(deviceDir, name));
 }
 
+// After a failed replacement: removes the note and every new file, each on its own, so that one that
+// stays does not keep the others; tells of each that stays.
+void cleanUp(const QString& deviceDir, const QStringList& names, const LeftBehind& leftBehind) {
+    QStringList paths{notePath(deviceDir)};
+    for (const QString& name : names)
+        paths << nextPath(deviceDir, name);
+    for (const QString& path : paths) {
+        try {
+            fileio::removeFile(path);
+        } catch (const BrevoroError& error) {
+            if (leftBehind)
+                leftBehind(error.description());
+        }
+    }
+}
+
 void putInPlace(const QString& deviceDir, const QStringList& names) {
     for (const QString& name : names) {
         const QString next = nextPath(deviceDir, name);
@@ -60,7 +76,7 @@ void setStepObserver(StepObserver observer) {
 }
 
 void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
-             const std::function<void()>& commit) {
+             const std::function<void()>& commit, const LeftBehind& leftBehind) {
     QStringList names;
     for (const Member& member : members)
         names << member.name;
@@ -77,11 +93,12 @@ void replace(const QString& deviceDir, const QList<Member>& members, const QStri
         step(QStringLiteral("committed"));
     } catch (...) {
         // Nothing in use was touched; what is left of the new set goes. A file that cannot be removed
-        // is removed by the next recover(), the note being gone or naming an uncommitted token.
+        // is removed by the next recover(), the note being gone or naming an uncommitted token; the
+        // caller hears of it now, while its cause is known.
         try {
-            fileio::removeFile(notePath(deviceDir));
-            removeNewFiles(deviceDir, names);
+            cleanUp(deviceDir, names, leftBehind);
         } catch (...) {
+            // A report that fails must not hide the error that ended the replacement.
         }
         throw;
     }

@@ -35,8 +35,12 @@ struct Member {
 // PalmError WriteFailed when a new file or the note cannot be written (the old set stays, nothing of
 // the new one is left) or when a rename after the commit fails (the note stays and recover() finishes
 // the replacement at the next start); whatever `commit` throws.
+//
+// A new file or the note that the clean-up after such a failure cannot remove stays for the next
+// recover(); `leftBehind` hears of each at once, with the file and the cause, before the error goes on.
+using LeftBehind = std::function<void(const QString& problem)>;
 void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
-             const std::function<void()>& commit);
+             const std::function<void()>& commit, const LeftBehind& leftBehind = {});
 
 struct Recovery {
     enum Kind {

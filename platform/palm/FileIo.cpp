@@ -123,7 +123,8 @@ void moveIntoPlace(const QString& from, const QString& to) {
 
 void removeFile(const QString& path) {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        fail(QStringLiteral("file"), path, errno);
+        throw PalmError(errors::WriteFailed, QStringLiteral("The file \"%1\" cannot be removed: %2")
+                                                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void makeFolder(const QString& path) {

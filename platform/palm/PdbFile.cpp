@@ -337,9 +337,13 @@ void PdbFile::save(const QString& path) const {
 }
 
 quint32 PdbFile::takeUniqueId() {
+    // Adding thousands of records must not read every record for each one.
+    if (m_idsSeen > records.size())
+        m_idsSeen = 0;
     quint32 highest = uniqueIdSeed;
-    for (const PdbRecord& record : records)
-        highest = std::max(highest, record.uniqueId);
+    for (qsizetype i = m_idsSeen; i < records.size(); ++i)
+        highest = std::max(highest, records[i].uniqueId);
+    m_idsSeen = records.size();
     if (highest >= MaxUniqueId)
         throw PalmError(errors::DatabaseFull,
                         QStringLiteral("The database \"%1\" has used up its unique record ids.").arg(name));

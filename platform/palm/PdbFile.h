@@ -115,6 +115,12 @@ public:
 
     // A new, empty record database (or resource database) with times set to now.
     static PdbFile newDatabase(const QString& name, quint32 creator, quint32 type, bool resourceDb = false);
+
+private:
+    // How many leading records takeUniqueId() has seen: their ids are at most uniqueIdSeed (parse()
+    // and addRecord() keep it so), and only the records after them need a look. A list that shrank is
+    // looked at again whole.
+    mutable qsizetype m_idsSeen = 0;
 };
 
 } // namespace brevoro::palm

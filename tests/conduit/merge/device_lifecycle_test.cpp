@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,24 @@ const QString LongName = QString(40, QLatin1Char('L'));
 const QString NowPlusAMinute = QStringLiteral("'%1'").arg(
     QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
+// A patient on both sides whose handheld record cannot merge (a name too long for the database) while
+// the desktop asks to send it with a new visit: the record is held, the visit goes to the handheld, and
+// both send flags stay. Returns the new visit.
+qint64 holdAFlaggedPatient(ScenarioHarness& h) {
+    const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+    changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.LastName = LongName; });
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Add_To_Palm_BT = 1"));
+    const qint64 second = insertVisit(h.db(), a.patient, QStringLiteral("2005-05-01"), true);
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'DESK' WHERE Visit_ID = %1").arg(second));
+    h.runHotSync();
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("DESK")), 1) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(second)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(patientsNamed(h, LongName), 1);
+    return second;
+}
+
 struct Row {
     const char* name;
     QStringList registry;
@@ -309,18 +328,30 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("5")), 1);
      }},
     {"FlaggedDesktopVisitOfAHeldPatient", {}, true,
+     [](ScenarioHarness& h) { holdAFlaggedPatient(h); }},
+    {"HeldFlaggedPatientMergedLater", {}, true,
      [](ScenarioHarness& h) {
-         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
-         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.LastName = LongName; });
-         h.db().exec(QStringLiteral("UPDATE Patient_T SET Add_To_Palm_BT = 1"));
-         const qint64 second = insertVisit(h.db(), a.patient, QStringLiteral("2005-05-01"), true);
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'DESK' WHERE Visit_ID = %1").arg(second));
+         const qint64 visit = holdAFlaggedPatient(h);
+         if (::testing::Test::HasFailure())
+             return;
+         // The physician corrects the name on the handheld; the record merges at the next HotSync.
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.LastName = QStringLiteral("Baker"); });
          h.runHotSync();
-         EXPECT_EQ(visitsInRoom(h, QStringLiteral("DESK")), 1) << join(h.logTexts()).toStdString();
-         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(second)),
-                   QStringList{QStringLiteral("1")});
-         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")), QStringList{QStringLiteral("1")});
-         EXPECT_EQ(patientsNamed(h, LongName), 1);
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("must be deleted"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("Patient Ann Baker, kept on the PalmOS device by the last HotSync, is "
+                                                 "merged now")))
+             << log.toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || Add_To_Palm_BT FROM Patient_T")),
+                   QStringList{QStringLiteral("Baker|0")});
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(visit)),
+                   QStringList{QStringLiteral("0")});
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Baker")), 1);
+         EXPECT_EQ(patientsNamed(h, LongName), 0);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("DESK")), 1);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
      }},
     {"CrashAfterPatientsFile", {}, true, {}},
     {"CrashAfterVisitsFile", {}, true, {}},
@@ -346,6 +377,43 @@ const Row Rows[] = {
                                     QStringLiteral("008.45"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    {"NewFileOfAFailedReplacementCannotBeRemoved", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         const QByteArray files = mainFiles(h);
+         const QString stuck = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients")) + QStringLiteral(".next");
+         // The new Patients file turns into a folder that holds a file (no unlink removes that); the
+         // Charge file then finds the disk full.
+         palm::databaseset::setStepObserver([&stuck](const QString& step) {
+             if (step != QStringLiteral("Visits written"))
+                 return;
+             QFile::remove(stuck);
+             QDir().mkpath(stuck);
+             QFile inside(stuck + QStringLiteral("/inside"));
+             inside.open(QIODevice::WriteOnly);
+         });
+         palm::fileio::setWriteFault([](const QString& path, qint64) { return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0; });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         palm::databaseset::setStepObserver(nullptr);
+         const QString log = join(h.logTexts());
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_TRUE(log.contains(QStringLiteral("were not replaced and stay as they were, but a file of the replacement "
+                                                 "was left behind: The file \"%1\" cannot be removed: Is a directory. The "
+                                                 "next HotSync removes it.")
+                                      .arg(stuck)))
+             << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("No space left on device"))) << log.toStdString();
+         EXPECT_EQ(QDir(h.deviceDir()).entryList({QStringLiteral("*.next"), QStringLiteral("*.note")}),
+                   QStringList{QFileInfo(stuck).fileName()});
+         QDir(stuck).removeRecursively();
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                                    QStringLiteral("008.45"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
      }},
     {"DiskFullUnderTheDatabase", {}, true,
      [](ScenarioHarness& h) {

@@ -111,6 +111,20 @@ TEST(PdbFile, UniqueIdsAreNeverZeroAndNeverReused) {
     EXPECT_EQ(errorNumberOf([&] { file.takeUniqueId(); }), errors::DatabaseFull);
 }
 
+TEST(PdbFile, NewIdsStayAboveRecordsPutInTheListDirectly) {
+    PdbFile file = PdbFile::newDatabase(QStringLiteral("Charge"), fourCC("Zvek"), fourCC("Data"));
+    for (int i = 0; i < 20000; ++i)
+        file.addRecord(QByteArray::number(i));
+    // A record taken over from another copy of the database, with its own id.
+    file.records.append({0, 0, 30000, QByteArray("taken over")});
+    EXPECT_EQ(file.addRecord("next"), 30001u);
+    // Ids of records that went are not given out again.
+    file.records.clear();
+    file.records.append({0, 0, 40000, QByteArray("taken over")});
+    EXPECT_EQ(file.addRecord("after"), 40001u);
+    EXPECT_EQ(PdbFile::parse(file.serialize(), "x.pdb").records.size(), 2);
+}
+
 TEST(PdbFile, ParseGivesFreshIdsForZeroAndRepeatedIds) {
     PdbFile file = sampleRecordDb();
     QByteArray bytes = file.serialize();
