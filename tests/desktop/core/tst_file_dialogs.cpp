@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "desktop/core/PromptService.h"
 #include "support/FixtureDb.h"
+#include "support/OtherProgram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,40 +24,6 @@
 #include <cstring>
 
 using namespace brevoro;
-
-namespace {
-
-// The other program: opens the database, reads from it and closes it again, as a HotSync or an sqlite3
-// query does. With --read it prints the allergies it finds, one a line.
-int otherProgram(const char* mode, const char* path) {
-    int result = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        db.setDatabaseName(QString::fromLocal8Bit(path));
-        if (!db.open())
-            return 2;
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T ORDER BY Allergy_ID")))
-            result = 3;
-        while (query.next())
-            if (std::strcmp(mode, "--read") == 0)
-                std::printf("%s\n", qPrintable(query.value(0).toString()));
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    return result;
-}
-
-QString runOtherProgram(const QString& mode, const QString& path) {
-    QProcess other;
-    other.start(QCoreApplication::applicationFilePath(), {mode, path});
-    if (!other.waitForFinished(30000) || other.exitStatus() != QProcess::NormalExit || other.exitCode() != 0)
-        return QStringLiteral("<the other program failed: %1>").arg(other.exitCode());
-    return QString::fromLocal8Bit(other.readAllStandardOutput());
-}
-
-} // namespace
 
 class FileDialogsTest : public QObject {
     Q_OBJECT
@@ -104,14 +71,15 @@ private slots:
         dialog->reject();
 
         // Another program opens and closes the database: it must find this one still holding it.
-        QCOMPARE(runOtherProgram(QStringLiteral("--open-and-close"), path), QString());
+        QCOMPARE(testing::runOtherProgram(QStringLiteral("--open-and-close"), path), QString());
         QVERIFY2(QFileInfo::exists(path + QStringLiteral("-wal")), "the database's log was deleted");
         QVERIFY2(QFileInfo::exists(path + QStringLiteral("-shm")), "the database's shared memory was deleted");
         QCOMPARE(typeShown, QStringLiteral("DB File")); // told by its name, not by reading it
 
         // What this program writes afterwards reaches the database that others read.
         program.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('After')"));
-        const QStringList seen = runOtherProgram(QStringLiteral("--read"), path).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList seen =
+            testing::runOtherProgram(QStringLiteral("--read"), path).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(seen.contains(QStringLiteral("Before")) && seen.contains(QStringLiteral("After")),
                  qPrintable(seen.join(u',')));
         program.close();
@@ -131,10 +99,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (argc == 3 && (std::strcmp(argv[1], "--open-and-close") == 0 || std::strcmp(argv[1], "--read") == 0)) {
-        QCoreApplication app(argc, argv);
-        return otherProgram(argv[1], argv[2]);
-    }
+    if (int code; testing::runAsOtherProgram(argc, argv, code))
+        return code;
     QApplication app(argc, argv);
     FileDialogsTest test;
     return QTest::qExec(&test, argc, argv);

@@ -9,6 +9,7 @@
 #include "desktop/reports/PrintSetupDialog.h"
 #include "support/FixtureDb.h"
 #include "support/Legibility.h"
+#include "support/OtherProgram.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -28,27 +29,6 @@
 #include <cstring>
 
 using namespace brevoro;
-
-namespace {
-
-int otherProgram(const char* path) {
-    int result = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        db.setDatabaseName(QString::fromLocal8Bit(path));
-        if (!db.open())
-            return 2;
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM lkAllergy_T")))
-            result = 3;
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    return result;
-}
-
-} // namespace
 
 class PrintSetupTest : public QObject {
     Q_OBJECT
@@ -83,10 +63,7 @@ private slots:
             dialog.reject();
         }
 
-        QProcess other;
-        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-and-close"), path});
-        QVERIFY(other.waitForFinished(30000));
-        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(testing::runOtherProgram(QStringLiteral("--open-and-close"), path), QString());
         qputenv("HOME", home);
         QDir::setCurrent(current);
         QVERIFY2(QFileInfo::exists(path + QStringLiteral("-wal")), "the database's log was deleted");
@@ -133,10 +110,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--open-and-close") == 0) {
-        QCoreApplication app(argc, argv);
-        return otherProgram(argv[2]);
-    }
+    if (int code; testing::runAsOtherProgram(argc, argv, code))
+        return code;
     QApplication app(argc, argv);
     PrintSetupTest test;
     return QTest::qExec(&test, argc, argv);
