@@ -53,28 +53,37 @@ int chargesWithIcd(ScenarioHarness& h, const QString& icd) {
     return onHandheld(h.charges(), [](const conduit::PtCharge& c) { return c.ICD9; }, icd);
 }
 
-// The patient, its visit in `room` and its charge with `icd`, each once, under one another.
-void expectFamilyOnceInDatabase(ScenarioHarness& h, const QString& account, const QString& last,
-                                const QString& room, const QString& icd) {
+// A family typed on the handheld: a patient with one visit and one charge.
+struct Family {
+    QString account, last, room, icd;
+    QDate date;
+};
+// The first handheld's family, and the one a later handheld (or the same one later) types.
+const Family First{QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
+                   QStringLiteral("008.45"), QDate(2005, 3, 14)};
+const Family Second{QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
+                    QStringLiteral("038.9"), QDate(2005, 12, 12)};
+
+// The patient, its visit and its charge, each once, under one another.
+void expectFamilyOnceInDatabase(ScenarioHarness& h, const Family& f) {
     EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Last_Name_NV || '|' || v.Room_NV || '|' || i.ICD_Number_NV FROM "
                                     "Patient_T p JOIN Visit_T v USING (Patient_ID) JOIN Charge_T c USING "
                                     "(Visit_ID) JOIN lkICD_T i ON i.ICD_ID = c.ICD1_ID WHERE "
                                     "p.Patient_Account_NV = '%1'")
-                         .arg(account)),
-              QStringList{last + QLatin1Char('|') + room + QLatin1Char('|') + icd})
+                         .arg(f.account)),
+              QStringList{f.last + QLatin1Char('|') + f.room + QLatin1Char('|') + f.icd})
         << join(h.logTexts()).toStdString();
 }
 
-// A new patient typed on the handheld, checked, with a visit in `room` and a charge with `icd`.
-void typeNewFamily(ScenarioHarness& h, qint64 id, const QString& account, const QString& last,
-                   const QString& room, const QString& icd, const QDate& date) {
-    conduit::PtPatient patient = ScenarioHarness::patient(id, account, last, QStringLiteral("Pat"));
+// A new patient typed on the handheld, checked, with its visit and its charge, under handheld id `id`.
+void typeNewFamily(ScenarioHarness& h, qint64 id, const Family& f) {
+    conduit::PtPatient patient = ScenarioHarness::patient(id, f.account, f.last, QStringLiteral("Pat"));
     patient.SetIsChecked(true);
     h.addPatient(patient);
-    conduit::PtVisit visit = ScenarioHarness::visit(id, id, date);
-    visit.Room = room;
+    conduit::PtVisit visit = ScenarioHarness::visit(id, id, f.date);
+    visit.Room = f.room;
     h.addVisit(visit);
-    h.addCharge(ScenarioHarness::charge(id, id, QStringLiteral("99218"), icd, date));
+    h.addCharge(ScenarioHarness::charge(id, id, QStringLiteral("99218"), f.icd, f.date));
 }
 
 // The handheld's three record databases made anew, as a new handheld or the application installed
@@ -206,19 +215,15 @@ struct Row {
 const Row Rows[] = {
     {"ReplacementHandheld", {}, true,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          h.runHotSync();
          // A new handheld: every database new, this PC unknown to it.
          makeDatabasesAnew(h, MainDatabases + QStringList{QStringLiteral("Preference")});
-         typeNewFamily(h, -1, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         typeNewFamily(h, -1, Second);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                                    QStringLiteral("038.9"));
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("2"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
@@ -229,25 +234,20 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          // The first HotSync commits its merges and dies before the handheld learns the rows' identifiers:
          // the rows' origins are still recorded when the application is installed again.
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          crashHotSyncAt(h, QStringLiteral("Patients written"));
          makeDatabasesAnew(h, MainDatabases);
-         typeNewFamily(h, -1, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         typeNewFamily(h, -1, Second);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                                    QStringLiteral("038.9"));
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
      }},
     {"SecondPcRefusedWithoutNetworkDb", {}, true,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          h.runHotSync();
          changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.FirstName = QStringLiteral("Second"); });
          QFile::remove(QDir(h.palmRoot()).filePath(QStringLiteral("pcid")));
@@ -261,18 +261,14 @@ const Row Rows[] = {
      }},
     {"SecondPcWithNetworkDb", {QStringLiteral("\"NetworkDB\"=dword:00000001")}, true,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          h.runHotSync();
          QFile::remove(QDir(h.palmRoot()).filePath(QStringLiteral("pcid")));
-         typeNewFamily(h, -2, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                       QStringLiteral("038.9"), QDate(2005, 12, 12));
+         typeNewFamily(h, -2, Second);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW2"), QStringLiteral("Second"), QStringLiteral("7"),
-                                    QStringLiteral("038.9"));
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
      }},
@@ -361,8 +357,7 @@ const Row Rows[] = {
     {"CrashAfterTheFirstFileWasPutInPlace", {}, true, {}},
     {"DiskFullUnderTheHandheldFiles", {}, true,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          const QByteArray files = mainFiles(h);
          palm::fileio::setWriteFault([](const QString& path, qint64) { return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0; });
          h.runHotSync();
@@ -373,15 +368,13 @@ const Row Rows[] = {
          EXPECT_TRUE(h.lastRunFailed());
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
      }},
     {"NewFileOfAFailedReplacementCannotBeRemoved", {}, true,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          const QByteArray files = mainFiles(h);
          const QString stuck = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients")) + QStringLiteral(".next");
          // The new Patients file turns into a folder that holds a file (no unlink removes that); the
@@ -411,16 +404,14 @@ const Row Rows[] = {
          QDir(stuck).removeRecursively();
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
      }},
     {"DiskFullUnderTheDatabase", {}, true,
      [](ScenarioHarness& h) {
          h.runHotSync(); // the conduit's own tables are made
          h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          const QByteArray files = mainFiles(h);
          const QString log = hotSyncOnAFullDisk(h);
          EXPECT_EQ(mainFiles(h), files);
@@ -431,8 +422,7 @@ const Row Rows[] = {
          EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
      }},
     {"DesktopMemoTooLongForAHandheldRecord", {}, true,
@@ -446,8 +436,7 @@ const Row Rows[] = {
          const qint64 fine = insertPatient(h.db(), QStringLiteral("FINE"), QStringLiteral("Fine"), QStringLiteral("Fay"),
                                            QStringLiteral("2005-01-01 00:00:00"), true);
          insertVisit(h.db(), fine, QStringLiteral("2005-03-02"), true);
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          h.runHotSync();
          const QString log = join(h.logTexts());
          EXPECT_TRUE(log.contains(QStringLiteral("Left off the PalmOS device: visit %1 of patient %2 (Bigmemo, Bo)").arg(bigVisit).arg(big)))
@@ -462,8 +451,7 @@ const Row Rows[] = {
              EXPECT_GT(p.record.PatientID, 0);
          EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1").arg(bigVisit)),
                    QStringList{QStringLiteral("1")});
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, First);
      }},
     {"ChargeStoredWithAGapInItsIcdSlots", {}, true,
      [](ScenarioHarness& h) {
@@ -502,13 +490,11 @@ const Row Rows[] = {
      }},
     {"FirstHotSyncOnADatabaseTheDesktopNeverOpened", {}, false,
      [](ScenarioHarness& h) {
-         typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                       QStringLiteral("008.45"), QDate(2005, 3, 14));
+         typeNewFamily(h, -1, First);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
          EXPECT_FALSE(h.lastRunFailed());
-         expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                                    QStringLiteral("008.45"));
+         expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Type_ID = 0")), QStringLiteral("1"));
      }},
@@ -526,8 +512,7 @@ const QHash<QString, QString> CrashSteps{
 };
 
 void crashThenSyncAgain(ScenarioHarness& h, const QString& step) {
-    typeNewFamily(h, -1, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                  QStringLiteral("008.45"), QDate(2005, 3, 14));
+    typeNewFamily(h, -1, First);
     const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
                                       QStringLiteral("2005-01-01 00:00:00"), true);
     insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
@@ -539,8 +524,7 @@ void crashThenSyncAgain(ScenarioHarness& h, const QString& step) {
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-    expectFamilyOnceInDatabase(h, QStringLiteral("NEW1"), QStringLiteral("First"), QStringLiteral("402"),
-                               QStringLiteral("008.45"));
+    expectFamilyOnceInDatabase(h, First);
     EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
     EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
     EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
