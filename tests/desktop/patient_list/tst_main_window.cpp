@@ -16,6 +16,7 @@
 #include "main_window_support.h"
 #include "desktop/patient_list/HelpDocuments.h"
 #include "desktop/patient_list/frmMain.h"
+#include "grid_columns_support.h"
 #include "support/Legibility.h"
 
 #include <QAbstractItemModelTester>
@@ -70,13 +71,7 @@ class MainWindowTest : public QObject {
             grid().expandPatient(tree->visitValueById(id, QStringLiteral("Patient_ID")).toLongLong());
         return model().visitIndex(id, column);
     }
-    int slotOf(int band, const QString& key) {
-        const QList<GridColumn> shown = model().layout().bands[band].shown();
-        for (int i = 0; i < shown.size(); ++i)
-            if (shown[i].key == key)
-                return i;
-        return -1;
-    }
+    int slotOf(int band, const QString& key) { return test::shownSlotOf(model(), band, key); }
     int widthOf(int band, const QString& key) { return model().layout().bands[band].find(key)->width; }
     // Every change of the grid's model is checked by Qt's model tester while the window lives.
     void testTheModel() {

@@ -8,6 +8,7 @@
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/frmMain.h"
+#include "grid_columns_support.h"
 #include "list_fixture_support.h"
 #include "main_window_support.h"
 #include "support/UserInput.h"
@@ -74,13 +75,7 @@ class UserPathMainWindow : public QObject {
         QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
-    int slotOf(int band, const QString& key) {
-        const QList<GridColumn> shown = model().layout().bands[band].shown();
-        for (int i = 0; i < shown.size(); ++i)
-            if (shown[i].key == key)
-                return i;
-        return -1;
-    }
+    int slotOf(int band, const QString& key) { return test::shownSlotOf(model(), band, key); }
 
 private slots:
     void initTestCase() {
