@@ -40,20 +40,31 @@ endfunction()
 #   tst_*.cpp is a QtTest executable of its own; tst_userpath_*.cpp, which drive windows only through a
 #   user's input events, carry the ctest label "userpath". Helpers shared by a folder's tests live in
 #   *_support.cpp.
+#   ON_SERVER: the folder's tests also run against a database on the test server (see below); a
+#   SERVER_FILTER narrows its GoogleTest cases there.
 function(brevoro_test_folder)
-  cmake_parse_arguments(T "" "PREFIX" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ON_SERVER" "PREFIX;SERVER_FILTER" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.h)
   if(gtests)
     brevoro_gtest(NAME ${T_PREFIX}_tests SOURCES ${gtests} ${support} LIBS ${T_LIBS} LABELS ${T_LABELS})
+    if(T_ON_SERVER)
+      brevoro_gtest_on_server(TARGET ${T_PREFIX}_tests FILTER "${T_SERVER_FILTER}")
+    endif()
   endif()
   file(GLOB_RECURSE qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src ${qtests})
     get_filename_component(stem ${src} NAME_WE)
     brevoro_qtest(NAME ${T_PREFIX}_${stem} SOURCES ${src} ${support} LIBS ${T_LIBS})
+    if(T_LABELS)
+      set_property(TEST ${T_PREFIX}_${stem} APPEND PROPERTY LABELS ${T_LABELS})
+    endif()
     if(stem MATCHES "^tst_userpath_")
       set_property(TEST ${T_PREFIX}_${stem} APPEND PROPERTY LABELS userpath)
+    endif()
+    if(T_ON_SERVER)
+      brevoro_qtest_on_server(TARGET ${T_PREFIX}_${stem})
     endif()
   endforeach()
 endfunction()
@@ -92,7 +103,27 @@ function(brevoro_gtest_on_server)
   endif()
   gtest_discover_tests(${T_TARGET} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_TARGET}.pg." NO_PRETTY_VALUES
     TEST_FILTER "${T_FILTER}"
-    PROPERTIES ENVIRONMENT "BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
                ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
                FIXTURES_REQUIRED pg_server LABELS postgres)
+endfunction()
+
+# brevoro_qtest_on_server(TARGET <QtTest executable>)
+#   Runs the executable a second time against databases on the test server, as the ctest test
+#   <target>.pg labelled "postgres" (and "userpath" where the first run is). A test function that needs a
+#   database file as such skips itself there (tests/support/FixtureDb.h: onTestServer()).
+function(brevoro_qtest_on_server)
+  cmake_parse_arguments(T "" "TARGET" "" ${ARGN})
+  if(NOT BREVORO_PG_TESTS)
+    return()
+  endif()
+  add_test(NAME ${T_TARGET}.pg COMMAND ${T_TARGET})
+  set(labels postgres)
+  if(T_TARGET MATCHES "_tst_userpath_")
+    list(APPEND labels userpath)
+  endif()
+  set_tests_properties(${T_TARGET}.pg PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
+    ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
+    FIXTURES_REQUIRED pg_server LABELS "${labels}")
 endfunction()
