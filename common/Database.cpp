@@ -197,7 +197,10 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
     else if (!text.isEmpty())
         text[0] = text[0].toUpper();
     BrevoroError raised = failure(number, text, source);
-    m_lastFailureTransient = isServer() ? isTransientServerFailure(error.nativeErrorCode())
+    // A statement refused because an earlier one of the transaction failed (25P02) stands for that
+    // failure, which the driver may not have passed on: the transaction as a whole is done again.
+    m_lastFailureTransient = isServer() ? isTransientServerFailure(error.nativeErrorCode()) ||
+                                              error.nativeErrorCode() == QStringLiteral("25P02")
                                         : isNumber && isTransientFileFailure(code);
     return raised;
 }

@@ -57,7 +57,7 @@ TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
                 connection.exec(sql, {tag, second});
             });
         } catch (const BrevoroError& e) {
-            *failure = e.description();
+            *failure = e.description() + QStringLiteral(" @ ") + e.source();
         }
     };
     QString failureA;
@@ -66,8 +66,8 @@ TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
     std::thread b(writer, QStringLiteral("b"), 11, 10, &failureB);
     a.join();
     b.join();
-    EXPECT_EQ(failureA, QString());
-    EXPECT_EQ(failureB, QString());
+    EXPECT_EQ(failureA.toStdString(), "");
+    EXPECT_EQ(failureB.toStdString(), "");
     // Each row holds both writers' marks once; the untouched row holds none.
     for (const char* row : {"10", "11"}) {
         const QString marks =
