@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
 
@@ -81,6 +82,12 @@ qint32 providerNumberForServer(const QString& sqlState, const QString& message) 
 bool isTransientServerFailure(const QString& sqlState) {
     return sqlState == QStringLiteral("40P01") || sqlState == QStringLiteral("40001") ||
            sqlState.compare(QStringLiteral("55P03"), Qt::CaseInsensitive) == 0;
+}
+
+bool isTransientFileFailure(int engineCode) {
+    // SQLITE_BUSY and its extended codes (SQLITE_BUSY_SNAPSHOT, ...); SQLITE_LOCKED is another
+    // connection of this process, which waiting does not free.
+    return (engineCode & 0xff) == 5;
 }
 
 bool inServerTransaction(const QSqlDatabase& db) {
@@ -168,6 +175,7 @@ void DbConnection::close() {
 
 BrevoroError DbConnection::failure(qint32 number, const QString& description, const QString& source) {
     m_errors = {ProviderError{number, description}};
+    m_lastFailureTransient = false;
     return BrevoroError(number, description, source);
 }
 
@@ -188,7 +196,13 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
         text = QStringLiteral("The database file '%1' is read-only; the change was not saved.").arg(m_path);
     else if (!text.isEmpty())
         text[0] = text[0].toUpper();
-    return failure(number, text, source);
+    BrevoroError raised = failure(number, text, source);
+    // A statement refused because an earlier one of the transaction failed (25P02) stands for that
+    // failure, which the driver may not have passed on: the transaction as a whole is done again.
+    m_lastFailureTransient = isServer() ? isTransientServerFailure(error.nativeErrorCode()) ||
+                                              error.nativeErrorCode() == QStringLiteral("25P02")
+                                        : isNumber && isTransientFileFailure(code);
+    return raised;
 }
 
 QSqlDatabase DbConnection::driverConnection(const QString& driver) {
@@ -354,6 +368,25 @@ qint64 DbConnection::lastInsertId() const {
     if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
         return q.value(0).toLongLong();
     return 0;
+}
+
+void DbConnection::runTransaction(const std::function<void()>& body) {
+    for (int attempt = 1;; ++attempt) {
+        m_lastFailureTransient = false;
+        try {
+            Transaction transaction(*this);
+            body();
+            transaction.commit();
+            return;
+        } catch (const BrevoroError&) {
+            if (!m_lastFailureTransient || attempt >= kTransactionAttempts)
+                throw;
+        }
+        // The connections that met in the deadlock try again at different moments: the pause grows
+        // with each try and differs from one process to the next.
+        const int pause = (2 << attempt) + int(QRandomGenerator::global()->bounded(2 << attempt));
+        QThread::msleep(ulong(pause));
+    }
 }
 
 DbConnection::Transaction::Transaction(DbConnection& connection) : m_connection(connection) {

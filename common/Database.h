@@ -74,6 +74,17 @@ public:
         bool m_done = false;
     };
 
+    // Runs body in a transaction and commits it. When the engine ends the transaction because it lost a
+    // deadlock or a conflict with another connection (a PC or a HotSync writing the same rows), the
+    // transaction is rolled back and body runs again from its start, a few times, after a short pause
+    // that grows with each try; any other failure, or the last one, goes to the caller. body must
+    // therefore leave nothing in memory changed that the rollback does not take back (or restore it
+    // itself before it passes the failure on).
+    void runTransaction(const std::function<void()>& body);
+    static constexpr int kTransactionAttempts = 6;
+    // True when the last failure of this connection goes away by doing the work again (see above).
+    bool lastFailureWasTransient() const { return m_lastFailureTransient; }
+
     static constexpr int kBusyTimeoutMs = 5000;
     // True when this connection, finding the database locked, tries again every couple of milliseconds
     // (up to the busy timeout) rather than in the engine's ever longer sleeps. Every connection of the
@@ -91,6 +102,7 @@ private:
     dialect::Engine m_engine = dialect::Engine::SQLite;
     ProviderErrors m_errors;
     bool m_retriesInShortSteps = false;
+    bool m_lastFailureTransient = false;
     std::function<void()> m_beforeClose;
 };
 
@@ -104,6 +116,9 @@ qint32 providerNumberForServer(const QString& sqlState, const QString& message =
 // True for the server's failures that go away when the work is done again: a deadlock, a serialization
 // failure, a lock not granted in time.
 bool isTransientServerFailure(const QString& sqlState);
+// The same for a file's engine result code: a write that another connection's commit made stale (a
+// snapshot that can no longer be written), or a database still locked after the busy timeout.
+bool isTransientFileFailure(int engineCode);
 
 // On a server connection: true inside an open transaction (statements that fail there cannot simply be
 // run again). False on a file, where the engine waits by itself.

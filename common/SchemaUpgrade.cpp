@@ -21,4 +21,36 @@ void addListIndexes(DbConnection& connection) {
     connection.exec(kChargeLatestPhysicianIndexSql);
 }
 
+const QList<UniqueKey>& uniqueKeys() {
+    // A code is one row whatever its year (the code windows refuse a number the table holds under any
+    // year); a favourite is one row per number and year, and the conduit adds one without a year.
+    static const QList<UniqueKey> keys = {
+        {QStringLiteral("lkCharging_Physician_T_Name"), QStringLiteral("lkCharging_Physician_T"),
+         QStringLiteral("Charging_Physician_NV")},
+        {QStringLiteral("lkCPT_T_Number"), QStringLiteral("lkCPT_T"), QStringLiteral("CPT_Number_NV")},
+        {QStringLiteral("lkICD_T_Number"), QStringLiteral("lkICD_T"), QStringLiteral("ICD_Number_NV")},
+        {QStringLiteral("lkModifier_T_Number"), QStringLiteral("lkModifier_T"),
+         QStringLiteral("Modifier_Number_NV")},
+        {QStringLiteral("lkPalmEM_T_Number_Year"), QStringLiteral("lkPalmEM_T"),
+         QStringLiteral("EM_Number_NV, coalesce(EM_Year_IN, 0)")},
+        {QStringLiteral("lkPalmCPT_T_Number_Year"), QStringLiteral("lkPalmCPT_T"),
+         QStringLiteral("CPT_Number_NV, coalesce(CPT_Year_IN, 0)")},
+    };
+    return keys;
+}
+
+QStringList addUniqueKeys(DbConnection& connection) {
+    QStringList leftOff;
+    for (const UniqueKey& key : uniqueKeys()) {
+        try {
+            connection.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                .arg(key.index, key.table, key.columns));
+        } catch (const BrevoroError& error) {
+            leftOff.append(QStringLiteral("%1: %2").arg(key.table, error.description()));
+        }
+    }
+    connection.clearErrors();
+    return leftOff;
+}
+
 } // namespace brevoro::schema

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace brevoro {
 class DbConnection;
@@ -39,6 +41,25 @@ inline const QString kChargeLatestPhysicianIndexSql = QStringLiteral(
 
 // Adds the indexes the desktop's lists need and the file lacks.
 void addListIndexes(DbConnection& connection);
+
+// Rows that both programs add when they are missing (a charging physician named after a HotSync user, a
+// code or a favourite the handheld brings) may be added by two PCs at the same moment. A unique index on
+// what names such a row lets the database keep one: the insert that comes second adds nothing
+// (kInsertIfMissing) and both read the one row's key.
+struct UniqueKey {
+    QString index;
+    QString table;
+    QString columns; // the indexed columns, as the CREATE INDEX statement names them
+};
+const QList<UniqueKey>& uniqueKeys();
+// Appended to an INSERT that adds a row only when no row of the same name is there.
+inline const QString kInsertIfMissing = QStringLiteral(" ON CONFLICT DO NOTHING");
+
+// Creates the unique indexes the database lacks, each on its own. A table that already holds two rows of
+// one name keeps them, and its index stays off until someone removes one of them (the index is tried
+// again at each start): the practice's rows, and the charges that refer to them, are never merged or
+// dropped behind its back. Returns a text for each index left off (its table and why).
+QStringList addUniqueKeys(DbConnection& connection);
 
 // What one pass of an upgrade found missing.
 struct MissingParts {

@@ -187,4 +187,26 @@ void DE1::closeAll() {
         query->finish();
 }
 
+std::optional<qint64> DE1::keyFound(const QString& lookup, const QVariantList& lookupValues, const QString& keyColumn) {
+    RecordSet& rows = open(lookup, lookupValues);
+    std::optional<qint64> key;
+    if (!rows.eof())
+        key = rows.field(keyColumn).toLongLong();
+    rows.close();
+    return key;
+}
+
+qint64 DE1::keyInsertedIfMissing(const QString& lookup, const QVariantList& lookupValues, const QString& insert,
+                                 const QVariantList& insertValues, const QString& keyColumn) {
+    const auto find = [&] { return keyFound(lookup, lookupValues, keyColumn); };
+    if (const std::optional<qint64> key = find())
+        return *key;
+    execute(insert, insertValues);
+    if (const std::optional<qint64> key = find())
+        return *key;
+    throw BrevoroError(errnum::kProviderUnspecified,
+                       QStringLiteral("The row that %1 adds is not in the database.").arg(insert),
+                       QStringLiteral("DE1.") + insert);
+}
+
 } // namespace brevoro::conduit

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace brevoro::conduit {
 
@@ -38,6 +39,14 @@ public:
     // ("LookupPatient" or "rsLookupPatient"), open or closed. Throws for a name that is neither.
     RecordSet& recordSet(const QString& name);
     void closeAll();
+
+    // The key of the row the query command `lookup` finds first; when it finds none, the action command
+    // `insert` adds the row first. Another PC may add the same row at the same moment: the database
+    // keeps one (common/SchemaUpgrade.h), and both read its key. Throws when the row is still missing.
+    // The key of the row the query command finds first, if any.
+    std::optional<qint64> keyFound(const QString& lookup, const QVariantList& lookupValues, const QString& keyColumn);
+    qint64 keyInsertedIfMissing(const QString& lookup, const QVariantList& lookupValues, const QString& insert,
+                                const QVariantList& insertValues, const QString& keyColumn);
 
     // "SELECT @@IDENTITY": the key of the last row this connection inserted through this data
     // environment.

@@ -90,6 +90,11 @@ QString updateWhereLast(const QString& table, const QList<CommandParam>& params)
 ConduitCommand insertAction(const QString& name, const QString& table, const QList<CommandParam>& params) {
     return action(name, insertInto(table, params), params);
 }
+// An insert of a row that may be there already: another PC may add the same one at the same moment,
+// and the database keeps the first (common/SchemaUpgrade.h); the caller then reads the row's key.
+ConduitCommand insertIfMissingAction(const QString& name, const QString& table, const QList<CommandParam>& params) {
+    return action(name, insertInto(table, params) + schema::kInsertIfMissing, params);
+}
 ConduitCommand updateAction(const QString& name, const QString& table, const QList<CommandParam>& params) {
     return action(name, updateWhereLast(table, params), params);
 }
@@ -160,18 +165,18 @@ QList<ConduitCommand> buildCommands() {
                dateTimeOnDay("ProcedureDateSD")}),
         query(cmd::LookupCPT, "SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?",
               {text("CPT_Number_NV", 20)}),
-        insertAction(cmd::InsertCPT, "lkCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
+        insertIfMissingAction(cmd::InsertCPT, "lkCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
         query(cmd::LookupModifier, "SELECT Modifier_ID FROM lkModifier_T WHERE Modifier_Number_NV = ?",
               {text("Modifier_Number_NV", 20)}),
-        insertAction(cmd::InsertModifier, "lkModifier_T",
+        insertIfMissingAction(cmd::InsertModifier, "lkModifier_T",
                      {text("Modifier_Number_NV", 20), text("Modifier_Desc_NV", 255)}),
         query(cmd::LookupICD9, "SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?",
               {text("ICD_Number_NV", 20)}),
-        insertAction(cmd::InsertICD9, "lkICD_T", {text("ICD_Number_NV", 20), text("ICD_Desc_NV", 255)}),
+        insertIfMissingAction(cmd::InsertICD9, "lkICD_T", {text("ICD_Number_NV", 20), text("ICD_Desc_NV", 255)}),
         query(cmd::LookupChargingPhysician,
               "SELECT Charging_Physician_ID FROM lkCharging_Physician_T WHERE Charging_Physician_NV = ?",
               {text("Charging_Physician_NV", 50)}),
-        insertAction(cmd::InsertChargingPhysician, "lkCharging_Physician_T",
+        insertIfMissingAction(cmd::InsertChargingPhysician, "lkCharging_Physician_T",
                      {text("Charging_Physician_NV", 50)}),
         query(cmd::LookupPatientWID,
               QStringLiteral("SELECT ") + kPatientColumns + " FROM Patient_T WHERE Patient_ID = ?",
@@ -191,7 +196,7 @@ QList<ConduitCommand> buildCommands() {
               "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1"),
         query(cmd::LookupEMCode, "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE (EM_Number_NV = ?)",
               {text("EM_Number_NV", 20)}),
-        insertAction(cmd::InsertEMCode, "lkPalmEM_T", {text("EM_Number_NV", 20), text("EM_Desc_NV", 255)}),
+        insertIfMissingAction(cmd::InsertEMCode, "lkPalmEM_T", {text("EM_Number_NV", 20), text("EM_Desc_NV", 255)}),
         action(cmd::UpdateEMCodeTable, "UPDATE lkPalmEM_T SET EM_Desc_NV = ? WHERE EM_Number_NV = ?",
                {text("EM_Desc_NV", 255), text("EM_Number_NV", 20)}),
         action(cmd::UpdateVisitAddToPalmFld, "UPDATE Visit_T SET Add_To_Palm_BT = 0 WHERE Visit_ID = ?",
@@ -262,7 +267,7 @@ QList<ConduitCommand> buildCommands() {
               {integer("Modifier_ID")}),
         query(cmd::LookupCPTFav, "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Number_NV = ?",
               {text("CPT_Number_NV", 20)}),
-        insertAction(cmd::InsertCPTFav, "lkPalmCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
+        insertIfMissingAction(cmd::InsertCPTFav, "lkPalmCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
         // The favourites' flags go by number: every row with that number, whatever its year.
         action(cmd::SetCPTFavSyncBitFalse, "UPDATE lkPalmCPT_T SET CPT_Sync_BT = 0 WHERE CPT_Number_NV = ?",
                {codeNumber}),

@@ -157,6 +157,10 @@ bool DesktopDatabase::isDBConnectionOpen() {
         m_de.closeAll();
         m_de.dbconnBrevoro().close();
     }
+    // Two PCs' HotSyncs may add the same code or charging physician at once: the unique indexes keep one.
+    // A table that already holds a name twice keeps its rows, and its index stays off (see there).
+    for (const QString& leftOff : schema::addUniqueKeys(m_de.dbconnBrevoro()))
+        qWarning("A unique index is left off: %s", qPrintable(leftOff));
     if (addedAny) {
         try {
             m_de.execute(cmd::InitilizePatientType, {0});

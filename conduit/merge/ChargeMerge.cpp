@@ -9,6 +9,8 @@
 #include "conduit/sync/Globals.h"
 #include "platform/palm/SystemAdapter.h"
 
+#include <optional>
+
 namespace brevoro::conduit {
 
 namespace {
@@ -68,17 +70,12 @@ qint64 codeIdentifier(MergeContext& ctx, const QString& lookup, const QString& i
     const QString known = lookup + QLatin1Char('\n') + number;
     if (const auto found = ctx.state.KnownCodes.constFind(known); found != ctx.state.KnownCodes.cend())
         return *found;
-    DE1& de = ctx.de;
-    RecordSet& rows = de.open(lookup, {number});
-    if (!rows.eof()) {
-        const qint64 id = rows.field(idColumn).toLongLong();
-        rows.close();
-        ctx.state.KnownCodes.insert(known, id);
-        return id;
+    if (const std::optional<qint64> id = ctx.de.keyFound(lookup, {number}, idColumn)) {
+        ctx.state.KnownCodes.insert(known, *id);
+        return *id;
     }
-    rows.close();
-    de.execute(insert, {number, description});
-    return de.identity();
+    // Another PC's HotSync may add the same code at this moment: this merge takes the one row kept.
+    return ctx.de.keyInsertedIfMissing(lookup, {number}, insert, {number, description}, idColumn);
 }
 
 QList<ChargeIcdSlots> icdSlotsOf(RecordSet& rows) {

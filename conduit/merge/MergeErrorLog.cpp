@@ -12,15 +12,22 @@ namespace brevoro::conduit {
 
 namespace {
 thread_local std::optional<MergeFailure> firstFailure;
+thread_local bool recordMayMergeAgain = false;
 
 void note(const QString& step, qint32 number, const QString& source, const QString& description) {
     if (!firstFailure)
-        firstFailure = MergeFailure{step, number, source, description};
+        firstFailure = MergeFailure{step, number, source, description, number == errnum::kResourceLocked};
+}
+
+// True when the failure just noted is left to the record's next merge instead of the log.
+bool leftToNextMerge() {
+    return recordMayMergeAgain && firstFailure && firstFailure->transient;
 }
 } // namespace
 
-void startRecordFailureNotes() {
+void startRecordFailureNotes(bool mayMergeAgain) {
     firstFailure.reset();
+    recordMayMergeAgain = mayMergeAgain;
 }
 
 std::optional<MergeFailure> recordFailure() {
@@ -40,6 +47,8 @@ void logMergeError(palm::SystemAdapter& system, const QString& module, const QSt
         text = logtext::syncErrorBlock(module, sub, error);
         note(sub, error.number, error.source, error.description);
     }
+    if (leftToNextMerge())
+        return;
     try {
         system.putLogText(text, palm::activity::Warning, true, 0);
     } catch (...) {

@@ -36,8 +36,12 @@ struct MergeFailure {
     qint32 number = 0;
     QString source; // "DE1.<command>" for a command of the database
     QString description;
+    // The database ended the record's work as the loser of a deadlock (or held a row too long): the
+    // record merged again goes through. While the pass may still merge it again, such a failure, and
+    // what fails after it in the same record, is noted and not logged.
+    bool transient = false;
 };
-void startRecordFailureNotes();
+void startRecordFailureNotes(bool mayMergeAgain = false);
 std::optional<MergeFailure> recordFailure();
 
 // Writes record errors that did not stop the merge (a date word that forms no date).

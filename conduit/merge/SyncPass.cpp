@@ -22,6 +22,8 @@
 #include "platform/palm/PalmError.h"
 #include "platform/palm/SystemAdapter.h"
 
+#include <QThread>
+
 namespace brevoro::conduit {
 
 namespace {
@@ -41,6 +43,9 @@ QString reasonOf(const MergeFailure& failure) {
                                 : QString();
     return failure.step + command + QStringLiteral(": ") + failure.description;
 }
+
+// How often a record whose merge lost a deadlock is merged: the last failure is logged as any other.
+constexpr int kRecordMergeAttempts = 6;
 
 // Identifiers worth keeping: 0 names no record.
 QList<qint64> idsOf(std::initializer_list<qint64> ids) {
@@ -143,15 +148,32 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
                          const std::function<void(MergeContext&, MergeOutcome)>& file) {
     MergeContext ctx = context();
     for (qint32 index = database.countRecords() - 1; index >= 0; --index) {
-        palm::PalmRecord record = database.readRecordAtIndex(index);
-        HandheldEntry entry{name, record, {}, {}, {}, false, false, {}};
-        m_state.noteAsRead(0, 0);
+        const palm::PalmRecord asRead = database.readRecordAtIndex(index);
+        HandheldEntry entry{name, asRead, {}, {}, {}, false, false, {}};
+        palm::PalmRecord record;
+        MergeOutcome outcome = MergeOutcome::Failed;
+        std::optional<MergeFailure> failure;
+        StateMark mark;
+        for (int attempt = 1;; ++attempt) {
+            record = asRead;
+            m_state.noteAsRead(0, 0);
+            startRecordFailureNotes(attempt < kRecordMergeAttempts);
+            mark = m_state.mark();
+            m_batch->beginRecord();
+            outcome = merge(ctx, record);
+            failure = recordFailure();
+            if (!failure || !failure->transient || attempt >= kRecordMergeAttempts)
+                break;
+            // Another PC's transaction and this one waited for each other, and the database ended this
+            // one's statement. The record's writes are undone and the records before it committed, which
+            // frees every row this HotSync held; then the record is merged again from what was read.
+            m_batch->dropRecord();
+            m_state.rollBackTo(mark);
+            m_batch->commit();
+            QThread::msleep(ulong(4 << attempt));
+        }
         startRecordFailureNotes();
-        const StateMark mark = m_state.mark();
-        m_batch->beginRecord();
-        const MergeOutcome outcome = merge(ctx, record);
         entry.merged = record;
-        const std::optional<MergeFailure> failure = recordFailure();
         const qint64 ownAsRead = m_state.ownIdAsRead;
         const qint64 parentAsRead = m_state.parentIdAsRead;
         if (outcome == MergeOutcome::Failed || failure) {

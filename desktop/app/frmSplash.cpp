@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "common/Error.h"
+#include "common/SchemaUpgrade.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
@@ -134,14 +135,16 @@ void frmSplash::CheckUsernames() {
                 known.append(name);
             }
         }
-        if (!added.isEmpty()) {
-            DbConnection::Transaction transaction(de.BrevoroConnPC());
-            for (const QString& name : added)
-                de.BrevoroConnPC().exec(
-                    QStringLiteral("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV) VALUES (?)"),
-                    {name});
-            transaction.commit();
-        }
+        // Another PC starting at the same moment, or a HotSync, may add the same name: the database keeps
+        // one row (common/SchemaUpgrade.h).
+        if (!added.isEmpty())
+            de.BrevoroConnPC().runTransaction([&] {
+                for (const QString& name : added)
+                    de.BrevoroConnPC().exec(
+                        QStringLiteral("INSERT INTO lkCharging_Physician_T (Charging_Physician_NV) VALUES (?)") +
+                            schema::kInsertIfMissing,
+                        {name});
+            });
         physicians.close();
         de.run(cmd::ChargingPhysician);
     });

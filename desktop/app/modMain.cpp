@@ -102,6 +102,9 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
                 schema::addListIndexes(de.BrevoroConnPC());
             } catch (const BrevoroError&) {
             }
+            // What several PCs may add at once is kept once (common/SchemaUpgrade.h).
+            for (const QString& leftOff : schema::addUniqueKeys(de.BrevoroConnPC()))
+                qWarning("A unique index is left off: %s", qPrintable(leftOff));
             return result;
         }
         de.closeAll();

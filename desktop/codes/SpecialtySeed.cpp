@@ -6,6 +6,7 @@
 #include "desktop/core/deBrevoroPC.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace brevoro::codes {
@@ -49,29 +50,38 @@ int seedFromSpecialty(const Specialty& specialty) {
     requireKnownTable(specialty.icdTable);
     deBrevoroPC& de = deBrevoroPC::instance();
     DbConnection& connection = de.BrevoroConnPC();
-    DbConnection::Transaction transaction(connection);
-
-    ResultSet& prefs = prefsrow::requery();
-    prefs.moveFirst();
-    prefs.setField(col::CPT_Speciality_DB_NV, specialty.cptTable);
-    prefs.setField(col::ICD_Speciality_DB_NV, specialty.icdTable);
-
-    // The name was checked against the master list and the database's tables above.
-    QSqlQuery source = connection.exec(
-        QStringLiteral("SELECT Code_Number_NV, Code_Desc_NV, Code_Year_IN, Code_Inactive_BT FROM \"%1\"")
-            .arg(specialty.icdTable));
-    if (de.isOpen(cmd::ICDTable))
-        de.close(cmd::ICDTable);
-    ResultSet& icd = de.run(cmd::ICDTable);
     int copied = 0;
-    while (source.next()) {
-        icd.addRow({{col::ICD_Number_NV, source.value(0)},
-                    {col::ICD_Desc_NV, source.value(1)},
-                    {col::ICD_Year_IN, source.value(2)},
-                    {col::ICD_Inactive_BT, source.value(3).isNull() ? QVariant(0) : source.value(3)}});
-        ++copied;
-    }
-    transaction.commit();
+    // Everything the body changes in memory it reads anew first, so it may run again as a whole.
+    connection.runTransaction([&] {
+        copied = 0;
+        ResultSet& prefs = prefsrow::requery();
+        prefs.moveFirst();
+        prefs.setField(col::CPT_Speciality_DB_NV, specialty.cptTable);
+        prefs.setField(col::ICD_Speciality_DB_NV, specialty.icdTable);
+
+        // The name was checked against the master list and the database's tables above.
+        QSqlQuery source = connection.exec(
+            QStringLiteral("SELECT Code_Number_NV, Code_Desc_NV, Code_Year_IN, Code_Inactive_BT FROM \"%1\"")
+                .arg(specialty.icdTable));
+        if (de.isOpen(cmd::ICDTable))
+            de.close(cmd::ICDTable);
+        ResultSet& icd = de.run(cmd::ICDTable);
+        // A code the table holds already (an earlier copy, a code typed in) is one row, as the code
+        // windows keep it: the copy leaves it as it is. Numbers compare without regard to case.
+        QSet<QString> held;
+        for (int row = 0; row < icd.recordCount(); ++row)
+            held.insert(icd.value(row, col::ICD_Number_NV).toString().toLower());
+        while (source.next()) {
+            if (held.contains(source.value(0).toString().toLower()))
+                continue;
+            held.insert(source.value(0).toString().toLower());
+            icd.addRow({{col::ICD_Number_NV, source.value(0)},
+                        {col::ICD_Desc_NV, source.value(1)},
+                        {col::ICD_Year_IN, source.value(2)},
+                        {col::ICD_Inactive_BT, source.value(3).isNull() ? QVariant(0) : source.value(3)}});
+            ++copied;
+        }
+    });
     return copied;
 }
 

@@ -16,8 +16,8 @@ struct Specialty {
 // The specialties of the master list, in its order.
 QList<Specialty> masterSpecialties();
 
-// Records the specialty's tables in Prefs_T and copies every row of its ICD-9 table into lkICD_T, in
-// one transaction. The ICD-9 table must be one that the master list names and the database holds:
+// Records the specialty's tables in Prefs_T and copies every row of its ICD-9 table whose number lkICD_T
+// does not hold yet into lkICD_T, in one transaction. The ICD-9 table must be one that the master list names and the database holds:
 // a table name cannot be a bound value, so it is checked before it reaches the statement. Returns the
 // number of codes copied; throws BrevoroError.
 int seedFromSpecialty(const Specialty& specialty);

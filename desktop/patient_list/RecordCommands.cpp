@@ -32,16 +32,17 @@ private:
 };
 } // namespace
 
+// Each delete reads what it deletes inside its transaction, so it runs again as a whole when the
+// database asks for that.
 void deleteVisit(deBrevoroPC& de, qint64 visitId) {
-    DbConnection::Transaction transaction(de.BrevoroConnPC());
-    de.execute(cmd::DeleteCharges, {visitId});
-    de.execute(cmd::DeleteVisit, {visitId});
-    transaction.commit();
+    de.BrevoroConnPC().runTransaction([&] {
+        de.execute(cmd::DeleteCharges, {visitId});
+        de.execute(cmd::DeleteVisit, {visitId});
+    });
 }
 
 void deletePatient(deBrevoroPC& de, qint64 patientId) {
-    DbConnection::Transaction transaction(de.BrevoroConnPC());
-    {
+    de.BrevoroConnPC().runTransaction([&] {
         CloseOnExit closer(de, cmd::RetrieveVisits);
         if (de.isOpen(cmd::RetrieveVisits))
             de.close(cmd::RetrieveVisits);
@@ -54,9 +55,8 @@ void deletePatient(deBrevoroPC& de, qint64 patientId) {
                 de.execute(cmd::DeleteCharges, {visitId});
             de.execute(cmd::DeleteVisits, {patientId});
         }
-    }
-    de.execute(cmd::DeletePatient, {patientId});
-    transaction.commit();
+        de.execute(cmd::DeletePatient, {patientId});
+    });
 }
 
 bool isPatientActive(deBrevoroPC& de, qint64 patientId) {

@@ -7,9 +7,8 @@ namespace brevoro {
 
 void writeAtomically(DbConnection& connection, PatientVisitTree& tree, const std::function<void()>& writes) {
     try {
-        DbConnection::Transaction transaction(connection);
-        writes();
-        transaction.commit();
+        // The writes set values chosen before they start, so a rerun writes the same ones again.
+        connection.runTransaction(writes);
     } catch (...) {
         // The tree's cached rows may hold values the rollback took back.
         try {
