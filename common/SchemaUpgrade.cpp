@@ -39,12 +39,17 @@ const QList<UniqueKey>& uniqueKeys() {
     return keys;
 }
 
+QString createUniqueKeySql(const UniqueKey& key) {
+    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(key.index, key.table, key.columns);
+}
+
 QStringList addUniqueKeys(DbConnection& connection) {
     QStringList leftOff;
+    if (!connection.isOpen())
+        return leftOff; // the failed open's own errors stay for the caller to report
     for (const UniqueKey& key : uniqueKeys()) {
         try {
-            connection.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                .arg(key.index, key.table, key.columns));
+            connection.exec(createUniqueKeySql(key));
         } catch (const BrevoroError& error) {
             leftOff.append(QStringLiteral("%1: %2").arg(key.table, error.description()));
         }

@@ -52,6 +52,7 @@ struct UniqueKey {
     QString columns; // the indexed columns, as the CREATE INDEX statement names them
 };
 const QList<UniqueKey>& uniqueKeys();
+QString createUniqueKeySql(const UniqueKey& key);
 // Appended to an INSERT that adds a row only when no row of the same name is there.
 inline const QString kInsertIfMissing = QStringLiteral(" ON CONFLICT DO NOTHING");
 

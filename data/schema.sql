@@ -91,7 +91,8 @@ CREATE INDEX Charge_T_Visit_Latest ON Charge_T (Visit_ID, Procedure_Date_SD DESC
 
 -- Code tables --------------------------------------------------------------------------------
 -- Row 1 of each is the blank code: an empty choice is stored as 1 and the lists leave it out.
--- Numbers are indexed but not unique: the same number may appear in several code-set years.
+-- Numbers are indexed here; the programs' start-up makes each number unique (common/SchemaUpgrade),
+-- unless an older database already holds one number twice.
 
 CREATE TABLE lkCPT_T (
     CPT_ID                     INTEGER PRIMARY KEY AUTOINCREMENT,

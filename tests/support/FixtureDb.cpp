@@ -1,6 +1,7 @@
 #include "support/FixtureDb.h"
 
 #include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "common/DatabaseInstall.h"
 #include "common/SqlDialect.h"
 
@@ -129,6 +130,10 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
                                  "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
                                  "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
                                  "CHECK (CPT_Inactive_BT IN (0, 1)) );");
+    if (upgraded) {
+        for (const schema::UniqueKey& key : schema::uniqueKeys())
+            script += schema::createUniqueKeySql(key) + u';';
+    }
     runScript(m_path, script);
 }
 

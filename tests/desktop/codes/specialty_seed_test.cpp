@@ -17,21 +17,35 @@ protected:
     test::FixtureDb db{test::FixtureDb::WithCodes};
 };
 
-TEST_F(SpecialtySeed, ListsTheMasterTableAndCopiesTheIcdRowsWithThePrefs) {
+TEST_F(SpecialtySeed, ListsTheMasterTableAndCopiesTheMissingIcdRowsWithThePrefs) {
     const QList<codes::Specialty> specialties = codes::masterSpecialties();
     ASSERT_EQ(specialties.size(), 3);
     EXPECT_EQ(specialties[0].displayName, QStringLiteral("Cardiology"));
+    // Four of Cardiology's nine codes are missing; one that is held was given its own description.
+    db.exec(QStringLiteral("DELETE FROM lkICD_T WHERE ICD_Number_NV IN ('410.71', '411.1', '428.0', '425.4')"));
+    db.exec(QStringLiteral("UPDATE lkICD_T SET ICD_Desc_NV = 'As the practice wrote it' "
+                           "WHERE ICD_Number_NV = '427.31'"));
     const QString before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T"));
 
-    EXPECT_EQ(codes::seedFromSpecialty(specialties[0]), 9);
+    EXPECT_EQ(codes::seedFromSpecialty(specialties[0]), 4);
 
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")).toInt(), before.toInt() + 9);
-    EXPECT_EQ(
-        db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV || ':' || ICD_Speciality_DB_NV FROM Prefs_T")),
-        QStringLiteral("spCardiology_CPT_T:spCardiology_ICD_T"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")).toInt(), before.toInt() + 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T WHERE ICD_Number_NV IN "
+                                       "(SELECT Code_Number_NV FROM spCardiology_ICD_T)")),
+              QStringLiteral("9"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ICD_Desc_NV FROM lkICD_T WHERE ICD_Number_NV = '427.31'")),
+              QStringLiteral("As the practice wrote it"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV FROM Prefs_T")),
+              QStringLiteral("spCardiology_CPT_T"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ICD_Speciality_DB_NV FROM Prefs_T")),
+              QStringLiteral("spCardiology_ICD_T"));
     // The CPT code table is not touched.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkCPT_T WHERE CPT_Number_NV = '93010'")),
               QStringLiteral("1"));
+
+    // Chosen again, the specialty finds every code held and copies nothing.
+    EXPECT_EQ(codes::seedFromSpecialty(specialties[0]), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")).toInt(), before.toInt() + 4);
 }
 
 TEST_F(SpecialtySeed, ATableNameOutsideTheMasterListNeverReachesTheDatabase) {
