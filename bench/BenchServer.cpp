@@ -108,6 +108,22 @@ QStringList PgConnection::column(const QByteArray& sql) {
     return values;
 }
 
+long long PgConnection::readAll(const QByteArray& sql) {
+    pg_result* result = PQexec(m_conn, sql.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        fail(m_conn, sql.constData());
+    }
+    long long sink = 0;
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < columns; ++c)
+            sink += PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + 1;
+    PQclear(result);
+    return sink;
+}
+
 std::unique_ptr<PgStatement> PgConnection::prepare(const QByteArray& sql) {
     const QByteArray name = "floor_" + QByteArray::number(++m_prepared);
     pg_result* prepared = PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr);
@@ -173,18 +189,6 @@ qint64 PgStatement::run() {
     const qint64 first = PQntuples(result) > 0 && PQnfields(result) > 0 ? std::atoll(PQgetvalue(result, 0, 0)) : 0;
     PQclear(result);
     return first;
-}
-
-long long PgStatement::readAll() {
-    pg_result* result = execute();
-    long long sink = 0;
-    const int rows = PQntuples(result);
-    const int columns = PQnfields(result);
-    for (int row = 0; row < rows; ++row)
-        for (int c = 0; c < columns; ++c)
-            sink += PQgetlength(result, row, c) + (PQgetisnull(result, row, c) ? 0 : 1);
-    PQclear(result);
-    return sink;
 }
 
 } // namespace brevoro::bench

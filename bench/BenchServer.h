@@ -63,6 +63,8 @@ public:
     void exec(const QByteArray& sql);
     // Every row's first column, as text.
     QStringList column(const QByteArray& sql);
+    // Runs a statement without values and visits every value of every row, as a program reading them would.
+    long long readAll(const QByteArray& sql);
     // The statement prepared on the server once, run as often as wanted.
     std::unique_ptr<PgStatement> prepare(const QByteArray& sql);
     // The plan the server keeps for a prepared statement it runs again and again (its generic plan), one
@@ -87,9 +89,6 @@ public:
     PgStatement& bind(int index, const QByteArray& text);
     // Runs it; the first column of its first row as a number (0 without rows).
     qint64 run();
-    // Runs it and visits every value: for sinks that must read what the program reads.
-    long long readAll();
-
 private:
     pg_result* execute();
 
