@@ -464,11 +464,14 @@ int main(int argc, char* argv[]) {
         engines.push_back({"SQLite file", QString()});
     if (onServer)
         engines.push_back({"PostgreSQL server", server->maintenanceUri()});
+    bool allStarted = true;
     for (const Engine& engine : engines) {
         std::printf("\n== %s\n", engine.name);
         std::vector<std::vector<Figure>> all;
-        for (int patients : sizes)
+        for (int patients : sizes) {
             all.push_back(runSize(patients, engine.maintenanceUri));
+            allStarted = allStarted && !all.back().empty();
+        }
         if (all.size() >= 2 && !all.front().empty() && !all.back().empty()) {
             const double data = double(sizes.back()) / sizes.front();
             std::printf("\n%.0f times the data (%s):\n", data, engine.name);
@@ -477,5 +480,5 @@ int main(int argc, char* argv[]) {
                             all.back()[i].ms / all.front()[i].ms);
         }
     }
-    return 0;
+    return allStarted ? 0 : 1;
 }

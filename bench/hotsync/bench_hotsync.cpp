@@ -150,10 +150,7 @@ public:
     Statement& prepare(const Sql& sql, bool scanExpected = false) {
         Statement& s = statement(sql);
         const QString steps = planOf(s);
-        const bool scans = steps.contains(QStringLiteral("SCAN"), Qt::CaseInsensitive) &&
-                           !steps.contains(QStringLiteral("Index"));
-        const bool seqScan = steps.contains(QStringLiteral("Seq Scan"));
-        const bool refused = (scans || seqScan) && !scanExpected;
+        const bool refused = scansTable(steps) && !scanExpected;
         m_plansOk = m_plansOk && !refused;
         std::printf("  plan %s %-60.60s  %s\n", refused ? "!!" : "  ", sql.file,
                     steps.isEmpty() ? "(no table)" : qPrintable(steps));
@@ -165,6 +162,8 @@ public:
 
 protected:
     virtual QString planOf(Statement& statement) = 0;
+    // True when the plan reads a table through rather than searching it.
+    virtual bool scansTable(const QString& plan) const = 0;
     std::vector<std::unique_ptr<Statement>> m_statements;
 
 private:
@@ -211,6 +210,7 @@ protected:
         sqlite3_finalize(plan);
         return steps.join(QStringLiteral("; "));
     }
+    bool scansTable(const QString& plan) const override { return plan.contains(QStringLiteral("SCAN")); }
 
 private:
     sqlite3* m_db = nullptr;
@@ -229,11 +229,11 @@ public:
     void begin() override { exec("BEGIN"); }
 
 protected:
+    // The plan the server keeps for a statement it runs again and again.
     QString planOf(Statement& statement) override {
-        // Statements that read no table show a plan all the same ("Insert on ...", "Result").
-        const QString plan = m_connection.genericPlan(static_cast<ServerStatement&>(statement).prepared());
-        return plan;
+        return m_connection.genericPlan(static_cast<ServerStatement&>(statement).prepared());
     }
+    bool scansTable(const QString& plan) const override { return plan.contains(QStringLiteral("Seq Scan")); }
 
 private:
     bench::PgConnection m_connection;
