@@ -1,6 +1,15 @@
 // bench_hotsync: one HotSync of a handheld with 500 new patients, 2,000 visits and 10,000 charges against a
-// database of 5,000 patients, timed beside its floor: the same reads and writes made in SQLite alone, in
-// one transaction, each statement on its best plan, on a copy of the same database.
+// database of 5,000 patients, on each engine, timed beside its floor: the same reads and writes made
+// through the engine's own interface (statements prepared once, values bound), in one transaction, each
+// statement on its best plan, on a copy of the same database on the same engine.
+//
+//   build/bench/hotsync/bench_hotsync [patients] [sqlite|server] [--server URI]
+//
+// Without "sqlite" or "server" it runs on both. The server run uses the PostgreSQL server whose
+// maintenance database `--server URI` or the environment variable BREVORO_BENCH_SERVER names, else a
+// throwaway server of its own in the build tree (scripts/pg-test-server).
+#include "BenchServer.h"
+#include "common/SqlDialect.h"
 #include "conduit/sync/CNotify.h"
 #include "handheld/BrevoroPrefs.h"
 #include "handheld/PreferenceRecords.h"
@@ -23,12 +32,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
-#include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -42,24 +52,35 @@ constexpr int HandheldPatients = 500;
 constexpr int VisitsPerPatient = 4;
 constexpr int ChargesPerVisit = 5;
 
-// A thin statement wrapper over the engine's own interface.
+// One statement of a floor, on either engine.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) {
+    virtual ~Statement() = default;
+    virtual Statement& bind(int index, qint64 value) = 0; // index from 1
+    virtual Statement& bind(int index, const QByteArray& text) = 0;
+    // Steps through every row; returns the first column of the first row (0 without rows).
+    virtual qint64 run() = 0;
+    // Runs an insert; returns the key of the row it inserted.
+    virtual qint64 insert() = 0;
+};
+
+// A statement on SQLite's own interface.
+class FileStatement : public Statement {
+public:
+    FileStatement(sqlite3* db, const char* sql) : m_db(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement& bind(int index, qint64 value) {
+    ~FileStatement() override { sqlite3_finalize(m_stmt); }
+    Statement& bind(int index, qint64 value) override {
         sqlite3_bind_int64(m_stmt, index, value);
         return *this;
     }
-    Statement& bind(int index, const QByteArray& text) {
+    Statement& bind(int index, const QByteArray& text) override {
         sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    // Steps through every row; returns the first column of the first row (0 without rows).
-    qint64 run() {
+    qint64 run() override {
         qint64 first = 0;
         bool any = false;
         int rc;
@@ -73,10 +94,80 @@ public:
         sqlite3_reset(m_stmt);
         return first;
     }
+    qint64 insert() override {
+        run();
+        return sqlite3_last_insert_rowid(m_db);
+    }
 
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A statement prepared on the server; an insert returns its key with its result (RETURNING).
+class ServerStatement : public Statement {
+public:
+    explicit ServerStatement(std::unique_ptr<bench::PgStatement> statement) : m_statement(std::move(statement)) {}
+    Statement& bind(int index, qint64 value) override {
+        m_statement->bind(index, value);
+        return *this;
+    }
+    Statement& bind(int index, const QByteArray& text) override {
+        m_statement->bind(index, text);
+        return *this;
+    }
+    qint64 run() override { return m_statement->run(); }
+    qint64 insert() override { return m_statement->run(); }
+    const bench::PgStatement& prepared() const { return *m_statement; }
+
+private:
+    std::unique_ptr<bench::PgStatement> m_statement;
+};
+
+// A statement in both dialects: SQLite's, and the server's where it differs (values written ? in both:
+// they become $1, $2, ... on the server).
+struct Sql {
+    const char* file;
+    const char* server = nullptr;
+};
+
+QByteArray serverText(const Sql& sql) {
+    const QByteArray text = sql.server ? sql.server : sql.file;
+    QByteArray out;
+    int n = 0;
+    for (const char c : text)
+        out += c == '?' ? "$" + QByteArray::number(++n) : QByteArray(1, c);
+    return out;
+}
+
+// The engine a floor runs on: statements prepared once, each statement's plan printed, and one that
+// scans a table it should search refused.
+class FloorEngine {
+public:
+    virtual ~FloorEngine() = default;
+    // A statement whose plan is not checked (filling the database).
+    virtual Statement& statement(const Sql& sql) = 0;
+    Statement& prepare(const Sql& sql, bool scanExpected = false) {
+        Statement& s = statement(sql);
+        const QString steps = planOf(s);
+        const bool refused = scansTable(steps) && !scanExpected;
+        m_plansOk = m_plansOk && !refused;
+        std::printf("  plan %s %-60.60s  %s\n", refused ? "!!" : "  ", sql.file,
+                    steps.isEmpty() ? "(no table)" : qPrintable(steps));
+        return s;
+    }
+    virtual void exec(const char* sql) = 0;
+    virtual void begin() = 0;
+    bool plansOk() const { return m_plansOk; }
+
+protected:
+    virtual QString planOf(Statement& statement) = 0;
+    // True when the plan reads a table through rather than searching it.
+    virtual bool scansTable(const QString& plan) const = 0;
+    std::vector<std::unique_ptr<Statement>> m_statements;
+
+private:
+    bool m_plansOk = true;
 };
 
 void exec(sqlite3* db, const char* sql) {
@@ -88,26 +179,89 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
+class FileEngine : public FloorEngine {
+public:
+    explicit FileEngine(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+    }
+    ~FileEngine() override {
+        m_statements.clear();
+        sqlite3_close(m_db);
+    }
+    Statement& statement(const Sql& sql) override {
+        m_statements.push_back(std::make_unique<FileStatement>(m_db, sql.file));
+        m_sql[m_statements.back().get()] = sql.file;
+        return *m_statements.back();
+    }
+    void exec(const char* sql) override { ::exec(m_db, sql); }
+    void begin() override { exec("BEGIN IMMEDIATE"); }
+
+protected:
+    QString planOf(Statement& statement) override {
+        sqlite3_stmt* plan = nullptr;
+        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + m_sql[&statement];
+        if (sqlite3_prepare_v2(m_db, explain.c_str(), -1, &plan, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        QStringList steps;
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            steps.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))));
+        sqlite3_finalize(plan);
+        return steps.join(QStringLiteral("; "));
+    }
+    bool scansTable(const QString& plan) const override { return plan.contains(QStringLiteral("SCAN")); }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::map<Statement*, const char*> m_sql;
+};
+
+class ServerEngine : public FloorEngine {
+public:
+    explicit ServerEngine(const QString& uri) : m_connection(uri) {}
+    ~ServerEngine() override { m_statements.clear(); }
+    Statement& statement(const Sql& sql) override {
+        m_statements.push_back(std::make_unique<ServerStatement>(m_connection.prepare(serverText(sql))));
+        return *m_statements.back();
+    }
+    void exec(const char* sql) override { m_connection.exec(sql); }
+    void begin() override { exec("BEGIN"); }
+
+protected:
+    // The plan the server keeps for a statement it runs again and again.
+    QString planOf(Statement& statement) override {
+        return m_connection.genericPlan(static_cast<ServerStatement&>(statement).prepared());
+    }
+    bool scansTable(const QString& plan) const override { return plan.contains(QStringLiteral("Seq Scan")); }
+
+private:
+    bench::PgConnection m_connection;
+};
+
+std::unique_ptr<FloorEngine> floorEngine(const QString& location) {
+    if (dialect::isServerUri(location))
+        return std::make_unique<ServerEngine>(location);
+    return std::make_unique<FileEngine>(location);
+}
+
 struct Codes {
     QStringList cpt;
     QStringList icd;
 };
 
 // 5,000 patients the desktop knows; the handheld's patients are not among them.
-void fillDatabase(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, "BEGIN");
-    Statement patient(db,
-                      "INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, "
-                      "Physician_ID, Last_Update_Date_DT, Patient_Type_ID) VALUES (?, ?, 'Pat', 'F', 0, "
-                      "'2005-01-01 00:00:00', 0)");
+void fillDatabase(const QString& location) {
+    const std::unique_ptr<FloorEngine> db = floorEngine(location);
+    db->begin();
+    Statement& patient = db->statement(
+        {"INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, Physician_ID, "
+         "Last_Update_Date_DT, Patient_Type_ID) VALUES (?, ?, 'Pat', 'F', 0, '2005-01-01 00:00:00', 0)"});
     for (int i = 1; i <= DatabasePatients; ++i)
         patient.bind(1, QByteArray("ACC-") + QByteArray::number(i))
             .bind(2, "Name" + QByteArray::number(i))
             .run();
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    db->exec("COMMIT");
 }
 
 Codes readCodes(const test::FixtureDb& db) {
@@ -170,111 +324,83 @@ void stageHandheld(const QString& deviceDir, const Codes& codes) {
 // The floor: the reads and writes the same HotSync must make, made directly in one transaction, each
 // statement on its best plan. Every plan is printed, and one that scans a table it should search is
 // refused.
-class Floor {
-public:
-    explicit Floor(sqlite3* db) : m_db(db) {}
-
-    Statement& prepare(const char* sql, bool scanExpected = false) {
-        printPlan(sql, scanExpected);
-        m_statements.push_back(std::make_unique<Statement>(m_db, sql));
-        return *m_statements.back();
-    }
-
-    bool plansOk() const { return m_plansOk; }
-
-private:
-    void printPlan(const char* sql, bool scanExpected) {
-        sqlite3_stmt* plan = nullptr;
-        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + sql;
-        if (sqlite3_prepare_v2(m_db, explain.c_str(), -1, &plan, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        std::string steps;
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-            if (!steps.empty())
-                steps += "; ";
-            steps += detail ? detail : "";
-        }
-        sqlite3_finalize(plan);
-        const bool scans = steps.find("SCAN") != std::string::npos;
-        if (scans && !scanExpected)
-            m_plansOk = false;
-        std::printf("  plan %s %-60.60s  %s\n", scans && !scanExpected ? "!!" : "  ", sql,
-                    steps.empty() ? "(no table)" : steps.c_str());
-    }
-
-    sqlite3* m_db;
-    std::vector<std::unique_ptr<Statement>> m_statements;
-    bool m_plansOk = true;
-};
-
-double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "CREATE TABLE IF NOT EXISTS HotSync_Origin_T (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT "
-             "NOT NULL, Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Row_ID INTEGER NOT "
+double floorSeconds(const QString& location, const Codes& codes, bool& plansOk) {
+    const std::unique_ptr<FloorEngine> db = floorEngine(location);
+    db->exec("CREATE TABLE IF NOT EXISTS HotSync_Origin_T (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT "
+             "NOT NULL, Handheld_Created_IN BIGINT NOT NULL, Record_ID BIGINT NOT NULL, Row_ID BIGINT NOT "
              "NULL, PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID))");
-    exec(db, "CREATE TABLE IF NOT EXISTS HotSync_Set_T (HotSync_User_NV TEXT NOT NULL PRIMARY KEY, "
+    db->exec("CREATE TABLE IF NOT EXISTS HotSync_Set_T (HotSync_User_NV TEXT NOT NULL PRIMARY KEY, "
              "Set_Token_NV TEXT NOT NULL)");
-    Floor floor(db);
     std::printf("floor statements and their plans:\n");
-    Statement& origin = floor.prepare("SELECT Row_ID FROM HotSync_Origin_T WHERE HotSync_User_NV = ? AND "
-                                      "Handheld_DB_NV = ? AND Handheld_Created_IN = 1 AND Record_ID = ?");
-    Statement& remember =
-        floor.prepare("INSERT OR REPLACE INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, "
-                      "Handheld_Created_IN, Record_ID, Row_ID) VALUES ('Dr Bench', ?, 1, ?, ?)");
-    Statement& forgetOrigins = floor.prepare("DELETE FROM HotSync_Origin_T WHERE HotSync_User_NV = 'Dr Bench'");
-    Statement& commitSet = floor.prepare(
-        "INSERT OR REPLACE INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES ('Dr Bench', 'token')");
-    Statement& byAccount = floor.prepare("SELECT * FROM Patient_T WHERE Patient_Account_NV = ?");
-    Statement& insertPatient = floor.prepare(
-        "INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, Physician_ID, "
-        "Last_Update_Date_DT, Charging_Physician_Name_NV) VALUES (?, ?, 'Pat', 'F', 0, '2005-06-01', 'Dr "
-        "Bench')");
-    Statement& patientType = floor.prepare("UPDATE Patient_T SET Patient_Type_ID = 0 WHERE Patient_ID = ?");
-    Statement& typeOf = floor.prepare("SELECT Patient_Type_ID FROM Patient_T WHERE Patient_ID = ?");
-    Statement& insertVisit = floor.prepare("INSERT INTO Visit_T (Patient_ID, Room_NV, DOA_SD, "
-                                           "Last_Update_Date_DT) VALUES (?, '12', ?, '2005-06-01')");
-    Statement& cpt = floor.prepare("SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?");
-    Statement& icd = floor.prepare("SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?");
-    Statement& sameProcedure = floor.prepare(
-        "SELECT Charge_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T INDEXED BY Charge_T_Visit_ID WHERE "
-        "Visit_ID = ? AND CPT_ID = ? AND Modifier_ID = 1 AND Charging_Physician_NV = 'Dr Bench' AND "
-        "Procedure_Date_SD = ?");
-    Statement& insertCharge =
-        floor.prepare("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
-                      "Charging_Physician_NV, "
-                      "Last_Update_Date_DT) VALUES (?, ?, 1, ?, ?, 'Dr Bench', '2005-06-01')");
-    Statement& visitPatient = floor.prepare("SELECT Patient_ID FROM Visit_T WHERE Visit_ID = ?");
+    Statement& origin = db->prepare({"SELECT Row_ID FROM HotSync_Origin_T WHERE HotSync_User_NV = ? AND "
+                                     "Handheld_DB_NV = ? AND Handheld_Created_IN = 1 AND Record_ID = ?"});
+    Statement& remember = db->prepare(
+        {"INSERT OR REPLACE INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, "
+         "Record_ID, Row_ID) VALUES ('Dr Bench', ?, 1, ?, ?)",
+         "INSERT INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+         "Row_ID) VALUES ('Dr Bench', ?, 1, ?, ?) ON CONFLICT (HotSync_User_NV, Handheld_DB_NV, "
+         "Handheld_Created_IN, Record_ID) DO UPDATE SET Row_ID = EXCLUDED.Row_ID"});
+    Statement& forgetOrigins = db->prepare({"DELETE FROM HotSync_Origin_T WHERE HotSync_User_NV = 'Dr Bench'"});
+    Statement& commitSet = db->prepare(
+        {"INSERT OR REPLACE INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES ('Dr Bench', 'token')",
+         "INSERT INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES ('Dr Bench', 'token') ON CONFLICT "
+         "(HotSync_User_NV) DO UPDATE SET Set_Token_NV = EXCLUDED.Set_Token_NV"});
+    Statement& byAccount = db->prepare({"SELECT * FROM Patient_T WHERE Patient_Account_NV = ?"});
+    Statement& insertPatient = db->prepare(
+        {"INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, Physician_ID, "
+         "Last_Update_Date_DT, Charging_Physician_Name_NV) VALUES (?, ?, 'Pat', 'F', 0, '2005-06-01', 'Dr "
+         "Bench')",
+         "INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, Physician_ID, "
+         "Last_Update_Date_DT, Charging_Physician_Name_NV) VALUES (?, ?, 'Pat', 'F', 0, '2005-06-01', 'Dr "
+         "Bench') RETURNING Patient_ID"});
+    Statement& patientType = db->prepare({"UPDATE Patient_T SET Patient_Type_ID = 0 WHERE Patient_ID = ?"});
+    Statement& typeOf = db->prepare({"SELECT Patient_Type_ID FROM Patient_T WHERE Patient_ID = ?"});
+    Statement& insertVisit = db->prepare(
+        {"INSERT INTO Visit_T (Patient_ID, Room_NV, DOA_SD, Last_Update_Date_DT) VALUES (?, '12', ?, "
+         "'2005-06-01')",
+         "INSERT INTO Visit_T (Patient_ID, Room_NV, DOA_SD, Last_Update_Date_DT) VALUES (?, '12', ?, "
+         "'2005-06-01') RETURNING Visit_ID"});
+    Statement& cpt = db->prepare({"SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?"});
+    Statement& icd = db->prepare({"SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?"});
+    Statement& sameProcedure = db->prepare(
+        {"SELECT Charge_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T INDEXED BY Charge_T_Visit_ID WHERE "
+         "Visit_ID = ? AND CPT_ID = ? AND Modifier_ID = 1 AND Charging_Physician_NV = 'Dr Bench' AND "
+         "Procedure_Date_SD = ?",
+         "SELECT Charge_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Visit_ID = ? AND CPT_ID = ? AND "
+         "Modifier_ID = 1 AND Charging_Physician_NV = 'Dr Bench' AND Procedure_Date_SD = ?"});
+    Statement& insertCharge = db->prepare(
+        {"INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
+         "Charging_Physician_NV, Last_Update_Date_DT) VALUES (?, ?, 1, ?, ?, 'Dr Bench', '2005-06-01')",
+         "INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
+         "Charging_Physician_NV, Last_Update_Date_DT) VALUES (?, ?, 1, ?, ?, 'Dr Bench', '2005-06-01') "
+         "RETURNING Charge_ID"});
+    Statement& visitPatient = db->prepare({"SELECT Patient_ID FROM Visit_T WHERE Visit_ID = ?"});
     Statement& chargingPhysician =
-        floor.prepare("UPDATE Patient_T SET Charging_Physician_Name_NV = 'Dr Bench' WHERE Patient_ID = ?");
-    Statement& flagPatient = floor.prepare("UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = ?");
-    Statement& flagVisit = floor.prepare("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = ?");
-    Statement& visitsToAdd = floor.prepare(
-        "SELECT * FROM Visit_T WHERE Add_To_Palm_BT = 1 ORDER BY Patient_ID DESC, DOA_SD", true);
-    Statement& clearVisits = floor.prepare("UPDATE Visit_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
-    Statement& patientsToAdd = floor.prepare(
-        "SELECT * FROM Patient_T WHERE Add_To_Palm_BT = 1 ORDER BY Last_Name_NV, First_Name_NV", true);
+        db->prepare({"UPDATE Patient_T SET Charging_Physician_Name_NV = 'Dr Bench' WHERE Patient_ID = ?"});
+    Statement& flagPatient = db->prepare({"UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = ?"});
+    Statement& flagVisit = db->prepare({"UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = ?"});
+    Statement& visitsToAdd =
+        db->prepare({"SELECT * FROM Visit_T WHERE Add_To_Palm_BT = 1 ORDER BY Patient_ID DESC, DOA_SD"}, true);
+    Statement& clearVisits = db->prepare({"UPDATE Visit_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0"}, true);
+    Statement& patientsToAdd = db->prepare(
+        {"SELECT * FROM Patient_T WHERE Add_To_Palm_BT = 1 ORDER BY Last_Name_NV, First_Name_NV"}, true);
     Statement& clearPatients =
-        floor.prepare("UPDATE Patient_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
-    Statement& chargesOfVisit = floor.prepare("SELECT * FROM Charge_T WHERE Visit_ID = ?");
-    Statement& cptNumber = floor.prepare("SELECT CPT_Number_NV, CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ?");
-    Statement& icdNumber = floor.prepare("SELECT ICD_Number_NV, ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ?");
-    plansOk = floor.plansOk();
+        db->prepare({"UPDATE Patient_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0"}, true);
+    Statement& chargesOfVisit = db->prepare({"SELECT * FROM Charge_T WHERE Visit_ID = ?"});
+    Statement& cptNumber = db->prepare({"SELECT CPT_Number_NV, CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ?"});
+    Statement& icdNumber = db->prepare({"SELECT ICD_Number_NV, ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ?"});
+    plansOk = db->plansOk();
 
     QElapsedTimer timer;
     timer.start();
-    exec(db, "BEGIN IMMEDIATE");
+    db->begin();
     std::vector<qint64> patientIds;
     std::vector<qint64> visitIds;
     qint64 recordId = 0;
     for (int p = 1; p <= HandheldPatients; ++p) {
         origin.bind(1, QByteArray("Dr Bench")).bind(2, QByteArray("Patients")).bind(3, ++recordId).run();
         byAccount.bind(1, accountOf(p)).run();
-        insertPatient.bind(1, accountOf(p)).bind(2, "New" + QByteArray::number(p)).run();
-        const qint64 id = sqlite3_last_insert_rowid(db);
+        const qint64 id = insertPatient.bind(1, accountOf(p)).bind(2, "New" + QByteArray::number(p)).insert();
         remember.bind(1, QByteArray("Patients")).bind(2, recordId).bind(3, id).run();
         patientType.bind(1, id).run();
         patientIds.push_back(id);
@@ -283,10 +409,9 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
         for (int v = 0; v < VisitsPerPatient; ++v) {
             typeOf.bind(1, patientIds[p]).run();
             origin.bind(1, QByteArray("Dr Bench")).bind(2, QByteArray("Visits")).bind(3, ++recordId).run();
-            insertVisit.bind(1, patientIds[p])
-                .bind(2, QDate(2005, 1 + v, 1).toString(Qt::ISODate).toUtf8())
-                .run();
-            const qint64 id = sqlite3_last_insert_rowid(db);
+            const qint64 id = insertVisit.bind(1, patientIds[p])
+                                  .bind(2, QDate(2005, 1 + v, 1).toString(Qt::ISODate).toUtf8())
+                                  .insert();
             remember.bind(1, QByteArray("Visits")).bind(2, recordId).bind(3, id).run();
             visitIds.push_back(id);
         }
@@ -299,11 +424,8 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
             const QByteArray date =
                 procedureDate(int(v) % VisitsPerPatient, c).toString(Qt::ISODate).toUtf8();
             sameProcedure.bind(1, visitIds[v]).bind(2, cptId).bind(3, date).run();
-            insertCharge.bind(1, visitIds[v]).bind(2, cptId).bind(3, icdId).bind(4, date).run();
-            remember.bind(1, QByteArray("Charge"))
-                .bind(2, recordId)
-                .bind(3, sqlite3_last_insert_rowid(db))
-                .run();
+            const qint64 id = insertCharge.bind(1, visitIds[v]).bind(2, cptId).bind(3, icdId).bind(4, date).insert();
+            remember.bind(1, QByteArray("Charge")).bind(2, recordId).bind(3, id).run();
             visitPatient.bind(1, visitIds[v]).run();
         }
     for (const qint64 id : patientIds)
@@ -330,10 +452,8 @@ double floorSeconds(const QString& path, const Codes& codes, bool& plansOk) {
     }
     forgetOrigins.run();
     commitSet.run();
-    exec(db, "COMMIT");
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_close(db);
-    return seconds;
+    db->exec("COMMIT");
+    return timer.nsecsElapsed() / 1e9;
 }
 
 // The processor time this process has taken so far: a HotSync's wall time also holds its waits.
@@ -343,19 +463,50 @@ double cpuSeconds() {
     return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-} // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc > 1)
-        DatabasePatients = std::max(1, std::atoi(argv[1]));
+// A copy of the database on the same engine, for the floor; removed again with this.
+class DatabaseCopy {
+public:
+    DatabaseCopy(const test::FixtureDb& database, const QString& maintenanceUri) : m_maintenance(maintenanceUri) {
+        if (!database.onServer()) {
+            m_location = m_dir.filePath(QStringLiteral("baseline.db"));
+            QFile::copy(database.path(), m_location);
+            return;
+        }
+        const QString name = dialect::parseLocation(database.path())->databaseName;
+        m_name = name + QStringLiteral("_floor");
+        bench::PgConnection(maintenanceUri).exec(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, name).toUtf8());
+        m_location = QString(database.path()).replace(u'/' + name, u'/' + m_name);
+    }
+    ~DatabaseCopy() {
+        if (!m_name.isEmpty())
+            bench::PgConnection(m_maintenance).exec(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name).toUtf8());
+    }
+    QString location() const { return m_location; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_maintenance;
+    QString m_name;
+    QString m_location;
+};
+
+struct Outcome {
+    double hotsync = 0;
+    double floor = 0;
+    bool plansOk = true;
+};
+
+// One HotSync and its floor on the engine the fixtures are made on (a server's when maintenanceUri is
+// given, else a file).
+Outcome runOn(const QString& maintenanceUri) {
+    const bench::FixturesOn fixtures(maintenanceUri);
     test::FixtureDb database(test::FixtureDb::WithCodes);
     fillDatabase(database.path());
     const Codes codes = readCodes(database);
-
-    QTemporaryDir copyDir;
-    const QString baselinePath = copyDir.filePath(QStringLiteral("baseline.db"));
-    QFile::copy(database.path(), baselinePath);
+    const DatabaseCopy copy(database, maintenanceUri);
 
     registry::Registry::instance().setPath(database.writeRegistry());
     QTemporaryDir palmRoot;
@@ -372,6 +523,7 @@ int main(int argc, char** argv) {
         ->storeRecord(id, 0, 0, pc.CreatePrefDBRecord().bytes);
     stageHandheld(user.deviceDir(), codes);
 
+    Outcome outcome;
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds();
@@ -384,19 +536,71 @@ int main(int argc, char** argv) {
             if (entry.text.contains(QStringLiteral("patients synchronized")) || entry.activity == 22)
                 summary += entry.text.left(300) + QLatin1Char('\n');
     }
-    const double hotsync = timer.nsecsElapsed() / 1e9;
+    outcome.hotsync = timer.nsecsElapsed() / 1e9;
     const double hotsyncCpu = cpuSeconds() - cpuBefore;
-    bool plansOk = true;
-    const double baseline = floorSeconds(baselinePath, codes, plansOk);
+    outcome.floor = floorSeconds(copy.location(), codes, outcome.plansOk);
 
+    std::printf("%s", qPrintable(summary));
+    std::printf("HotSync through the conduit:                %8.3f s (%.3f s of it on the processor)\n",
+                outcome.hotsync, hotsyncCpu);
+    std::printf("floor: same reads and writes, engine alone: %8.3f s%s\n", outcome.floor,
+                outcome.plansOk ? "" : " (a statement scans a table it should search: see !! above)");
+    std::printf("ratio:                                      %8.1f x (aim: within 3 x)\n",
+                outcome.hotsync / outcome.floor);
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<QString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    bool onFile = true;
+    bool onServer = true;
+    std::vector<QString> rest;
+    for (const QString& a : arguments) {
+        if (a == QStringLiteral("sqlite"))
+            onServer = false;
+        else if (a == QStringLiteral("server"))
+            onFile = false;
+        else
+            rest.push_back(a);
+    }
+    std::unique_ptr<bench::BenchServer> server;
+    if (onServer) {
+        server = std::make_unique<bench::BenchServer>(rest);
+        if (!server->ok()) {
+            std::puts("no PostgreSQL server to run on (give --server URI, or install the server programs)");
+            return 2;
+        }
+    }
+    if (!rest.empty())
+        DatabasePatients = std::max(1, rest.front().toInt());
     std::printf("handheld: %d patients, %d visits, %d charges; database: %d patients\n", HandheldPatients,
                 HandheldPatients * VisitsPerPatient, HandheldPatients * VisitsPerPatient * ChargesPerVisit,
                 DatabasePatients);
-    std::printf("%s", qPrintable(summary));
-    std::printf("HotSync through the conduit:           %8.3f s (%.3f s of it on the processor)\n", hotsync,
-                hotsyncCpu);
-    std::printf("floor: same reads and writes, SQLite alone: %8.3f s%s\n", baseline,
-                plansOk ? "" : " (a statement scans a table it should search: see !! above)");
-    std::printf("ratio:                                 %8.1f x (aim: within 3 x)\n", hotsync / baseline);
+
+    struct Row {
+        const char* engine;
+        Outcome outcome;
+    };
+    std::vector<Row> rows;
+    if (onFile) {
+        std::printf("\n== SQLite file\n");
+        rows.push_back({"SQLite file", runOn(QString())});
+    }
+    if (onServer) {
+        std::printf("\n== PostgreSQL server (%s)\n", qPrintable(server->description()));
+        rows.push_back({"PostgreSQL server", runOn(server->maintenanceUri())});
+    }
+    std::printf("\n%-18s %10s %10s %8s\n", "engine", "HotSync", "floor", "ratio");
+    bool plansOk = true;
+    for (const Row& row : rows) {
+        std::printf("%-18s %8.3f s %8.3f s %6.1f x\n", row.engine, row.outcome.hotsync, row.outcome.floor,
+                    row.outcome.hotsync / row.outcome.floor);
+        plansOk = plansOk && row.outcome.plansOk;
+    }
     return plansOk ? 0 : 1;
 }

@@ -246,8 +246,13 @@ public:
                                                           {error.number(), error.source(), error.description()}),
                                   palm::activity::Warning, true, 0);
             });
-        while (rows.next()) {
-            const QSqlRecord row = rows.record();
+        // Read to the end before the codes are looked up: on a server, a statement run on the connection
+        // while rows are still coming ends the reading of those rows.
+        QList<QSqlRecord> chargeRows;
+        while (rows.next())
+            chargeRows.append(rows.record());
+        rows.finish();
+        for (const QSqlRecord& row : chargeRows) {
             const qint64 visitId = row.value(QStringLiteral("Visit_ID")).toLongLong();
             if (!m_state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()) ||
                 m_held.visits.contains(visitId))

@@ -1,5 +1,6 @@
 #include "conduit/merge/WriteBatch.h"
 
+#include "common/Database.h"
 #include "conduit/data/DE1.h"
 
 #include <QThread>
@@ -47,14 +48,18 @@ WriteBatch::~WriteBatch() {
 void WriteBatch::begin() {
     if (m_open)
         return;
-    const bool shortSteps = m_de.dbconnBrevoro().retriesBusyInShortSteps();
-    const int every = shortSteps ? m_limits.pauseEveryMilliseconds : m_limits.pauseEveryMillisecondsSlow;
-    const int length = shortSteps ? m_limits.pauseMilliseconds : m_limits.pauseMillisecondsSlow;
-    QElapsedTimer& pause = sinceLastPause();
-    if (!pause.isValid() || pause.elapsed() >= every) {
-        if (pause.isValid())
-            QThread::msleep(length);
-        pause.start();
+    // A server locks rows, not the database, and hands a waiting writer its row when the batch commits:
+    // nobody needs the pause there.
+    if (!m_de.dbconnBrevoro().isServer()) {
+        const bool shortSteps = m_de.dbconnBrevoro().retriesBusyInShortSteps();
+        const int every = shortSteps ? m_limits.pauseEveryMilliseconds : m_limits.pauseEveryMillisecondsSlow;
+        const int length = shortSteps ? m_limits.pauseMilliseconds : m_limits.pauseMillisecondsSlow;
+        QElapsedTimer& pause = sinceLastPause();
+        if (!pause.isValid() || pause.elapsed() >= every) {
+            if (pause.isValid())
+                QThread::msleep(length);
+            pause.start();
+        }
     }
     run(QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;

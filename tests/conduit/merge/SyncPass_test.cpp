@@ -97,6 +97,31 @@ TEST(SyncPass, ANewCheckedPatientComesBackWithItsVisitAndOneRecordPerIcdSlot) {
     EXPECT_EQ(h.visits()[0].record.VisitNumCharges, 3);
 }
 
+// Each charge goes back as its own record with its own codes: the handheld gets every charge row of a
+// checked patient's visits, although each row's codes are looked up while the rows are read.
+TEST(SyncPass, EveryChargeRowOfACheckedPatientGoesBackToTheHandheld) {
+    ScenarioHarness h;
+    conduit::PtPatient p = ScenarioHarness::patient(-1, QStringLiteral("A-200"), QStringLiteral("Okafor"),
+                                                    QStringLiteral("Ada"));
+    p.SetIsChecked(true);
+    h.addPatient(p);
+    h.addVisit(ScenarioHarness::visit(-1, -1, QDate(2005, 3, 14)));
+    const QStringList cpts{QStringLiteral("99218"), QStringLiteral("99221"), QStringLiteral("99231")};
+    const QStringList icds{QStringLiteral("008.45"), QStringLiteral("038.9"), QStringLiteral("008.45")};
+    for (int i = 0; i < 3; ++i)
+        h.addCharge(ScenarioHarness::charge(-1 - i, -1, cpts[i], icds[i], QDate(2005, 3, 14 + i)));
+
+    h.runHotSync();
+
+    ASSERT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringList{QStringLiteral("3")});
+    QStringList onHandheld;
+    for (const auto& c : h.charges())
+        onHandheld << c.record.CPT + u' ' + c.record.ICD9;
+    onHandheld.sort();
+    EXPECT_EQ(join(onHandheld).toStdString(), "99218 008.45\n99221 038.9\n99231 008.45")
+        << handheldContents(h).toStdString();
+}
+
 // Pass-level scenarios: a staged handheld and database, one HotSync, then the rows, the handheld
 // records and the log.
 struct Scenario {
