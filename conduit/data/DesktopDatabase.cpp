@@ -166,6 +166,7 @@ bool DesktopDatabase::isDBConnectionOpen() {
             return false;
         }
     }
+    schema::addRefreshCount(m_de.dbconnBrevoro());
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DatabaseInstall.h"
+#include "common/SchemaUpgrade.h"
 #include "common/SqlDialect.h"
 
 #include <QFile>
@@ -128,7 +129,8 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
                                  "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
                                  "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
                                  "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
-                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );");
+                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );") +
+                  schema::kAddRefreshCountSql + u';';
     runScript(m_path, script);
 }
 
