@@ -126,6 +126,7 @@ inline const QString Preference_Value_NV = QStringLiteral("Preference_Value_NV")
 inline const QString Procedure_Date_SD = QStringLiteral("Procedure_Date_SD");
 inline const QString Record_Status_IN = QStringLiteral("Record_Status_IN");
 inline const QString Referring_NV = QStringLiteral("Referring_NV");
+inline const QString Refresh_Count_IN = QStringLiteral("Refresh_Count_IN");
 inline const QString Refresh_Status_BT = QStringLiteral("Refresh_Status_BT");
 inline const QString Responsibility_NV = QStringLiteral("Responsibility_NV");
 inline const QString Room_NV = QStringLiteral("Room_NV");

@@ -100,7 +100,7 @@ QList<Table> describeTables() {
         {"Prefs_T",
          {yesNo("Refresh_Status_BT"), yesNo("Synch_Suppress_BT"), yesNo("Archive_Records_BT"),
           longCol("Archive_Rec_Color_IN"), longCol("To_HH_Color_IN"), text("CPT_Speciality_DB_NV", 255),
-          text("ICD_Speciality_DB_NV", 255)},
+          text("ICD_Speciality_DB_NV", 255), longCol("Refresh_Count_IN")},
          ""},
         {"Preferences_T", {text("Preference_Name_NV", 50), text("Preference_Value_NV", 255)}, ""},
         {"States_T", {text("State_Long_NV", 50), text("State_Short_NV", 2)}, ""},

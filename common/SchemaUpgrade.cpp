@@ -58,4 +58,24 @@ QStringList addUniqueKeys(DbConnection& connection) {
     return leftOff;
 }
 
+bool hasRefreshCount(DbConnection& connection) {
+    try {
+        connection.exec(kProbeRefreshCountSql);
+        return true;
+    } catch (const BrevoroError&) {
+        return false;
+    }
+}
+
+bool addRefreshCount(DbConnection& connection) {
+    if (hasRefreshCount(connection))
+        return true;
+    try {
+        connection.exec(kAddRefreshCountSql);
+    } catch (const BrevoroError&) {
+        // Another PC's program may have added it in the meantime; the probe says.
+    }
+    return hasRefreshCount(connection);
+}
+
 } // namespace brevoro::schema

@@ -62,6 +62,18 @@ inline const QString kInsertIfMissing = QStringLiteral(" ON CONFLICT DO NOTHING"
 // dropped behind its back. Returns a text for each index left off (its table and why).
 QStringList addUniqueKeys(DbConnection& connection);
 
+// Prefs_T.Refresh_Count_IN counts the HotSyncs that set Refresh_Status_BT. The flag alone reaches one
+// desktop program only (the first to see it clears it); with several PCs on one database each program
+// compares the count with the one it last noticed.
+inline const QString kProbeRefreshCountSql = QStringLiteral("SELECT Refresh_Count_IN FROM Prefs_T WHERE 1 = 0");
+inline const QString kAddRefreshCountSql =
+    QStringLiteral("ALTER TABLE Prefs_T ADD COLUMN Refresh_Count_IN INTEGER NOT NULL DEFAULT 0");
+
+bool hasRefreshCount(DbConnection& connection);
+// Adds the count when the database lacks it; true when the database has it afterwards. A database that
+// cannot take it (a login that may not alter tables) keeps the flag alone, as before: no error.
+bool addRefreshCount(DbConnection& connection);
+
 // What one pass of an upgrade found missing.
 struct MissingParts {
     bool patientType = false;

@@ -170,6 +170,7 @@ bool DesktopDatabase::isDBConnectionOpen() {
             return false;
         }
     }
+    schema::addRefreshCount(m_de.dbconnBrevoro());
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
 #include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "conduit/merge/RecordOrigin.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
@@ -105,7 +106,13 @@ bool ConduitSyncSteps::isConnectionOpen() {
 }
 
 void ConduitSyncSteps::setSyncNotifyBitForPC() {
-    de().execute(cmd::SetSyncNotifyBitForPC);
+    // The flag and the count in one statement, so that no desktop program reads one without the other.
+    // A database that could not take the count (its upgrade refused) still gets the flag, which one
+    // desktop program notices, as before.
+    if (schema::hasRefreshCount(de().dbconnBrevoro()))
+        de().execute(cmd::SetSyncNotifyBitForPC);
+    else
+        de().dbconnBrevoro().exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 1"));
 }
 
 void ConduitSyncSteps::closeConnection() {

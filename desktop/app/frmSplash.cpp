@@ -6,6 +6,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HotSyncPoll.h"
 #include "desktop/core/HotSyncUsers.h"
 #include "desktop/core/PrefsRow.h"
 #include "desktop/core/SplashHandoff.h"
@@ -98,9 +99,11 @@ void frmSplash::ShowForm() {
         load(command);
     }
 
-    // A HotSync that finished while the program was not running is not announced.
+    // A HotSync that finished while the program was not running is not announced: neither by the flag
+    // nor, for the main window's poll, by the count of HotSyncs read here.
     step([&] {
         ResultSet& prefs = de.rs(cmd::Prefs);
+        HotSyncPoll::rememberProgramStart(prefsrow::refreshCount(prefs));
         if (prefs.isOpen() && prefs.recordCount() > 0)
             prefsrow::writeFlag(prefsrow::Flag::RefreshStatus, false);
     });

@@ -96,6 +96,7 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
         result.addedAssisting = result.addedAssisting || missing.assisting;
         result.createdCptFavorites = result.createdCptFavorites || missing.cptFavorites;
         if (!changed) {
+            schema::addRefreshCount(de.BrevoroConnPC());
             // The list's indexes only make reads faster: a file that cannot take one now (read-only, or
             // held by a HotSync) is read without it, and gets it at a later start.
             try {

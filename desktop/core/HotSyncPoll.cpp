@@ -11,9 +11,19 @@
 namespace brevoro {
 
 namespace {
+std::optional<qint64>& programStartCount() {
+    static std::optional<qint64> count;
+    return count;
+}
+
 HotSyncPoll::Services desktopServices() {
     HotSyncPoll::Services s;
-    s.refreshRequested = [] { return prefsrow::flag(prefsrow::requery(), prefsrow::Flag::RefreshStatus); };
+    s.readRequest = [] {
+        const ResultSet& prefs = prefsrow::requery();
+        return HotSyncPoll::Request{prefsrow::flag(prefs, prefsrow::Flag::RefreshStatus),
+                                    prefsrow::refreshCount(prefs)};
+    };
+    s.countAtStart = [] { return programStartCount(); };
     s.showNotice = [](QWidget* owner) { FormSlot<frmSyncNotice>::get().ShowForm(owner); };
     s.clearRefreshRequest = [] { prefsrow::writeFlag(prefsrow::Flag::RefreshStatus, false); };
     s.releaseNotice = [] { FormSlot<frmSyncNotice>::release(); };
@@ -33,6 +43,10 @@ private:
 };
 } // namespace
 
+void HotSyncPoll::rememberProgramStart(std::optional<qint64> refreshCount) {
+    programStartCount() = refreshCount;
+}
+
 HotSyncPoll::HotSyncPoll() : HotSyncPoll(desktopServices()) {}
 
 HotSyncPoll::HotSyncPoll(Services services) : m_services(std::move(services)) {}
@@ -48,9 +62,9 @@ void HotSyncPoll::reportOnce(const BrevoroError& error, QWidget* owner) {
     m_services.reportFailure(error, owner);
 }
 
-bool HotSyncPoll::readRequest(QWidget* owner, bool& requested) {
+bool HotSyncPoll::readRequest(QWidget* owner, Request& request) {
     try {
-        requested = m_services.refreshRequested();
+        request = m_services.readRequest();
         return true;
     } catch (const BrevoroError& e) {
         reportOnce(e, owner);
@@ -60,15 +74,30 @@ bool HotSyncPoll::readRequest(QWidget* owner, bool& requested) {
     return false;
 }
 
+bool HotSyncPoll::announces(const Request& request) {
+    if (!m_started) {
+        m_started = true;
+        if (m_services.countAtStart)
+            m_noticedCount = m_services.countAtStart();
+    }
+    // Without a count from the start-up the first one read is where this program begins.
+    if (!m_noticedCount)
+        m_noticedCount = request.refreshCount;
+    const bool counted = request.refreshCount && *request.refreshCount != *m_noticedCount;
+    if (request.refreshCount)
+        m_noticedCount = request.refreshCount;
+    return request.flag || counted;
+}
+
 void HotSyncPoll::tick(QWidget* owner) {
     if (m_busy)
         return; // an earlier tick is still showing the notice or a message
     BusyGuard guard(m_busy);
 
-    bool requested = false;
-    if (!readRequest(owner, requested))
+    Request request;
+    if (!readRequest(owner, request))
         return;
-    if (!requested) {
+    if (!announces(request)) {
         m_failureReported = false;
         return;
     }
@@ -80,11 +109,16 @@ void HotSyncPoll::tick(QWidget* owner) {
     } catch (const BrevoroError& e) {
         m_services.reportFailure(e, owner);
     }
-    try {
-        m_services.clearRefreshRequest();
+    // Another PC's program may have cleared the flag already; this one noticed the HotSync by its count.
+    if (!request.flag) {
         m_failureReported = false;
-    } catch (const BrevoroError& e) {
-        reportOnce(e, owner);
+    } else {
+        try {
+            m_services.clearRefreshRequest();
+            m_failureReported = false;
+        } catch (const BrevoroError& e) {
+            reportOnce(e, owner);
+        }
     }
     m_services.releaseNotice();
 }

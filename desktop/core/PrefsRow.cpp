@@ -28,6 +28,13 @@ bool flag(const ResultSet& prefs, Flag which) {
     return prefs.value(0, column(which)).toInt() != 0;
 }
 
+std::optional<qint64> refreshCount(const ResultSet& prefs) {
+    const int field = prefs.fieldIndex(col::Refresh_Count_IN);
+    if (!prefs.isOpen() || prefs.recordCount() == 0 || field < 0)
+        return std::nullopt;
+    return prefs.value(0, field).toLongLong();
+}
+
 // The column is written alone, through the set's row key, so the row's other values are left as stored.
 void writeFlag(Flag which, bool value) {
     ResultSet& shared = deBrevoroPC::instance().rs(kCommand);

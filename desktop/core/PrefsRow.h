@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace brevoro {
 
 class ResultSet;
@@ -15,6 +19,9 @@ ResultSet& requery();
 bool flag(const ResultSet& prefs, Flag which);
 // Writes the flag to the stored row and to rsPrefs' cached row when that set is open.
 void writeFlag(Flag which, bool value);
+// Refresh_Count_IN in rsPrefs' row: how many HotSyncs have set Refresh_Status_BT. Empty when the set is
+// closed, holds no row, or the database has no such column (an upgrade that could not add it).
+std::optional<qint64> refreshCount(const ResultSet& prefs);
 
 } // namespace prefsrow
 } // namespace brevoro

@@ -1,8 +1,8 @@
 #include "support/FixtureDb.h"
 
 #include "common/Database.h"
-#include "common/SchemaUpgrade.h"
 #include "common/DatabaseInstall.h"
+#include "common/SchemaUpgrade.h"
 #include "common/SqlDialect.h"
 
 #include <QFile>
@@ -121,7 +121,7 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
         script += u'\n' + install::readScript(data + QStringLiteral("/codes_2005.sql"));
     if (content == WithDemo)
         script += u'\n' + install::readScript(data + QStringLiteral("/demo.sql"));
-    if (upgraded)
+    if (upgraded) {
         script += QStringLiteral(";ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
                                  "UPDATE Patient_T SET Patient_Type_ID = 0;"
                                  "ALTER TABLE Visit_T ADD COLUMN Assisting_NV TEXT COLLATE NOCASE;"
@@ -129,8 +129,8 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
                                  "CPT_Number_NV TEXT COLLATE NOCASE, CPT_Desc_NV TEXT COLLATE NOCASE, "
                                  "CPT_Sync_BT INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Sync_BT IN (0, 1)), "
                                  "CPT_Year_IN INTEGER, CPT_Inactive_BT INTEGER NOT NULL DEFAULT 0 "
-                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );");
-    if (upgraded) {
+                                 "CHECK (CPT_Inactive_BT IN (0, 1)) );") +
+                  schema::kAddRefreshCountSql + u';';
         for (const schema::UniqueKey& key : schema::uniqueKeys())
             script += schema::createUniqueKeySql(key) + u';';
     }

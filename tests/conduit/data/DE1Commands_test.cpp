@@ -319,7 +319,10 @@ TEST(DE1Commands, CodeFamily) {
                          {"GetICDDesc", {7}, "", "CHF"},
                          {"GetModNumber", {2}, "", "25"},
                          {"GetModDesc", {2}, "", "Separate E/M"},
-                         {"SetSyncNotifyBitForPC", {}, "SELECT Refresh_Status_BT FROM Prefs_T", "1"},
+                         {"SetSyncNotifyBitForPC",
+                          {},
+                          "SELECT Refresh_Status_BT || '|' || Refresh_Count_IN FROM Prefs_T",
+                          "1|1"},
                      });
 }
 

@@ -170,8 +170,14 @@ QString ScenarioHarness::databaseSnapshot() const {
           QStringLiteral("lkCPT_T"), QStringLiteral("lkICD_T"), QStringLiteral("lkPalmCPT_T"),
           QStringLiteral("lkPalmEM_T"), QStringLiteral("lkModifier_T"), QStringLiteral("Prefs_T")}) {
         out << table + QLatin1Char(':');
+        // Every HotSync raises Prefs_T's count of HotSyncs; the rest of that row is what it must keep.
+        const QString columns = table == QLatin1String("Prefs_T")
+                                    ? QStringLiteral("Refresh_Status_BT, Synch_Suppress_BT, Archive_Records_BT, "
+                                                     "Archive_Rec_Color_IN, To_HH_Color_IN, CPT_Speciality_DB_NV, "
+                                                     "ICD_Speciality_DB_NV")
+                                    : QStringLiteral("*");
         try {
-            out << rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+            out << rows(QStringLiteral("SELECT %2 FROM %1 ORDER BY 1").arg(table, columns));
         } catch (const std::exception&) {
             out << QStringLiteral("  (no such table)");
         }

@@ -95,7 +95,7 @@ QList<palm::LogEntry> HandheldSyncFixture::runHotSync(qint32 action) {
 }
 
 QString HandheldSyncFixture::refreshStatus() const {
-    return m_db.scalar(QStringLiteral("SELECT Refresh_Status_BT FROM Prefs_T"));
+    return m_db.scalar(QStringLiteral("SELECT Refresh_Status_BT || '|' || Refresh_Count_IN FROM Prefs_T"));
 }
 
 int HandheldSyncFixture::chargingPhysicianRows(const QString& name) const {

@@ -41,6 +41,7 @@ public:
     // One HotSync through the conduit's entry point with that action; returns its log.
     QList<palm::LogEntry> runHotSync(qint32 action);
 
+    // Prefs_T's Refresh_Status_BT and Refresh_Count_IN as "flag|count": "0|0" before any HotSync.
     QString refreshStatus() const;
     int chargingPhysicianRows(const QString& name) const;
 

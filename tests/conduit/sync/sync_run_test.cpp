@@ -1,5 +1,8 @@
 #include "handheld_sync_support.h"
 
+#include "common/Database.h"
+#include "conduit/data/DE1.h"
+#include "conduit/sync/ConduitSyncSteps.h"
 #include "handheld/PreferenceRecords.h"
 #include "platform/palm/ClientNotify.h"
 #include "platform/palm/PdbFile.h"
@@ -60,7 +63,7 @@ TEST(SyncRun, MissingMainDatabaseEndsTheRunBeforeTheDesktopDatabaseIsTouched) {
             : database == QLatin1String("Visits") ? QStringLiteral("\r\nVisit DB does not exist.")
                                                   : QStringLiteral("\r\nPatient DB does not exist.");
         EXPECT_TRUE(log[0].text.endsWith(piece));
-        EXPECT_EQ(f.refreshStatus(), QStringLiteral("0"));
+        EXPECT_EQ(f.refreshStatus(), QStringLiteral("0|0"));
         EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM lkCharging_Physician_T")),
                   physiciansBefore);
         EXPECT_TRUE(f.preferences().isEmpty());
@@ -77,12 +80,55 @@ TEST(SyncRun, DoNothingStillRecordsThePhysicianTheTimeAndTheRefreshFlag) {
     EXPECT_EQ(log[1].text, OkSummary);
     EXPECT_EQ(log[1].activity, Information);
     EXPECT_EQ(f.chargingPhysicianRows(HandheldSyncFixture::UserName), 1);
-    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
     const QStringList prefs = f.preferences();
     ASSERT_EQ(prefs.size(), 2);
     EXPECT_EQ(prefs[0], thisPc(f));
     EXPECT_TRUE(prefs[1].startsWith(QStringLiteral("LastHotSyncDate=")));
     EXPECT_GT(prefs[1].size(), QStringLiteral("LastHotSyncDate=").size());
+}
+
+// Every PC's desktop program compares the count with the one it last noticed; the flag alone reaches
+// only the first program that clears it.
+struct CountCase {
+    const char* name;
+    bool countMissing; // a database whose programs have not added the count yet
+};
+
+class SyncRunCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(SyncRunCount, EveryHotSyncSetsTheFlagAndRaisesTheCountOnce) {
+    HandheldSyncFixture f;
+    if (GetParam().countMissing)
+        f.db().exec(QStringLiteral("ALTER TABLE Prefs_T DROP COLUMN Refresh_Count_IN"));
+    f.runHotSync(palm::syncaction::DoNothing);
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
+
+    f.db().exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 0")); // one desktop program noticed
+    f.addPatient(QStringLiteral("HH-7"));
+    f.runHotSync(palm::syncaction::Synchronize);
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|2"));
+    // The preferences the desktop program keeps are as they were.
+    EXPECT_EQ(f.db().rows(QStringLiteral("SELECT Synch_Suppress_BT, Archive_Records_BT, Archive_Rec_Color_IN, "
+                                         "To_HH_Color_IN FROM Prefs_T")),
+              QStringList({"0|0|12632256|12648447"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SyncRunCount,
+                         ::testing::Values(CountCase{"WithTheCount", false},
+                                           CountCase{"WithoutTheCountYet", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SyncRun, ADatabaseThatCannotTakeTheCountStillGetsTheFlag) {
+    // As a login that may not alter tables leaves it: the conduit's upgrade could not add the count.
+    FixtureDb db;
+    db.exec(QStringLiteral("ALTER TABLE Prefs_T DROP COLUMN Refresh_Count_IN"));
+    conduit::ConduitSyncSteps steps;
+    steps.dataEnvironment().dbconnBrevoro().open(db.path());
+    steps.setSyncNotifyBitForPC();
+    steps.closeConnection();
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT Refresh_Status_BT, Synch_Suppress_BT FROM Prefs_T")),
+              QStringList({"1|0"}));
 }
 
 TEST(SyncRun, ActionsWithoutTheExchangeSayWhatTheyDid) {
@@ -106,7 +152,7 @@ TEST(SyncRun, ActionsWithoutTheExchangeSayWhatTheyDid) {
             expected << QStringLiteral("[-1] ") + c.actionLine;
         expected << QStringLiteral("[-1] ") + OkSummary;
         EXPECT_EQ(texts(log), expected);
-        EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+        EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
     }
 }
 
@@ -126,7 +172,7 @@ TEST(SyncRun, EveryExchangeActionRunsTheTwoWayPass) {
             QStringLiteral("1"));
         EXPECT_EQ(f.countRecords(QStringLiteral("Patients")), 1);
         EXPECT_EQ(f.preferences().size(), 2); // this PC, and the LastHotSyncDate written
-        EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+        EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
     }
 }
 
@@ -160,7 +206,7 @@ TEST(SyncRun, AnotherPcWithPatientsOnTheHandheldIsRefused) {
     EXPECT_EQ(f.preferences(), QStringList{QStringLiteral("Last Sync PC ID= 12345")});
     EXPECT_EQ(f.chargingPhysicianRows(HandheldSyncFixture::UserName), 0);
     // The connection was open when the gate refused: the desktop is told all the same.
-    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
 }
 
 TEST(SyncRun, AnotherPcMayTakeOverAnEmptyHandheldOrANetworkDatabase) {
@@ -196,7 +242,7 @@ TEST(SyncRun, AHandheldWithoutItsPreferenceDatabaseIsRefused) {
     EXPECT_TRUE(log[0].text.startsWith(QStringLiteral(
         "brevoro_conduit - Sync Error, Brevoro database's do not exist on the PalmOS device.  Run "
         "Brevoro on the PalmOS device to correct this problem.  Error number: -2147213296")));
-    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
 }
 
 TEST(SyncRun, AnUnreadableLastHotSyncTimeStopsTheRunAndStaysAsItWas) {
@@ -219,7 +265,7 @@ TEST(SyncRun, AMissingApplicationPreferenceBlockEndsTheExchangeInTheErrorBlock) 
         log[0].text.startsWith(QStringLiteral("********************\r\nbrevoro_conduit - Sync Error -\r\n"
                                               "Module: CSync\r\nSub: Synchornize\r\nNumber: ")));
     EXPECT_EQ(f.preferences(), QStringList{thisPc(f)}); // no LastHotSyncDate written
-    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1"));
+    EXPECT_EQ(f.refreshStatus(), QStringLiteral("1|1"));
 }
 
 TEST(SyncRun, PreparingTheHandheldDropsDeletedRecordsAndKeepsLiveOnes) {

@@ -6,6 +6,7 @@
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
+#include "desktop/core/frmSyncNotice.h"
 #include "desktop/patient_list/frmMain.h"
 #include "support/FixtureDb.h"
 
@@ -81,6 +82,33 @@ private slots:
                          "Loading VisitType Table...", "Loading CPT Table...", "Loading ICD9 Table...",
                          "Loading Modifier Table...", "Loading Saved Preferences...",
                          "Loading Charging Physician Table...", "Initializing... Please wait..."}));
+    }
+
+    void theMainWindowAnnouncesTheHotSyncsAfterTheStartOnly() {
+        FixtureDb db(FixtureDb::WithDemo, true);
+        // A HotSync that finished while the program was not running.
+        db.exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Status_BT = 1, Refresh_Count_IN = 5"));
+        int notices = 0;
+        struct CountNotices {
+            std::function<void()> original = frmSyncNotice::refreshAction();
+            explicit CountNotices(int& n) { frmSyncNotice::refreshAction() = [&n] { ++n; }; }
+            ~CountNotices() { frmSyncNotice::refreshAction() = original; }
+        } counting(notices);
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(db.writeRegistry()), modMain::Outcome::Run);
+        QCOMPARE(db.rows(QStringLiteral("SELECT Refresh_Status_BT, Refresh_Count_IN FROM Prefs_T")),
+                 QStringList({"0|5"}));
+
+        // The next HotSync ends before the main window's first tick, and another PC's program clears its
+        // flag first: the count the start-up read still tells this program that it came after.
+        db.exec(QStringLiteral("UPDATE Prefs_T SET Refresh_Count_IN = 6"));
+        auto* tmrSynch = FormSlot<frmMain>::get().findChild<QTimer*>(QStringLiteral("tmrSynch"));
+        QVERIFY(tmrSynch);
+        tmrSynch->setInterval(20); // the main window's own poll, quickened
+        QTRY_COMPARE(notices, 1);
+        QTest::qWait(200);
+        QCOMPARE(notices, 1);
+        QVERIFY(prompts->records.isEmpty());
     }
 
     void platformValues_data() {
