@@ -307,6 +307,55 @@ TEST(HotSyncFaults, TheStagedDataSyncsCleanly) {
     expectEverythingOnBothSides(h, staged);
 }
 
+// Records the database refuses in the middle of a batch: the records before and after them, written in
+// the same transaction, arrive all the same; the refused ones stay on the handheld until they can be
+// merged, and then arrive once.
+TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
+    ScenarioHarness h;
+    insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"), QStringLiteral("Dan"));
+    for (int p = 1; p <= 3; ++p) {
+        conduit::PtPatient patient = ScenarioHarness::patient(-p, QStringLiteral("B-%1").arg(p),
+                                                              QStringLiteral("Batch%1").arg(p), QStringLiteral("Bea"));
+        patient.SetIsChecked(true);
+        h.addPatient(patient);
+    }
+    h.addVisit(ScenarioHarness::visit(-1, -1, QDate(2005, 3, 14)));
+    for (int day = 14; day <= 16; ++day)
+        h.addCharge(ScenarioHarness::charge(-day, -1, QStringLiteral("99218"), QStringLiteral("038.9"),
+                                            QDate(2005, 3, day)));
+    const QString database = h.db().path();
+    test::failWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"),
+                     QStringLiteral("NEW.Patient_Account_NV = 'B-2'"));
+    test::failWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"),
+                     QStringLiteral("NEW.Procedure_Date_SD = '2005-03-15'"));
+    const auto dirtyOnHandheld = [&h] {
+        QStringList out;
+        for (const auto& p : h.patients())
+            if (p.attributes & Dirty)
+                out << p.record.PatientAccount;
+        for (const auto& c : h.charges())
+            if (c.attributes & Dirty)
+                out << c.record.ProcedureDate.GetPCDate().date().toString(Qt::ISODate);
+        return out.join(u' ');
+    };
+    const auto accounts = QStringLiteral("SELECT Patient_Account_NV FROM Patient_T ORDER BY Patient_Account_NV");
+    const auto charges = QStringLiteral("SELECT Procedure_Date_SD FROM Charge_T ORDER BY Procedure_Date_SD");
+
+    h.runHotSync();
+    EXPECT_TRUE(h.lastRunFailed());
+    EXPECT_EQ(h.rows(accounts).join(u' '), QStringLiteral("B-1 B-3 D-1")) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-16"));
+    EXPECT_EQ(dirtyOnHandheld(), QStringLiteral("B-2 2005-03-15"));
+
+    test::healWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"));
+    test::healWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"));
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(accounts).join(u' '), QStringLiteral("B-1 B-2 B-3 D-1"));
+    EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-15 2005-03-16"));
+    EXPECT_EQ(dirtyOnHandheld(), QString());
+}
+
 // A known patient's edit that the database refuses stays on the handheld, dirty, through any number of
 // HotSyncs, until it can be merged; for the second application's patients too.
 class RefusedEdit : public ::testing::TestWithParam<qint32> {};
