@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QRandomGenerator>
 #include <QThread>
@@ -179,12 +180,30 @@ BrevoroError DbConnection::failure(qint32 number, const QString& description, co
     return BrevoroError(number, description, source);
 }
 
+namespace {
+
+// The server's message worded as the file engine words its own: the first line, without the severity
+// ("ERROR:  ") and the state code the driver appends. The lines after it name the server's own functions
+// (CONTEXT) or quote a row's values (DETAIL), which no log or prompt should show.
+QString serverMessage(const QString& text) {
+    static const QRegularExpression severity(QStringLiteral("^\\s*(ERROR|FATAL|PANIC):\\s*"));
+    static const QRegularExpression stateCode(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)\\s*$"));
+    QString first = text.section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty);
+    first.remove(severity);
+    first.remove(stateCode);
+    return first.trimmed();
+}
+
+} // namespace
+
 BrevoroError DbConnection::failure(const QSqlError& error, const QString& source) {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber);
     const qint32 number = isServer() ? providerNumberForServer(error.nativeErrorCode(), text)
                                      : providerNumberFor(text, isNumber ? code : 0);
+    if (isServer())
+        text = serverMessage(text);
     if (isServer() && number == errnum::kResourceLocked)
         text = QStringLiteral("The %1 is in use by another PC (a row stayed locked). Try again in a moment.")
                    .arg(dialect::parseLocation(m_path).value_or(dialect::Location{}).display());
@@ -339,7 +358,10 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed,
                            QStringLiteral("DbConnection.Execute"));
     QSqlQuery query(database());
-    query.setForwardOnly(true);
+    // On a server a forward-only query reads its rows from the connection one at a time, and the next
+    // statement on that connection throws away the rows not yet read: a caller that writes while it walks
+    // a result would miss rows. There the result is read whole when the statement runs.
+    query.setForwardOnly(!isServer());
     if (isServer()) {
         if (!execOnServer(database(), query, sql, params))
             throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));

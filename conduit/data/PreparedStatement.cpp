@@ -78,6 +78,9 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
     statement->m_engine = nullptr;
     statement->m_query.setForwardOnly(true);
     if (db.driverName() == QStringLiteral("QPSQL")) {
+        // Read whole: rows a forward-only query has not yet fetched from the server are lost to the next
+        // statement of the connection (DbConnection::exec).
+        statement->m_query.setForwardOnly(false);
         statement->m_server = true;
         statement->m_serverStatement = dialect::toServer(sql);
         if (statement->m_serverStatement.preparable && !statement->m_query.prepare(statement->m_serverStatement.sql)) {

@@ -43,12 +43,14 @@ QString renderRows(RecordSet& set, const QStringList& columns = {}) {
 }
 
 // One command run against a fresh fixture holding the family's rows. An action is checked by a query
-// on the file afterwards; a query by its rows.
+// on the database afterwards; a query by its rows.
 struct CommandCase {
     const char* command;
     QVariantList values;
-    QString check;    // actions: SQL whose first value is compared; queries: columns to show, or empty
-    QString expected; // the compared value, or the rendered rows
+    // Actions: SQL whose rows are compared, their cells joined by '|' (a Null cell is "NULL"), the rows by
+    // ','. Queries: the columns to show, or empty.
+    QString check;
+    QString expected; // the compared rows, or the rendered rows
 };
 
 void runCases(const QString& seed, const QList<CommandCase>& cases, bool upgraded = true) {
@@ -68,7 +70,7 @@ void runCases(const QString& seed, const QList<CommandCase>& cases, bool upgrade
             } else {
                 f.de.execute(command->name, c.values);
                 f.de.dbconnBrevoro().close();
-                EXPECT_EQ(f.scalar(c.check), c.expected);
+                EXPECT_EQ(f.db.rows(c.check).join(u','), c.expected);
             }
         } catch (const BrevoroError& e) {
             ADD_FAILURE() << e.what();
@@ -87,14 +89,10 @@ const QString kPatients = QStringLiteral(
     "(12, 'A-12', 'Adams', 'Cy', '1960-05-06', 'M', NULL, NULL, NULL, NULL, 'doc', '2005-03-03 10:00:00', 0, "
     "0, 0);");
 
-const QString kPatientRow =
-    QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV || '|' || First_Name_NV || '|' || "
-                   "ifnull(DOB_SD, '-') || '|' || "
-                   "Gender_CH || '|' || ifnull(Phone_NV, '-') || '|' || ifnull(Allergies_NV, '-') || '|' || "
-                   "ifnull(Physician_Name_NV, '-') || '|' || ifnull(Physician_ID, '-') || '|' || "
-                   "Last_Update_Date_DT || '|' || "
-                   "Charging_Physician_Name_NV || '|' || Add_To_Palm_BT || Inactive_BT FROM Patient_T WHERE "
-                   "Patient_ID = %1");
+const QString kPatientRow = QStringLiteral(
+    "SELECT Patient_Account_NV, Last_Name_NV, First_Name_NV, DOB_SD, Gender_CH, Phone_NV, Allergies_NV, "
+    "Physician_Name_NV, Physician_ID, Last_Update_Date_DT, Charging_Physician_Name_NV, Add_To_Palm_BT, "
+    "Inactive_BT FROM Patient_T WHERE Patient_ID = %1");
 
 QString patientRow(int id) {
     return kPatientRow.arg(id);
@@ -102,9 +100,15 @@ QString patientRow(int id) {
 QString newPatientRow() {
     return patientRow(13);
 }
-QString flags(const QString& table, const QString& column) {
-    return QStringLiteral("SELECT group_concat(%2, ',') FROM (SELECT %2 FROM %1 ORDER BY rowid)")
-        .arg(table, column);
+// One column of every row of a table, in the order of its key.
+QString flags(const QString& table, const QString& column, const QString& key) {
+    return QStringLiteral("SELECT %2 FROM %1 ORDER BY %3").arg(table, column, key);
+}
+QString patientFlags(const QString& column) {
+    return flags(QStringLiteral("Patient_T"), column, QStringLiteral("Patient_ID"));
+}
+QString visitFlags(const QString& column) {
+    return flags(QStringLiteral("Visit_T"), column, QStringLiteral("Visit_ID"));
 }
 
 TEST(DE1Commands, PatientFamily) {
@@ -114,37 +118,37 @@ TEST(DE1Commands, PatientFamily) {
                  {"InsertPatientWithDOB",
                   {"N-1", "Newman", "Nia", "F", "777", "pollen", "Dr Z", 0, kSyncTime, dob, "hsuser"},
                   newPatientRow(),
-                  "N-1|Newman|Nia|1970-07-08|F|777|pollen|Dr Z|0|2005-03-14 00:00:00|hsuser|00"},
+                  "N-1|Newman|Nia|1970-07-08|F|777|pollen|Dr Z|0|2005-03-14 00:00:00|hsuser|0|0"},
                  {"InsertPatient",
                   {"N-1", "Newman", "Nia", "F", "777", "pollen", "Dr Z", 0, kSyncTime, "hsuser"},
                   newPatientRow(),
-                  "N-1|Newman|Nia|-|F|777|pollen|Dr Z|0|2005-03-14 00:00:00|hsuser|00"},
+                  "N-1|Newman|Nia|NULL|F|777|pollen|Dr Z|0|2005-03-14 00:00:00|hsuser|0|0"},
                  {"UpdatePatientWDOB",
                   {"A-10b", "Smyth", "Anne", dob, "F", "9", "dust", "Dr Q", 7, kSyncTime, 10},
                   patientRow(10),
-                  "A-10b|Smyth|Anne|1970-07-08|F|9|dust|Dr Q|7|2005-03-14 00:00:00|doc|10"},
+                  "A-10b|Smyth|Anne|1970-07-08|F|9|dust|Dr Q|7|2005-03-14 00:00:00|doc|1|0"},
                  {"UpdatePatient",
                   {"A-10b", "Smyth", "Anne", "F", "9", "dust", "Dr Q", 7, kSyncTime, 10},
                   patientRow(10),
-                  "A-10b|Smyth|Anne|1950-01-02|F|9|dust|Dr Q|7|2005-03-14 00:00:00|doc|10"},
+                  "A-10b|Smyth|Anne|1950-01-02|F|9|dust|Dr Q|7|2005-03-14 00:00:00|doc|1|0"},
                  {"OMBRIX_UpdatePatient",
                   {"A-12x", "Adamz", "Cyd", "F", kSyncTime, 12},
                   patientRow(12),
-                  "A-12x|Adamz|Cyd|1960-05-06|F|-|-|-|-|2005-03-14 00:00:00|doc|00"},
+                  "A-12x|Adamz|Cyd|1960-05-06|F|NULL|NULL|NULL|NULL|2005-03-14 00:00:00|doc|0|0"},
                  {"OMBRIX_UpdatePatientWDOB",
                   {"A-12x", "Adamz", "Cyd", dob, "F", kSyncTime, 12},
                   patientRow(12),
-                  "A-12x|Adamz|Cyd|1970-07-08|F|-|-|-|-|2005-03-14 00:00:00|doc|00"},
+                  "A-12x|Adamz|Cyd|1970-07-08|F|NULL|NULL|NULL|NULL|2005-03-14 00:00:00|doc|0|0"},
                  {"UpdateChargingPhysician",
                   {"newdoc", 12},
                   patientRow(12),
-                  "A-12|Adams|Cy|1960-05-06|M|-|-|-|-|2005-03-03 10:00:00|newdoc|00"},
-                 {"UpdatePatientAddToPalmFld", {10}, flags("Patient_T", "Add_To_Palm_BT"), "0,1,0"},
-                 {"SetAddToPalm_Patient", {12}, flags("Patient_T", "Add_To_Palm_BT"), "1,1,1"},
-                 {"RemovePtAddToPalmFlags", {}, flags("Patient_T", "Add_To_Palm_BT"), "0,0,0"},
-                 {"ActivatePatient", {QStringLiteral("11")}, flags("Patient_T", "Inactive_BT"), "0,0,0"},
-                 {"SetPatientType", {1, 10}, flags("Patient_T", "Patient_Type_ID"), "1,1,0"},
-                 {"InitilizePatientType", {0}, flags("Patient_T", "Patient_Type_ID"), "0,0,0"},
+                  "A-12|Adams|Cy|1960-05-06|M|NULL|NULL|NULL|NULL|2005-03-03 10:00:00|newdoc|0|0"},
+                 {"UpdatePatientAddToPalmFld", {10}, patientFlags("Add_To_Palm_BT"), "0,1,0"},
+                 {"SetAddToPalm_Patient", {12}, patientFlags("Add_To_Palm_BT"), "1,1,1"},
+                 {"RemovePtAddToPalmFlags", {}, patientFlags("Add_To_Palm_BT"), "0,0,0"},
+                 {"ActivatePatient", {QStringLiteral("11")}, patientFlags("Inactive_BT"), "0,0,0"},
+                 {"SetPatientType", {1, 10}, patientFlags("Patient_Type_ID"), "1,1,0"},
+                 {"InitilizePatientType", {0}, patientFlags("Patient_Type_ID"), "0,0,0"},
                  // The stamp is compared as a day, and the account without regard to case.
                  {"LookupPatient", {"a-10", QDateTime(QDate(2005, 3, 1), QTime(15, 0))}, "", "10|1"},
                  {"LookupPatient", {"A-12", QDate(2005, 3, 3)}, "", ""},
@@ -184,10 +188,9 @@ const QString kVisits =
 
 QString visitRow(int id) {
     return QStringLiteral(
-               "SELECT Patient_ID || '|' || Referring_NV || '|' || Location_NV || '|' || Room_NV || '|' || "
-               "Notes_NV || '|' || ifnull(DOA_SD, '-') || '|' || ifnull(Discharge_SD, '-') || '|' || "
-               "Medication_NV || '|' || Visit_Type_Desc_NV || '|' || Complaint_NV || '|' || "
-               "Last_Update_Date_DT || '|' || ifnull(Assisting_NV, '-') FROM Visit_T WHERE Visit_ID = %1")
+               "SELECT Patient_ID, Referring_NV, Location_NV, Room_NV, Notes_NV, DOA_SD, Discharge_SD, "
+               "Medication_NV, Visit_Type_Desc_NV, Complaint_NV, Last_Update_Date_DT, Assisting_NV "
+               "FROM Visit_T WHERE Visit_ID = %1")
         .arg(id);
 }
 
@@ -205,15 +208,15 @@ TEST(DE1Commands, VisitFamily) {
                  {"InsertVisitWDOA",
                   {12, "R", "L", "NEW", "N", "M", "T", "C", kSyncTime, doa, "A"},
                   inserted,
-                  "12|R|L|NEW|N|2005-03-10|-|M|T|C|2005-03-14 00:00:00|A"},
+                  "12|R|L|NEW|N|2005-03-10|NULL|M|T|C|2005-03-14 00:00:00|A"},
                  {"InsertVisitWDischarge",
                   {12, "R", "L", "NEW", "N", "M", "T", "C", kSyncTime, discharge, "A"},
                   inserted,
-                  "12|R|L|NEW|N|-|2005-03-12|M|T|C|2005-03-14 00:00:00|A"},
+                  "12|R|L|NEW|N|NULL|2005-03-12|M|T|C|2005-03-14 00:00:00|A"},
                  {"InsertVisitWNoDates",
                   {12, "R", "L", "NEW", "N", "M", "T", "C", kSyncTime, "A"},
                   inserted,
-                  "12|R|L|NEW|N|-|-|M|T|C|2005-03-14 00:00:00|A"},
+                  "12|R|L|NEW|N|NULL|NULL|M|T|C|2005-03-14 00:00:00|A"},
                  {"UpdateVisitWDOAWDischarge",
                   {"R", "L", "NEW", "N", doa, discharge, "M", "T", "C", kSyncTime, "A", 21},
                   updated,
@@ -221,7 +224,7 @@ TEST(DE1Commands, VisitFamily) {
                  {"UpdateVisitWDOA",
                   {"R", "L", "NEW", "N", "M", "T", "C", kSyncTime, doa, "A", 21},
                   updated,
-                  "10|R|L|NEW|N|2005-03-10|-|M|T|C|2005-03-14 00:00:00|A"},
+                  "10|R|L|NEW|N|2005-03-10|NULL|M|T|C|2005-03-14 00:00:00|A"},
                  // The variants without a date leave the stored date as it was.
                  {"UpdateVisitWDischarge",
                   {"R", "L", "NEW", "N", "M", "T", "C", kSyncTime, discharge, "A", 21},
@@ -230,13 +233,13 @@ TEST(DE1Commands, VisitFamily) {
                  {"UpdateVisitWNoDates",
                   {"R", "L", "NEW", "N", "M", "T", "C", kSyncTime, "A", 21},
                   updated,
-                  "10|R|L|NEW|N|2005-02-01|-|M|T|C|2005-03-14 00:00:00|A"},
+                  "10|R|L|NEW|N|2005-02-01|NULL|M|T|C|2005-03-14 00:00:00|A"},
                  {"UpdateVisitRoom", {"305", 21}, "SELECT Room_NV FROM Visit_T WHERE Visit_ID = 21", "305"},
-                 {"ActivateVisit", {QStringLiteral("20")}, flags("Visit_T", "Inactive_BT"), "0,0,0"},
-                 {"UpdateVisitAddToPalmFldWPatientID", {10}, flags("Visit_T", "Add_To_Palm_BT"), "0,0,1"},
-                 {"UpdateVisitAddToPalmFld", {20}, flags("Visit_T", "Add_To_Palm_BT"), "0,0,1"},
-                 {"SetAddToPalm_Visit", {21}, flags("Visit_T", "Add_To_Palm_BT"), "1,1,1"},
-                 {"RemoveVisitAddToPalmFlags", {}, flags("Visit_T", "Add_To_Palm_BT"), "0,0,0"},
+                 {"ActivateVisit", {QStringLiteral("20")}, visitFlags("Inactive_BT"), "0,0,0"},
+                 {"UpdateVisitAddToPalmFldWPatientID", {10}, visitFlags("Add_To_Palm_BT"), "0,0,1"},
+                 {"UpdateVisitAddToPalmFld", {20}, visitFlags("Add_To_Palm_BT"), "0,0,1"},
+                 {"SetAddToPalm_Visit", {21}, visitFlags("Add_To_Palm_BT"), "1,1,1"},
+                 {"RemoveVisitAddToPalmFlags", {}, visitFlags("Add_To_Palm_BT"), "0,0,0"},
                  {"LookupVisitWID",
                   {20},
                   "",
@@ -257,25 +260,24 @@ const QString kCharges =
                    "(31, 21, 5, 1, 8, 9, '2005-03-15', 'doc', '2005-03-15 00:00:00');");
 
 TEST(DE1Commands, ChargeFamily) {
-    runCases(kCharges,
-             {
-                 {"InsertCharge",
-                  {20, 6, 2, 7, kSyncTime, "hsuser", kSyncTime, "resp", "att"},
-                  "SELECT Visit_ID || '|' || CPT_ID || '|' || Modifier_ID || '|' || ICD1_ID || ICD2_ID || "
-                  "ICD3_ID || "
-                  "ICD4_ID || '|' || Procedure_Date_SD || '|' || Charging_Physician_NV || '|' || "
-                  "Last_Update_Date_DT || '|' || Responsibility_NV || '|' || Attending_NV FROM Charge_T "
-                  "WHERE Charge_ID = 32",
-                  "20|6|2|7111|2005-03-14|hsuser|2005-03-14 00:00:00|resp|att"},
-                 {"LookupCharge", {20, 5, 1, "DOC", QDate(2005, 3, 14)}, "", "30|20|7|1|1|1"},
-                 // A procedure date with a time of day is not that day.
-                 {"LookupCharge", {20, 5, 1, "doc", QDateTime(QDate(2005, 3, 14), QTime(10, 0))}, "", ""},
-                 {"LookupChargeWID", {31}, "", "31|21|8|9|1|1"},
-                 {"UpdateICD2ChargeT", {4, 30}, "SELECT ICD2_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
-                 {"UpdateICD3ChargeT", {4, 30}, "SELECT ICD3_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
-                 {"UpdateICD4ChargeT", {4, 30}, "SELECT ICD4_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
-                 {"DeleteChargesWVisitID", {20}, "SELECT group_concat(Charge_ID) FROM Charge_T", "31"},
-             });
+    runCases(
+        kCharges,
+        {
+            {"InsertCharge",
+             {20, 6, 2, 7, kSyncTime, "hsuser", kSyncTime, "resp", "att"},
+             "SELECT Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, Procedure_Date_SD, "
+             "Charging_Physician_NV, Last_Update_Date_DT, Responsibility_NV, Attending_NV FROM Charge_T "
+             "WHERE Charge_ID = 32",
+             "20|6|2|7|1|1|1|2005-03-14|hsuser|2005-03-14 00:00:00|resp|att"},
+            {"LookupCharge", {20, 5, 1, "DOC", QDate(2005, 3, 14)}, "", "30|20|7|1|1|1"},
+            // A procedure date with a time of day is not that day.
+            {"LookupCharge", {20, 5, 1, "doc", QDateTime(QDate(2005, 3, 14), QTime(10, 0))}, "", ""},
+            {"LookupChargeWID", {31}, "", "31|21|8|9|1|1"},
+            {"UpdateICD2ChargeT", {4, 30}, "SELECT ICD2_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
+            {"UpdateICD3ChargeT", {4, 30}, "SELECT ICD3_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
+            {"UpdateICD4ChargeT", {4, 30}, "SELECT ICD4_ID FROM Charge_T WHERE Charge_ID = 30", "4"},
+            {"DeleteChargesWVisitID", {20}, "SELECT Charge_ID FROM Charge_T ORDER BY Charge_ID", "31"},
+        });
 }
 
 const QString kCodes = QStringLiteral(
@@ -287,8 +289,9 @@ const QString kCodes = QStringLiteral(
     "INSERT INTO lkCharging_Physician_T (Charging_Physician_ID, Charging_Physician_NV) VALUES (3, 'doc');"
     "UPDATE Prefs_T SET Refresh_Status_BT = 0;");
 
-QString lastRow(const QString& table, const QString& columns) {
-    return QStringLiteral("SELECT %2 FROM %1 ORDER BY rowid DESC LIMIT 1").arg(table, columns);
+// The row of a table with the highest key: the one an insert added.
+QString lastRow(const QString& table, const QString& key, const QString& columns) {
+    return QStringLiteral("SELECT %3 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(table, key, columns);
 }
 
 TEST(DE1Commands, CodeFamily) {
@@ -296,22 +299,22 @@ TEST(DE1Commands, CodeFamily) {
                          {"LookupCPT", {"99221"}, "", "5;6"},
                          {"InsertCPT",
                           {"99999", "New code"},
-                          lastRow("lkCPT_T", "CPT_Number_NV || '|' || CPT_Desc_NV"),
+                          lastRow("lkCPT_T", "CPT_ID", "CPT_Number_NV, CPT_Desc_NV"),
                           "99999|New code"},
                          {"LookupModifier", {"25"}, "", "2"},
                          {"InsertModifier",
                           {"59", "Distinct"},
-                          lastRow("lkModifier_T", "Modifier_Number_NV || '|' || Modifier_Desc_NV"),
+                          lastRow("lkModifier_T", "Modifier_ID", "Modifier_Number_NV, Modifier_Desc_NV"),
                           "59|Distinct"},
                          {"LookupICD9", {"428.0"}, "", "7"},
                          {"InsertICD9",
                           {"786.50", "Chest pain"},
-                          lastRow("lkICD_T", "ICD_Number_NV || '|' || ICD_Desc_NV"),
+                          lastRow("lkICD_T", "ICD_ID", "ICD_Number_NV, ICD_Desc_NV"),
                           "786.50|Chest pain"},
                          {"LookupChargingPhysician", {"DOC"}, "", "3"},
                          {"InsertChargingPhysician",
                           {"hsuser"},
-                          lastRow("lkCharging_Physician_T", "Charging_Physician_NV"),
+                          lastRow("lkCharging_Physician_T", "Charging_Physician_ID", "Charging_Physician_NV"),
                           "hsuser"},
                          {"GetCPTNumber", {5}, "", "99221"},
                          {"GetCPTDesc", {5}, "", "First day"},
@@ -340,34 +343,33 @@ TEST(DE1Commands, FavouriteFamily) {
                  {"LookupEMCode", {"428.0"}, "", "428.0|CHF;428.0|CHF old"},
                  {"InsertEMCode",
                   {"786.50", "Chest pain"},
-                  lastRow("lkPalmEM_T", "EM_Number_NV || '|' || EM_Desc_NV || '|' || EM_Sync_BT || '|' || "
-                                        "ifnull(EM_Year_IN, '-')"),
-                  "786.50|Chest pain|0|-"},
+                  lastRow("lkPalmEM_T", "EM_ID", "EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN"),
+                  "786.50|Chest pain|0|NULL"},
                  // The flags go by number: every year's row of that number.
-                 {"SetEMICDSyncBitTrue", {"428.0"}, flags("lkPalmEM_T", "EM_Sync_BT"), "0,1,1,1,1"},
+                 {"SetEMICDSyncBitTrue", {"428.0"}, flags("lkPalmEM_T", "EM_Sync_BT", "EM_ID"), "0,1,1,1,1"},
                  {"SetEMICDSyncBitFalse",
                   {QStringLiteral("250.00")},
-                  flags("lkPalmEM_T", "EM_Sync_BT"),
+                  flags("lkPalmEM_T", "EM_Sync_BT", "EM_ID"),
                   "0,0,0,0,1"},
                  {"LookupEMICDFavToAddSortNumber", {}, "", "250.00|Diabetes;401.9|Hypertension"},
                  {"LookupEMICDFavToAddSortDesc", {}, "", "401.9|Hypertension;250.00|Diabetes"},
                  {"LookupEMCodesToAdd", {}, "EM_Number_NV", "250.00;401.9"},
                  {"UpdateEMCodeTable",
                   {"Heart failure", "428.0"},
-                  "SELECT group_concat(EM_Desc_NV) FROM lkPalmEM_T WHERE EM_Number_NV = '428.0'",
+                  "SELECT EM_Desc_NV FROM lkPalmEM_T WHERE EM_Number_NV = '428.0' ORDER BY EM_ID",
                   "Heart failure,Heart failure"},
                  {"LookupCPTFav", {"99221"}, "CPT_ID,CPT_Desc_NV", "1|First day;2|First day 04"},
                  {"InsertCPTFav",
                   {"99291", "Critical care"},
-                  lastRow("lkPalmCPT_T", "CPT_Number_NV || '|' || CPT_Desc_NV || '|' || CPT_Sync_BT"),
+                  lastRow("lkPalmCPT_T", "CPT_ID", "CPT_Number_NV, CPT_Desc_NV, CPT_Sync_BT"),
                   "99291|Critical care|0"},
                  {"SetCPTFavSyncBitTrue",
                   {QStringLiteral("99221")},
-                  flags("lkPalmCPT_T", "CPT_Sync_BT"),
+                  flags("lkPalmCPT_T", "CPT_Sync_BT", "CPT_ID"),
                   "1,1,1,1"},
                  {"SetCPTFavSyncBitFalse",
                   {QStringLiteral("99232")},
-                  flags("lkPalmCPT_T", "CPT_Sync_BT"),
+                  flags("lkPalmCPT_T", "CPT_Sync_BT", "CPT_ID"),
                   "0,0,0,1"},
                  {"LookupCPTFavToAddSortNumber", {}, "CPT_Number_NV", "99232;99238"},
                  {"LookupCPTFavToAddSortDesc", {}, "CPT_Number_NV", "99238;99232"},

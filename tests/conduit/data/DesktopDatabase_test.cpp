@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "de1_support.h"
 #include "platform/registry/Registry.h"
+#include "support/InjectedFault.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(DesktopDatabase, AnAddThatFailsEndsTheRunWithTheFunctionLineAndNoHalfUpgrad
     Gate g(FixtureDb::WithDemo, /*upgraded*/ false);
     auto gate = g.gate([](DbConnection& connection, const QString& path, const std::optional<QString>&) {
         connection.open(path);
-        connection.exec("PRAGMA query_only = 1");
+        brevoro::test::refuseWritesOf(connection);
     });
     EXPECT_FALSE(gate.isDBConnectionOpen());
     EXPECT_FALSE(g.noError);

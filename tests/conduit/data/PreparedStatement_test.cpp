@@ -1,5 +1,6 @@
 #include "conduit/data/PreparedStatement.h"
 
+#include "common/Database.h"
 #include "common/EngineHandle.h"
 #include "de1_support.h"
 
@@ -85,6 +86,37 @@ TEST_P(PreparedStatementWays, ARefusedWriteReportsTheEnginesMessageAndCodeAndRun
     EXPECT_FALSE(PreparedStatement::prepare(db, engine, QStringLiteral("SELECT Missing_NV FROM T"), error));
     EXPECT_TRUE(error.databaseText().contains(onServer ? QStringLiteral("does not exist") : QStringLiteral("no such column")))
         << error.databaseText().toStdString();
+}
+
+// A HotSync walks a result and writes for each row on the same connection: no row of the result is lost
+// to the writes, whether the result comes from a prepared statement or from the connection itself.
+TEST_P(PreparedStatementWays, AResultWalkedWhileTheConnectionWritesKeepsEveryRow) {
+    if (GetParam().onEngine && !engine)
+        GTEST_SKIP() << "the driver does not run on this build's engine";
+    DbConnection& connection = f.de.dbconnBrevoro();
+    for (const char* name : {"Ann", "Bo", "Cy", "Di"})
+        connection.exec(QStringLiteral("INSERT INTO T (Name_NV, Count_IN) VALUES (?, 0)"),
+                        {QString::fromLatin1(name)});
+    auto count = prepare(QStringLiteral("UPDATE T SET Count_IN = Count_IN + 1 WHERE Name_NV = ?"));
+
+    QStringList walked;
+    auto select = prepare(QStringLiteral("SELECT Name_NV FROM T ORDER BY Id"));
+    ASSERT_TRUE(select->exec({}));
+    while (select->next()) {
+        walked << select->value(0).toString();
+        ASSERT_TRUE(count->exec({walked.last()})) << count->lastError().databaseText().toStdString();
+        connection.exec(QStringLiteral("SELECT COUNT(*) FROM T"));
+    }
+    QSqlQuery own = connection.exec(QStringLiteral("SELECT Name_NV FROM T ORDER BY Id"));
+    while (own.next()) {
+        walked << own.value(0).toString();
+        connection.exec(QStringLiteral("UPDATE T SET Count_IN = Count_IN + 1 WHERE Name_NV = ?"),
+                        {walked.last()});
+    }
+
+    EXPECT_EQ(walked.join(u' '), QStringLiteral("Ann Bo Cy Di Ann Bo Cy Di"));
+    EXPECT_EQ(f.db.rows(QStringLiteral("SELECT Name_NV, Count_IN FROM T ORDER BY Id")).join(u' '),
+              QStringLiteral("Ann|2 Bo|2 Cy|2 Di|2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, PreparedStatementWays,

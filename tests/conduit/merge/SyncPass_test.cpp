@@ -125,23 +125,25 @@ TEST(SyncPass, EveryChargeRowOfACheckedPatientGoesBackToTheHandheld) {
 // Pass-level scenarios: a staged handheld and database, one HotSync, then the rows, the handheld
 // records and the log.
 struct Scenario {
-    const char* name;
+    const char* name; // the case's name in the test run
+    const char* what;
     QStringList registry;
     std::function<void(ScenarioHarness&)> stage;
     std::function<void(ScenarioHarness&, const QString& handheldBefore, const QString& databaseBefore)> check;
 };
 
 const Scenario Scenarios[] = {
-    {"a desktop row that makes no handheld record is left out, named, and keeps its flag; the rest goes",
+    {"DesktopRowTooBigForTheHandheld",
+     "a desktop row that makes no handheld record is left out, named, and keeps its flag; the rest goes",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("K-1"), QStringLiteral("Kept"), {}));
          const qint64 id = insertPatient(h.db(), QStringLiteral("BIG-1"), QStringLiteral("Big"),
                                          QStringLiteral("Row"), QStringLiteral("2005-01-01 00:00:00"), true);
          // Longer than any handheld record can be.
-         h.db().exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = printf('%.40000c', 'x') "
-                                    "WHERE Patient_ID = %1")
-                         .arg(id));
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = '%2' WHERE Patient_ID = %1")
+                         .arg(id)
+                         .arg(QString(40000, u'x')));
      },
      [](ScenarioHarness& h, const QString&, const QString&) {
          // The handheld's own patient got its row's identifier; the big row stays flagged for the next
@@ -160,7 +162,8 @@ const Scenario Scenarios[] = {
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
          EXPECT_TRUE(h.lastRunFailed());
      }},
-    {"a visit whose patient is missing stays on the handheld and the rest is rewritten",
+    {"VisitWithoutItsPatient",
+     "a visit whose patient is missing stays on the handheld and the rest is rewritten",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("P-1"), QStringLiteral("Present"), {}));
@@ -188,7 +191,8 @@ const Scenario Scenarios[] = {
          EXPECT_TRUE(
              h.summaryLine().contains(QStringLiteral("1 patients synchronized and 1 patients added")));
      }},
-    {"patients of categories the conduit does not merge survive the rewrite untouched",
+    {"OtherApplicationsCategoriesUntouched",
+     "patients of categories the conduit does not merge survive the rewrite untouched",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(0, QStringLiteral("OTHER-2"), QStringLiteral("Other"), {}), 2);
@@ -207,7 +211,8 @@ const Scenario Scenarios[] = {
          EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T")),
                    QStringList{QStringLiteral("MINE-0")});
      }},
-    {"with SyncAllActivePatients every active patient goes to the handheld and no inactive one",
+    {"SyncAllActivePatients",
+     "with SyncAllActivePatients every active patient goes to the handheld and no inactive one",
      {QStringLiteral("\"SyncAllActivePatients\"=dword:00000001")},
      [](ScenarioHarness& h) {
          insertPatient(h.db(), QStringLiteral("ACT-1"), QStringLiteral("Active"),
@@ -239,7 +244,8 @@ const Scenario Scenarios[] = {
          EXPECT_TRUE(
              h.summaryLine().startsWith(QStringLiteral("OK brevoro_conduit 0 patients synchronized and 2")));
      }},
-    {"an unchecked patient whose charges left the handheld leaves it; an unchecked one without stays",
+    {"UncheckedPatientsWithAndWithoutCharges",
+     "an unchecked patient whose charges left the handheld leaves it; an unchecked one without stays",
      {},
      [](ScenarioHarness& h) {
          h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("U-1"), QStringLiteral("Charged"), {}));
@@ -262,7 +268,7 @@ const Scenario Scenarios[] = {
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
-    *out << scenario.name;
+    *out << scenario.name << ": " << scenario.what;
 }
 
 class SyncPassScenario : public ::testing::TestWithParam<Scenario> {};
@@ -279,7 +285,7 @@ TEST_P(SyncPassScenario, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SyncPassScenario, ::testing::ValuesIn(Scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
-                             return "Scenario" + std::to_string(info.index);
+                             return std::string(info.param.name);
                          });
 
 TEST(SyncPass, ASecondHotSyncWithNothingChangedChangesNothing) {

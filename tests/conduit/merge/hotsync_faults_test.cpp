@@ -9,6 +9,7 @@
 #include "handheld/clsCPTFavorites.h"
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
+#include "support/InjectedFault.h"
 
 #include <cerrno>
 
@@ -26,27 +27,6 @@ using palm::recattr::Dirty;
 
 QString join(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
-}
-
-// One statement on the test's database through a connection of its own (triggers hold ';').
-void runStatement(const ScenarioHarness& h, const QString& sql) {
-    DbConnection connection(QStringLiteral("fault-injection"));
-    connection.open(h.db().path());
-    connection.exec(sql);
-    connection.close();
-}
-
-// Makes every INSERT or UPDATE of a table fail inside the database, as a lock that outlasts the busy
-// timeout or a full disk would.
-void failWrites(const ScenarioHarness& h, const QString& table, const QString& operation) {
-    runStatement(
-        h, QStringLiteral("CREATE TRIGGER fault_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'injected "
-                          "fault'); END")
-               .arg(table, operation));
-}
-
-void healWrites(const ScenarioHarness& h, const QString& table, const QString& operation) {
-    runStatement(h, QStringLiteral("DROP TRIGGER fault_%1_%2").arg(table, operation));
 }
 
 // Makes the handheld refuse to save one database.
@@ -173,9 +153,13 @@ struct Fault {
     std::function<void(ScenarioHarness&, const QString& handheldBefore)> afterFailure = {};
 };
 
-Fault tableWrite(const char* name, const QString& table, const QString& operation, const QString& logged) {
-    return {name, [=](ScenarioHarness& h) { failWrites(h, table, operation); },
-            [=](ScenarioHarness& h) { healWrites(h, table, operation); }, logged};
+// Every INSERT or UPDATE of a table fails inside the database, as a lock that outlasts the busy timeout or
+// a full disk would make it fail.
+Fault tableWrite(const char* name, const QString& table, const QString& operation, const QString& logged,
+                 std::function<void(ScenarioHarness&, const QString&)> afterFailure = {}) {
+    return {name, [=](ScenarioHarness& h) { test::failWrites(h.db().path(), table, operation); },
+            [=](ScenarioHarness& h) { test::healWrites(h.db().path(), table, operation); }, logged,
+            std::move(afterFailure)};
 }
 
 Fault diskFull(const char* name, const QString& database,
@@ -210,7 +194,14 @@ const Fault Faults[] = {
     tableWrite("VisitInsert", QStringLiteral("Visit_T"), QStringLiteral("INSERT"), KeptLine),
     tableWrite("ChargeInsert", QStringLiteral("Charge_T"), QStringLiteral("INSERT"), KeptLine),
     tableWrite("ChargeUpdate", QStringLiteral("Charge_T"), QStringLiteral("UPDATE"),
-               QStringLiteral("because AddChargeToPC, command UpdateICD2ChargeT: Injected fault")),
+               QStringLiteral("because AddChargeToPC, command UpdateICD2ChargeT: Injected fault"),
+               [](ScenarioHarness& h, const QString&) {
+                   // The database's own words, on one line: none of the engine's internals around them.
+                   for (const QString& line : h.logTexts())
+                       if (line.contains(QStringLiteral("command UpdateICD2ChargeT:")))
+                           EXPECT_TRUE(line.endsWith(QStringLiteral(": Injected fault")))
+                               << line.toStdString();
+               }),
     {"OriginInsert",
      [](ScenarioHarness& h) {
          DbConnection connection(QStringLiteral("fault-origin"));
@@ -218,18 +209,18 @@ const Fault Faults[] = {
          conduit::origin::ensureTable(connection);
          connection.close();
 
-         failWrites(h, QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT"));
+         test::failWrites(h.db().path(), QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT"));
      },
-     [](ScenarioHarness& h) { healWrites(h, QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT")); },
+     [](ScenarioHarness& h) {
+         test::healWrites(h.db().path(), QStringLiteral("HotSync_Origin_T"), QStringLiteral("INSERT"));
+     },
      KeptLine},
     tableWrite("IcdFavouriteUpdate", QStringLiteral("lkPalmEM_T"), QStringLiteral("UPDATE"),
                QStringLiteral(" - Error synchronizing EMICD9 codes.")),
     tableWrite("CptFavouriteUpdate", QStringLiteral("lkPalmCPT_T"), QStringLiteral("UPDATE"),
                QStringLiteral(" - Error synchronizing CPT Favorites codes.")),
-    {"PreferenceUpdate",
-     [](ScenarioHarness& h) { failWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
-     [](ScenarioHarness& h) { healWrites(h, QStringLiteral("Prefs_T"), QStringLiteral("UPDATE")); },
-     QStringLiteral("Sub: Synchornize")},
+    tableWrite("PreferenceUpdate", QStringLiteral("Prefs_T"), QStringLiteral("UPDATE"),
+               QStringLiteral("Sub: Synchornize")),
     diskFull("PatientsDiskFull", QStringLiteral("Patients"), handheldUnchanged),
     diskFull("VisitsDiskFull", QStringLiteral("Visits"), handheldUnchanged),
     diskFull("ChargeDiskFull", QStringLiteral("Charge"), handheldUnchanged),
@@ -314,6 +305,55 @@ TEST(HotSyncFaults, TheStagedDataSyncsCleanly) {
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
     expectEverythingOnBothSides(h, staged);
+}
+
+// Records the database refuses in the middle of a batch: the records before and after them, written in
+// the same transaction, arrive all the same; the refused ones stay on the handheld until they can be
+// merged, and then arrive once.
+TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
+    ScenarioHarness h;
+    insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"), QStringLiteral("Dan"));
+    for (int p = 1; p <= 3; ++p) {
+        conduit::PtPatient patient = ScenarioHarness::patient(-p, QStringLiteral("B-%1").arg(p),
+                                                              QStringLiteral("Batch%1").arg(p), QStringLiteral("Bea"));
+        patient.SetIsChecked(true);
+        h.addPatient(patient);
+    }
+    h.addVisit(ScenarioHarness::visit(-1, -1, QDate(2005, 3, 14)));
+    for (int day = 14; day <= 16; ++day)
+        h.addCharge(ScenarioHarness::charge(-day, -1, QStringLiteral("99218"), QStringLiteral("038.9"),
+                                            QDate(2005, 3, day)));
+    const QString database = h.db().path();
+    test::failWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"),
+                     QStringLiteral("NEW.Patient_Account_NV = 'B-2'"));
+    test::failWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"),
+                     QStringLiteral("NEW.Procedure_Date_SD = '2005-03-15'"));
+    const auto dirtyOnHandheld = [&h] {
+        QStringList out;
+        for (const auto& p : h.patients())
+            if (p.attributes & Dirty)
+                out << p.record.PatientAccount;
+        for (const auto& c : h.charges())
+            if (c.attributes & Dirty)
+                out << c.record.ProcedureDate.GetPCDate().date().toString(Qt::ISODate);
+        return out.join(u' ');
+    };
+    const auto accounts = QStringLiteral("SELECT Patient_Account_NV FROM Patient_T ORDER BY Patient_Account_NV");
+    const auto charges = QStringLiteral("SELECT Procedure_Date_SD FROM Charge_T ORDER BY Procedure_Date_SD");
+
+    h.runHotSync();
+    EXPECT_TRUE(h.lastRunFailed());
+    EXPECT_EQ(h.rows(accounts).join(u' '), QStringLiteral("B-1 B-3 D-1")) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-16"));
+    EXPECT_EQ(dirtyOnHandheld(), QStringLiteral("B-2 2005-03-15"));
+
+    test::healWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"));
+    test::healWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"));
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(accounts).join(u' '), QStringLiteral("B-1 B-2 B-3 D-1"));
+    EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-15 2005-03-16"));
+    EXPECT_EQ(dirtyOnHandheld(), QString());
 }
 
 // A known patient's edit that the database refuses stays on the handheld, dirty, through any number of
@@ -493,8 +533,9 @@ TEST_P(StoppedAfterCommit, TheNextHotSyncInsertsNothingTwice) {
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringList{QStringLiteral("5")});
     // One charge per procedure date of each new visit, and the two-diagnosis charge.
-    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*), SUM(ICD2_ID > 1) FROM Charge_T")),
-              QStringList{QStringLiteral("10|1")});
+    EXPECT_EQ(
+        h.rows(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN ICD2_ID > 1 THEN 1 END) FROM Charge_T")),
+        QStringList{QStringLiteral("10|1")});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfCommit, StoppedAfterCommit,

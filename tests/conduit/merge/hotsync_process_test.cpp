@@ -100,10 +100,20 @@ TEST(HotSyncProcess, KilledPartWayThenRunAgainLeavesOneRowPerHandheldRecord) {
     process.kill();
     process.waitForFinished(10000);
     const qint64 committed = count(watcher, QStringLiteral("SELECT COUNT(*) FROM Charge_T"));
-    watcher.close();
     ASSERT_EQ(process.exitStatus(), QProcess::CrashExit) << "the HotSync ended before it could be killed";
     ASSERT_GT(committed, 0);
     ASSERT_LT(committed, Patients * VisitsPerPatient * ChargesPerVisit);
+    // The transaction the HotSync had open went with it (a file's journal is rolled back, a server ends
+    // the dropped connection's work): another program writes every row it wrote at once, and none of its
+    // unfinished rows turns up later.
+    QElapsedTimer writing;
+    writing.start();
+    for (const char* table : {"Patient_T", "Visit_T", "Charge_T"})
+        watcher.exec(QStringLiteral("UPDATE %1 SET Last_Update_Date_DT = Last_Update_Date_DT").arg(QLatin1String(table)));
+    EXPECT_LT(writing.elapsed(), DbConnection::kBusyTimeoutMs / 2);
+    QThread::msleep(200);
+    EXPECT_EQ(count(watcher, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), committed);
+    watcher.close();
 
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << h.logTexts().join('\n').toStdString();

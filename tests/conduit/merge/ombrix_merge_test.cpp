@@ -274,8 +274,9 @@ TEST(OmbrixPatientMerge, GenderByteOutsideFAndMIsWrittenEmpty) {
     PtPatient p = ombrixPatient(0, "OMB-5");
     p.Gender = QStringLiteral("X");
     env.syncPatient(p);
-    EXPECT_EQ(env.harness.rows("SELECT quote(Gender_CH) FROM Patient_T WHERE Patient_Account_NV = 'OMB-5'"),
-              QStringList{"''"});
+    // Empty, not Null (a Null cell reads "NULL").
+    EXPECT_EQ(env.harness.rows("SELECT Gender_CH FROM Patient_T WHERE Patient_Account_NV = 'OMB-5'"),
+              QStringList{""});
 }
 
 TEST(OmbrixPatientMerge, FailedInsertIsLoggedAndKeepsTheHandheldFromBeingRewritten) {

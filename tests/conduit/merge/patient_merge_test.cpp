@@ -410,10 +410,15 @@ TEST(PatientHotSync, DirtyHandheldAgainstANewerDesktopRow) {
         ScenarioHarness::patient(id, QStringLiteral("ACC2"), QStringLiteral("Hand"), QStringLiteral("Hana")));
     h.runHotSync();
 
-    EXPECT_EQ(
-        h.rows(QStringLiteral("SELECT Last_Name_NV, First_Name_NV, date(Last_Update_Date_DT) = date('now', "
-                              "'localtime') FROM Patient_T")),
-        QStringList{QStringLiteral("Hand|Hana|1")});
+    // Stamped today, by this PC's clock.
+    const QStringList rows =
+        h.rows(QStringLiteral("SELECT Last_Name_NV, First_Name_NV, Last_Update_Date_DT FROM Patient_T"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].section(QLatin1Char('|'), 0, 1), QStringLiteral("Hand|Hana"));
+    EXPECT_TRUE(rows[0]
+                    .section(QLatin1Char('|'), 2)
+                    .startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "))))
+        << rows[0].toStdString();
     ASSERT_EQ(h.patients().size(), 1);
     EXPECT_EQ(h.patients().first().record.LastName, QStringLiteral("Hand"));
     EXPECT_FALSE(h.logContains(QStringLiteral("Sync Error")))

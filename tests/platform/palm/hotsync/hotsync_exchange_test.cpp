@@ -86,8 +86,10 @@ TEST_F(HotSyncExchange, TwoNewPatientsReachTheDatabaseAndComeBackWithTheirIdenti
         (QStringList{QStringLiteral("E2E-1:Dr Exchange"), QStringLiteral("E2E-2:Dr Exchange")}));
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
     // The three same-day charges of one visit and code are one charge with its ICD slots filled.
-    EXPECT_EQ(m_db.execScalarColumn(QStringLiteral("SELECT (ICD1_ID > 1) + (ICD2_ID > 1) + (ICD3_ID > 1) + "
-                                                   "(ICD4_ID > 1) FROM Charge_T ORDER BY 1")),
+    EXPECT_EQ(m_db.execScalarColumn(QStringLiteral(
+                  "SELECT CASE WHEN ICD1_ID > 1 THEN 1 ELSE 0 END + CASE WHEN ICD2_ID > 1 THEN 1 ELSE 0 END + "
+                  "CASE WHEN ICD3_ID > 1 THEN 1 ELSE 0 END + CASE WHEN ICD4_ID > 1 THEN 1 ELSE 0 END AS filled "
+                  "FROM Charge_T ORDER BY filled")),
               (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT Refresh_Status_BT FROM Prefs_T")), QStringLiteral("1"));
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace brevoro {
+class DbConnection;
+}
+
+namespace brevoro::test {
+
+// A write the database refuses, on either engine, as a lock that outlasts the busy timeout or a full disk
+// would refuse it: every `event` ("INSERT", "UPDATE" or "DELETE") of `table` fails with the message
+// "injected fault" -- only the rows for which `condition` holds when one is given, an expression over
+// NEW (OLD for a delete) that both engines read, e.g. "NEW.Room_NV = '12'". `location` is what the
+// registry value `Database` holds: a file's path or a server database's URI. healWrites() lifts it again.
+void failWrites(const QString& location, const QString& table, const QString& event,
+                const QString& condition = {});
+void healWrites(const QString& location, const QString& table, const QString& event);
+
+// The connection may read from here on, and every write of it fails inside the database, on either engine.
+void refuseWritesOf(DbConnection& connection);
+
+} // namespace brevoro::test
