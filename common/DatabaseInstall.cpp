@@ -118,11 +118,17 @@ QString sameServerUri(const QString& uri, const QString& name) {
     return uri.left(slash) + u'/' + name + (query >= 0 ? uri.mid(query) : QString());
 }
 
-QString createServerDatabase(const QString& maintenanceUri, const QString& name) {
+QString createServerDatabase(const QString& maintenanceUri, const QString& name, const QString& templateName) {
     checkName(name);
+    checkName(templateName);
     DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     maintenance.open(maintenanceUri);
-    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+    // A copy of a small database of our own is quicker file by file; template0 is copied as every server
+    // version knows how.
+    const QString strategy =
+        templateName == QStringLiteral("template0") ? QString() : QStringLiteral(" STRATEGY FILE_COPY");
+    maintenance.exec(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'%3").arg(name, templateName, strategy));
     maintenance.close();
     return sameServerUri(maintenanceUri, name);
 }

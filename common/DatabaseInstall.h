@@ -25,7 +25,9 @@ QString readScript(const QString& path);
 // On the server the maintenance URI names (a database of the server one may connect to), creates the
 // database `name` (letters, digits and '_' only), owned by the URI's user, and returns its URI. Throws
 // BrevoroError when the server refuses.
-QString createServerDatabase(const QString& maintenanceUri, const QString& name);
+// A copy of the database templateName (which nobody may be connected to) when one is given.
+QString createServerDatabase(const QString& maintenanceUri, const QString& name,
+                             const QString& templateName = QStringLiteral("template0"));
 // Removes it again, closing whatever connections are still open on it.
 void dropServerDatabase(const QString& maintenanceUri, const QString& name);
 // The URI of database `name` on the same server as `uri`.

@@ -163,18 +163,21 @@ QList<ConduitCommand> buildCommands() {
                   "(Charging_Physician_NV = ?) AND (Procedure_Date_SD = ?)",
               {integer("VisitID"), integer("CPTID"), integer("ModifierID"), text("ChargingPhysicianNV", 50),
                dateTimeOnDay("ProcedureDateSD")}),
-        query(cmd::LookupCPT, "SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ?",
+        // A look-up answers with its first row. A database from before names were kept unique may hold one
+        // twice; its oldest row answers then, on either engine.
+        query(cmd::LookupCPT, "SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = ? ORDER BY CPT_ID",
               {text("CPT_Number_NV", 20)}),
         insertIfMissingAction(cmd::InsertCPT, "lkCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
-        query(cmd::LookupModifier, "SELECT Modifier_ID FROM lkModifier_T WHERE Modifier_Number_NV = ?",
+        query(cmd::LookupModifier, "SELECT Modifier_ID FROM lkModifier_T WHERE Modifier_Number_NV = ? ORDER BY Modifier_ID",
               {text("Modifier_Number_NV", 20)}),
         insertIfMissingAction(cmd::InsertModifier, "lkModifier_T",
                      {text("Modifier_Number_NV", 20), text("Modifier_Desc_NV", 255)}),
-        query(cmd::LookupICD9, "SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ?",
+        query(cmd::LookupICD9, "SELECT ICD_ID FROM lkICD_T WHERE ICD_Number_NV = ? ORDER BY ICD_ID",
               {text("ICD_Number_NV", 20)}),
         insertIfMissingAction(cmd::InsertICD9, "lkICD_T", {text("ICD_Number_NV", 20), text("ICD_Desc_NV", 255)}),
         query(cmd::LookupChargingPhysician,
-              "SELECT Charging_Physician_ID FROM lkCharging_Physician_T WHERE Charging_Physician_NV = ?",
+              "SELECT Charging_Physician_ID FROM lkCharging_Physician_T WHERE Charging_Physician_NV = ? "
+              "ORDER BY Charging_Physician_ID",
               {text("Charging_Physician_NV", 50)}),
         insertIfMissingAction(cmd::InsertChargingPhysician, "lkCharging_Physician_T",
                      {text("Charging_Physician_NV", 50)}),
@@ -194,7 +197,7 @@ QList<ConduitCommand> buildCommands() {
         // they stay in the set so that the set is complete.
         query(cmd::LookupEMCodesToAdd,
               "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1"),
-        query(cmd::LookupEMCode, "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE (EM_Number_NV = ?)",
+        query(cmd::LookupEMCode, "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE (EM_Number_NV = ?) ORDER BY EM_ID",
               {text("EM_Number_NV", 20)}),
         insertIfMissingAction(cmd::InsertEMCode, "lkPalmEM_T", {text("EM_Number_NV", 20), text("EM_Desc_NV", 255)}),
         action(cmd::UpdateEMCodeTable, "UPDATE lkPalmEM_T SET EM_Desc_NV = ? WHERE EM_Number_NV = ?",
@@ -266,7 +269,7 @@ QList<ConduitCommand> buildCommands() {
         query(cmd::GetICDNumber, "SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID = ?", {integer("ICD_ID")}),
         query(cmd::GetModNumber, "SELECT Modifier_Number_NV FROM lkModifier_T WHERE Modifier_ID = ?",
               {integer("Modifier_ID")}),
-        query(cmd::LookupCPTFav, "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Number_NV = ?",
+        query(cmd::LookupCPTFav, "SELECT lkPalmCPT_T.* FROM lkPalmCPT_T WHERE CPT_Number_NV = ? ORDER BY CPT_ID",
               {text("CPT_Number_NV", 20)}),
         insertIfMissingAction(cmd::InsertCPTFav, "lkPalmCPT_T", {text("CPT_Number_NV", 20), text("CPT_Desc_NV", 255)}),
         // The favourites' flags go by number: every row with that number, whatever its year.

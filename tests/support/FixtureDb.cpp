@@ -5,7 +5,9 @@
 #include "common/SchemaUpgrade.h"
 #include "common/SqlDialect.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QtEndian>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,21 +107,15 @@ void runScriptFile(const QString& databasePath, const QString& scriptPath) {
     runScript(databasePath, QString::fromUtf8(f.readAll()));
 }
 
-FixtureDb::FixtureDb(Content content, bool upgraded) {
-    m_path = m_dir.filePath(QStringLiteral("brevoro.db"));
-    if (onTestServer()) {
-        m_serverName = QStringLiteral("brevoro_t_") + QUuid::createUuid().toString(QUuid::Id128);
-        try {
-            m_path = install::createServerDatabase(testServerUri(), m_serverName);
-        } catch (const BrevoroError& e) {
-            throw std::runtime_error(("cannot make the fixture database: " + e.description()).toStdString());
-        }
-    }
+namespace {
+
+// The install scripts a fixture of this content is made from.
+QString fixtureScript(FixtureDb::Content content, bool upgraded) {
     const QString data = QStringLiteral(BREVORO_DATA_DIR);
     QString script = install::readScript(data + QStringLiteral("/schema.sql"));
-    if (content != SchemaOnly)
+    if (content != FixtureDb::SchemaOnly)
         script += u'\n' + install::readScript(data + QStringLiteral("/codes_2005.sql"));
-    if (content == WithDemo)
+    if (content == FixtureDb::WithDemo)
         script += u'\n' + install::readScript(data + QStringLiteral("/demo.sql"));
     if (upgraded) {
         script += QStringLiteral(";ALTER TABLE Patient_T ADD COLUMN Patient_Type_ID INTEGER;"
@@ -133,6 +129,44 @@ FixtureDb::FixtureDb(Content content, bool upgraded) {
                   schema::kAddRefreshCountSql + u';';
         for (const schema::UniqueKey& key : schema::uniqueKeys())
             script += schema::createUniqueKeySql(key) + u';';
+    }
+    return script;
+}
+
+// Running the install scripts takes the server about a second; copying a database made from them once
+// takes a fraction of that. The first fixture of a script on the test server builds its template under a
+// lock that every test process takes, so parallel tests build it once; a build that dies half-way is
+// never taken for a template, as a database gets its template's name only when it is complete.
+QString serverTemplateFor(const QString& script) {
+    const QByteArray digest = QCryptographicHash::hash(script.toUtf8(), QCryptographicHash::Sha1);
+    const QString name = QStringLiteral("brevoro_tpl_") + QString::fromLatin1(digest.toHex().left(20));
+    const QString building = name + QStringLiteral("_building");
+    DbConnection maintenance(QStringLiteral("fixture-") + QUuid::createUuid().toString());
+    maintenance.open(testServerUri());
+    const qint64 lockKey = qFromBigEndian<qint64>(digest.constData());
+    maintenance.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {lockKey});
+    if (!maintenance.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).next()) {
+        maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        runScript(install::createServerDatabase(testServerUri(), building), script);
+        maintenance.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+    }
+    maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey});
+    return name;
+}
+
+} // namespace
+
+FixtureDb::FixtureDb(Content content, bool upgraded) {
+    m_path = m_dir.filePath(QStringLiteral("brevoro.db"));
+    const QString script = fixtureScript(content, upgraded);
+    if (onTestServer()) {
+        m_serverName = QStringLiteral("brevoro_t_") + QUuid::createUuid().toString(QUuid::Id128);
+        try {
+            m_path = install::createServerDatabase(testServerUri(), m_serverName, serverTemplateFor(script));
+        } catch (const BrevoroError& e) {
+            throw std::runtime_error(("cannot make the fixture database: " + e.description()).toStdString());
+        }
+        return;
     }
     runScript(m_path, script);
 }

@@ -280,7 +280,9 @@ TEST(DE1Commands, ChargeFamily) {
         });
 }
 
+// One CPT number under two years: a database from before code numbers were kept unique.
 const QString kCodes = QStringLiteral(
+    "DROP INDEX IF EXISTS lkCPT_T_Number;"
     "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES "
     "(5, '99221', 'First day', 2005), (6, '99221', 'First day 2004', 2004), (8, '99238', NULL, 2005);"
     "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES (7, '428.0', 'CHF', 2005);"
