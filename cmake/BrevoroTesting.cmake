@@ -101,11 +101,20 @@ function(brevoro_gtest_on_server)
   if(NOT T_FILTER)
     set(T_FILTER "*")
   endif()
+  # The discovery script splits a property's list value into separate arguments, so a list given to
+  # PROPERTIES reaches ctest broken; the server cases get their environment from a script of their own
+  # that ctest reads after the discovered list.
   gtest_discover_tests(${T_TARGET} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_TARGET}.pg." NO_PRETTY_VALUES
-    TEST_FILTER "${T_FILTER}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
-               ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
-               FIXTURES_REQUIRED pg_server LABELS postgres)
+    TEST_FILTER "${T_FILTER}" TEST_LIST ${T_TARGET}_SERVER_CASES
+    PROPERTIES FIXTURES_REQUIRED pg_server LABELS postgres)
+  set(environment "${CMAKE_CURRENT_BINARY_DIR}/${T_TARGET}_server_environment.cmake")
+  file(WRITE ${environment}
+    "foreach(case IN LISTS ${T_TARGET}_SERVER_CASES)\n"
+    "  set_tests_properties(\"\${case}\" PROPERTIES\n"
+    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}]==]\n"
+    "    ENVIRONMENT_MODIFICATION [==[HOME=set:${BREVORO_TEST_HOME}]==])\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
 
 # brevoro_qtest_on_server(TARGET <QtTest executable>)
