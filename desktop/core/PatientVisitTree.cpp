@@ -55,7 +55,7 @@ void PatientVisitTree::read() {
         rowById.insert(row[key].toLongLong(), int(patients.size()));
         patients.append(row);
     };
-    patientFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Patient_T"), patientRow);
+    patientFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Patient_T ORDER BY Patient_ID"), patientRow);
     visits.resize(patients.size());
     int owner = -1;
     const auto visitRow = [&](const QStringList& fields, const QVariant* values) {
@@ -66,7 +66,7 @@ void PatientVisitTree::read() {
             return; // a visit without its patient belongs to no row of the tree
         visits[*it].append(Row(values, values + fields.size()));
     };
-    visitFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Visit_T"), visitRow);
+    visitFields = readEachRow(m_connection, QStringLiteral("SELECT * FROM Visit_T ORDER BY Visit_ID"), visitRow);
 
     patientFields.append(m_childName);
     m_patientFields = std::move(patientFields);

@@ -43,10 +43,14 @@ QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
     if (cmd.kind != CommandKind::Table)
         return cmd.sql;
     // A table without a key column of its own is addressed by the engine's row id, carried as a hidden
-    // last column.
+    // last column. Rows come in key order, the order they were added: a file gives them so unasked, a
+    // server only when told (it moves a changed row to the end of its storage).
     const schema::Table* t = schema::table(cmd.sql);
     if (cmd.updatable && t && t->key.isEmpty())
-        return schema::selectWithRowKey(cmd.sql, QLatin1String(ResultSet::kRowKeyField));
+        return schema::selectWithRowKey(cmd.sql, QLatin1String(ResultSet::kRowKeyField)) +
+               QStringLiteral(" ORDER BY ") + QLatin1String(ResultSet::kRowKeyField);
+    if (t && !t->key.isEmpty())
+        return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(cmd.sql, t->key);
     return QStringLiteral("SELECT * FROM ") + cmd.sql;
 }
 

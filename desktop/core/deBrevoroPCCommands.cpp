@@ -155,7 +155,9 @@ QList<NamedCommand> chargeCommands() {
     return {
         // The four ICD look-ups repeat their column names; they are named with their alias so that a
         // caller can tell them apart. A charge whose code row is missing stays listed, its code Null,
-        // so that it can still be seen and deleted.
+        // so that it can still be seen and deleted. The newest day first, a day's charges in the order
+        // they were entered, charges without a date last: the order says all, so that every engine lists
+        // them alike and an edited charge keeps its place.
         editableQuery(
             cmd::QueryChargeList, "Charge_T",
             "SELECT c.*, t1.ICD_Number_NV AS \"t1.ICD_Number_NV\", t1.ICD_Desc_NV AS \"t1.ICD_Desc_NV\", "
@@ -167,7 +169,7 @@ QList<NamedCommand> chargeCommands() {
             "LEFT JOIN lkICD_T AS t2 ON c.ICD2_ID = t2.ICD_ID LEFT JOIN lkICD_T AS t3 ON c.ICD3_ID = t3.ICD_ID "
             "LEFT JOIN lkICD_T AS t4 ON c.ICD4_ID = t4.ICD_ID LEFT JOIN lkCPT_T AS t5 ON c.CPT_ID = t5.CPT_ID "
             "LEFT JOIN lkModifier_T AS t6 ON c.Modifier_ID = t6.Modifier_ID "
-            "WHERE c.Visit_ID = ? ORDER BY c.Procedure_Date_SD DESC",
+            "WHERE c.Visit_ID = ? ORDER BY c.Procedure_Date_SD DESC NULLS LAST, c.Charge_ID",
             {idAsText("?")}),
         statement(
             cmd::InsertCharge,

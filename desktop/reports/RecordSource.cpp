@@ -240,8 +240,10 @@ SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, 
         for (qsizetype i = 0; i < fields.size() && at < 0; ++i)
             if (fields[i].compare(key.field, Qt::CaseInsensitive) == 0)
                 at = i;
+        // Blanks sort before every value, and after them when descending, on every engine (a server
+        // would put them the other way round unless told).
         keys.append((at >= 0 ? QString::number(at + 1) : quotedField(key.field)) +
-                    (key.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+                    (key.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST")));
     }
     if (!keys.isEmpty())
         query.sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));

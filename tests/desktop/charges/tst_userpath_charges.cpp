@@ -117,6 +117,21 @@ class UserPathCharges : public QObject {
                          icd1Id)};
     }
     void typeDate(const QString& text) { typeInto(*find<DateEdit>("pvProcedureDate")->lineEdit(), text); }
+    // The "CPT Code" cell of every charge, top to bottom, as the grid shows them.
+    QStringList shownCpts() {
+        QHeaderView* header = grid()->horizontalHeader();
+        int shown = 0;
+        int cptColumn = -1;
+        for (int visual = 0; visual < header->count() && cptColumn < 0; ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!header->isSectionHidden(column) && shown++ == 1)
+                cptColumn = column;
+        }
+        QStringList cpts;
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            cpts << grid()->model()->index(row, cptColumn).data().toString();
+        return cpts;
+    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -269,6 +284,35 @@ private slots:
                  idOf("lkICD_T", "ICD", picked));
         QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"),
                  afterHotSync.filter(QRegularExpression(QStringLiteral("^(100|120)\\|"))));
+    }
+
+    // Three charges of one day and one without a date: the list shows the newest day first, a day's
+    // charges in the order they were entered and the charge without a date last, before an edit of the
+    // second and after it, whichever engine keeps the rows.
+    void chargesOfOneDayKeepTheirPlacesAfterAnEdit() {
+        m_env.db->exec(QStringLiteral(
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, "
+            "Charging_Physician_NV) VALUES "
+            "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-03-05', "
+            "'Dr Demo'), "
+            "(103, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99233'), 1, 1, 1, '2005-03-05', "
+            "'Dr Demo'), "
+            "(104, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99238'), 1, 1, 1, NULL, 'Dr Demo')"));
+        const QStringList others = rows("WHERE Charge_ID <> 102 ORDER BY Charge_ID");
+        show(openCharges(10));
+        QCOMPARE(shownCpts(), QStringList({"99223", "99231", "99233", "99222", "99238"}));
+        clickCharge(1);
+        press(*m_window, "cmdEditCharge");
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(shownCpts(), QStringList({"99223", "99232", "99233", "99222", "99238"}));
+        QCOMPARE(stored("SELECT CPT_ID FROM Charge_T WHERE Charge_ID = 102"),
+                 idOf("lkCPT_T", "CPT", QStringLiteral("99232")));
+        QCOMPARE(rows("WHERE Charge_ID <> 102 ORDER BY Charge_ID"), others);
     }
 
     void aFailureThatIsNotTheSystemsOwnIsReportedAndTheWindowGoesOn_data() {

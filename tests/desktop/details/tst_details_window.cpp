@@ -334,8 +334,8 @@ private slots:
                      "SELECT Inactive_BT, Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = 1")),
                  QStringLiteral("1|0"));
         QCOMPARE(m_db->rows(QStringLiteral(
-                     "SELECT Inactive_BT || Add_To_Palm_BT FROM Visit_T WHERE Patient_ID = 1")),
-                 QStringList({"10", "10", "10"}));
+                     "SELECT Inactive_BT, Add_To_Palm_BT FROM Visit_T WHERE Patient_ID = 1")),
+                 QStringList({"1|0", "1|0", "1|0"}));
         // Adding or editing a visit of an inactive patient is refused.
         click("cmdAddVisit");
         QCOMPARE(prompts().texts(), QStringList({kPatientInactiveAddVisit}));

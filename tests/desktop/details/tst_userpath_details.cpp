@@ -10,6 +10,7 @@
 #include "patient_list/PatientVisitGrid.h"
 #include "support/UserInput.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -19,14 +20,19 @@ using namespace brevoro;
 using namespace brevoro::details;
 
 namespace {
+// 1 where the row's last update stamp is of today, 0 otherwise, in a form both engines run.
+QString stampedToday() {
+    return QStringLiteral("CASE WHEN substr(Last_Update_Date_DT, 1, 10) = '%1' THEN 1 ELSE 0 END")
+        .arg(QDate::currentDate().toString(Qt::ISODate));
+}
 const QString kPatientColumns = QStringLiteral(
     "Patient_Account_NV, Last_Name_NV, First_Name_NV, Gender_CH, DOB_SD, Phone_NV, Allergies_NV, "
     "Physician_Name_NV, Physician_ID, Charging_Physician_Name_NV, Add_To_Palm_BT, Inactive_BT, "
-    "IFNULL(Patient_Type_ID, 0), substr(Last_Update_Date_DT, 1, 10) = date('now', 'localtime')");
+    "IFNULL(Patient_Type_ID, 0), ") + stampedToday();
 const QString kVisitColumns = QStringLiteral(
     "Patient_ID, Is_History_BT, Location_NV, Room_NV, DOA_SD, Discharge_SD, Visit_Type_Desc_NV, "
     "Referring_NV, Assisting_NV, Medication_NV, Complaint_NV, Notes_NV, File_Path_NV, Add_To_Palm_BT, "
-    "Inactive_BT, substr(Last_Update_Date_DT, 1, 10) = date('now', 'localtime')");
+    "Inactive_BT, ") + stampedToday();
 } // namespace
 
 class UserPathDetails : public QObject {

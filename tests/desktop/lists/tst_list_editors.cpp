@@ -369,10 +369,18 @@ private slots:
     }
 
     void aRefusedSaveKeepsTheEntryAndTellsWhy() {
-        // One statement with a body: run on the program's own connection, not split into statements.
-        deBrevoroPC::instance().BrevoroConnPC().exec(
-            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON lkVisit_Type_T "
-                           "BEGIN SELECT RAISE(ABORT, 'no new visit types'); END"));
+        // Statements with a body: run on the program's own connection, not split into statements. The
+        // engines write a trigger each in their own way.
+        DbConnection& program = deBrevoroPC::instance().BrevoroConnPC();
+        if (test::onTestServer()) {
+            program.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ "
+                                        "BEGIN RAISE EXCEPTION 'no new visit types'; END $$ LANGUAGE plpgsql"));
+            program.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON lkVisit_Type_T "
+                                        "FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        } else {
+            program.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON lkVisit_Type_T "
+                                        "BEGIN SELECT RAISE(ABORT, 'no new visit types'); END"));
+        }
         frmListEditor& window = FormSlot<frmVisitTypes>::get();
         window.load();
         window.show();
@@ -393,7 +401,8 @@ private slots:
         QCOMPARE(boxText(window), QStringLiteral("Telehealth"));
         QVERIFY(!window.RefreshNeeded);
 
-        m_db->exec(QStringLiteral("DROP TRIGGER refuse"));
+        m_db->exec(test::onTestServer() ? QStringLiteral("DROP TRIGGER refuse ON lkVisit_Type_T")
+                                        : QStringLiteral("DROP TRIGGER refuse"));
         button(window, "cmdSave")->click();
         QCOMPARE(window.mode(), frmListEditor::Browse);
         QCOMPARE(stored("lkVisit_Type_T", "Visit_Type_Desc_NV", "Visit_Type_ID").last(),

@@ -84,6 +84,13 @@ class UserPathListEditorsTest : public QObject {
                 return header.logicalIndex(visual);
         return 0;
     }
+    // What a column of the grid shows, top to bottom.
+    static QStringList shownTexts(QTableView& view, int column) {
+        QStringList texts;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            texts << view.model()->index(row, column).data().toString();
+        return texts;
+    }
     // The text the first box shows for a stored row.
     static QString shownText(const ListEditorSpec& spec, const QStringList& names, const QStringList& row) {
         return row.value(int(names.indexOf(spec.fields.first().column)));
@@ -224,6 +231,16 @@ private slots:
             return;
         QCOMPARE(storedRows(spec), expected);
         QVERIFY(window.RefreshNeeded);
+
+        // Closed and opened again, the editor reads the list anew: every row stands where it stood.
+        const QStringList shown = shownTexts(list, column);
+        press(window, "cmdClose");
+        frmListEditor& again = open();
+        again.load();
+        showForInput(again);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(shownTexts(grid(again), column), shown);
     }
 };
 

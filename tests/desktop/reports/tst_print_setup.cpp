@@ -35,6 +35,8 @@ class PrintSetupTest : public QObject {
 
 private slots:
     void theDialogListsNoFolderAndKeepsTheEnginesLocks() {
+        if (test::onTestServer())
+            QSKIP("the locks and the log are those of a database file");
         test::FixtureDb fixture(test::FixtureDb::SchemaOnly);
         const QString path = fixture.path();
         // The database where a print-to-file box would look: the home folder and the current one.
