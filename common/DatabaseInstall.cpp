@@ -123,10 +123,12 @@ QString createServerDatabase(const QString& maintenanceUri, const QString& name,
     checkName(templateName);
     DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     maintenance.open(maintenanceUri);
-    // A copy of a small database of our own is quicker file by file; template0 is copied as every server
-    // version knows how.
-    const QString strategy =
-        templateName == QStringLiteral("template0") ? QString() : QStringLiteral(" STRATEGY FILE_COPY");
+    // A copy of a small database of our own (which has the collation below) is quicker file by file.
+    // Text sorts and folds case as in a database file, by character code and ASCII letters alone, whatever
+    // the server's own locale (one in a national locale passes over spaces and punctuation when sorting).
+    const QString strategy = templateName == QStringLiteral("template0")
+                                 ? QStringLiteral(" LC_COLLATE 'C' LC_CTYPE 'C'")
+                                 : QStringLiteral(" STRATEGY FILE_COPY");
     maintenance.exec(
         QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'%3").arg(name, templateName, strategy));
     maintenance.close();

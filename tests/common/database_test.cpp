@@ -197,6 +197,9 @@ TEST(DbConnection, TextIgnoresCaseAndKeysStayFree) {
     EXPECT_EQ(connection.lastInsertId(), 8);
     connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QStringLiteral("Zinc oxide")});
     connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QStringLiteral("codeine")});
+    // Spaces and punctuation count where they stand, as the file engine sorts them.
+    for (const char* name : {"Cod liver oil", "Co-trimoxazole", "Cotton"})
+        connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES (?)"), {QString::fromLatin1(name)});
     auto equal = connection.exec(QStringLiteral("SELECT Allergy_ID FROM lkAllergy_T WHERE Allergy_Desc_NV = ?"),
                                  {QStringLiteral("PENICILLIN")});
     ASSERT_TRUE(equal.next());
@@ -209,7 +212,8 @@ TEST(DbConnection, TextIgnoresCaseAndKeysStayFree) {
     QStringList names;
     while (ordered.next())
         names << ordered.value(0).toString();
-    EXPECT_EQ(names, (QStringList{"Aspirin", "codeine", "penicillin", "Zinc oxide"}));
+    EXPECT_EQ(names, (QStringList{"Aspirin", "Co-trimoxazole", "Cod liver oil", "codeine", "Cotton", "penicillin",
+                                  "Zinc oxide"}));
 }
 
 // A server login: the first attempt without the password is refused as a failed login (the conduit then
