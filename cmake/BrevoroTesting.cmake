@@ -101,11 +101,20 @@ function(brevoro_gtest_on_server)
   if(NOT T_FILTER)
     set(T_FILTER "*")
   endif()
+  # The discovery script splits every list it is given into separate words, so a property holding two
+  # variables reaches ctest as one variable and stray names. The environment is set by a ctest script
+  # of our own instead, run after the discovered tests are defined, over the list discovery leaves.
   gtest_discover_tests(${T_TARGET} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_TARGET}.pg." NO_PRETTY_VALUES
-    TEST_FILTER "${T_FILTER}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
-               ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
-               FIXTURES_REQUIRED pg_server LABELS postgres)
+    TEST_FILTER "${T_FILTER}" TEST_LIST ${T_TARGET}_pg_TESTS
+    PROPERTIES FIXTURES_REQUIRED pg_server LABELS postgres)
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${T_TARGET}_pg_environment.cmake)
+  file(WRITE ${env_script}
+    "foreach(t IN LISTS ${T_TARGET}_pg_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}\"\n"
+    "    ENVIRONMENT_MODIFICATION \"HOME=set:${BREVORO_TEST_HOME}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # brevoro_qtest_on_server(TARGET <QtTest executable>)
