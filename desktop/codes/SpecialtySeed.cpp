@@ -56,21 +56,26 @@ int seedFromSpecialty(const Specialty& specialty) {
     prefs.setField(col::CPT_Speciality_DB_NV, specialty.cptTable);
     prefs.setField(col::ICD_Speciality_DB_NV, specialty.icdTable);
 
-    // The name was checked against the master list and the database's tables above.
-    QSqlQuery source = connection.exec(
-        QStringLiteral("SELECT Code_Number_NV, Code_Desc_NV, Code_Year_IN, Code_Inactive_BT FROM \"%1\"")
-            .arg(specialty.icdTable));
+    // The name was checked against the master list and the database's tables above. Every row is read
+    // before the first is written: a server's connection holds one open result at a time, and a write
+    // in the middle of the read would end it after its first row.
+    QList<QVariantList> rows;
+    {
+        QSqlQuery source = connection.exec(
+            QStringLiteral("SELECT Code_Number_NV, Code_Desc_NV, Code_Year_IN, Code_Inactive_BT FROM \"%1\"")
+                .arg(specialty.icdTable));
+        while (source.next())
+            rows.append({source.value(0), source.value(1), source.value(2), source.value(3)});
+    }
     if (de.isOpen(cmd::ICDTable))
         de.close(cmd::ICDTable);
     ResultSet& icd = de.run(cmd::ICDTable);
-    int copied = 0;
-    while (source.next()) {
-        icd.addRow({{col::ICD_Number_NV, source.value(0)},
-                    {col::ICD_Desc_NV, source.value(1)},
-                    {col::ICD_Year_IN, source.value(2)},
-                    {col::ICD_Inactive_BT, source.value(3).isNull() ? QVariant(0) : source.value(3)}});
-        ++copied;
-    }
+    for (const QVariantList& row : rows)
+        icd.addRow({{col::ICD_Number_NV, row[0]},
+                    {col::ICD_Desc_NV, row[1]},
+                    {col::ICD_Year_IN, row[2]},
+                    {col::ICD_Inactive_BT, row[3].isNull() ? QVariant(0) : row[3]}});
+    const int copied = int(rows.size());
     transaction.commit();
     return copied;
 }
