@@ -2,7 +2,9 @@
 
 #include "common/Database.h"
 #include "common/EngineHandle.h"
+#include "common/SqlDialect.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
@@ -21,8 +23,11 @@ QStringList fieldsOf(const QSqlQuery& query) {
     QStringList fields;
     const QSqlRecord record = query.record();
     fields.reserve(record.count());
+    // A server folds the names the statement did not quote; they are read as the statement wrote them.
+    const bool folded = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
+        fields.append(folded ? dialect::fieldNameAsWritten(record.fieldName(i), query.lastQuery())
+                             : record.fieldName(i));
     return fields;
 }
 

@@ -49,7 +49,8 @@ struct ServerStatement {
 // with bound values); other COLLATE NOCASE dropped (the column already ignores case); a table without a
 // key of its own gains the hidden `rowid` identity that SQLite gives every table; BEGIN IMMEDIATE/DEFERRED
 // -> BEGIN; IFNULL -> COALESCE; last_insert_rowid() -> lastval(); sqlite_master -> the server's catalogue
-// of tables; INSERT OR IGNORE -> ON CONFLICT DO NOTHING.
+// of tables and indexes; INSERT OR IGNORE -> ON CONFLICT DO NOTHING; every ORDER BY term and index column
+// that may hold Null -> NULLS FIRST ascending, NULLS LAST descending (SQLite sorts Null before every value).
 ServerStatement toServer(const QString& sqliteSql);
 
 // A field name as the statement wrote it: the server folds unquoted names to lower case, SQLite keeps

@@ -195,7 +195,8 @@ QList<NamedCommand> chargeCommands() {
         query(cmd::NumCharges, "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),
         query(
             cmd::RetrieveChargePhy,
-            "SELECT Charging_Physician_NV FROM Charge_T WHERE (Visit_ID = ?) ORDER BY Procedure_Date_SD DESC",
+            "SELECT Charging_Physician_NV FROM Charge_T WHERE (Visit_ID = ?) ORDER BY Procedure_Date_SD DESC, "
+            "Charge_ID",
             {idAsText("?")}),
         table(cmd::ChargeList, "Charge_T"),
         statement(cmd::SetChargeInactiveBit, "UPDATE Charge_T SET Inactive_BT = ? WHERE Visit_ID = ?",

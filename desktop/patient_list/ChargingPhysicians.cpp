@@ -9,7 +9,8 @@ QHash<qint64, QString> latestChargingPhysicians(DbConnection& connection) {
     // One query for all visits rather than one per visit row.
     QHash<qint64, QString> result;
     readEachRow(connection, kLatestChargingPhysiciansSql, [&](const QStringList&, const QVariant* values) {
-        result.insert(values[0].toLongLong(), values[1].toString());
+        if (!values[1].isNull())
+            result.insert(values[0].toLongLong(), values[1].toString());
     });
     return result;
 }

@@ -47,12 +47,12 @@ const TranslationCase kTranslations[] = {
      "INSERT INTO lkPalmEM_T (EM_Number_NV) SELECT ICD_Number_NV FROM lkICD_T", true},
     {"ImmediateTransaction", "BEGIN IMMEDIATE", "BEGIN", false},
     {"Savepoint", "SAVEPOINT handheld_record", "SAVEPOINT handheld_record", false},
-    {"NoCaseOrder", "SELECT a FROM t ORDER BY b COLLATE NOCASE", "SELECT a FROM t ORDER BY b", true},
+    {"NoCaseOrder", "SELECT a FROM t ORDER BY b COLLATE NOCASE", "SELECT a FROM t ORDER BY b NULLS FIRST", true},
     {"IsComparesLikeEquals", "SELECT count(*) FROM Patient_T WHERE Patient_Type_ID IS NOT 0 OR Physician_ID IS ?",
      "SELECT count(*) FROM Patient_T WHERE Patient_Type_ID IS DISTINCT FROM 0 OR Physician_ID IS NOT DISTINCT FROM ?",
      true},
     {"SubqueryGetsAName", "SELECT group_concat(x, ',') FROM (SELECT 1 AS x) ORDER BY 1",
-     "SELECT group_concat(x, ',') FROM (SELECT 1 AS x) AS subquery_1 ORDER BY 1", true},
+     "SELECT group_concat(x, ',') FROM (SELECT 1 AS x) AS subquery_1 ORDER BY 1 NULLS FIRST", true},
     {"RowIdOfATableWithAKey", "SELECT CPT_Number_NV FROM lkCPT_T ORDER BY rowid DESC",
      "SELECT CPT_Number_NV FROM lkCPT_T ORDER BY CPT_ID DESC", true},
     {"QuotedPlainNameIsTheUnquotedName", "SELECT Code_Number_NV FROM \"spCardiology_CPT_T\"",
@@ -67,6 +67,17 @@ const TranslationCase kTranslations[] = {
     {"InsertOrIgnore", "INSERT OR IGNORE INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)",
      "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", true},
     {"LastInsertedId", "SELECT last_insert_rowid()", "SELECT lastval()", true},
+    {"NullsSortAsInSqlite",
+     "SELECT Visit_ID FROM Visit_T WHERE Patient_ID = ? ORDER BY Discharge_SD DESC, (SELECT max(x) FROM t ORDER BY "
+     "y), Last_Name_NV ASC, Visit_ID LIMIT 1",
+     "SELECT Visit_ID FROM Visit_T WHERE Patient_ID = ? ORDER BY Discharge_SD DESC NULLS LAST, (SELECT max(x) FROM "
+     "t ORDER BY y NULLS FIRST) NULLS FIRST, Last_Name_NV ASC NULLS FIRST, Visit_ID LIMIT 1",
+     true},
+    {"IndexKeepsNullsWhereSqliteHasThem",
+     "CREATE INDEX Charge_T_Visit_Latest ON Charge_T (Visit_ID, Procedure_Date_SD DESC, Charge_ID)",
+     "CREATE INDEX Charge_T_Visit_Latest ON Charge_T (Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, "
+     "Charge_ID)",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, ServerTranslation, testing::ValuesIn(kTranslations),

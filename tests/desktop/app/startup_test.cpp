@@ -61,7 +61,10 @@ TEST_F(SchemaUpgrade, AFileWithoutTheListIndexGetsItAndTheListReadsChargesFromIt
     EXPECT_EQ(r.passes, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Charge_T_Visit_Latest'")),
               QStringLiteral("1"));
-    // Neither a sort nor a read of the charge rows: the index alone answers.
+    // Neither a sort nor a read of the charge rows: the index alone answers (the plan as the file engine
+    // tells it; the server's planner chooses by its own statistics).
+    if (db.onServer())
+        return;
     const QString plan =
         db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + kLatestChargingPhysiciansSql).join(u';');
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX Charge_T_Visit_Latest"))) << plan.toStdString();

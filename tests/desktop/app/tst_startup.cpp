@@ -143,6 +143,8 @@ private slots:
     }
 
     void missingDatabaseEndsWithTheLoadingReport() {
+        if (test::onTestServer())
+            QSKIP("A missing database file: a server database has no file here.");
         FixtureDb db(FixtureDb::SchemaOnly, true);
         const QString registryPath = db.writeRegistry();
         QFile::remove(db.path());
@@ -172,6 +174,8 @@ private slots:
     }
 
     void notADatabaseAndReadOnlyFilesAreReportedUntouched() {
+        if (test::onTestServer())
+            QSKIP("A read-only or damaged database file: a server database has no file here.");
         FixtureDb db(FixtureDb::WithDemo, false);
         const QString registryPath = db.writeRegistry();
         QFile::setPermissions(db.path(), QFileDevice::ReadOwner);

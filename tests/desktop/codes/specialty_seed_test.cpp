@@ -64,7 +64,7 @@ TEST_F(SpecialtySeed, ATableNameOutsideTheMasterListNeverReachesTheDatabase) {
         }
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")), before);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T")),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Prefs_T WHERE CPT_Speciality_DB_NV IS NULL")),
               QStringLiteral("1"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(SpecialtySeed, ACopyThatFailsPartWayLeavesNothingBehind) {
     const QString before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T"));
     EXPECT_THROW(codes::seedFromSpecialty(codes::masterSpecialties()[0]), BrevoroError);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM lkICD_T")), before);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T")),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Prefs_T WHERE CPT_Speciality_DB_NV IS NULL")),
               QStringLiteral("1"));
 }
 

@@ -14,6 +14,7 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 #include "support/Legibility.h"
+#include "support/RefusingTrigger.h"
 #include "support/UserInput.h"
 
 #include <QAccessible>
@@ -442,7 +443,7 @@ private slots:
 
     void aFailedSaveWritesNothing_data() {
         QTest::addColumn<testing::CodeWindowCase>("c");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("refusal"); // the event of a write the database refuses
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("tableNow");
         QTest::addColumn<QStringList>("expected");
@@ -450,8 +451,7 @@ private slots:
         // The code is written before the description: a refused description must take the code back too.
         QTest::newRow("edit of code and description")
             << cases[0]
-            << "CREATE TRIGGER refuse BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T BEGIN SELECT RAISE(ABORT, "
-               "'refused'); END"
+            << "BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T"
             << false
             << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
             << QStringList{"10001|Alpha", "10002|Beta",    "10003|Gamma",
@@ -459,7 +459,7 @@ private slots:
         // A new favourite and its code in the code table are one save.
         QTest::newRow("favourite and its code")
             << cases[3]
-            << "CREATE TRIGGER refuse BEFORE INSERT ON lkICD_T BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            << "BEFORE INSERT ON lkICD_T"
             << true << "SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'N9'" << QStringList{"0"};
     }
     void aFailedSaveWritesNothing() {
@@ -468,7 +468,8 @@ private slots:
         QFETCH(bool, adding);
         QFETCH(QString, tableNow);
         QFETCH(QStringList, expected);
-        m_fixture.db().insert(refusal, {}); // one statement: the trigger's body holds a semicolon
+        for (const QString& sql : test::refusingTrigger(QStringLiteral("refuse"), refusal))
+            m_fixture.db().insert(sql, {}); // one statement each: SQLite's trigger body holds a semicolon
         CodeTableWindow& window = c.open();
         window.prepare();
         testing::showForInput(window);
@@ -574,7 +575,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         click(picker, "cmdOK");
         QVERIFY(picker.isVisible());
-        QCOMPARE(stored("SELECT CPT_Speciality_DB_NV IS NULL FROM Prefs_T"), QStringLiteral("1"));
+        QCOMPARE(stored("SELECT count(*) FROM Prefs_T WHERE CPT_Speciality_DB_NV IS NULL"), QStringLiteral("1"));
         child<MultiColumnCombo>(picker, QStringLiteral("SSOleDBCombo1"))
             ->setText(QStringLiteral("Pulmonology"));
         click(picker, "cmdOK");

@@ -79,8 +79,9 @@ TEST(ChargeWrites, UpdateTakesEveryValueAsTextAndConvertsItForItsColumn) {
                                     "04/15/2005 02:30:00 PM", "70"});
     EXPECT_EQ(
         env.db.scalar("SELECT Visit_ID || '|' || CPT_ID || '|' || ICD2_ID || '|' || Procedure_Date_SD || '|' "
-                      "|| Last_Update_Date_DT || '|' || typeof(CPT_ID) FROM Charge_T WHERE Charge_ID = 70"),
-        "8|3|2|2005-04-15|2005-04-15 14:30:00|integer");
+                      "|| Last_Update_Date_DT || '|' || CASE WHEN CPT_ID + 0 = CPT_ID THEN 'number' ELSE 'text' END "
+                      "FROM Charge_T WHERE Charge_ID = 70"),
+        "8|3|2|2005-04-15|2005-04-15 14:30:00|number");
     // No charge with that key: nothing changes, no error.
     EXPECT_NO_THROW(env.de.execute("UpdateCharge", {"8", "3", "1", "3", "2", "1", "1", "04/15/2005", "x", "",
                                                     "", "04/15/2005", "12345"}));
@@ -107,7 +108,7 @@ TEST(ChargeWrites, UpdateRefusesATextThatIsNoDateOrNumberInsteadOfStoringIt) {
 TEST(ChargeWrites, DeletesAndTheInactiveFlag) {
     ChargeEnv env;
     env.de.execute("DeleteCharge", {70});
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(Charge_ID) FROM Charge_T"), "71,72");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(Charge_ID) FROM (SELECT Charge_ID FROM Charge_T ORDER BY Charge_ID)"), "71,72");
     env.de.execute("SetChargeInactiveBit", {true, 7});
     EXPECT_EQ(env.db.scalar("SELECT sum(Inactive_BT) FROM Charge_T"), "2");
     // A visit without charges: nothing to delete, and no error.

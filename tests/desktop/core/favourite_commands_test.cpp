@@ -69,22 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{
             "InsertEMCode",
             {"250.00", "Diabetes", 2005},
-            "SELECT EM_Sync_BT || EM_Inactive_BT || EM_Year_IN FROM lkPalmEM_T WHERE EM_Number_NV = '250.00'",
+            "SELECT '' || EM_Sync_BT || EM_Inactive_BT || EM_Year_IN FROM lkPalmEM_T WHERE EM_Number_NV = '250.00'",
             "002005"},
-        WriteCase{"DeleteICDFavCode", {3}, "SELECT group_concat(EM_ID) FROM lkPalmEM_T", "1,2"},
-        WriteCase{"SetEMSyncBitTrue", {2}, "SELECT group_concat(EM_Sync_BT) FROM lkPalmEM_T", "0,1,0"},
+        WriteCase{"DeleteICDFavCode", {3}, "SELECT group_concat(EM_ID) FROM (SELECT EM_ID FROM lkPalmEM_T ORDER BY EM_ID)", "1,2"},
+        WriteCase{"SetEMSyncBitTrue", {2}, "SELECT group_concat(EM_Sync_BT) FROM (SELECT EM_Sync_BT FROM lkPalmEM_T ORDER BY EM_ID)", "0,1,0"},
         // Every favourite but the blank row, whatever its year.
-        WriteCase{"SyncAllEMCodes", {}, "SELECT group_concat(EM_Sync_BT) FROM lkPalmEM_T", "0,1,1"},
+        WriteCase{"SyncAllEMCodes", {}, "SELECT group_concat(EM_Sync_BT) FROM (SELECT EM_Sync_BT FROM lkPalmEM_T ORDER BY EM_ID)", "0,1,1"},
         // The year comes as text and is stored as a number.
         WriteCase{
             "InsertCPTFavCode",
             {"99238", "Discharge day", "2005"},
-            "SELECT typeof(CPT_Year_IN) || CPT_Year_IN || CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = 3",
-            "integer20050"},
+            "SELECT CASE WHEN CPT_Year_IN + 0 = CPT_Year_IN THEN 'number' ELSE 'text' END || CPT_Year_IN || "
+            "CPT_Sync_BT FROM lkPalmCPT_T WHERE CPT_ID = 3",
+            "number20050"},
         // The identifier comes as decimal text.
-        WriteCase{"DeleteCPTFavCode", {"2"}, "SELECT group_concat(CPT_ID) FROM lkPalmCPT_T", "1"},
-        WriteCase{"SetCPTFavSyncBitTrue", {2}, "SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T", "0,1"},
-        WriteCase{"SyncAllCPTFavorites", {}, "SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T", "1,1"},
+        WriteCase{"DeleteCPTFavCode", {"2"}, "SELECT group_concat(CPT_ID) FROM (SELECT CPT_ID FROM lkPalmCPT_T ORDER BY CPT_ID)", "1"},
+        WriteCase{"SetCPTFavSyncBitTrue", {2}, "SELECT group_concat(CPT_Sync_BT) FROM (SELECT CPT_Sync_BT FROM lkPalmCPT_T ORDER BY CPT_ID)", "0,1"},
+        WriteCase{"SyncAllCPTFavorites", {}, "SELECT group_concat(CPT_Sync_BT) FROM (SELECT CPT_Sync_BT FROM lkPalmCPT_T ORDER BY CPT_ID)", "1,1"},
         WriteCase{"SetFavoritesAsDirty", {}, "SELECT UpdateFavorites FROM DEVICESYNCINFO", "1"}),
     brevoro::test::CommandCaseName());
 
@@ -92,13 +93,13 @@ TEST(FavouriteWrites, UnsyncClearsEveryFlagTheBlankRowsToo) {
     FavouriteEnv env;
     env.db.exec("UPDATE lkPalmEM_T SET EM_Sync_BT = 1; UPDATE lkPalmCPT_T SET CPT_Sync_BT = 1");
     env.de.execute("SetEMSyncBitFalse", {2});
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(EM_Sync_BT) FROM lkPalmEM_T"), "1,0,1");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(EM_Sync_BT) FROM (SELECT EM_Sync_BT FROM lkPalmEM_T ORDER BY EM_ID)"), "1,0,1");
     env.de.execute("UnSyncAllEMCodes");
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(EM_Sync_BT) FROM lkPalmEM_T"), "0,0,0");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(EM_Sync_BT) FROM (SELECT EM_Sync_BT FROM lkPalmEM_T ORDER BY EM_ID)"), "0,0,0");
     env.de.execute("SetCPTFavSyncBitFalse", {1});
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T"), "0,1");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(CPT_Sync_BT) FROM (SELECT CPT_Sync_BT FROM lkPalmCPT_T ORDER BY CPT_ID)"), "0,1");
     env.de.execute("UnSyncAllCPTFavorites");
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(CPT_Sync_BT) FROM lkPalmCPT_T"), "0,0");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(CPT_Sync_BT) FROM (SELECT CPT_Sync_BT FROM lkPalmCPT_T ORDER BY CPT_ID)"), "0,0");
 }
 
 TEST(FavouriteTable, IsMissingOnAnOlderFileUntilCreated) {
@@ -113,7 +114,7 @@ TEST(FavouriteTable, IsMissingOnAnOlderFileUntilCreated) {
     EXPECT_TRUE(env.column("CPTFavoritesExist").isEmpty());
     env.de.execute("InsertCPTFavCode", {"99232", "Follow-up", "2005"});
     // The yes/no columns take No unless set.
-    EXPECT_EQ(env.db.scalar("SELECT CPT_ID || CPT_Sync_BT || CPT_Inactive_BT FROM lkPalmCPT_T"), "100");
+    EXPECT_EQ(env.db.scalar("SELECT '' || CPT_ID || CPT_Sync_BT || CPT_Inactive_BT FROM lkPalmCPT_T"), "100");
 }
 
 } // namespace

@@ -64,7 +64,9 @@ TEST(Prefs, NamedPreferencesAndStates) {
     EXPECT_EQ(env.column("GetPreference", {"server"}, "Preference_Value_NV"), QStringList({"old"}));
     env.de.execute("UpdatePreferenceValue", {"new", "Server"});
     env.de.execute("InsertPreference", {"Port", "8080"});
-    EXPECT_EQ(env.db.scalar("SELECT group_concat(Preference_Value_NV) FROM Preferences_T"), "new,8080");
+    EXPECT_EQ(env.db.scalar("SELECT group_concat(Preference_Name_NV || '=' || Preference_Value_NV) FROM "
+                            "(SELECT * FROM Preferences_T ORDER BY Preference_Name_NV)"),
+              "Port=8080,Server=new");
     const QStringList states = env.column("GetStates", {}, "State_Long_NV");
     EXPECT_EQ(states.value(0), "Alabama");
     EXPECT_EQ(states.value(states.size() - 1), "Wyoming");

@@ -70,7 +70,7 @@ TEST_P(PatientWrites, ChangeWhatTheirStatementNames) {
 INSTANTIATE_TEST_SUITE_P(
     PatientsAndVisits, PatientWrites,
     ::testing::Values(
-        WriteCase{"DeletePatient", {2}, "SELECT group_concat(Patient_ID) FROM Patient_T", "1"},
+        WriteCase{"DeletePatient", {2}, "SELECT group_concat(Patient_ID) FROM (SELECT Patient_ID FROM Patient_T ORDER BY Patient_ID)", "1"},
         WriteCase{"SetPatientInactiveBit",
                   {true, 1},
                   "SELECT Inactive_BT FROM Patient_T WHERE Patient_ID = 1",
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"DeleteVisits", {1}, "SELECT count(*) FROM Visit_T", "0"},
         // A patient without visits: nothing to delete, and no error.
         WriteCase{"DeleteVisits", {2}, "SELECT count(*) FROM Visit_T", "3"},
-        WriteCase{"DeleteVisit", {11}, "SELECT group_concat(Visit_ID) FROM Visit_T", "10,12"},
+        WriteCase{"DeleteVisit", {11}, "SELECT group_concat(Visit_ID) FROM (SELECT Visit_ID FROM Visit_T ORDER BY Visit_ID)", "10,12"},
         WriteCase{
             "UpdateVisitToPalm", {true, 10}, "SELECT Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = 10", "1"},
         WriteCase{"SetAllVisitsInactiveBit", {true, 1}, "SELECT sum(Inactive_BT) FROM Visit_T", "3"},

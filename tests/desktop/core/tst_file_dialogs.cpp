@@ -36,6 +36,8 @@ private slots:
     }
     void listingTheDatabaseFolderKeepsTheEnginesLocks() {
         QFETCH(bool, saving);
+        if (test::onTestServer())
+            QSKIP("The engine's locks on a database file: a server database has no file here.");
         test::FixtureDb fixture(test::FixtureDb::SchemaOnly);
         const QString path = fixture.path();
         DbConnection program(QStringLiteral("file_dialogs_program"));

@@ -1,5 +1,6 @@
 #include "desktop/patient_list/HandheldFlag.h"
 #include "list_env_support.h"
+#include "support/RefusingTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ struct FlagEnv : ListEnv {
     // Patient flag, then "visit:flag" of each of its visits.
     QString state(qint64 patient) const {
         return scalar(
-                   QStringLiteral("SELECT Inactive_BT || Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1")
+                   QStringLiteral("SELECT '' || Inactive_BT || Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1")
                        .arg(patient)) +
                u' ' +
                flags("Visit_T", "Visit_ID", "Add_To_Palm_BT", QStringLiteral("Patient_ID = %1").arg(patient));
@@ -122,8 +123,8 @@ TEST(FlagByClick, OtherColumnsAndMissedCellsChangeNothing) {
 TEST(FlagWrites, AFailedWriteLeavesNoHalfToggle) {
     FlagEnv env;
     env.set("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 10");
-    env.de.BrevoroConnPC().exec("CREATE TRIGGER no_flag BEFORE UPDATE OF Add_To_Palm_BT ON Patient_T BEGIN "
-                                "SELECT RAISE(ABORT, 'busy'); END");
+    for (const QString& sql : test::refusingTrigger("no_flag", "BEFORE UPDATE OF Add_To_Palm_BT ON Patient_T"))
+        env.de.BrevoroConnPC().exec(sql);
     EXPECT_THROW(env.flag.toggleByButton(1, 11), BrevoroError);
     EXPECT_EQ(env.state(1), "00 10:1 11:0 12:0");
     EXPECT_EQ(env.tree().visitValueById(10, "Add_To_Palm_BT").toInt(), 1); // the list shows what is stored
