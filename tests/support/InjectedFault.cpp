@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -12,7 +13,9 @@ namespace brevoro::test {
 namespace {
 
 QString triggerName(const QString& table, const QString& event) {
-    return QStringLiteral("fault_%1_%2").arg(table, event).toLower();
+    QString name = QStringLiteral("fault_%1_%2").arg(table, event).toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    return name;
 }
 
 // Runs the statements as written: a trigger's body holds ';' and, on a server, text the translation

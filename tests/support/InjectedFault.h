@@ -9,7 +9,7 @@ class DbConnection;
 namespace brevoro::test {
 
 // A write the database refuses, on either engine, as a lock that outlasts the busy timeout or a full disk
-// would refuse it: every `event` ("INSERT", "UPDATE" or "DELETE") of `table` fails with the message
+// would refuse it: every `event` ("INSERT", "UPDATE", "UPDATE OF Column" or "DELETE") of `table` fails with the message
 // "injected fault" -- only the rows for which `condition` holds when one is given, an expression over
 // NEW (OLD for a delete) that both engines read, e.g. "NEW.Room_NV = '12'". `location` is what the
 // registry value `Database` holds: a file's path or a server database's URI. healWrites() lifts it again.

@@ -14,7 +14,7 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 #include "support/Legibility.h"
-#include "support/RefusingTrigger.h"
+#include "support/InjectedFault.h"
 #include "support/UserInput.h"
 
 #include <QAccessible>
@@ -443,7 +443,8 @@ private slots:
 
     void aFailedSaveWritesNothing_data() {
         QTest::addColumn<testing::CodeWindowCase>("c");
-        QTest::addColumn<QString>("refusal"); // the event of a write the database refuses
+        QTest::addColumn<QString>("refusedTable"); // a write the database refuses: its table and event
+        QTest::addColumn<QString>("refusal");
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("tableNow");
         QTest::addColumn<QStringList>("expected");
@@ -451,7 +452,7 @@ private slots:
         // The code is written before the description: a refused description must take the code back too.
         QTest::newRow("edit of code and description")
             << cases[0]
-            << "BEFORE UPDATE OF CPT_Desc_NV ON lkCPT_T"
+            << "lkCPT_T" << "UPDATE OF CPT_Desc_NV"
             << false
             << "SELECT CPT_Number_NV || '|' || CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID > 1 ORDER BY CPT_ID"
             << QStringList{"10001|Alpha", "10002|Beta",    "10003|Gamma",
@@ -459,17 +460,17 @@ private slots:
         // A new favourite and its code in the code table are one save.
         QTest::newRow("favourite and its code")
             << cases[3]
-            << "BEFORE INSERT ON lkICD_T"
+            << "lkICD_T" << "INSERT"
             << true << "SELECT COUNT(*) FROM lkPalmEM_T WHERE EM_Number_NV = 'N9'" << QStringList{"0"};
     }
     void aFailedSaveWritesNothing() {
         QFETCH(testing::CodeWindowCase, c);
+        QFETCH(QString, refusedTable);
         QFETCH(QString, refusal);
         QFETCH(bool, adding);
         QFETCH(QString, tableNow);
         QFETCH(QStringList, expected);
-        for (const QString& sql : test::refusingTrigger(QStringLiteral("refuse"), refusal))
-            m_fixture.db().insert(sql, {}); // one statement each: SQLite's trigger body holds a semicolon
+        test::failWrites(m_fixture.db().path(), refusedTable, refusal);
         CodeTableWindow& window = c.open();
         window.prepare();
         testing::showForInput(window);

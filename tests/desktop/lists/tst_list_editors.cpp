@@ -15,6 +15,7 @@
 #include "desktop/lists/frmVisitTypes.h"
 #include "list_editor_fixture_support.h"
 #include "support/FixtureDb.h"
+#include "support/InjectedFault.h"
 #include "support/Legibility.h"
 #include "support/UserInput.h"
 
@@ -369,18 +370,7 @@ private slots:
     }
 
     void aRefusedSaveKeepsTheEntryAndTellsWhy() {
-        // Statements with a body: run on the program's own connection, not split into statements. The
-        // engines write a trigger each in their own way.
-        DbConnection& program = deBrevoroPC::instance().BrevoroConnPC();
-        if (test::onTestServer()) {
-            program.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ "
-                                        "BEGIN RAISE EXCEPTION 'no new visit types'; END $$ LANGUAGE plpgsql"));
-            program.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON lkVisit_Type_T "
-                                        "FOR EACH ROW EXECUTE FUNCTION refuse()"));
-        } else {
-            program.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON lkVisit_Type_T "
-                                        "BEGIN SELECT RAISE(ABORT, 'no new visit types'); END"));
-        }
+        test::failWrites(m_db->path(), QStringLiteral("lkVisit_Type_T"), QStringLiteral("INSERT"));
         frmListEditor& window = FormSlot<frmVisitTypes>::get();
         window.load();
         window.show();
@@ -392,7 +382,7 @@ private slots:
         QVERIFY2(
             r.text.startsWith(QStringLiteral("An unexpected error occurred when saving the record:\r\n\r\n")),
             qPrintable(r.text));
-        QVERIFY2(r.text.contains(QStringLiteral("no new visit types"), Qt::CaseInsensitive),
+        QVERIFY2(r.text.contains(QStringLiteral("injected fault"), Qt::CaseInsensitive),
                  qPrintable(r.text));
         QVERIFY(r.text.contains(QStringLiteral("Source: cmdSave_Click.")));
         QCOMPARE(r.icon, PromptIcon::Exclamation);
@@ -401,8 +391,7 @@ private slots:
         QCOMPARE(boxText(window), QStringLiteral("Telehealth"));
         QVERIFY(!window.RefreshNeeded);
 
-        m_db->exec(test::onTestServer() ? QStringLiteral("DROP TRIGGER refuse ON lkVisit_Type_T")
-                                        : QStringLiteral("DROP TRIGGER refuse"));
+        test::healWrites(m_db->path(), QStringLiteral("lkVisit_Type_T"), QStringLiteral("INSERT"));
         button(window, "cmdSave")->click();
         QCOMPARE(window.mode(), frmListEditor::Browse);
         QCOMPARE(stored("lkVisit_Type_T", "Visit_Type_Desc_NV", "Visit_Type_ID").last(),

@@ -1,6 +1,6 @@
 #include "desktop/patient_list/HandheldFlag.h"
 #include "list_env_support.h"
-#include "support/RefusingTrigger.h"
+#include "support/InjectedFault.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,8 @@ TEST(FlagByClick, OtherColumnsAndMissedCellsChangeNothing) {
 TEST(FlagWrites, AFailedWriteLeavesNoHalfToggle) {
     FlagEnv env;
     env.set("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = 10");
-    for (const QString& sql : test::refusingTrigger("no_flag", "BEFORE UPDATE OF Add_To_Palm_BT ON Patient_T"))
-        env.de.BrevoroConnPC().exec(sql);
+    test::failWrites(env.de.BrevoroConnPC().path(), QStringLiteral("Patient_T"),
+                     QStringLiteral("UPDATE OF Add_To_Palm_BT"));
     EXPECT_THROW(env.flag.toggleByButton(1, 11), BrevoroError);
     EXPECT_EQ(env.state(1), "00 10:1 11:0 12:0");
     EXPECT_EQ(env.tree().visitValueById(10, "Add_To_Palm_BT").toInt(), 1); // the list shows what is stored

@@ -1,7 +1,7 @@
 #include "desktop/patient_list/ChargingPhysicians.h"
 #include "desktop/patient_list/RecordCommands.h"
 #include "list_env_support.h"
-#include "support/RefusingTrigger.h"
+#include "support/InjectedFault.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ TEST(DeleteRecord, APatientWithoutVisitsGoesAlone) {
 TEST(DeleteRecord, AFailurePartWayLeavesEverythingInPlace) {
     ListEnv env;
     // The last step (the patient row) fails: the charges and visits deleted before it come back.
-    for (const QString& sql : test::refusingTrigger("keep_patient", "BEFORE DELETE ON Patient_T", "locked"))
-        env.de.BrevoroConnPC().exec(sql);
+    test::failWrites(env.de.BrevoroConnPC().path(), QStringLiteral("Patient_T"), QStringLiteral("DELETE"));
     EXPECT_THROW(rc::deletePatient(env.de, 1), BrevoroError);
     EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Patient_ID = 1"), "3");
     EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T WHERE Visit_ID IN (10, 11, 12)"), "4");
