@@ -302,7 +302,7 @@ private slots:
         // A code of another year is in no pick list; the charge keeps it when only the date changes.
         const qint64 oldCode =
             m_env.db->insert("INSERT INTO lkCPT_T (CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) "
-                             "VALUES ('99223', 'Old year', 2004)",
+                             "VALUES ('99299', 'Old year', 2004)",
                              {});
         m_env.db->exec(QStringLiteral("UPDATE Charge_T SET CPT_ID = %1 WHERE Charge_ID = 100").arg(oldCode));
         open(10);

@@ -213,7 +213,7 @@ private slots:
         FormSlot<frmEMICDCodes>::get().adodcList.setRecordset(&favorites);
 
         m_db->exec(QStringLiteral("INSERT INTO lkPalmEM_T (EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN) "
-                                  "VALUES ('486', 'Pneumonia, organism unspecified', 1, 2005)"));
+                                  "VALUES ('707.03', 'Pressure ulcer, lower back', 1, 2005)"));
         refreshOpenWindows();
         QCOMPARE(favorites.recordCount(), before + 1);
         QVERIFY(favorites.isOpen());
