@@ -100,11 +100,7 @@ TEST_P(RecordGroup, OnlyTheFailingRecordStaysAndTheOthersArriveOnce) {
               deskBefore);
 
     // Corrected on the handheld, the visit and its charge arrive; nothing arrives twice.
-    palm::PalmRecord record = h.records(QStringLiteral("Visits")).first();
-    conduit::PtVisit fixed = conduit::PtVisit::ParseVisit(record.data).record;
-    fixed.Room = QStringLiteral("12");
-    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))
-        ->storeRecord(record.uniqueId, 0, Dirty, fixed.CreateVisitDBRecord().bytes);
+    retypeFirstVisitRoom(h, QStringLiteral("12"));
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
     expected.clear();
