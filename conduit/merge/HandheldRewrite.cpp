@@ -22,16 +22,41 @@
 
 #include <QDateTime>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QVariant>
 #include <QUuid>
+
+#include <array>
+#include <vector>
 
 namespace brevoro::conduit {
 
 namespace {
 
-const QList<QString> IcdSlots{QStringLiteral("ICD1_ID"), QStringLiteral("ICD2_ID"), QStringLiteral("ICD3_ID"),
-                              QStringLiteral("ICD4_ID")};
+// The columns of a charge row the rewrite reads, in this order.
+const char* const ChargeColumns = "Charge_ID, Visit_ID, CPT_ID, Modifier_ID, Procedure_Date_SD, Attending_NV, "
+                                  "Responsibility_NV, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID";
+
+// A charge row as the rewrite reads it: a Null code slot holds 0.
+struct ChargeRow {
+    qint64 chargeId = 0;
+    qint64 visitId = 0;
+    QVariant cptId;
+    QVariant modifierId;
+    QVariant procedureDate;
+    QVariant attending;
+    QVariant responsibility;
+    std::array<qint64, 4> icdIds{};
+
+    explicit ChargeRow(const PreparedStatement& row)
+        : chargeId(row.value(0).toLongLong()), visitId(row.value(1).toLongLong()), cptId(row.value(2)),
+          modifierId(row.value(3)), procedureDate(row.value(4)), attending(row.value(5)),
+          responsibility(row.value(6)) {
+        for (int slot = 0; slot < 4; ++slot) {
+            const QVariant icd = row.value(7 + slot);
+            icdIds[std::size_t(slot)] = icd.isNull() ? 0 : icd.toLongLong();
+        }
+    }
+};
 
 // A database as it will be written: the file as the pass found it (header, AppInfo block), its records
 // still to be chosen.
@@ -52,26 +77,26 @@ qint64 codeIdOf(const QVariant& value) {
     return value.isNull() ? 1 : value.toLongLong();
 }
 
-PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const QSqlRecord& row, qint64 icdId) {
+PtCharge chargeOfSlot(CodeLookups& codes, palm::SystemAdapter& system, const ChargeRow& row, qint64 icdId) {
     PtCharge charge;
-    charge.Attending = textOf(row.value(QStringLiteral("Attending_NV")));
-    charge.ChargeID = row.value(QStringLiteral("Charge_ID")).toLongLong();
-    const qint64 cptId = codeIdOf(row.value(QStringLiteral("CPT_ID")));
+    charge.Attending = textOf(row.attending);
+    charge.ChargeID = row.chargeId;
+    const qint64 cptId = codeIdOf(row.cptId);
     charge.CPT = codes.GetCPTNumber(cptId);
     charge.CPTDesc = codes.GetCPTDescription(cptId);
     charge.ICD9 = codes.GetICDNumber(icdId);
     charge.IDC9Desc = codes.GetICDDescription(icdId);
-    const qint64 modifierId = codeIdOf(row.value(QStringLiteral("Modifier_ID")));
+    const qint64 modifierId = codeIdOf(row.modifierId);
     charge.ModDesc = codes.GetModifierDescription(modifierId);
     charge.Modifier = codes.GetModifierNumber(modifierId);
-    const QVariant date = row.value(QStringLiteral("Procedure_Date_SD"));
+    const QVariant& date = row.procedureDate;
     if (date.isNull())
         charge.ProcedureDate.SetWithPalmOSDate(PalmOSDateType::kNoDateWord);
     else if (auto error =
                  charge.ProcedureDate.SetWithPCDate(QDate::fromString(date.toString().left(10), Qt::ISODate)))
         logRecordErrors(system, {*error});
-    charge.Responsibility = textOf(row.value(QStringLiteral("Responsibility_NV")));
-    charge.VisitID = row.value(QStringLiteral("Visit_ID")).toLongLong();
+    charge.Responsibility = textOf(row.responsibility);
+    charge.VisitID = row.visitId;
     return charge;
 }
 
@@ -235,10 +260,18 @@ public:
             marks << QStringLiteral("?");
             visitIds << checked.VisitID;
         }
-        QSqlQuery rows = m_de.dbconnBrevoro().exec(
-            QStringLiteral("SELECT * FROM Charge_T WHERE Visit_ID IN (") + marks.join(QStringLiteral(", ")) +
-                QStringLiteral(") ORDER BY Visit_ID DESC, Procedure_Date_SD DESC"),
+        // Through a statement of the data environment, read by column position: thousands of rows, each
+        // read once.
+        PreparedStatement& rows = m_de.runStatement(
+            QStringLiteral("SELECT %1 FROM Charge_T WHERE Visit_ID IN (").arg(QLatin1String(ChargeColumns)) +
+                marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY Visit_ID DESC, Procedure_Date_SD DESC"),
             visitIds);
+        // Read to the end before the codes are looked up: on a server, a statement run on the connection
+        // while rows are still coming ends the reading of those rows.
+        std::vector<ChargeRow> chargeRows;
+        while (rows.next())
+            chargeRows.emplace_back(rows);
+        rows.finish();
         palm::SystemAdapter& system = m_system;
         CodeLookups codes(
             m_de, [&system](const QString& module, const QString& procedure, const BrevoroError& error) {
@@ -246,25 +279,16 @@ public:
                                                           {error.number(), error.source(), error.description()}),
                                   palm::activity::Warning, true, 0);
             });
-        // Read to the end before the codes are looked up: on a server, a statement run on the connection
-        // while rows are still coming ends the reading of those rows.
-        QList<QSqlRecord> chargeRows;
-        while (rows.next())
-            chargeRows.append(rows.record());
-        rows.finish();
-        for (const QSqlRecord& row : chargeRows) {
-            const qint64 visitId = row.value(QStringLiteral("Visit_ID")).toLongLong();
-            if (!m_state.chargeSeen(row.value(QStringLiteral("Charge_ID")).toLongLong()) ||
-                m_held.visits.contains(visitId))
+        for (const ChargeRow& row : chargeRows) {
+            const qint64 visitId = row.visitId;
+            if (!m_state.chargeSeen(row.chargeId) || m_held.visits.contains(visitId))
                 continue;
             QList<QByteArray> records;
             std::optional<RecordError> failure;
-            for (const QString& slot : IcdSlots) {
-                const QVariant icd = row.value(slot);
-                if (icd.isNull() || icd.toLongLong() <= 1)
+            for (const qint64 icd : row.icdIds) {
+                if (icd <= 1)
                     continue; // an empty slot between two codes is no end: the codes after it go too
-                const BuiltRecord built =
-                    chargeOfSlot(codes, m_system, row, icd.toLongLong()).CreateChargeDBRecord();
+                const BuiltRecord built = chargeOfSlot(codes, m_system, row, icd).CreateChargeDBRecord();
                 if (!built.ok()) {
                     failure = built.error;
                     break;
@@ -272,7 +296,7 @@ public:
                 records.append(built.bytes);
             }
             if (failure) {
-                leaveOut(QStringLiteral("charge %1 of visit %2").arg(row.value(QStringLiteral("Charge_ID")).toLongLong()).arg(visitId),
+                leaveOut(QStringLiteral("charge %1 of visit %2").arg(row.chargeId).arg(visitId),
                          *failure);
                 continue;
             }

@@ -20,6 +20,7 @@
 #include "platform/palm/DbQuery.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/PalmError.h"
+#include "platform/palm/SyncContext.h"
 #include "platform/palm/SystemAdapter.h"
 
 #include <QThread>
@@ -143,11 +144,49 @@ void SyncPass::openAndSize() {
     m_globals.numPatientsToAdd = 0;
 }
 
+SyncPass::GroupStart SyncPass::groupStart(qint32 index) {
+    GroupStart start;
+    start.index = index;
+    // The entries are only ever appended: their count is enough.
+    std::vector<HandheldEntry> entries = std::move(m_state.Entries);
+    start.entries = entries.size();
+    start.state = m_state;
+    m_state.Entries = std::move(entries);
+    start.globals = m_globals;
+    start.patients = m_databases.patients->view();
+    start.visits = m_databases.visits->view();
+    start.charges = m_databases.charges->view();
+    start.logLines = m_system.context().log().entries().size();
+    return start;
+}
+
+void SyncPass::returnTo(GroupStart& start) {
+    std::vector<HandheldEntry> entries = std::move(m_state.Entries);
+    entries.erase(entries.begin() + qsizetype(start.entries), entries.end());
+    m_state = std::move(start.state);
+    m_state.Entries = std::move(entries);
+    m_globals = start.globals;
+    m_databases.patients->restoreView(start.patients);
+    m_databases.visits->restoreView(start.visits);
+    m_databases.charges->restoreView(start.charges);
+    m_system.context().log().truncate(start.logLines);
+}
+
 void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
                          const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
                          const std::function<void(MergeContext&, MergeOutcome)>& file) {
     MergeContext ctx = context();
+    const bool grouped = m_batch->groupsRecords();
+    // Records from this index down to the failing record of a group are merged again each in a
+    // savepoint of its own; the records after it form groups again.
+    qint32 aloneDownTo = database.countRecords();
+    GroupStart group;
     for (qint32 index = database.countRecords() - 1; index >= 0; --index) {
+        const bool alone = !grouped || index >= aloneDownTo;
+        if (!alone && !m_batch->inGroup()) {
+            group = groupStart(index);
+            m_batch->beginGroup();
+        }
         const palm::PalmRecord asRead = database.readRecordAtIndex(index);
         HandheldEntry entry{name, asRead, {}, {}, {}, false, false, {}};
         palm::PalmRecord record;
@@ -157,12 +196,14 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
         for (int attempt = 1;; ++attempt) {
             record = asRead;
             m_state.noteAsRead(0, 0);
-            startRecordFailureNotes(attempt < kRecordMergeAttempts);
+            // A record of a group that fails is merged again alone: its failure is logged then.
+            startRecordFailureNotes(!alone || attempt < kRecordMergeAttempts);
             mark = m_state.mark();
-            m_batch->beginRecord();
+            if (alone)
+                m_batch->beginRecord();
             outcome = merge(ctx, record);
             failure = recordFailure();
-            if (!failure || !failure->transient || attempt >= kRecordMergeAttempts)
+            if (!alone || !failure || !failure->transient || attempt >= kRecordMergeAttempts)
                 break;
             // Another PC's transaction and this one waited for each other, and the database ended this
             // one's statement. The record's writes are undone and the records before it committed, which
@@ -171,6 +212,16 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
             m_state.rollBackTo(mark);
             m_batch->commit();
             QThread::msleep(ulong(4 << attempt));
+        }
+        if (!alone && (outcome == MergeOutcome::Failed || failure)) {
+            // The group's writes are undone, what its merges changed here is put back as it was, and its
+            // records are merged again, each alone, down to this one.
+            startRecordFailureNotes();
+            m_batch->dropGroup();
+            returnTo(group);
+            aloneDownTo = index;
+            index = group.index + 1;
+            continue;
         }
         startRecordFailureNotes();
         entry.merged = record;
@@ -185,7 +236,10 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
             entry.ownIds = idsOf({ownAsRead});
             entry.parentIds = idsOf({parentAsRead});
         } else {
-            m_batch->keepRecord();
+            if (alone)
+                m_batch->keepRecord();
+            else
+                m_batch->keepGroupedRecord();
             if (outcome == MergeOutcome::Skipped) {
                 entry.held = true;
                 entry.reason = name == QStringLiteral("Visits")
@@ -217,6 +271,7 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
         }
         m_state.Entries.push_back(std::move(entry));
     }
+    m_batch->endGroup();
 }
 
 void SyncPass::mergePatients() {

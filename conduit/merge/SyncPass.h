@@ -3,6 +3,7 @@
 #include "conduit/merge/HandheldDatabases.h"
 #include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
+#include "conduit/sync/Globals.h"
 
 #include <functional>
 
@@ -48,8 +49,23 @@ public:
 
 private:
     MergeContext context();
+    // What a group of records' merges change outside the database, as it was before the group: when
+    // one of its records fails, the group is undone and merged again from here.
+    struct GroupStart {
+        qint32 index = 0;
+        SyncState state; // its entries aside
+        std::size_t entries = 0;
+        SyncGlobals globals;
+        palm::RecordAdapter::View patients;
+        palm::RecordAdapter::View visits;
+        palm::RecordAdapter::View charges;
+        qsizetype logLines = 0;
+    };
+    GroupStart groupStart(qint32 index);
+    void returnTo(GroupStart& start);
     void openAndSize();
-    // Merges every record of one database, last first, each in its own savepoint.
+    // Merges every record of one database, last first. Each record's writes are undone alone when its
+    // merge fails (WriteBatch: a savepoint of its own, or a group merged again record by record).
     void mergeEach(palm::RecordAdapter& database, const QString& name,
                    const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
                    const std::function<void(MergeContext&, MergeOutcome)>& file);

@@ -93,6 +93,42 @@ void WriteBatch::dropRecord() {
     commitWhenFull();
 }
 
+bool WriteBatch::groupsRecords() const {
+    return !m_de.dbconnBrevoro().isServer();
+}
+
+void WriteBatch::beginGroup() {
+    if (!m_open)
+        begin();
+    run(QStringLiteral("SAVEPOINT handheld_records"));
+    m_inGroup = true;
+    m_groupRecords = 0;
+}
+
+void WriteBatch::keepGroupedRecord() {
+    ++m_records;
+    ++m_groupRecords;
+    commitWhenFull();
+}
+
+void WriteBatch::dropGroup() {
+    if (!m_inGroup)
+        return;
+    m_inGroup = false;
+    m_records -= m_groupRecords;
+    m_groupRecords = 0;
+    run(QStringLiteral("ROLLBACK TO handheld_records"));
+    run(QStringLiteral("RELEASE handheld_records"));
+}
+
+void WriteBatch::endGroup() {
+    if (!m_inGroup)
+        return;
+    m_inGroup = false;
+    m_groupRecords = 0;
+    run(QStringLiteral("RELEASE handheld_records"));
+}
+
 void WriteBatch::commitWhenFull() {
     if (m_open && (m_records >= m_limits.records || m_started.elapsed() >= m_limits.milliseconds))
         commit();
@@ -121,6 +157,7 @@ void WriteBatch::commitQuietly() {
     }
     m_open = false;
     m_inRecord = false;
+    m_inGroup = false;
 }
 
 void WriteBatch::rollback() {
@@ -128,6 +165,7 @@ void WriteBatch::rollback() {
         return;
     m_open = false;
     m_inRecord = false;
+    m_inGroup = false;
     run(QStringLiteral("ROLLBACK"));
 }
 

@@ -59,6 +59,23 @@ public:
     // Undoes every write since beginRecord(); commits the transaction when it is full.
     void dropRecord();
 
+    // A savepoint per record is the dearest part of a record's merge on a file: the engine copies every
+    // page the record touches aside first. So on a file records are merged in groups that share one
+    // savepoint, and only a group with a failing record is undone and merged again record by record
+    // (SyncPass). On a server each record keeps its own savepoint, where a lost deadlock undoes the
+    // record alone.
+    bool groupsRecords() const;
+    // Opens a group's savepoint (and the transaction when none is open).
+    void beginGroup();
+    // Whether a group is open: a commit ends it.
+    bool inGroup() const { return m_inGroup; }
+    // Keeps a record of the open group; commits the transaction, and so the group, when it is full.
+    void keepGroupedRecord();
+    // Undoes every write of the open group and closes it.
+    void dropGroup();
+    // Closes the open group, keeping its writes in the transaction.
+    void endGroup();
+
     // Commits the open transaction, if any, and tells the commit observer. Errors are the database's
     // BrevoroError; the transaction is then rolled back.
     void commit();
@@ -79,7 +96,9 @@ private:
     Limits m_limits;
     bool m_open = false;
     bool m_inRecord = false;
+    bool m_inGroup = false;
     int m_records = 0;
+    int m_groupRecords = 0;
     QElapsedTimer m_started;
 };
 

@@ -116,7 +116,7 @@ qint32 ByteArrayUtility::getText(const QByteArray& array, qint32 position, qint3
 }
 
 qint32 ByteArrayUtility::textSize(const QString& text) {
-    return qint32(cp1252::encode(text).size()) + 1;
+    return qint32(cp1252::encodedSize(text)) + 1;
 }
 
 } // namespace brevoro::palm

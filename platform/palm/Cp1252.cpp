@@ -48,15 +48,35 @@ QString decode(QByteArrayView bytes) {
     return text;
 }
 
+namespace {
+// A surrogate pair is one character: one byte.
+bool startsPair(QStringView text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+} // namespace
+
+qsizetype encodedSize(QStringView text) noexcept {
+    qsizetype size = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (startsPair(text, i)) {
+            --size;
+            ++i;
+        }
+    return size;
+}
+
 QByteArray encode(QStringView text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // Handheld records are built by the ten thousand in a HotSync: the bytes are written in place.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (startsPair(text, i))
             ++i; // one '?' for the whole character
-        bytes.append(fromUnicode(ch.unicode()));
+        out[n++] = fromUnicode(ch.unicode());
     }
+    bytes.truncate(n);
     return bytes;
 }
 

@@ -22,5 +22,7 @@ bool canEncode(char16_t ch) noexcept;
 // Whole texts. Characters outside Windows-1252 (including surrogate pairs) become one '?' each.
 QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView text);
+// The number of bytes encode(text) makes.
+qsizetype encodedSize(QStringView text) noexcept;
 
 } // namespace brevoro::palm::cp1252

@@ -33,6 +33,12 @@ public:
     // True when some line carries activity::Warning.
     bool hasWarnings() const;
     void clear() { m_entries.clear(); }
+    // Drops the lines after the first `count`: a step that is done again takes back the lines its
+    // first run wrote.
+    void truncate(qsizetype count) {
+        if (count < m_entries.size())
+            m_entries.remove(count, m_entries.size() - count);
+    }
 
     // The lines as text: each entry's text (CR LF inside it becomes a line feed), stamped lines
     // followed by "  (HH:MM:SS)", each entry ending with a line feed.

@@ -43,30 +43,39 @@ public:
             QStringLiteral("The Palm database file \"%1\" is damaged: %2.").arg(m_fileName, what));
     }
 
+    bool fits(qsizetype offset, qsizetype length) const {
+        return offset >= 0 && length >= 0 && offset <= size() && length <= size() - offset;
+    }
     void require(qsizetype offset, qsizetype length, const QString& what) const {
-        if (offset < 0 || length < 0 || offset > size() || length > size() - offset)
+        if (!fits(offset, length))
             fail(QStringLiteral("%1 lies beyond the end of the file (%2 bytes)").arg(what).arg(size()));
     }
 
+    void need(qsizetype offset, qsizetype length, const char* what) const {
+        if (!fits(offset, length))
+            require(offset, length, QString::fromLatin1(what));
+    }
+
     quint8 u8(qsizetype offset) const {
-        require(offset, 1, QStringLiteral("a byte"));
+        need(offset, 1, "a byte");
         return quint8(m_bytes[offset]);
     }
     quint16 u16(qsizetype offset) const {
-        require(offset, 2, QStringLiteral("a 16-bit field"));
+        need(offset, 2, "a 16-bit field");
         return quint16((quint8(m_bytes[offset]) << 8) | quint8(m_bytes[offset + 1]));
     }
     quint32 u24(qsizetype offset) const {
-        require(offset, 3, QStringLiteral("a 24-bit field"));
+        need(offset, 3, "a 24-bit field");
         return (quint32(quint8(m_bytes[offset])) << 16) | (quint32(quint8(m_bytes[offset + 1])) << 8) |
                quint32(quint8(m_bytes[offset + 2]));
     }
     quint32 u32(qsizetype offset) const {
-        require(offset, 4, QStringLiteral("a 32-bit field"));
+        need(offset, 4, "a 32-bit field");
         return (quint32(u16(offset)) << 16) | u16(offset + 2);
     }
-    QByteArray slice(qsizetype offset, qsizetype length, const QString& what) const {
-        require(offset, length, what);
+    template <typename Named> QByteArray slice(qsizetype offset, qsizetype length, const Named& block) const {
+        if (!fits(offset, length))
+            require(offset, length, block.what());
         return m_bytes.sliced(offset, length).toByteArray();
     }
 
@@ -98,10 +107,27 @@ const QDateTime& palmEpoch() {
     return epoch;
 }
 
-// One block of the file: where it starts and what it is called in messages.
+// One block of the file: where it starts and what it is called in messages. A file holds thousands
+// of records: a record's name is only made for a message.
 struct Block {
+    enum Kind { AppInfo, SortInfo, Record, Resource };
     quint32 offset;
-    QString what;
+    Kind kind;
+    int index = 0;
+
+    QString what() const {
+        switch (kind) {
+        case AppInfo:
+            return QStringLiteral("the AppInfo block");
+        case SortInfo:
+            return QStringLiteral("the SortInfo block");
+        case Record:
+            return QStringLiteral("record %1").arg(index);
+        case Resource:
+            break;
+        }
+        return QStringLiteral("resource %1").arg(index);
+    }
 };
 
 } // namespace
@@ -174,28 +200,28 @@ PdbFile PdbFile::parse(QByteArrayView bytes, const QString& fileName) {
     QList<Block> blocks;
     blocks.reserve(count + 2);
     if (appInfoOffset != 0)
-        blocks.append({appInfoOffset, QStringLiteral("the AppInfo block")});
+        blocks.append({appInfoOffset, Block::AppInfo});
     if (sortInfoOffset != 0)
-        blocks.append({sortInfoOffset, QStringLiteral("the SortInfo block")});
+        blocks.append({sortInfoOffset, Block::SortInfo});
     const qsizetype firstEntryBlock = blocks.size();
     for (int i = 0; i < count; ++i) {
         const qsizetype entry = HeaderSize + qsizetype(i) * entrySize;
         const quint32 offset = resourceDb ? in.u32(entry + 6) : in.u32(entry);
-        blocks.append({offset, QStringLiteral("%1 %2").arg(resourceDb ? "resource" : "record").arg(i)});
+        blocks.append({offset, resourceDb ? Block::Resource : Block::Record, i});
     }
     for (qsizetype b = 0; b < blocks.size(); ++b) {
         if (blocks[b].offset < entriesEnd || blocks[b].offset > in.size())
             in.fail(QStringLiteral("%1 starts at byte %2, outside the data area (bytes %3 to %4)")
-                        .arg(blocks[b].what)
+                        .arg(blocks[b].what())
                         .arg(blocks[b].offset)
                         .arg(entriesEnd)
                         .arg(in.size()));
         if (b > 0 && blocks[b].offset < blocks[b - 1].offset)
-            in.fail(QStringLiteral("%1 starts before %2").arg(blocks[b].what, blocks[b - 1].what));
+            in.fail(QStringLiteral("%1 starts before %2").arg(blocks[b].what(), blocks[b - 1].what()));
     }
     const auto blockData = [&](qsizetype b) {
         const qsizetype end = b + 1 < blocks.size() ? qsizetype(blocks[b + 1].offset) : in.size();
-        return in.slice(blocks[b].offset, end - blocks[b].offset, blocks[b].what);
+        return in.slice(blocks[b].offset, end - blocks[b].offset, blocks[b]);
     };
     qsizetype b = 0;
     if (appInfoOffset != 0)

@@ -167,6 +167,17 @@ void RecordAdapter::discardChanges() {
     m_shared->file = PdbFile::load(m_shared->path);
 }
 
+RecordAdapter::View RecordAdapter::view() const {
+    return {m_shared->file, m_shared->unwritten};
+}
+
+void RecordAdapter::restoreView(const View& view) {
+    m_shared->file = view.file;
+    m_shared->unwritten = view.unwritten;
+    m_shared->lastRead = -1;
+    m_next = 0;
+}
+
 void RecordAdapter::replaceContents(const PdbFile& contents) {
     requireWrite();
     m_next = 0;

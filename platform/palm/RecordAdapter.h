@@ -95,6 +95,15 @@ public:
     // database is again what its file holds. PalmError ReadFailed/DamagedDatabase when the file cannot be
     // read back (the changes are dropped all the same).
     void discardChanges();
+    // What every adapter on this database sees, unwritten changes included. A caller that may undo a
+    // group of its own deferred changes takes it before them and puts it back with restoreView(); the
+    // file is not touched either way.
+    struct View {
+        PdbFile file;
+        bool unwritten = false;
+    };
+    View view() const;
+    void restoreView(const View& view);
     // Writes `contents` as the database's file and makes it what every adapter on the database sees.
     // PalmError WriteFailed leaves both the file and the adapters' view as they were.
     void replaceContents(const PdbFile& contents);

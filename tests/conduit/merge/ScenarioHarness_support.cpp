@@ -240,4 +240,12 @@ qint64 insertCharge(const FixtureDb& db, qint64 visitId, qint64 cptId, qint64 ic
                      {visitId, cptId, icd1, icd2, icd3, icd4, date, date + QStringLiteral(" 00:00:00")});
 }
 
+void retypeFirstVisitRoom(const ScenarioHarness& h, const QString& room) {
+    palm::PalmRecord record = h.records(QStringLiteral("Visits")).first();
+    conduit::PtVisit fixed = conduit::PtVisit::ParseVisit(record.data).record;
+    fixed.Room = room;
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))
+        ->storeRecord(record.uniqueId, record.category, palm::recattr::Dirty, fixed.CreateVisitDBRecord().bytes);
+}
+
 } // namespace brevoro::test::merge

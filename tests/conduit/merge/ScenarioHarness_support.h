@@ -109,4 +109,7 @@ qint64 insertVisit(const FixtureDb& db, qint64 patientId, const QString& doa, bo
 qint64 insertCharge(const FixtureDb& db, qint64 visitId, qint64 cptId, qint64 icd1, qint64 icd2 = 1,
                     qint64 icd3 = 1, qint64 icd4 = 1, const QString& date = QStringLiteral("2005-03-14"));
 
+// The physician corrects the first visit record on the handheld: a new room, the record dirty again.
+void retypeFirstVisitRoom(const ScenarioHarness& h, const QString& room);
+
 } // namespace brevoro::test::merge

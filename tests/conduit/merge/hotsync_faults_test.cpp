@@ -460,11 +460,7 @@ TEST(HotSyncFaults, AFailedVisitKeepsItsChargeButNotItsMergedPatientAndDoesNotHo
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringList{QStringLiteral("0")});
 
     // Fixed on the handheld, everything arrives once.
-    palm::PalmRecord record = h.records(QStringLiteral("Visits")).first();
-    conduit::PtVisit fixed = conduit::PtVisit::ParseVisit(record.data).record;
-    fixed.Room = QStringLiteral("12");
-    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Visits"))
-        ->storeRecord(record.uniqueId, 0, Dirty, fixed.CreateVisitDBRecord().bytes);
+    retypeFirstVisitRoom(h, QStringLiteral("12"));
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
     EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Account_NV = 'N-1'")),
