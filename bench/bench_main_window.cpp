@@ -53,11 +53,11 @@ namespace {
 const QByteArray kStatements[] = {"SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
                                   kLatestChargingPhysiciansSql.toUtf8()};
 // The same on the server, the latest charge per visit written in the server's own way: its first row by
-// visit in the order of the covering index.
+// visit in the order of the covering index (whose columns sort Null where SQLite does).
 const QByteArray kServerStatements[] = {
     "SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
     "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV, Procedure_Date_SD FROM Charge_T WHERE "
-    "Visit_ID IS NOT NULL ORDER BY Visit_ID, Procedure_Date_SD DESC"};
+    "Visit_ID IS NOT NULL ORDER BY Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, Charge_ID"};
 
 // The same rows as fill() below, made on the server by the server in one statement a table.
 void fillOnServer(const QString& uri, int patients, int visits, int charges) {

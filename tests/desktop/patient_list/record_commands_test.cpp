@@ -98,7 +98,14 @@ TEST(ActivateInactivate, AVisitChangesAlone) {
 
 TEST(ChargingPhysicianCells, TheLatestChargeOfEachVisitAsTheCommandReturnsIt) {
     ListEnv env;
+    // Visit 20 also has an undated charge and a second charge on its latest day: the first entered of that
+    // day is the latest, and an undated charge never is.
+    env.de.BrevoroConnPC().exec(QStringLiteral(
+        "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
+        "Charging_Physician_NV) VALUES (201, 20, 2, 1, 2, NULL, 'Dr Undated'), "
+        "(202, 20, 2, 1, 2, '2005-05-01', 'Dr Second')"));
     const QHash<qint64, QString> cells = latestChargingPhysicians(env.de.BrevoroConnPC());
+    EXPECT_EQ(cells.value(20), "Dr Other");
     EXPECT_EQ(cells.value(10), "Dr Late");
     EXPECT_EQ(cells.value(11), "Dr Solo");
     EXPECT_FALSE(cells.contains(30)); // a visit without charges
