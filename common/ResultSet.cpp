@@ -44,7 +44,9 @@ void ResultSet::fill(const QStringList& fields, QVector<QVariantList> rows, QVec
 void ResultSet::open(DbConnection& connection, const QString& sql, const QVariantList& boundValues,
                      const QString& updateTable) {
     QSqlQuery query = connection.exec(sql, boundValues);
-    data::QueryRows read = data::readRows(query);
+    data::QueryRows read;
+    if (!data::readRows(query, read))
+        throw connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
     QStringList& fields = read.fields;
     const bool hiddenKey = !fields.isEmpty() && fields.last() == QLatin1String(kRowKeyField);
     const int keyField = hiddenKey ? -1 : [&] {
