@@ -199,6 +199,12 @@ void ResultSet::setValue(int row, const QString& field, const QVariant& value) {
 qint64 ResultSet::addRow(const QVariantMap& values) {
     requireUpdatable();
     const qint64 key = brevoro::insertRow(*m_connection, m_updateTable, values);
+    appendStoredRow(key);
+    return key;
+}
+
+void ResultSet::appendStoredRow(qint64 key) {
+    requireUpdatable();
     // The new row as the table holds it, defaults included; fields of joined tables stay empty.
     QSqlQuery q = m_connection->exec(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_updateTable, schema::rowKey(m_updateTable)),
@@ -219,7 +225,6 @@ qint64 ResultSet::addRow(const QVariantMap& values) {
     m_order.append(m_nextOrder++);
     endInsertRows();
     m_current = at;
-    return key;
 }
 
 void ResultSet::deleteRow(int row) {
