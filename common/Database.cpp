@@ -91,61 +91,115 @@ bool isTransientFileFailure(int engineCode) {
     return (engineCode & 0xff) == 5;
 }
 
-bool inServerTransaction(const QSqlDatabase& db) {
-#ifdef BREVORO_HAVE_LIBPQ
-    if (!db.isOpen() || !db.driver())
-        return false;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection && PQtransactionStatus(connection) != PQTRANS_IDLE;
-#else
-    Q_UNUSED(db);
-    // Without the client library's interface the layer cannot tell, so it never runs a statement twice.
-    return true;
-#endif
+namespace {
+
+bool isServerConnection(const QSqlDatabase& db) {
+    return db.isOpen() && db.driverName() == QStringLiteral("QPSQL");
 }
 
-bool execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
-                  const QVariantList& params) {
-    const dialect::ServerStatement statement = dialect::toServer(sqliteSql);
+#ifdef BREVORO_HAVE_LIBPQ
+// The client library's connection behind a server connection; null when the driver does not give it.
+// The driver names its type by the library's structure (pg_conn*) or by its typedef (PGconn*).
+PGconn* clientConnection(const QSqlDatabase& db) {
+    if (!isServerConnection(db) || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+#endif
+
+// Reads what the server still sends for the statement just run, to its end. A failure among it belongs
+// to that statement (a statement of several parts, a check at its end): it is returned, not left for
+// the next statement to stumble over as an aborted transaction.
+QSqlError restOfAnswer(const QSqlDatabase& db) {
+    QSqlError failure;
+#ifdef BREVORO_HAVE_LIBPQ
+    PGconn* connection = clientConnection(db);
+    if (!connection)
+        return failure;
+    while (PGresult* result = PQgetResult(connection)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (!failure.isValid() && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE ||
+                                   status == PGRES_NONFATAL_ERROR)) {
+            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            failure = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                                QString::fromUtf8(PQresultErrorMessage(result)), QSqlError::StatementError,
+                                QString::fromLatin1(state ? state : ""));
+        }
+        PQclear(result);
+    }
+#else
+    Q_UNUSED(db);
+#endif
+    return failure;
+}
+
+} // namespace
+
+bool inServerTransaction(const QSqlDatabase& db) {
+    if (!isServerConnection(db))
+        return false;
+#ifdef BREVORO_HAVE_LIBPQ
+    if (PGconn* connection = clientConnection(db))
+        return PQtransactionStatus(connection) != PQTRANS_IDLE;
+#endif
+    // The layer cannot tell, so it never runs a statement twice.
+    return true;
+}
+
+QSqlError runOnServer(const QSqlDatabase& db, QSqlQuery& query, const dialect::ServerStatement& statement,
+                      const std::function<bool()>& attempt) {
+    Q_ASSERT(!query.isForwardOnly());
     // Work inside a transaction is repeated by whoever opened it; a statement of its own is repeated here.
     const bool mayRepeat = !inServerTransaction(db);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        bool ok = false;
-        if (params.isEmpty() || !statement.preparable) {
-            ok = query.exec(statement.sql);
+        QSqlError failure;
+        if (!attempt()) {
+            failure = query.lastError();
+            restOfAnswer(db);
         } else {
-            ok = query.prepare(statement.sql);
-            if (ok) {
-                for (qsizetype i = 0; i < params.size(); ++i)
-                    query.bindValue(int(i), params[i]);
-                ok = query.exec();
-            }
+            failure = restOfAnswer(db);
+            if (!failure.isValid() && !statement.identityTable.isEmpty())
+                failure = moveIdentityPastKeys(db, statement.identityTable, statement.identityKey);
+            if (!failure.isValid())
+                return failure;
         }
-        if (ok) {
-            if (!statement.identityTable.isEmpty())
-                moveIdentityPastKeys(db, statement.identityTable, statement.identityKey);
-            return true;
-        }
-        if (!mayRepeat || !isTransientServerFailure(query.lastError().nativeErrorCode()) ||
+        query.finish();
+        if (!mayRepeat || !isTransientServerFailure(failure.nativeErrorCode()) ||
             waited.elapsed() >= DbConnection::kBusyTimeoutMs)
-            return false;
+            return failure;
         QThread::msleep(2);
     }
 }
 
-void moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key) {
+QSqlError execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
+                       const QVariantList& params) {
+    const dialect::ServerStatement statement = dialect::toServer(sqliteSql);
+    return runOnServer(db, query, statement, [&] {
+        if (params.isEmpty() || !statement.preparable)
+            return query.exec(statement.sql);
+        if (!query.prepare(statement.sql))
+            return false;
+        for (qsizetype i = 0; i < params.size(); ++i)
+            query.bindValue(int(i), params[i]);
+        return query.exec();
+    });
+}
+
+QSqlError moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key) {
     QSqlQuery move(db);
     // Both names come from the schema description or the server's catalogue, never from input. The
     // server keeps unquoted names in lower case, and reads the column's name as it is given.
     // An empty table leaves its sequence alone: its first key stays 1.
-    move.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), max(%2)) FROM %1 "
-                             "HAVING max(%2) IS NOT NULL")
-                  .arg(table.toLower(), key.toLower()));
+    if (!move.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), max(%2)) FROM %1 "
+                                  "HAVING max(%2) IS NOT NULL")
+                       .arg(table.toLower(), key.toLower())))
+        return move.lastError();
+    return restOfAnswer(db);
 }
 
 DbConnection::DbConnection(const QString& connectionName) : m_name(connectionName) {}
@@ -216,10 +270,7 @@ BrevoroError DbConnection::failure(const QSqlError& error, const QString& source
     else if (!text.isEmpty())
         text[0] = text[0].toUpper();
     BrevoroError raised = failure(number, text, source);
-    // A statement refused because an earlier one of the transaction failed (25P02) stands for that
-    // failure, which the driver may not have passed on: the transaction as a whole is done again.
-    m_lastFailureTransient = isServer() ? isTransientServerFailure(error.nativeErrorCode()) ||
-                                              error.nativeErrorCode() == QStringLiteral("25P02")
+    m_lastFailureTransient = isServer() ? isTransientServerFailure(error.nativeErrorCode())
                                         : isNumber && isTransientFileFailure(code);
     return raised;
 }
@@ -358,15 +409,13 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed,
                            QStringLiteral("DbConnection.Execute"));
     QSqlQuery query(database());
-    // On a server a forward-only query reads its rows from the connection one at a time, and the next
-    // statement on that connection throws away the rows not yet read: a caller that writes while it walks
-    // a result would miss rows. There the result is read whole when the statement runs.
-    query.setForwardOnly(!isServer());
     if (isServer()) {
-        if (!execOnServer(database(), query, sql, params))
-            throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
+        if (const QSqlError refused = execOnServer(database(), query, sql, params); refused.isValid())
+            throw failure(refused, QStringLiteral("DbConnection.Execute"));
         return query;
     }
+    // A file's rows are read as they are walked; see readRows for a failure on the way.
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
     for (const QVariant& p : params)

@@ -121,16 +121,25 @@ bool isTransientServerFailure(const QString& sqlState);
 bool isTransientFileFailure(int engineCode);
 
 // On a server connection: true inside an open transaction (statements that fail there cannot simply be
-// run again). False on a file, where the engine waits by itself.
+// run again), and whenever the connection's state cannot be read. False on a file, where the engine
+// waits by itself.
 bool inServerTransaction(const QSqlDatabase& db);
 
-// Runs a statement on a server connection as the data layer does: translated, prepared when it takes
-// values, the key of an inserted row returned, a key named by the insert moved past in its sequence, and
-// a statement outside a transaction run again (for up to the busy timeout) when the server reports a
-// deadlock or a serialization failure.
-bool execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
-                  const QVariantList& params);
-// After rows were written with their keys given: the key's sequence hands out keys above them.
-void moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key);
+// Runs one statement on a server connection: `attempt` executes it on `query` once. The query must not be
+// forward-only: the server's whole answer is then read at once, so that a failure anywhere in it (also
+// one that comes after some of its rows) is the failure of this statement and of no later one. After a
+// success the rest of the server's answer is read to its end, and a key the insert named is moved past
+// in its sequence. A statement outside a transaction runs again (for up to the busy timeout) when the
+// server reports a deadlock or a serialization failure; inside one its failure goes to the caller, for
+// the owner of the transaction to run it again as a whole. Returns the failure; invalid on success.
+QSqlError runOnServer(const QSqlDatabase& db, QSqlQuery& query, const dialect::ServerStatement& statement,
+                      const std::function<bool()>& attempt);
+// runOnServer for a statement in SQLite's dialect: translated, prepared when it takes values, the key of
+// an inserted row returned.
+QSqlError execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
+                       const QVariantList& params);
+// After rows were written with their keys given: the key's sequence hands out keys above them. Returns
+// the failure; invalid on success.
+QSqlError moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, const QString& key);
 
 } // namespace brevoro

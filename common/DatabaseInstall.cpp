@@ -54,7 +54,8 @@ void moveEveryIdentity(DbConnection& connection) {
     while (identities.next())
         keys.append({identities.value(0).toString(), identities.value(1).toString()});
     for (const auto& [table, key] : keys)
-        moveIdentityPastKeys(connection.database(), table, key);
+        if (const QSqlError refused = moveIdentityPastKeys(connection.database(), table, key); refused.isValid())
+            throw connection.failure(refused, QStringLiteral("install.moveIdentities"));
 }
 
 void checkName(const QString& name) {

@@ -5,13 +5,14 @@
 
 #include <QSqlDriver>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace brevoro::data {
 
-QueryRows readRows(QSqlQuery& query) {
-    QueryRows result;
+bool readRows(QSqlQuery& query, QueryRows& result) {
+    result = {};
     const QSqlRecord record = query.record();
     // A server folds the names the statement did not quote; they are read as the statement wrote them.
     const bool folded = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
@@ -26,7 +27,8 @@ QueryRows readRows(QSqlQuery& query) {
             row.append(typedValue(result.fields[i], query.value(i)));
         result.rows.append(std::move(row));
     }
-    return result;
+    // next() ends the walk alike at the last row and at a row the engine failed to give.
+    return !query.lastError().isValid();
 }
 
 } // namespace brevoro::data

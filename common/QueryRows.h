@@ -15,7 +15,8 @@ struct QueryRows {
     QList<QVariantList> rows;
 };
 
-// Reads an executed query forward to its end.
-QueryRows readRows(QSqlQuery& query);
+// Reads an executed query forward to its end into `rows`. False when reading a row failed (the query's
+// lastError() says why): the rows are then not all there, and must not be taken for the whole result.
+[[nodiscard]] bool readRows(QSqlQuery& query, QueryRows& rows);
 
 } // namespace brevoro::data

@@ -44,7 +44,9 @@ void ResultSet::fill(const QStringList& fields, QVector<QVariantList> rows, QVec
 void ResultSet::open(DbConnection& connection, const QString& sql, const QVariantList& boundValues,
                      const QString& updateTable) {
     QSqlQuery query = connection.exec(sql, boundValues);
-    data::QueryRows read = data::readRows(query);
+    data::QueryRows read;
+    if (!data::readRows(query, read))
+        throw connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
     QStringList& fields = read.fields;
     const bool hiddenKey = !fields.isEmpty() && fields.last() == QLatin1String(kRowKeyField);
     const int keyField = hiddenKey ? -1 : [&] {
@@ -197,6 +199,12 @@ void ResultSet::setValue(int row, const QString& field, const QVariant& value) {
 qint64 ResultSet::addRow(const QVariantMap& values) {
     requireUpdatable();
     const qint64 key = brevoro::insertRow(*m_connection, m_updateTable, values);
+    appendStoredRow(key);
+    return key;
+}
+
+void ResultSet::appendStoredRow(qint64 key) {
+    requireUpdatable();
     // The new row as the table holds it, defaults included; fields of joined tables stay empty.
     QSqlQuery q = m_connection->exec(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_updateTable, schema::rowKey(m_updateTable)),
@@ -217,7 +225,6 @@ qint64 ResultSet::addRow(const QVariantMap& values) {
     m_order.append(m_nextOrder++);
     endInsertRows();
     m_current = at;
-    return key;
 }
 
 void ResultSet::deleteRow(int row) {

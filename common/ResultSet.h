@@ -68,6 +68,9 @@ public:
     void setValue(int row, const QString& field, const QVariant& value);
     void setField(const QString& field, const QVariant& value) { setValue(m_current, field, value); }
     qint64 addRow(const QVariantMap& values);
+    // Joins a row its table already holds (written by the caller, e.g. in a transaction that may run
+    // again) to the set as its current row.
+    void appendStoredRow(qint64 key);
     void deleteRow(int row);
     void deleteCurrent() { deleteRow(m_current); }
 

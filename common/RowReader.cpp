@@ -5,6 +5,7 @@
 #include "common/SqlDialect.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
@@ -103,6 +104,9 @@ QStringList readEachRow(DbConnection& connection, const QString& sql,
             values[c] = q.value(c);
         row(fields, values.constData());
     }
+    // next() ends the walk alike at the last row and at a row the engine failed to give.
+    if (q.lastError().isValid())
+        throw connection.failure(q.lastError(), QStringLiteral("DbConnection.Execute"));
     return fields;
 }
 

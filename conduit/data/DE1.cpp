@@ -153,8 +153,11 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
     // run of the same command; the new run replaces it.
     set.close();
     PreparedStatement& query = runCommand(c, values);
-    data::QueryRows read = query.readRows();
+    data::QueryRows read;
+    const bool whole = query.readRows(read);
     query.finish();
+    if (!whole)
+        throw m_connection.failure(query.lastError(), QStringLiteral("DE1.") + c.name);
     set.open(std::move(read.fields), std::move(read.rows));
     return set;
 }

@@ -3,9 +3,7 @@
 #include "common/Database.h"
 #include "common/ValueConverter.h"
 
-#include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QThread>
 
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -76,11 +74,9 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
     }
 #endif
     statement->m_engine = nullptr;
-    statement->m_query.setForwardOnly(true);
     if (db.driverName() == QStringLiteral("QPSQL")) {
-        // Read whole: rows a forward-only query has not yet fetched from the server are lost to the next
-        // statement of the connection (DbConnection::exec).
-        statement->m_query.setForwardOnly(false);
+        // The server's whole answer is read when the statement runs (see runOnServer): a failure after
+        // some rows belongs to this statement, and another statement may run while these rows are read.
         statement->m_server = true;
         statement->m_serverStatement = dialect::toServer(sql);
         if (statement->m_serverStatement.preparable && !statement->m_query.prepare(statement->m_serverStatement.sql)) {
@@ -89,6 +85,7 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
         }
         return statement;
     }
+    statement->m_query.setForwardOnly(true);
     if (!statement->m_query.prepare(sql)) {
         error = statement->m_query.lastError();
         return nullptr;
@@ -124,6 +121,7 @@ bool PreparedStatement::exec(const QVariantList& values) {
 #endif
     if (m_server)
         return execOnServer(values);
+    m_error = QSqlError();
     for (qsizetype i = 0; i < values.size(); ++i)
         m_query.bindValue(int(i), values[i]);
     if (!m_query.exec()) {
@@ -136,40 +134,23 @@ bool PreparedStatement::exec(const QVariantList& values) {
 
 bool PreparedStatement::execOnServer(const QVariantList& values) {
     m_insertedKey = QVariant();
-    m_error = QSqlError();
     const dialect::ServerStatement& statement = m_serverStatement;
-    // Inside a transaction its owner repeats the work; a statement of its own is repeated here when the
-    // server chose it as a deadlock's victim.
-    const bool mayRepeat = !inServerTransaction(m_database);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        bool ok = false;
-        if (!statement.preparable) {
-            ok = m_query.exec(statement.sql);
-        } else {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                m_query.bindValue(int(i), values[i]);
-            ok = m_query.exec();
-        }
-        if (ok) {
-            // An insert that returns its key counts the keys it returned.
-            m_serverRowsAffected = statement.returnsKey ? 0 : m_query.numRowsAffected();
-            if (statement.returnsKey && m_query.next()) {
-                m_insertedKey = m_query.value(0).toLongLong();
-                m_serverRowsAffected = 1;
-            }
-            if (!statement.identityTable.isEmpty())
-                moveIdentityPastKeys(m_database, statement.identityTable, statement.identityKey);
-            return true;
-        }
-        m_error = m_query.lastError();
-        m_query.finish();
-        if (!mayRepeat || !isTransientServerFailure(m_error.nativeErrorCode()) ||
-            waited.elapsed() >= DbConnection::kBusyTimeoutMs)
-            return false;
-        QThread::msleep(2);
+    m_error = runOnServer(m_database, m_query, statement, [&] {
+        if (!statement.preparable)
+            return m_query.exec(statement.sql);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_query.bindValue(int(i), values[i]);
+        return m_query.exec();
+    });
+    if (m_error.isValid())
+        return false;
+    // An insert that returns its key counts the keys it returned.
+    m_serverRowsAffected = statement.returnsKey ? 0 : m_query.numRowsAffected();
+    if (statement.returnsKey && m_query.next()) {
+        m_insertedKey = m_query.value(0).toLongLong();
+        m_serverRowsAffected = 1;
     }
+    return true;
 }
 
 bool PreparedStatement::next() {
@@ -190,7 +171,11 @@ bool PreparedStatement::next() {
         return false;
     }
 #endif
-    return m_query.next();
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        m_error = m_query.lastError();
+    return false;
 }
 
 QVariant PreparedStatement::value(int column) const {
@@ -218,7 +203,7 @@ QVariant PreparedStatement::value(int column) const {
     return m_query.value(column);
 }
 
-data::QueryRows PreparedStatement::readRows() {
+bool PreparedStatement::readRows(data::QueryRows& rows) {
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
         // The names are read once; a statement the engine prepared anew for a changed table may bring
@@ -229,19 +214,21 @@ data::QueryRows PreparedStatement::readRows() {
             for (int i = 0; i < n; ++i)
                 m_fields.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
         }
-        data::QueryRows result;
-        result.fields = m_fields;
+        rows = {m_fields, {}};
         while (next()) {
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
-                row.append(data::typedValue(result.fields[i], value(i)));
-            result.rows.append(std::move(row));
+                row.append(data::typedValue(rows.fields[i], value(i)));
+            rows.rows.append(std::move(row));
         }
-        return result;
+        return !m_error.isValid();
     }
 #endif
-    return data::readRows(m_query);
+    if (data::readRows(m_query, rows))
+        return true;
+    m_error = m_query.lastError();
+    return false;
 }
 
 int PreparedStatement::numRowsAffected() const {

@@ -37,11 +37,13 @@ public:
     // Runs the statement with these values, positioned before its first row. False on failure.
     bool exec(const QVariantList& values);
     QSqlError lastError() const { return m_error; }
-    // Moves to the next row; false after the last one.
+    // Moves to the next row; false after the last one, and when reading the row failed (lastError() then
+    // says why).
     bool next();
     QVariant value(int column) const;
-    // Every row from here on, each value typed by its field's name.
-    data::QueryRows readRows();
+    // Every row from here on, each value typed by its field's name. False when reading a row failed: the
+    // rows are then not all there (lastError() says why).
+    [[nodiscard]] bool readRows(data::QueryRows& rows);
     // Rows the last insert, update or delete changed.
     int numRowsAffected() const;
     // The key of the last row the connection inserted; invalid when none.

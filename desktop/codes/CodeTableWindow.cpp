@@ -1,5 +1,6 @@
 #include "desktop/codes/CodeTableWindow.h"
 
+#include "common/ColumnValues.h"
 #include "common/Database.h"
 #include "common/Error.h"
 #include "common/Schema.h"
@@ -532,29 +533,38 @@ void CodeTableWindow::save() {
 }
 
 // One save is one transaction: the row's changed fields and, for a favourite with a new code, the code
-// table's new row are all written or none.
+// table's new row are all written or none. It is written from the typed values alone and may run again
+// whole (a server may end it as a deadlock's victim); an added row joins the list once it is stored.
 void CodeTableWindow::writeEntry(ResultSet& set, const codes::CodeEntry& typed, bool completeCodeTable,
                                  bool& completed) {
     const auto columns = codes::entryColumns(m_def);
-    DbConnection::Transaction transaction(deBrevoroPC::instance().BrevoroConnPC());
-    if (m_mode == Mode::Add) {
-        QVariantMap values;
-        for (int f = 0; f < codes::CodeEntry::FieldCount; ++f)
-            values.insert(columns[f], codes::entryValue(codes::CodeEntry::Field(f), typed.values[f]));
-        set.addRow(values);
-    } else {
-        const int row = set.rowOfKey(m_editKey);
+    DbConnection& connection = deBrevoroPC::instance().BrevoroConnPC();
+    int row = -1;
+    if (m_mode == Mode::Edit) {
+        row = set.rowOfKey(m_editKey);
         if (row < 0)
             throw BrevoroError(errnum::kProviderUnspecified,
                                QStringLiteral("The record is no longer in the list."), m_def.table);
         set.setCurrentRow(row);
-        for (codes::CodeEntry::Field f : codes::changedFields(m_started, typed))
-            set.setValue(row, columns[f], codes::entryValue(f, typed.values[f]));
     }
-    if (completeCodeTable)
-        completed = codes::completeCodeTable(m_def, typed.values[codes::CodeEntry::Code],
+    qint64 added = 0;
+    connection.runTransaction([&] {
+        if (m_mode == Mode::Add) {
+            QVariantMap values;
+            for (int f = 0; f < codes::CodeEntry::FieldCount; ++f)
+                values.insert(columns[f], codes::entryValue(codes::CodeEntry::Field(f), typed.values[f]));
+            added = insertRow(connection, set.updateTable(), values);
+        } else {
+            // The same values again on a second run: the list's copy ends as the table holds them.
+            for (codes::CodeEntry::Field f : codes::changedFields(m_started, typed))
+                set.setValue(row, columns[f], codes::entryValue(f, typed.values[f]));
+        }
+        completed = completeCodeTable &&
+                    codes::completeCodeTable(m_def, typed.values[codes::CodeEntry::Code],
                                              typed.values[codes::CodeEntry::Description]);
-    transaction.commit();
+    });
+    if (m_mode == Mode::Add)
+        set.appendStoredRow(added);
 }
 
 bool CodeTableWindow::confirmOverwrites(const codes::CodeEntry& typed) {

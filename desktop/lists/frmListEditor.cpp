@@ -1,6 +1,8 @@
 #include "desktop/lists/frmListEditor.h"
 
 #include "common/ColumnNames.h"
+#include "common/ColumnValues.h"
+#include "common/Database.h"
 #include "common/Error.h"
 #include "common/Schema.h"
 #include "desktop/core/CommandNames.h"
@@ -295,28 +297,32 @@ void frmListEditor::cmdSave_Click() {
         return;
     }
 
+    // Written from the typed texts alone, in one transaction that may run again whole (a server may end
+    // it as a deadlock's victim); an added row joins the list once it is stored.
     DbConnection& connection = deBrevoroPC::instance().BrevoroConnPC();
     try {
         if (m_mode == Add) {
             QVariantMap values;
             for (int i = 0; i < texts.size(); ++i)
                 values.insert(m_spec.fields[i].column, texts[i]);
-            rows->addRow(values); // the new row becomes the current row
+            qint64 added = 0;
+            connection.runTransaction([&] { added = insertRow(connection, rows->updateTable(), values); });
+            rows->appendStoredRow(added); // the new row becomes the current row
         } else {
             const int row = rows->currentRow();
             QVariantList stored;
             for (const ListEditorField& field : m_spec.fields)
                 stored.append(rows->value(row, field.column));
             const QList<int> changed = changedListFields(texts, stored);
-            // Both names of a row are written together or not at all.
-            DbConnection::Transaction transaction(connection);
+            // Both names of a row are written together or not at all; a second run writes the same texts.
             QList<int> written;
             try {
-                for (int i : changed) {
-                    rows->setValue(row, m_spec.fields[i].column, texts[i]);
-                    written.append(i);
-                }
-                transaction.commit();
+                connection.runTransaction([&] {
+                    for (int i : changed) {
+                        rows->setValue(row, m_spec.fields[i].column, texts[i]);
+                        written.append(i);
+                    }
+                });
             } catch (...) {
                 for (int i : written)
                     rows->setCachedValue(row, rows->fieldIndex(m_spec.fields[i].column), stored[i]);

@@ -1,5 +1,7 @@
 #include "common/Database.h"
 #include "common/DatabaseInstall.h"
+#include "common/ResultSet.h"
+#include "common/RowReader.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 using namespace brevoro;
 using brevoro::test::FixtureDb;
@@ -306,3 +310,48 @@ TEST(ProviderNumbers, FollowTheEnginesResultCodeAndMessage) {
     for (const Case& c : cases)
         EXPECT_EQ(providerNumberFor(QString::fromLatin1(c.message), c.code), c.number) << c.message;
 }
+
+// A query whose third row the engine cannot make (no whole number is the size of the smallest one's
+// magnitude): every way the layer reads rows raises the failure, never hands on the first two rows as if
+// they were all.
+struct RowWalk {
+    const char* name;
+    std::function<int(DbConnection&, const QString&)> rowsRead;
+    friend void PrintTo(const RowWalk& walk, std::ostream* os) { *os << walk.name; }
+};
+
+class RowWalks : public ::testing::TestWithParam<RowWalk> {};
+
+TEST_P(RowWalks, ARowTheEngineCannotGiveFailsTheQuery) {
+    FixtureDb db(FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral("INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV, Modifier_Year_IN) "
+                           "VALUES (2, '25', 2006), (3, '59', -9223372036854775807 - 1)"));
+    DbConnection connection(QStringLiteral("walk-") + GetParam().name);
+    connection.open(db.path());
+    try {
+        const int rows =
+            GetParam().rowsRead(connection, QStringLiteral("SELECT Modifier_ID, abs(Modifier_Year_IN) FROM lkModifier_T"));
+        ADD_FAILURE() << "read as a whole result of " << rows << " rows";
+    } catch (const BrevoroError& e) {
+        EXPECT_EQ(connection.errors().size(), 1);
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+    // The connection goes on serving.
+    EXPECT_EQ(connection.exec(QStringLiteral("SELECT count(*) FROM lkModifier_T")).next(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReader, RowWalks,
+    ::testing::Values(RowWalk{"ResultSet",
+                              [](DbConnection& c, const QString& sql) {
+                                  ResultSet set(QStringLiteral("rsWalk"));
+                                  set.open(c, sql, {});
+                                  return set.recordCount();
+                              }},
+                      RowWalk{"EachRow",
+                              [](DbConnection& c, const QString& sql) {
+                                  int rows = 0;
+                                  readEachRow(c, sql, [&](const QStringList&, const QVariant*) { ++rows; });
+                                  return rows;
+                              }}),
+    [](const ::testing::TestParamInfo<RowWalk>& info) { return std::string(info.param.name); });

@@ -12,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace brevoro {
 namespace {
@@ -34,6 +36,19 @@ private:
     std::condition_variable m_cv;
     int m_arrived = 0;
 };
+
+// Runs writer on two threads at once: "a" takes row 10 and then 11, "b" row 11 and then 10. Each thread's
+// result goes to its own Result.
+template <typename Result, typename Writer>
+std::pair<Result, Result> crossingOnTwoRows(Writer writer) {
+    Result a{};
+    Result b{};
+    std::thread ta(writer, QStringLiteral("a"), 10, 11, &a);
+    std::thread tb(writer, QStringLiteral("b"), 11, 10, &b);
+    ta.join();
+    tb.join();
+    return {a, b};
+}
 
 TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
     test::FixtureDb db(test::FixtureDb::SchemaOnly);
@@ -60,12 +75,7 @@ TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
             *failure = e.description() + QStringLiteral(" @ ") + e.source();
         }
     };
-    QString failureA;
-    QString failureB;
-    std::thread a(writer, QStringLiteral("a"), 10, 11, &failureA);
-    std::thread b(writer, QStringLiteral("b"), 11, 10, &failureB);
-    a.join();
-    b.join();
+    const auto [failureA, failureB] = crossingOnTwoRows<QString>(writer);
     EXPECT_EQ(failureA.toStdString(), "");
     EXPECT_EQ(failureB.toStdString(), "");
     // Each row holds both writers' marks once; the untouched row holds none.
@@ -81,18 +91,108 @@ TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
         EXPECT_GE(bodies.load(), 3);
 }
 
+// What one transaction's statements came to: the step that raised a failure (empty: it committed), the
+// failure's number and whether the layer takes it for one that goes away by trying again.
+struct Outcome {
+    QString failedAt;
+    qint32 number = 0;
+    bool transient = false;
+};
+
+Outcome runSteps(DbConnection& connection, const QList<QPair<QString, std::function<void()>>>& steps) {
+    Outcome outcome;
+    DbConnection::Transaction transaction(connection);
+    for (const auto& [name, step] : steps) {
+        try {
+            step();
+        } catch (const BrevoroError& e) {
+            outcome = {name, e.number(), connection.lastFailureWasTransient()};
+            return outcome;
+        }
+    }
+    transaction.commit();
+    return outcome;
+}
+
+const QString kMark = QStringLiteral("UPDATE lkAllergy_T SET Allergy_Desc_NV = Allergy_Desc_NV || ? WHERE Allergy_ID = ?");
+
+// Without the layer's rerun: the statement that lost the deadlock raises the lock failure itself, not a
+// later statement the server refuses because the transaction already failed; the winner's work is whole.
+TEST(TransactionRetry, TheStatementThatLosesADeadlockRaisesIt) {
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (10, ''), (11, ''), (12, '')"));
+    Meeting meeting;
+    auto writer = [&](const QString& tag, qint64 first, qint64 second, Outcome* outcome) {
+        DbConnection connection(QStringLiteral("loser-") + QUuid::createUuid().toString());
+        connection.open(db.path());
+        *outcome = runSteps(connection, {{QStringLiteral("first row"), [&] { connection.exec(kMark, {tag, first}); }},
+                                         {QStringLiteral("meeting"), [&] { meeting.arriveAndWait(); }},
+                                         {QStringLiteral("second row"), [&] { connection.exec(kMark, {tag, second}); }},
+                                         {QStringLiteral("a read after"), [&] { connection.exec(QStringLiteral("SELECT 1")); }}});
+    };
+    const auto [a, b] = crossingOnTwoRows<Outcome>(writer);
+    int failed = 0;
+    for (const Outcome* o : {&a, &b}) {
+        if (o->failedAt.isEmpty())
+            continue;
+        ++failed;
+        EXPECT_EQ(o->failedAt.toStdString(), "second row");
+        EXPECT_EQ(o->number, errnum::kResourceLocked);
+        EXPECT_TRUE(o->transient);
+    }
+    // A file lets one writer in at a time, so only a server ends one as the deadlock's victim.
+    EXPECT_EQ(failed, test::onTestServer() ? 1 : 0);
+    // The victim's first row is undone with it; a writer that committed marked both rows.
+    const QStringList kept = failed == 0 ? QStringList{"ab", "ba"}
+                                         : QStringList{a.failedAt.isEmpty() ? QStringLiteral("a") : QStringLiteral("b")};
+    for (const char* row : {"10", "11"}) {
+        const QString marks =
+            db.scalar(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T WHERE Allergy_ID = %1").arg(row));
+        EXPECT_TRUE(kept.contains(marks)) << row << ": " << marks.toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T WHERE Allergy_ID = 12")), QString());
+}
+
+// A row another connection holds past the wait: the statement that waited raises the lock failure, and
+// the transaction's earlier work is undone with it.
+TEST(TransactionRetry, TheStatementThatWaitsTooLongForARowRaisesTheLock) {
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (10, ''), (11, ''), (12, '')"));
+    DbConnection holder(QStringLiteral("holder-") + QUuid::createUuid().toString());
+    holder.open(db.path());
+    DbConnection waiter(QStringLiteral("waiter-") + QUuid::createUuid().toString());
+    waiter.open(db.path());
+    DbConnection::Transaction holding(holder);
+    holder.exec(kMark, {QStringLiteral("h"), 11});
+    const Outcome outcome =
+        runSteps(waiter, {{QStringLiteral("read"), [&] { waiter.exec(QStringLiteral("SELECT count(*) FROM lkAllergy_T")); }},
+                          {QStringLiteral("held row"), [&] { waiter.exec(kMark, {QStringLiteral("w"), 11}); }},
+                          {QStringLiteral("a read after"), [&] { waiter.exec(QStringLiteral("SELECT 1")); }}});
+    holding.commit();
+    EXPECT_EQ(outcome.failedAt.toStdString(), "held row");
+    EXPECT_EQ(outcome.number, errnum::kResourceLocked);
+    EXPECT_TRUE(outcome.transient);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT Allergy_ID, Allergy_Desc_NV FROM lkAllergy_T ORDER BY Allergy_ID")),
+              (QStringList{"10|", "11|h", "12|"}));
+}
+
 // A failure that doing the work again does not mend reaches the caller at once, the transaction undone.
 TEST(TransactionRetry, AnyOtherFailureIsReportedAfterOneRunAndUndone) {
     test::FixtureDb db(test::FixtureDb::SchemaOnly);
     DbConnection connection(QStringLiteral("refused-") + QUuid::createUuid().toString());
     connection.open(db.path());
     int bodies = 0;
-    EXPECT_THROW(connection.runTransaction([&] {
-        ++bodies;
-        connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (20, 'kept?')"));
-        connection.exec(QStringLiteral("SELECT No_Such_Column FROM lkAllergy_T"));
-    }),
-                 BrevoroError);
+    try {
+        connection.runTransaction([&] {
+            ++bodies;
+            connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (20, 'kept?')"));
+            connection.exec(QStringLiteral("SELECT No_Such_Column FROM lkAllergy_T"));
+        });
+        ADD_FAILURE() << "a statement naming a missing column ran";
+    } catch (const BrevoroError& e) {
+        // The statement's own reason, not that of a transaction that had failed before.
+        EXPECT_EQ(e.number(), errnum::kMissingParameterValue) << e.what();
+    }
     EXPECT_EQ(bodies, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lkAllergy_T WHERE Allergy_ID = 20")), "0");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace brevoro::conduit {
 namespace {
 
@@ -59,7 +61,8 @@ TEST_P(PreparedStatementWays, BindsReadsAndCountsAlike) {
     EXPECT_FALSE(select->next());
 
     ASSERT_TRUE(select->exec({}));
-    const data::QueryRows rows = select->readRows();
+    data::QueryRows rows;
+    ASSERT_TRUE(select->readRows(rows));
     EXPECT_EQ(rows.fields, (QStringList{"Name_NV", "Count_IN", "Day_SD"}));
     ASSERT_EQ(rows.rows.size(), 2);
     EXPECT_EQ(rows.rows[0][2], QVariant(QDate(2005, 1, 2)));
@@ -117,6 +120,22 @@ TEST_P(PreparedStatementWays, AResultWalkedWhileTheConnectionWritesKeepsEveryRow
     EXPECT_EQ(walked.join(u' '), QStringLiteral("Ann Bo Cy Di Ann Bo Cy Di"));
     EXPECT_EQ(f.db.rows(QStringLiteral("SELECT Name_NV, Count_IN FROM T ORDER BY Id")).join(u' '),
               QStringLiteral("Ann|2 Bo|2 Cy|2 Di|2"));
+}
+
+// The third row's value makes the engine fail (no whole number is the size of the smallest one): the
+// reading must end in a failure, never look like a result of two rows.
+TEST_P(PreparedStatementWays, ARowTheEngineCannotGiveFailsTheReadingRatherThanEndingIt) {
+    if (GetParam().onEngine && !engine)
+        GTEST_SKIP() << "the driver does not run on this build's engine";
+    auto insert = prepare(QStringLiteral("INSERT INTO T (Name_NV, Count_IN) VALUES (?, ?)"));
+    for (const qint64 count : {qint64(3), qint64(4), std::numeric_limits<qint64>::min()})
+        ASSERT_TRUE(insert->exec({QStringLiteral("row"), count}));
+    insert->finish();
+    auto select = prepare(QStringLiteral("SELECT Name_NV, abs(Count_IN) FROM T"));
+    data::QueryRows rows;
+    const bool whole = select->exec({}) && select->readRows(rows);
+    EXPECT_FALSE(whole) << rows.rows.size() << " rows";
+    EXPECT_TRUE(select->lastError().isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, PreparedStatementWays,

@@ -184,8 +184,13 @@ void changeVisit(ScenarioHarness& h, qint64 recordId, const std::function<void(c
 
 const QString LongName = QString(40, QLatin1Char('L'));
 // A desktop edit stamped a minute from now, written as a literal so the fixture reads alike on every engine.
-const QString NowPlusAMinute = QStringLiteral("'%1'").arg(
-    QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+// Taken when the edit is made: a stamp taken when the program started is in the past once the program has
+// run for a minute (a slow machine, cases run one after another), and the edit then looks older than the
+// HotSync before it.
+QString nowPlusAMinute() {
+    return QStringLiteral("'%1'").arg(
+        QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
 
 // A patient on both sides whose handheld record cannot merge (a name too long for the database) while
 // the desktop asks to send it with a new visit: the record is held, the visit goes to the handheld, and
@@ -283,7 +288,7 @@ const Row Rows[] = {
                    QStringList{QStringLiteral("H1")});
          // The desktop changes the room after that HotSync; the handheld has not changed it since.
          h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D2', Last_Update_Date_DT = %1 WHERE Visit_ID = %2")
-                         .arg(NowPlusAMinute)
+                         .arg(nowPlusAMinute())
                          .arg(a.visit));
          h.runHotSync();
          h.runHotSync();

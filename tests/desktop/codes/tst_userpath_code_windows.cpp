@@ -2,6 +2,7 @@
 // (never the first), presses of the buttons a user can see, keys into the focused box. Each road ends
 // with the table read back column by column, the rows the user did not touch included.
 #include "code_windows_support.h"
+#include "common/Database.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
@@ -13,7 +14,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace brevoro;
 using namespace brevoro::testing;
@@ -80,6 +87,14 @@ class UserPathCodeWindows : public QObject {
         showForInput(window);
         return window;
     }
+    // Clicks the row at `row` and presses Edit; the row's code.
+    QString editRow(CodeTableWindow& window, const CodeWindowCase& c, int row) {
+        QTableView& grid = *codeGrid(window);
+        const QString code = shownText(grid, row, c.codeCaption);
+        clickRow(grid, row, columnCaptioned(grid, c.codeCaption));
+        press(window, "cmdEdit");
+        return code;
+    }
     QLineEdit* box(QWidget& window, const QString& name) { return window.findChild<QLineEdit*>(name); }
     bool visible(QWidget& window, const char* button) {
         auto* b = window.findChild<QPushButton*>(QLatin1String(button));
@@ -103,11 +118,8 @@ private slots:
     void editSavesTheClickedRow() {
         QFETCH(CodeWindowCase, c);
         CodeTableWindow& window = openWindow(c);
-        QTableView& grid = *codeGrid(window);
         const auto before = tableRows(c);
-        const QString code = shownText(grid, 3, c.codeCaption);
-        clickRow(grid, 3, columnCaptioned(grid, c.codeCaption));
-        press(window, "cmdEdit");
+        const QString code = editRow(window, c, 3);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(box(window, c.codeBox)->text(), code);
@@ -340,6 +352,71 @@ private slots:
                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(c.number, c.table, flag)),
                  QStringList{code});
         verifyOthersUntouched(before, tableRows(c), {code});
+    }
+
+    // On a server, another PC holds the new code in the code table and then wants the favourite the save
+    // is writing: the server ends the save's transaction as the deadlock's victim. The save runs again
+    // once the other PC gives up, and writes the typed favourite and one row of its code, nothing twice.
+    void aSaveThatLosesADeadlockRunsAgainWhole_data() { favouritesWindows_data(); }
+    void aSaveThatLosesADeadlockRunsAgainWhole() {
+        QFETCH(CodeWindowCase, c);
+        if (!m_fixture.db().onServer())
+            QSKIP("a file lets one writer in at a time: no deadlock to lose");
+        const bool em = c.table == QLatin1String("lkPalmEM_T");
+        const QString codes = em ? QStringLiteral("lkICD_T") : QStringLiteral("lkCPT_T");
+        const QString number = em ? QStringLiteral("ICD_Number_NV") : QStringLiteral("CPT_Number_NV");
+        const QString codeRows = QStringLiteral("SELECT * FROM %1 WHERE %2 <> 'N77' ORDER BY 1").arg(codes, number);
+        const QStringList codesBefore = m_fixture.db().rows(codeRows);
+        CodeTableWindow& window = openWindow(c);
+        const auto before = tableRows(c);
+        const QString code = editRow(window, c, 2);
+        typeInto(*box(window, c.codeBox), QStringLiteral("N77"));
+        typeInto(*box(window, c.descBox), QStringLiteral("Typed by hand"));
+        if (QTest::currentTestFailed())
+            return;
+
+        std::atomic<bool> holding = false;
+        std::atomic<bool> gotTheFavourite = false;
+        QString otherFailure;
+        std::thread otherPc([&] {
+            DbConnection other(QStringLiteral("other-pc"));
+            try {
+                other.open(m_fixture.db().path());
+                DbConnection::Transaction transaction(other);
+                other.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('N77')").arg(codes, number));
+                holding = true;
+                // Once the save waits for the code, take the favourite the save holds.
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 10000) {
+                    QSqlQuery waiting = other.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+                    if (waiting.next() && waiting.value(0).toInt() > 0)
+                        break;
+                    QThread::msleep(20);
+                }
+                other.exec(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(c.table, c.number), {code});
+                gotTheFavourite = true;
+            } catch (const BrevoroError& e) {
+                otherFailure = e.description();
+                holding = true;
+            }
+            // Not committed: the code stays free for the save's second run.
+        });
+        QElapsedTimer started;
+        started.start();
+        while (!holding && started.elapsed() < 10000)
+            QThread::msleep(5);
+        press(window, "cmdSave");
+        otherPc.join();
+        QCOMPARE(otherFailure, QString());
+        QVERIFY(gotTheFavourite); // the other PC went on: the save was the one the server ended
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(entry(c, QStringLiteral("N77")), QStringLiteral("N77|Typed by hand|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code, QStringLiteral("N77")});
+        QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = 'N77'").arg(number, codes)),
+                 QStringList{"N77"});
+        QCOMPARE(m_fixture.db().rows(codeRows), codesBefore);
+        QCOMPARE(window.mode(), 0);
     }
 };
 
