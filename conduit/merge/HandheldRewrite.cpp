@@ -266,8 +266,8 @@ public:
             QStringLiteral("SELECT %1 FROM Charge_T WHERE Visit_ID IN (").arg(QLatin1String(ChargeColumns)) +
                 marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY Visit_ID DESC, Procedure_Date_SD DESC"),
             visitIds);
-        // Read to the end before the codes are looked up: on a server, a statement run on the connection
-        // while rows are still coming ends the reading of those rows.
+        // The rows are read whole before their codes are looked up, so no look-up runs on the connection
+        // while the engine is still handing out rows.
         std::vector<ChargeRow> chargeRows;
         while (rows.next())
             chargeRows.emplace_back(rows);
