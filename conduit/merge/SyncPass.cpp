@@ -275,7 +275,6 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
 }
 
 void SyncPass::mergePatients() {
-    MergeContext ctx = context();
     palm::RecordAdapter& patients = *m_databases.patients;
     mergeEach(patients, origin::Patients,
               [this](MergeContext& c, palm::PalmRecord& record) {

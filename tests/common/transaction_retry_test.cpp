@@ -87,8 +87,9 @@ TEST(TransactionRetry, TwoTransactionsCrossingOnTwoRowsBothCommitWhole) {
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T WHERE Allergy_ID = 12")), QString());
     // On a server the two met in a deadlock, and the loser's body ran again.
-    if (test::onTestServer())
+    if (test::onTestServer()) {
         EXPECT_GE(bodies.load(), 3);
+    }
 }
 
 // What one transaction's statements came to: the step that raised a failure (empty: it committed), the
