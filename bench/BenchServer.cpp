@@ -33,6 +33,27 @@ bool testServerScript(const QString& action, const QString& dir, QString* output
 
 } // namespace
 
+std::optional<EngineChoice> chooseEngines(int argc, char** argv) {
+    EngineChoice choice;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QStringLiteral("sqlite"))
+            choice.onServer = false;
+        else if (a == QStringLiteral("server"))
+            choice.onFile = false;
+        else
+            choice.rest.push_back(a);
+    }
+    if (choice.onServer) {
+        choice.server = std::make_unique<BenchServer>(choice.rest);
+        if (!choice.server->ok()) {
+            std::puts("no PostgreSQL server to run on (give --server URI, or install the server programs)");
+            return std::nullopt;
+        }
+    }
+    return choice;
+}
+
 BenchServer::BenchServer(std::vector<QString>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i)
         if (arguments[i] == QStringLiteral("--server") && i + 1 < arguments.size()) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
@@ -37,6 +38,17 @@ private:
     QString m_uri;
     QString m_ownDir; // set when this started the server
 };
+
+// The engines a benchmark's command line asks for: both unless "sqlite" or "server" names one alone;
+// `--server URI` names the server. The other arguments are left in `rest` for the benchmark.
+struct EngineChoice {
+    bool onFile = true;
+    bool onServer = true;
+    std::vector<QString> rest;
+    std::unique_ptr<BenchServer> server; // set when onServer
+};
+// Reaches (or starts) the server when one is asked for; says why and gives nothing when there is none.
+std::optional<EngineChoice> chooseEngines(int argc, char** argv);
 
 // While it lives, test::FixtureDb makes its databases on the server (or, given an empty URI, as files).
 class FixturesOn {

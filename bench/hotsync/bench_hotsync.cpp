@@ -554,28 +554,13 @@ Outcome runOn(const QString& maintenanceUri) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<QString> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(QString::fromLocal8Bit(argv[i]));
-    bool onFile = true;
-    bool onServer = true;
-    std::vector<QString> rest;
-    for (const QString& a : arguments) {
-        if (a == QStringLiteral("sqlite"))
-            onServer = false;
-        else if (a == QStringLiteral("server"))
-            onFile = false;
-        else
-            rest.push_back(a);
-    }
-    std::unique_ptr<bench::BenchServer> server;
-    if (onServer) {
-        server = std::make_unique<bench::BenchServer>(rest);
-        if (!server->ok()) {
-            std::puts("no PostgreSQL server to run on (give --server URI, or install the server programs)");
-            return 2;
-        }
-    }
+    std::optional<bench::EngineChoice> chosen = bench::chooseEngines(argc, argv);
+    if (!chosen)
+        return 2;
+    const bool onFile = chosen->onFile;
+    const bool onServer = chosen->onServer;
+    const std::vector<QString>& rest = chosen->rest;
+    const std::unique_ptr<bench::BenchServer>& server = chosen->server;
     if (!rest.empty())
         DatabasePatients = std::max(1, rest.front().toInt());
     std::printf("handheld: %d patients, %d visits, %d charges; database: %d patients\n", HandheldPatients,
