@@ -3,7 +3,13 @@
 #include "common/Utilities.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
 
 namespace brevoro::deploy {
 
@@ -56,12 +62,36 @@ QString SpecialtyFolders::specialtyFolder(const QString& specialty) const {
     return QDir(root()).filePath(specialty);
 }
 
-QStringList SpecialtyFolders::filesIn(const QString& folder) {
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        paths.append(dir.filePath(name));
-    return paths;
+FolderFiles readFilesIn(const QString& folder) {
+    // QDir lists a folder it cannot read as an empty one; the directory stream says why it cannot.
+    FolderFiles result;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        result.failure = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.startsWith(QLatin1Char('.')))
+            names.append(name);
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+        result.failure = QString::fromLocal8Bit(std::strerror(readError));
+        return result;
+    }
+    names.sort();
+    const QDir at(folder);
+    for (const QString& name : std::as_const(names)) {
+        const QString path = at.filePath(name);
+        if (QFileInfo(path).isFile())
+            result.files.append(path);
+    }
+    return result;
 }
 
 } // namespace brevoro::deploy

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace brevoro::deploy {
 
 // The installation folder, as the registry names it: the value InstallDir under
@@ -28,11 +30,24 @@ public:
     QString applicationFolder() const;
     // The folder of a specialty, when the specialty names one (exactly); empty otherwise.
     QString specialtyFolder(const QString& specialty) const;
-    // The files directly in a folder (not in its sub-folders), by name, with their full paths.
-    static QStringList filesIn(const QString& folder);
 
 private:
     QString m_installFolder;
 };
+
+// What a folder holds for the tool: the files directly in it (not in its sub-folders, not hidden ones),
+// by name, with their full paths; or, when the folder cannot be read, the reason (the files then empty).
+struct FolderFiles {
+    QStringList files;
+    QString failure; // empty when the folder was read
+};
+
+// Reads a folder's files from the file system, telling a folder that cannot be read (no permission, not
+// a folder) from an empty one.
+FolderFiles readFilesIn(const QString& folder);
+
+// How Install reads a folder: the file system, or in tests a stand-in that can put a folder out of reach
+// even of a user who may read everything.
+using FolderReader = std::function<FolderFiles(const QString& folder)>;
 
 } // namespace brevoro::deploy

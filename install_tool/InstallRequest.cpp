@@ -1,7 +1,9 @@
 #include "install_tool/InstallRequest.h"
 
+#include "common/Error.h"
 #include "install_tool/InstallFolder.h"
 #include "install_tool/InstallMode.h"
+#include "platform/palm/FileIo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,15 +14,12 @@ namespace brevoro::deploy {
 
 namespace {
 
-// The HotSync user whose name equals the typed one exactly, letter case included.
-std::optional<qint64> userIdNamed(const palm::UserManager& users, const QString& name) {
-    palm::UserData user(users.root());
-    const qint32 count = users.getUserCount();
-    for (qint32 index = 0; index < count; ++index) {
-        const qint64 id = users.getUserId(index);
-        if (user.assignUserId(id) && user.username() == name)
-            return id;
-    }
+// The HotSync user whose name equals the typed one exactly, letter case included. Users are told apart
+// by name: two names may give one id.
+std::optional<palm::HotSyncUser> userNamed(const palm::UserManager& users, const QString& name) {
+    for (const palm::HotSyncUser& user : users.users())
+        if (user.name == name)
+            return user;
     return std::nullopt;
 }
 
@@ -36,6 +35,13 @@ QString queuedList(const QStringList& files) {
 
 } // namespace
 
+QStringList hotSyncUserNames(const QString& palmRoot) {
+    QStringList names;
+    for (const palm::HotSyncUser& user : palm::UserManager(palmRoot).users())
+        names.append(user.name);
+    return names;
+}
+
 InstallOutcome runInstall(const InstallRequest& request) {
     InstallOutcome outcome;
     if (request.userName.isEmpty()) {
@@ -50,8 +56,8 @@ InstallOutcome runInstall(const InstallRequest& request) {
     }
 
     const palm::UserManager users(request.palmRoot);
-    const std::optional<qint64> userId = userIdNamed(users, request.userName);
-    if (!userId) {
+    const std::optional<palm::HotSyncUser> user = userNamed(users, request.userName);
+    if (!user) {
         outcome.message =
             QStringLiteral("No HotSync user is named \"%1\" on this computer. Nothing was queued.")
                 .arg(request.userName);
@@ -82,13 +88,30 @@ InstallOutcome runInstall(const InstallRequest& request) {
         sources.append(specialtyFolder);
     }
 
+    // A folder left half read would install half an application or half a specialty.
     QStringList files;
-    for (const QString& folder : sources)
-        files += SpecialtyFolders::filesIn(folder);
-    palm::UserData user(request.palmRoot);
-    user.assignUserId(*userId);
+    for (const QString& folder : sources) {
+        const FolderFiles read = request.readFolder(folder);
+        if (!read.failure.isEmpty()) {
+            outcome.message = QStringLiteral("The folder %1 cannot be read (%2). Nothing was queued.")
+                                  .arg(QDir::toNativeSeparators(folder), read.failure);
+            return outcome;
+        }
+        files += read.files;
+    }
+    try {
+        palm::fileio::makeFolder(user->installDir());
+    } catch (const BrevoroError&) {
+        outcome.message =
+            QStringLiteral("The install queue of %1 cannot be made: the folder %2 cannot be created. "
+                           "Nothing was queued.")
+                .arg(request.userName, QDir::toNativeSeparators(user->installDir()));
+        return outcome;
+    }
     for (const QString& file : files) {
-        if (!user.addInstallFile(file)) {
+        try {
+            users.addInstallFile(*user, file);
+        } catch (const BrevoroError&) {
             outcome.message =
                 QStringLiteral("The file %1 could not be queued for %2.\r\n\r\n%3")
                     .arg(QDir::toNativeSeparators(file), request.userName, queuedList(outcome.queuedFiles));

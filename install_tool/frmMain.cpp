@@ -111,13 +111,7 @@ void frmMain::applyAppOnlyLayout() {
 void frmMain::Form_Load() {
     // Whatever cannot be read leaves its list empty; the window opens all the same.
     cmbPUN->clear();
-    palm::UserManager users(m_palmRoot);
-    palm::UserData user(m_palmRoot);
-    const qint32 count = users.getUserCount();
-    for (qint32 index = 0; index < count; ++index) {
-        if (user.assignUserId(users.getUserId(index)))
-            cmbPUN->addItem(user.username());
-    }
+    cmbPUN->addItems(hotSyncUserNames(m_palmRoot));
     cmbPUN->setCurrentIndex(-1);
     setWindowTitle(kCaption);
 
@@ -135,6 +129,7 @@ void frmMain::cmdInstall_Click() {
         request.specialty = cmbSpecialty->currentText();
     request.installFolder = vValue;
     request.palmRoot = m_palmRoot;
+    request.readFolder = readFolder;
     const InstallOutcome outcome = runInstall(request);
     msgBox(outcome.message, PromptButtons::Ok, PromptIcon::None, kTitle, this);
     if (outcome.endProgram)

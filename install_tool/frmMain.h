@@ -23,6 +23,8 @@ public:
 
     // The installation folder the registry names (empty when it could not be read).
     QString vValue;
+    // How Install reads the folders it queues: the file system.
+    FolderReader readFolder = readFilesIn;
 
     qint16 mode() const { return m_mode; }
     bool programEnded() const { return m_ended; }

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -354,10 +355,14 @@ void CodeTableWindow::selectActiveRow() {
 }
 
 void CodeTableWindow::ReloadList() {
+    rerunList();
+    ssugList->clearSelection();
+}
+
+void CodeTableWindow::rerunList() {
     adodcList.unbind();
     runListCommand();
     RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
-    ssugList->clearSelection();
 }
 
 // The user moved the current row (a click, the arrow keys): the window shows that row in browse mode.
@@ -401,6 +406,9 @@ void CodeTableWindow::SetMode(Mode mode) {
     if (!shown() || !shown()->isOpen())
         return;
     m_mode = mode;
+    // Every mode starts with an empty search box: the words of a search done are not left to look like
+    // a search still to run.
+    txtSearch->clear();
     applyControls();
 }
 
@@ -420,8 +428,6 @@ void CodeTableWindow::applyControls() {
     cmdClose->setEnabled(c.closeEnabled);
     cmdGo->setEnabled(c.searchEnabled);
     cmdReset->setVisible(c.resetVisible);
-    if (!c.keepSearchText)
-        txtSearch->clear();
     txtSearch->setEnabled(c.searchEnabled);
     if (cmdSend)
         cmdSend->setVisible(c.sendVisible);
@@ -542,10 +548,13 @@ void CodeTableWindow::writeEntry(ResultSet& set, const codes::CodeEntry& typed, 
     int row = -1;
     if (m_mode == Mode::Edit) {
         row = set.rowOfKey(m_editKey);
-        if (row < 0)
+        // The list may have been read again under the edit without the row (it was found by a search
+        // under another year): the table is written all the same, as long as it still holds the row.
+        if (row < 0 && !codes::storedEntry(m_def, m_editKey))
             throw BrevoroError(errnum::kProviderUnspecified,
                                QStringLiteral("The record is no longer in the list."), m_def.table);
-        set.setCurrentRow(row);
+        if (row >= 0)
+            set.setCurrentRow(row);
     }
     qint64 added = 0;
     connection.runTransaction([&] {
@@ -556,15 +565,25 @@ void CodeTableWindow::writeEntry(ResultSet& set, const codes::CodeEntry& typed, 
             added = insertRow(connection, set.updateTable(), values);
         } else {
             // The same values again on a second run: the list's copy ends as the table holds them.
-            for (codes::CodeEntry::Field f : codes::changedFields(m_started, typed))
-                set.setValue(row, columns[f], codes::entryValue(f, typed.values[f]));
+            for (codes::CodeEntry::Field f : codes::changedFields(m_started, typed)) {
+                const QVariant value = codes::entryValue(f, typed.values[f]);
+                if (row >= 0)
+                    set.setValue(row, columns[f], value);
+                else
+                    writeColumn(connection, set.updateTable(), m_editKey, columns[f], value);
+            }
         }
         completed = completeCodeTable &&
                     codes::completeCodeTable(m_def, typed.values[codes::CodeEntry::Code],
                                              typed.values[codes::CodeEntry::Description]);
     });
-    if (m_mode == Mode::Add)
+    if (m_mode == Mode::Add) {
         set.appendStoredRow(added);
+    } else if (row < 0) {
+        // Saved with the year of the list, the row now belongs to it.
+        set.requery();
+        set.setCurrentRow(std::max(0, set.rowOfKey(m_editKey)));
+    }
 }
 
 bool CodeTableWindow::confirmOverwrites(const codes::CodeEntry& typed) {
@@ -681,10 +700,8 @@ void CodeTableWindow::cmdDelete_Click() {
             msgBox(QString::number(kept) + QStringLiteral(" code(s) are in use and cannot be deleted."),
                    PromptButtons::Ok, PromptIcon::Information, executableTitle(), this);
     }
-    adodcList.unbind();
-    runListCommand();
     m_blnSelectActiveRow = true;
-    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
+    rerunList();
     RefreshNeeded = true;
     cmdAdd->setFocus();
     markChanged();
@@ -701,10 +718,7 @@ void CodeTableWindow::cmdGo_Click() {
         adodcList.unbind();
         ResultSet& matches = de.run(m_def.searchCommand, {pattern, pattern});
         matches.moveFirst();
-        const QString searched = txtSearch->text();
         RebindList(matches);
-        // The words searched for stay beside the matches they found.
-        txtSearch->setText(searched);
     }
     // Add, Edit and Delete wait for a click on one of the rows found.
     m_searched = true;
@@ -731,6 +745,14 @@ void CodeTableWindow::cmdClose_Click() {
     hide();
 }
 
+void CodeTableWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CodeTableWindow::reject() {
     if (m_mode != Mode::Browse)
         return;
@@ -745,8 +767,9 @@ void CodeTableWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-// Sending copies codes into another table: the list, a search result included, stays as it is, and so
-// does a change being typed.
+// Sending copies the selected codes into the favourites, then shows the year's whole list again: a
+// search result is gone. An add or edit in progress goes on over the new list with what the user typed;
+// nothing of it is written before Save.
 void CodeTableWindow::cmdSend_Click() {
     QList<codes::CodeText> texts;
     const QList<int> rows = ssugList->selectedSourceRows();
@@ -756,6 +779,19 @@ void CodeTableWindow::cmdSend_Click() {
     const int added = codes::sendToFavourites(m_def, texts);
     msgBox(codes::sentToFavouritesMessage(m_def, int(rows.size()), added), PromptButtons::Ok,
            PromptIcon::Information, kProgramTitle, this);
+
+    const Mode mode = m_mode;
+    const codes::CodeEntry typed = typedEntry();
+    const bool codeChanged = m_blnCodeChanged;
+    m_blnSelectActiveRow = true;
+    rerunList();
+    if (mode == Mode::Browse)
+        return;
+    if (mode == Mode::Edit)
+        placeCurrentRow(shown()->rowOfKey(m_editKey));
+    SetMode(mode);
+    showEntry(typed);
+    m_blnCodeChanged = codeChanged;
 }
 
 void CodeTableWindow::syncSelected(bool on) {

@@ -56,7 +56,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Esc: in edit and add mode it does nothing (Close is disabled there too); in browse mode it is Close.
+    // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
+    // edit is left only through Save or Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The title bar's close box: in browse mode it closes the window; in edit and add mode it does
+    // nothing (Close is disabled there too).
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -94,6 +98,8 @@ private:
     void cmdReset_Click();
     void cmdClose_Click();
     void cmdSend_Click();
+    // Closes and runs the list command again and shows the year's whole list (a search result is gone).
+    void rerunList();
     void syncSelected(bool on);
     void syncAll(bool on);
     void gridClicked(const QModelIndex& index);

@@ -18,7 +18,6 @@ CodeWindowControls controlsFor(const CodeWindowState& state, const CodeTableDefi
     c.closeEnabled = browse;
     c.searchEnabled = browse;
     c.resetVisible = browse && state.searchShown;
-    c.keepSearchText = state.searchShown;
     if (!def.sendButton.isEmpty())
         c.sendVisible = def.sendButtonFollowsMode ? browse && state.rows : true;
     c.syncVisible = def.isFavourites() && browse;

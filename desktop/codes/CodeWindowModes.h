@@ -27,13 +27,13 @@ struct CodeWindowControls {
     bool closeEnabled = false;
     bool searchEnabled = false; // the Search button and the search box
     bool resetVisible = false;
-    bool keepSearchText = false; // otherwise the search box is cleared
     bool sendVisible = false;
     bool syncVisible = false; // Sync, Un-Sync, Sync All, Sync None
 };
 
-// A search result stays on screen with its Reset button and its words until the list is shown again;
-// a click on one of its rows brings Add, Edit and Delete back.
+// A search result stays on screen with its Reset button until the list is shown again; a click on one
+// of its rows brings Add, Edit and Delete back. Entering a mode empties the search box (the window does
+// that: it is a step, not a state).
 CodeWindowControls controlsFor(const CodeWindowState& state, const CodeTableDefinition& def);
 
 } // namespace brevoro

@@ -273,6 +273,11 @@ void frmDetails::UpdateVisitCount() {
         charges->setText(QStringLiteral("Charges"));
         return;
     }
+    if (m_intVisitMode == visitmode::NoVisit || !m_records->hasVisit()) {
+        // No visit is shown (a patient being added over the one the window was on): no visit's count.
+        charges->setText(QStringLiteral("Charges"));
+        return;
+    }
     deBrevoroPC& de = deBrevoroPC::instance();
     if (de.isOpen(cmd::NumCharges))
         de.close(cmd::NumCharges);

@@ -101,11 +101,15 @@ QString UserManager::addInstallFile(qint64 userId, const QString& filePath) cons
     if (!user)
         throw PalmError(errors::UserNotFound,
                         QStringLiteral("There is no HotSync user with the id %1.").arg(userId));
+    return addInstallFile(*user, filePath);
+}
+
+QString UserManager::addInstallFile(const HotSyncUser& user, const QString& filePath) const {
     const QFileInfo source(filePath);
     if (!source.isFile())
         throw PalmError(errors::ReadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(filePath));
-    fileio::makeFolder(user->installDir());
-    const QString target = QDir(user->installDir()).absoluteFilePath(source.fileName());
+    fileio::makeFolder(user.installDir());
+    const QString target = QDir(user.installDir()).absoluteFilePath(source.fileName());
     fileio::writeAtomically(target, fileio::readAll(filePath, QStringLiteral("file")),
                             QStringLiteral("file"));
     return target;

@@ -50,6 +50,8 @@ public:
     // same name there; returns the path of the queued copy. PalmError UserNotFound, ReadFailed or
     // WriteFailed naming the file.
     QString addInstallFile(qint64 userId, const QString& filePath) const;
+    // The same for a user named in full: two users whose names give one id stay apart.
+    QString addInstallFile(const HotSyncUser& user, const QString& filePath) const;
 
     // The id a user of that name has: FNV-1a of the UTF-8 name, kept to 31 bits, never 0.
     static qint64 userIdForName(const QString& name);

@@ -74,6 +74,11 @@ struct TypedDateCase {
     QDate date; // null: no date
 };
 
+// A failing case is named by its name, not by its bytes.
+static void PrintTo(const TypedDateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TypedDate : public ::testing::TestWithParam<TypedDateCase> {};
 
 TEST_P(TypedDate, ReadsTheTypedFormsAndNothingElse) {
@@ -81,6 +86,9 @@ TEST_P(TypedDate, ReadsTheTypedFormsAndNothingElse) {
     const std::optional<QDate> read = parseTypedDate(QString::fromLatin1(c.typed));
     if (c.date.isNull()) {
         EXPECT_FALSE(read) << read->toString(Qt::ISODate).toStdString();
+        // Nor does a box that also takes the stored form read it as a day.
+        const std::optional<QDate> shown = parseShortDate(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(shown) << shown->toString(Qt::ISODate).toStdString();
         return;
     }
     ASSERT_TRUE(read);
@@ -105,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedDateCase{"day_zero", "01/00/2005", QDate()},
                       TypedDateCase{"two_digit_year", "7/4/60", QDate()},
                       TypedDateCase{"seven_digits", "7041960", QDate()},
+                      TypedDateCase{"five_digit_year", "7/4/19601", QDate()},
                       TypedDateCase{"dashes", "07-04-1960", QDate()},
                       TypedDateCase{"letters", "July 4 1960", QDate()},
                       TypedDateCase{"year_zero", "01/01/0000", QDate()},

@@ -3,6 +3,7 @@
 #include "install_tool/InstallFolder.h"
 #include "install_tool/InstallMode.h"
 #include "install_tool/InstallRequest.h"
+#include "platform/palm/UserManager.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -167,6 +168,109 @@ TEST(InstallFailure, SaysWhichFilesWereQueuedBeforeIt) {
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("Help.pdb could not be queued for Dr Ada.")));
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Queued before the failure: Brevoro.prc.")));
     EXPECT_EQ(outcome.queuedFiles.size(), 1);
+}
+
+// A folder Install cannot read, or a queue it cannot make, is named; nothing is queued and the window
+// stays for another try. The folders are put out of reach by a stand-in reader, since a user who may read
+// everything (as the tests run in CI) reads a folder whatever its permissions.
+struct RefusalCase {
+    const char* name;
+    qint16 mode;
+    const char* unreadable; // below Palm/Specialties; empty: every folder can be read
+    bool queueIsAFile;      // Dr Ada's install queue is a plain file
+    const char* message;    // with {install} for the installation folder, {palm} for the Palm folder
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InstallRefused : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(InstallRefused, NamesTheFolderAndQueuesNothing) {
+    const RefusalCase& c = GetParam();
+    test::InstallFixture fixture;
+    const QString specialties = fixture.installFolder() + QStringLiteral("/Palm/Specialties/");
+    const QString queue = fixture.palmRoot() + QStringLiteral("/Dr Ada/install");
+    if (c.queueIsAFile) {
+        QDir(queue).removeRecursively();
+        fixture.writeFile(QStringLiteral("palm/Dr Ada/install"));
+    }
+    InstallRequest request{c.mode, QStringLiteral("Dr Ada"), QStringLiteral("Cardiology"),
+                           fixture.installFolder(), fixture.palmRoot()};
+    const QString unreadable = specialties + QString::fromLatin1(c.unreadable);
+    request.readFolder = [&](const QString& folder) {
+        if (*c.unreadable && folder == unreadable)
+            return FolderFiles{{}, QStringLiteral("Permission denied")};
+        return readFilesIn(folder);
+    };
+
+    const InstallOutcome outcome = runInstall(request);
+
+    const QString expected = QString::fromUtf8(c.message)
+                                 .replace(QStringLiteral("{install}"), fixture.installFolder())
+                                 .replace(QStringLiteral("{palm}"), fixture.palmRoot());
+    EXPECT_EQ(outcome.message.toStdString(), expected.toStdString());
+    EXPECT_FALSE(outcome.endProgram);
+    EXPECT_TRUE(outcome.queuedFiles.isEmpty());
+    if (!c.queueIsAFile)
+        EXPECT_TRUE(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InstallRefused,
+    testing::Values(
+        RefusalCase{"TheSpecialtyFolderCannotBeRead", 0, "Cardiology", false,
+                    "The folder {install}/Palm/Specialties/Cardiology cannot be read (Permission denied). Nothing "
+                    "was queued."},
+        RefusalCase{"TheApplicationFolderCannotBeRead", 0, "All", false,
+                    "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
+                    "queued."},
+        RefusalCase{"TheApplicationFolderCannotBeReadAppAlone", 1, "All", false,
+                    "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
+                    "queued."},
+        RefusalCase{"TheQueueIsAPlainFile", 0, "", true,
+                    "The install queue of Dr Ada cannot be made: the folder {palm}/Dr Ada/install cannot be "
+                    "created. Nothing was queued."}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The file system's reader tells a folder it cannot read from an empty one; a folder below a plain file
+// cannot be read by anyone.
+TEST(FolderReader, ReadsTheFilesOfAFolderAndSaysWhyItCannot) {
+    test::InstallFixture fixture;
+    const QString all = fixture.installFolder() + QStringLiteral("/Palm/Specialties/All");
+    const FolderFiles read = readFilesIn(all);
+    EXPECT_EQ(read.failure, QString());
+    EXPECT_EQ(read.files, (QStringList{all + QStringLiteral("/Brevoro.prc"), all + QStringLiteral("/Help.pdb")}));
+
+    const FolderFiles underAFile = readFilesIn(all + QStringLiteral("/Help.pdb/Folder"));
+    EXPECT_TRUE(underAFile.files.isEmpty());
+    EXPECT_FALSE(underAFile.failure.isEmpty());
+    const FolderFiles missing = readFilesIn(all + QStringLiteral("/Missing"));
+    EXPECT_FALSE(missing.failure.isEmpty());
+
+    QDir().mkpath(all + QStringLiteral("/../Empty"));
+    const FolderFiles empty = readFilesIn(all + QStringLiteral("/../Empty"));
+    EXPECT_EQ(empty.failure, QString());
+    EXPECT_TRUE(empty.files.isEmpty());
+}
+
+// Two HotSync users whose names give one id are both listed and each can be chosen.
+TEST(InstallUser, IsChosenByNameWhenTwoNamesGiveOneId) {
+    test::InstallFixture fixture;
+    const palm::UserManager users(fixture.palmRoot());
+    const QStringList names = {QStringLiteral("Dr 228598"), QStringLiteral("Dr 800716")};
+    ASSERT_EQ(palm::UserManager::userIdForName(names[0]), palm::UserManager::userIdForName(names[1]));
+    for (const QString& name : names)
+        users.addUser(name);
+    EXPECT_EQ(hotSyncUserNames(fixture.palmRoot()), (QStringList{names[0], names[1], "Dr Ada", "Dr Bo"}));
+
+    for (const QString& name : names) {
+        InstallRequest request{1, name, {}, fixture.installFolder(), fixture.palmRoot()};
+        const InstallOutcome outcome = runInstall(request);
+        EXPECT_TRUE(outcome.endProgram) << outcome.message.toStdString();
+        EXPECT_EQ(fixture.queued(name), kAllFiles) << name.toStdString();
+    }
 }
 
 TEST(InstallFailure, WithoutAnInstallationFolderNothingIsQueued) {

@@ -2,7 +2,9 @@
 
 #include "desktop/core/PromptService.h"
 #include "install_tool/frmMain.h"
+#include "platform/palm/UserManager.h"
 #include "platform/registry/Registry.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -103,6 +105,59 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
         QCOMPARE(ends.count(), 1);
         QVERIFY(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+    }
+
+    // A user picks a specialty whose folder cannot be read and presses Install: the message names the
+    // folder, the window stays open and nothing is queued. (A stand-in reader puts the folder out of
+    // reach: the tests may run as a user who reads every folder.)
+    void aFolderThatCannotBeReadIsNamedAndNothingIsQueued() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        frmMain window(0, fixture.palmRoot());
+        const QString cardiology = fixture.installFolder() + QStringLiteral("/Palm/Specialties/Cardiology");
+        window.readFolder = [&](const QString& folder) {
+            return folder == cardiology ? FolderFiles{{}, QStringLiteral("Permission denied")}
+                                        : readFilesIn(folder);
+        };
+        QSignalSpy ends(&window, &frmMain::programEnds);
+        testing::showForInput(window);
+        testing::typeInto(*child<QComboBox>(window, "cmbPUN"), QStringLiteral("Dr Bo"));
+        testing::typeInto(*child<QComboBox>(window, "cmbSpecialty"), QStringLiteral("Cardiology"));
+        testing::press(window, "cmdInstall");
+
+        QCOMPARE(prompts->texts(),
+                 QStringList{QStringLiteral("The folder %1 cannot be read (Permission denied). Nothing was "
+                                            "queued.")
+                                 .arg(cardiology)});
+        QVERIFY(window.isVisible());
+        QCOMPARE(ends.count(), 0);
+        QVERIFY(fixture.queued(QStringLiteral("Dr Bo")).isEmpty());
+        QVERIFY(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+    }
+
+    // Two HotSync users whose names give one id are both listed; the second, chosen from the list, gets
+    // the install.
+    void usersWhoseNamesGiveOneIdAreBothListedAndChosen() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        const palm::UserManager users(fixture.palmRoot());
+        users.addUser(QStringLiteral("Dr 228598"));
+        users.addUser(QStringLiteral("Dr 800716"));
+        frmMain window(1, fixture.palmRoot());
+        QCOMPARE(items(child<QComboBox>(window, "cmbPUN")),
+                 (QStringList{"Dr 228598", "Dr 800716", "Dr Ada", "Dr Bo"}));
+        testing::showForInput(window);
+        QComboBox& names = *child<QComboBox>(window, "cmbPUN");
+        names.setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(&names, Qt::Key_Down);
+        QTest::keyClick(&names, Qt::Key_Down);
+        QCOMPARE(names.currentText(), QStringLiteral("Dr 800716"));
+        testing::press(window, "cmdInstall");
+
+        QCOMPARE(prompts->texts(),
+                 QStringList{"The Palm app will be installed to the PalmOS device with user name of Dr 800716."});
+        QCOMPARE(fixture.queued(QStringLiteral("Dr 800716")), (QStringList{"Brevoro.prc", "Help.pdb"}));
+        QVERIFY(fixture.queued(QStringLiteral("Dr 228598")).isEmpty());
     }
 
     void withoutAnInstallationFolderTheWindowStillOpens() {

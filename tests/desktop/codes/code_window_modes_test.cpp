@@ -8,8 +8,7 @@ using namespace brevoro;
 namespace {
 
 // What the user can reach in a state: the visible buttons (and "send" for the favourites button,
-// "sync" for the four flag buttons), "boxes" when the record boxes take input, "search text" when the
-// words searched for stay in the search box.
+// "sync" for the four flag buttons), "boxes" when the record boxes take input.
 QStringList reachable(const CodeWindowControls& c) {
     QStringList r;
     const std::pair<bool, const char*> items[] = {
@@ -17,7 +16,7 @@ QStringList reachable(const CodeWindowControls& c) {
         {c.editVisible, "Edit"},     {c.saveVisible, "Save"},
         {c.cancelVisible, "Cancel"}, {c.sendVisible, "send"},
         {c.syncVisible, "sync"},     {c.resetVisible, "Reset"},
-        {c.boxesEnabled, "boxes"},   {c.keepSearchText, "search text"}};
+        {c.boxesEnabled, "boxes"}};
     for (const auto& [on, name] : items)
         if (on)
             r << QString::fromLatin1(name);
@@ -57,21 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Icd9Searched",
                  icd9CodesDefinition,
                  {M::Browse, true, true, true},
-                 {"send", "Reset", "search text"}},
+                 {"send", "Reset"}},
         // A search of an empty box shows no Reset, and a click on a row brings Add, Edit and Delete back.
         ModeCase{"ModifiersEmptySearch", modifiersDefinition, {M::Browse, true, true, false}, {}},
         ModeCase{"ModifiersMatchClicked",
                  modifiersDefinition,
                  {M::Browse, true, false, true},
-                 {"Add", "Delete", "Edit", "Reset", "search text"}},
+                 {"Add", "Delete", "Edit", "Reset"}},
         ModeCase{"FavouritesNoMatch",
                  icd9FavouritesDefinition,
                  {M::Browse, false, false, true},
-                 {"Add", "sync", "Reset", "search text"}},
+                 {"Add", "sync", "Reset"}},
         ModeCase{"FavouritesEdit",
                  cptFavouritesDefinition,
                  {M::Edit, true, false, true},
-                 {"Save", "Cancel", "boxes", "search text"}}),
+                 {"Save", "Cancel", "boxes"}}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

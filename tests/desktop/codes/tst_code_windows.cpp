@@ -504,8 +504,9 @@ private slots:
                     << c << QString::fromLatin1(mode);
     }
 
-    // Every input has a name, and every caption, button and header fits, in each mode, at the window's
-    // specified size (which is also its smallest) and when the user tries to make it smaller.
+    // Every input has a name, and every caption, button and header fits, in each mode, at the size the
+    // window opens with, 10305 by 6600 twips (also its smallest), and when the user tries to make it
+    // smaller.
     void legibility() {
         QFETCH(testing::CodeWindowCase, c);
         QFETCH(QString, mode);

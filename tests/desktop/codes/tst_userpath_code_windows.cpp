@@ -206,9 +206,10 @@ private slots:
         QVERIFY(!visible(window, "cmdReset"));
     }
 
-    // Esc while editing neither closes the window nor drops the edit; in browse mode it is Close.
-    void escapeWhileEditingKeepsTheEdit_data() { windows_data(); }
-    void escapeWhileEditingKeepsTheEdit() {
+    // Esc does nothing: while editing it neither closes the window nor drops the edit, and in browse mode
+    // it does not close the window either (there is no cancel button; Close is the way out).
+    void escapeNeitherClosesNorDropsTheEdit_data() { windows_data(); }
+    void escapeNeitherClosesNorDropsTheEdit() {
         QFETCH(CodeWindowCase, c);
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
@@ -223,10 +224,46 @@ private slots:
         press(window, "cmdSave");
         QCOMPARE(entry(c, code), code + QStringLiteral("|Kept through Esc|2005"));
 
+        const auto before = tableRows(c);
+        clickRow(grid, 2, columnCaptioned(grid, c.codeCaption));
         pressKey(window, Qt::Key_Escape);
+        QVERIFY2(window.isVisible(), "Esc in browse mode closed the window");
+        QCOMPARE(window.mode(), 0);
+        QCOMPARE(tableRows(c), before);
+        QCOMPARE(m_fixture.db().scalar(QStringLiteral("SELECT UpdateFavorites FROM DEVICESYNCINFO")),
+                 QStringLiteral("0"));
+
+        press(window, "cmdClose");
         QVERIFY(!window.isVisible());
         QCOMPARE(m_fixture.db().scalar(QStringLiteral("SELECT UpdateFavorites FROM DEVICESYNCINFO")),
                  c.recordsFavouritesChange ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // Every mode begins with an empty search box: after a search (the matches shown), after a click on a
+    // row, on Add.
+    void eachModeEmptiesTheSearchBox_data() { windows_data(); }
+    void eachModeEmptiesTheSearchBox() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        QLineEdit& search = *box(window, QStringLiteral("txtSearch"));
+        typeInto(search, QStringLiteral("ta"));
+        pressKey(window, Qt::Key_Return);
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(search.text(), QString());
+
+        typeInto(search, QStringLiteral("not searched"));
+        clickRow(grid, 1, columnCaptioned(grid, c.codeCaption));
+        QCOMPARE(search.text(), QString());
+
+        press(window, "cmdReset");
+        typeInto(search, QStringLiteral("not searched"));
+        press(window, "cmdAdd");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(window.mode(), 2);
+        QCOMPARE(search.text(), QString());
+        QVERIFY(!search.isEnabled());
     }
 
     void sendingWindows_data() {
@@ -250,9 +287,9 @@ private slots:
     }
 
     // Search "e", pick two of the matches, send them: the one missing from the favourites is added with
-    // 2005 and no flag; the search result stays on screen with its Reset.
-    void sendKeepsTheSearchResult_data() { sendingWindows_data(); }
-    void sendKeepsTheSearchResult() {
+    // 2005 and no flag; the window then shows the year's whole list again, without Reset.
+    void sendShowsTheWholeListAgain_data() { sendingWindows_data(); }
+    void sendShowsTheWholeListAgain() {
         QFETCH(CodeWindowCase, c);
         QFETCH(QString, favourites);
         QFETCH(QString, favouriteNumber);
@@ -294,9 +331,14 @@ private slots:
         QCOMPARE(favouritesAfter.mid(0, favouritesBefore.size()), favouritesBefore);
         QCOMPARE(favouritesAfter.size(), favouritesBefore.size() + 1);
         QCOMPARE(tableRows(c), before);
-        // The search result is still what the grid shows.
-        QCOMPARE(grid.model()->rowCount(), 4);
-        QVERIFY(visible(window, "cmdReset"));
+        // The search result is gone: the five codes of 2005, in browse mode.
+        QCOMPARE(grid.model()->rowCount(), 5);
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            QVERIFY2(shownText(grid, row, c.descCaption) != QLatin1String("Old year"),
+                     "a code of another year is still listed after the send");
+        QVERIFY(!visible(window, "cmdReset"));
+        QVERIFY(visible(window, "cmdAdd"));
+        QCOMPARE(window.mode(), 0);
     }
 
     // Add, type a new code, send the selected codes to the favourites, Save: one row is added; a later
@@ -325,6 +367,55 @@ private slots:
         QCOMPARE(entry(c, code), code + QStringLiteral("|Edited after|2005"));
         QCOMPARE(entry(c, QStringLiteral("N88")), QStringLiteral("N88|Added while sending|2005"));
         verifyOthersUntouched(before, tableRows(c), {code});
+    }
+
+    // An edit in progress when codes are sent goes on over the year's whole list with what the user typed,
+    // and its Save writes the row being edited: one of the list (the fourth) or a match of another year
+    // found by a search, which the save brings into the list with the year 2005.
+    void sendDuringAnEditKeepsTheTypedBoxes_data() {
+        QTest::addColumn<QString>("searchFor");
+        QTest::addColumn<QString>("description"); // of the row edited
+        QTest::addColumn<int>("listedAfter");
+        QTest::newRow("a row of the list") << QString() << "Delta" << 5;
+        QTest::newRow("a match of another year") << "e" << "Old year" << 6;
+    }
+    void sendDuringAnEditKeepsTheTypedBoxes() {
+        QFETCH(QString, searchFor);
+        QFETCH(QString, description);
+        QFETCH(int, listedAfter);
+        const CodeWindowCase c = codeWindowCases().first();
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        if (!searchFor.isEmpty()) {
+            typeInto(*box(window, QStringLiteral("txtSearch")), searchFor);
+            pressKey(window, Qt::Key_Return);
+        }
+        int row = 0;
+        while (row < grid.model()->rowCount() && shownText(grid, row, c.descCaption) != description)
+            ++row;
+        QVERIFY(row > 0 && row < grid.model()->rowCount());
+        const auto before = tableRows(c);
+        const QStringList favouritesBefore = m_fixture.db().rows(QStringLiteral("SELECT * FROM lkPalmCPT_T"));
+        const QString code = editRow(window, c, row);
+        typeInto(*box(window, c.descBox), QStringLiteral("Typed before the send"));
+        press(window, "cmdCpyToCPTFavorites");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().texts().size(), 1);
+        QCOMPARE(m_fixture.db().rows(QStringLiteral("SELECT * FROM lkPalmCPT_T")).size(),
+                 favouritesBefore.size() + (searchFor.isEmpty() ? 0 : 1));
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QCOMPARE(window.mode(), 1);
+        QCOMPARE(box(window, c.codeBox)->text(), code);
+        QCOMPARE(box(window, c.descBox)->text(), QStringLiteral("Typed before the send"));
+        QVERIFY2(tableRows(c) == before, "the send wrote the row being edited");
+
+        press(window, "cmdSave");
+        QCOMPARE(prompts().texts().size(), 1);
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Typed before the send|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+        QCOMPARE(window.mode(), 0);
+        QCOMPARE(grid.model()->rowCount(), listedAfter);
     }
 
     void favouritesWindows_data() {

@@ -142,10 +142,11 @@ private slots:
                                                        << "3 of 3"
                                                        << "None"
                                                        << "Charges";
+        // The empty form shows no count of the first patient's visit.
         QTest::newRow("add a patient") << qint64(0) << qint64(0) << 0 << 7 << "010100000000"
                                        << ""
                                        << ""
-                                       << "Charges(2)";
+                                       << "Charges";
         QTest::newRow("add a visit") << qint64(1) << qint64(0) << 3 << 4 << "000001010110"
                                      << "1 of 3"
                                      << ""

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -59,8 +60,10 @@ class UserPathDetails : public QObject {
         testing::typeInto(*in<DateEdit>(details, box)->lineEdit(), text);
     }
 
-    // A click on the patient's row of the main list and View; `play` is the user in the details window.
-    void viewPatient(qint64 patientId, const std::function<void(frmDetails&)>& play) {
+    // A click on the patient's row of the main list and View (or another command of the main window that
+    // opens the details window); `play` is the user in the details window.
+    void viewPatient(qint64 patientId, const std::function<void(frmDetails&)>& play,
+                     const char* command = "cmdView") {
         PatientVisitGrid& grid = main().grid();
         const QModelIndex patient = grid.gridModel().patientIndex(patientId);
         QVERIFY2(patient.isValid(), "the patient is not in the main list");
@@ -81,8 +84,8 @@ class UserPathDetails : public QObject {
             testing::showForInput(*details);
             play(*details);
         });
-        testing::press(main(), "cmdView");
-        QVERIFY2(shown, "View opened no details window");
+        testing::press(main(), command);
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1 opened no details window").arg(QLatin1String(command))));
     }
 
 private slots:
@@ -158,6 +161,45 @@ private slots:
                  QStringList({"4|0|||2005-01-13|NULL|||||||NULL|0|0|1"}));
         QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
                      rows(QStringLiteral("SELECT * FROM Visit_T WHERE Visit_ID <= 18 ORDER BY 1")),
+                 before);
+    }
+
+    // Adding a patient while the window shows a visit with charges (Add PT in the details window), or from
+    // the main window, which opens the window on its first patient (whose shown visit has four charges):
+    // the empty form's charge button says "Charges", no visit's count. Cancel writes nothing.
+    void addingAPatientShowsNoVisitsChargeCount_data() {
+        QTest::addColumn<bool>("fromMain");
+        QTest::newRow("Add PT in the details window") << false;
+        QTest::newRow("Add Patient in the main window") << true;
+    }
+    void addingAPatientShowsNoVisitsChargeCount() {
+        QFETCH(bool, fromMain);
+        const QStringList before = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                                   rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")) +
+                                   rows(QStringLiteral("SELECT * FROM Charge_T ORDER BY 1"));
+        QString shownBefore, shownAdding;
+        bool enabledAdding = true;
+        viewPatient(
+            3,
+            [&](frmDetails& details) {
+                auto* charges = in<QPushButton>(details, "cmdViewCharge");
+                shownBefore = charges->text();
+                if (!fromMain)
+                    testing::press(details, "cmdAddPatient");
+                shownAdding = charges->text();
+                enabledAdding = charges->isEnabled();
+                testing::press(details, "cmdCancelPatient");
+                testing::press(details, "cmdClose");
+            },
+            fromMain ? "cmdAddPatient" : "cmdView");
+        if (!fromMain)
+            QCOMPARE(shownBefore, QStringLiteral("Charges(5)"));
+        QCOMPARE(shownAdding, QStringLiteral("Charges"));
+        QVERIFY(!enabledAdding);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                     rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")) +
+                     rows(QStringLiteral("SELECT * FROM Charge_T ORDER BY 1")),
                  before);
     }
 

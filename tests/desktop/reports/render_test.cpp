@@ -436,6 +436,11 @@ struct RangeCase {
     int first, last;
 };
 
+// A failing case is named by its name, not by its bytes.
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PrintRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(PrintRange, PrintsThePagesThePrintDialogChose) {
@@ -453,6 +458,8 @@ const RangeCase kRanges[] = {
     {"PastTheEnd", QPrinter::PageRange, 38, 99, 5, 38, 40},
     {"RangeWithoutPages", QPrinter::PageRange, 0, 0, 5, 1, 40},
     {"CurrentPage", QPrinter::CurrentPage, 1, 40, 7, 7, 7},
+    {"CurrentPageIsTheLast", QPrinter::CurrentPage, 1, 40, 40, 40, 40},
+    {"CurrentPageIsTheFirst", QPrinter::CurrentPage, 1, 40, 1, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialog, PrintRange, ::testing::ValuesIn(kRanges),

@@ -71,6 +71,22 @@ TEST(PdbFile, HeaderAndEntryLayoutIsBigEndian) {
     EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 52), quint32(78 + 3 * 8 + 2));
 }
 
+// An empty record in the middle starts where the next one does: two entries at one offset are a valid
+// file, read with the empty record in its place and written back byte for byte.
+TEST(PdbFile, AnEmptyRecordSharesItsOffsetWithTheNext) {
+    PdbFile original = PdbFile::newDatabase(QStringLiteral("Visits"), fourCC("Zvek"), fourCC("Data"));
+    original.addRecord(QByteArray("first"));
+    original.addRecord(QByteArray(), 2);
+    original.addRecord(QByteArray("third"));
+    const QByteArray bytes = original.serialize();
+    ASSERT_EQ(qFromBigEndian<quint32>(bytes.constData() + 78 + 8), qFromBigEndian<quint32>(bytes.constData() + 78 + 16));
+
+    const PdbFile parsed = PdbFile::parse(bytes, QStringLiteral("Visits.pdb"));
+
+    EXPECT_EQ(parsed.records, original.records);
+    EXPECT_EQ(parsed.serialize(), bytes);
+}
+
 TEST(PdbFile, ResourceDatabaseRoundTrip) {
     const PdbFile original = sampleResourceDb();
     const QByteArray bytes = original.serialize();
