@@ -220,15 +220,18 @@ TEST_P(InstallRefused, NamesTheFolderAndQueuesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, InstallRefused,
     testing::Values(
-        RefusalCase{"TheSpecialtyFolderCannotBeRead", 0, "Cardiology", false,
-                    "The folder {install}/Palm/Specialties/Cardiology cannot be read (Permission denied). Nothing "
-                    "was queued."},
-        RefusalCase{"TheApplicationFolderCannotBeRead", 0, "All", false,
-                    "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
-                    "queued."},
-        RefusalCase{"TheApplicationFolderCannotBeReadAppAlone", 1, "All", false,
-                    "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
-                    "queued."},
+        RefusalCase{
+            "TheSpecialtyFolderCannotBeRead", 0, "Cardiology", false,
+            "The folder {install}/Palm/Specialties/Cardiology cannot be read (Permission denied). Nothing "
+            "was queued."},
+        RefusalCase{
+            "TheApplicationFolderCannotBeRead", 0, "All", false,
+            "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
+            "queued."},
+        RefusalCase{
+            "TheApplicationFolderCannotBeReadAppAlone", 1, "All", false,
+            "The folder {install}/Palm/Specialties/All cannot be read (Permission denied). Nothing was "
+            "queued."},
         RefusalCase{"TheQueueIsAPlainFile", 0, "", true,
                     "The install queue of Dr Ada cannot be made: the folder {palm}/Dr Ada/install cannot be "
                     "created. Nothing was queued."}),
@@ -241,7 +244,8 @@ TEST(FolderReader, ReadsTheFilesOfAFolderAndSaysWhyItCannot) {
     const QString all = fixture.installFolder() + QStringLiteral("/Palm/Specialties/All");
     const FolderFiles read = readFilesIn(all);
     EXPECT_EQ(read.failure, QString());
-    EXPECT_EQ(read.files, (QStringList{all + QStringLiteral("/Brevoro.prc"), all + QStringLiteral("/Help.pdb")}));
+    EXPECT_EQ(read.files,
+              (QStringList{all + QStringLiteral("/Brevoro.prc"), all + QStringLiteral("/Help.pdb")}));
 
     const FolderFiles underAFile = readFilesIn(all + QStringLiteral("/Help.pdb/Folder"));
     EXPECT_TRUE(underAFile.files.isEmpty());

@@ -154,8 +154,9 @@ private slots:
         QCOMPARE(names.currentText(), QStringLiteral("Dr 800716"));
         testing::press(window, "cmdInstall");
 
-        QCOMPARE(prompts->texts(),
-                 QStringList{"The Palm app will be installed to the PalmOS device with user name of Dr 800716."});
+        QCOMPARE(
+            prompts->texts(),
+            QStringList{"The Palm app will be installed to the PalmOS device with user name of Dr 800716."});
         QCOMPARE(fixture.queued(QStringLiteral("Dr 800716")), (QStringList{"Brevoro.prc", "Help.pdb"}));
         QVERIFY(fixture.queued(QStringLiteral("Dr 228598")).isEmpty());
     }

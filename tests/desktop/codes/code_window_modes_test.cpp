@@ -12,11 +12,9 @@ namespace {
 QStringList reachable(const CodeWindowControls& c) {
     QStringList r;
     const std::pair<bool, const char*> items[] = {
-        {c.addVisible, "Add"},       {c.deleteVisible, "Delete"},
-        {c.editVisible, "Edit"},     {c.saveVisible, "Save"},
-        {c.cancelVisible, "Cancel"}, {c.sendVisible, "send"},
-        {c.syncVisible, "sync"},     {c.resetVisible, "Reset"},
-        {c.boxesEnabled, "boxes"}};
+        {c.addVisible, "Add"},   {c.deleteVisible, "Delete"}, {c.editVisible, "Edit"},
+        {c.saveVisible, "Save"}, {c.cancelVisible, "Cancel"}, {c.sendVisible, "send"},
+        {c.syncVisible, "sync"}, {c.resetVisible, "Reset"},   {c.boxesEnabled, "boxes"}};
     for (const auto& [on, name] : items)
         if (on)
             r << QString::fromLatin1(name);
@@ -53,10 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Save", "Cancel", "send", "boxes"}},
         ModeCase{"Icd9Add", icd9CodesDefinition, {M::Add, true, false, false}, {"Save", "Cancel", "boxes"}},
         // Right after a search: only the matches, their Reset and the send button.
-        ModeCase{"Icd9Searched",
-                 icd9CodesDefinition,
-                 {M::Browse, true, true, true},
-                 {"send", "Reset"}},
+        ModeCase{"Icd9Searched", icd9CodesDefinition, {M::Browse, true, true, true}, {"send", "Reset"}},
         // A search of an empty box shows no Reset, and a click on a row brings Add, Edit and Delete back.
         ModeCase{"ModifiersEmptySearch", modifiersDefinition, {M::Browse, true, true, false}, {}},
         ModeCase{"ModifiersMatchClicked",

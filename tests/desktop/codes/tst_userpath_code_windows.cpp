@@ -377,7 +377,8 @@ private slots:
         QTest::addColumn<QString>("description"); // of the row edited
         QTest::addColumn<int>("listedAfter");
         QTest::newRow("a row of the list") << QString() << "Delta" << 5;
-        QTest::newRow("a match of another year") << "e" << "Old year" << 6;
+        QTest::newRow("a match of another year") << "e"
+                                                 << "Old year" << 6;
     }
     void sendDuringAnEditKeepsTheTypedBoxes() {
         QFETCH(QString, searchFor);

@@ -85,7 +85,8 @@ class UserPathDetails : public QObject {
             play(*details);
         });
         testing::press(main(), command);
-        QVERIFY2(shown, qPrintable(QStringLiteral("%1 opened no details window").arg(QLatin1String(command))));
+        QVERIFY2(shown,
+                 qPrintable(QStringLiteral("%1 opened no details window").arg(QLatin1String(command))));
     }
 
 private slots:
@@ -174,9 +175,13 @@ private slots:
     }
     void addingAPatientShowsNoVisitsChargeCount() {
         QFETCH(bool, fromMain);
-        const QStringList before = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
-                                   rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")) +
-                                   rows(QStringLiteral("SELECT * FROM Charge_T ORDER BY 1"));
+        const auto everyRow = [&] {
+            QStringList all;
+            for (const char* table : {"Patient_T", "Visit_T", "Charge_T"})
+                all += rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+            return all;
+        };
+        const QStringList before = everyRow();
         QString shownBefore, shownAdding;
         bool enabledAdding = true;
         viewPatient(
@@ -197,10 +202,7 @@ private slots:
         QCOMPARE(shownAdding, QStringLiteral("Charges"));
         QVERIFY(!enabledAdding);
         QCOMPARE(prompts().texts(), QStringList());
-        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
-                     rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")) +
-                     rows(QStringLiteral("SELECT * FROM Charge_T ORDER BY 1")),
-                 before);
+        QCOMPARE(everyRow(), before);
     }
 
     // Add Visit on the second patient: picks, typing and typed dates, Save Visit.

@@ -79,7 +79,8 @@ TEST(PdbFile, AnEmptyRecordSharesItsOffsetWithTheNext) {
     original.addRecord(QByteArray(), 2);
     original.addRecord(QByteArray("third"));
     const QByteArray bytes = original.serialize();
-    ASSERT_EQ(qFromBigEndian<quint32>(bytes.constData() + 78 + 8), qFromBigEndian<quint32>(bytes.constData() + 78 + 16));
+    ASSERT_EQ(qFromBigEndian<quint32>(bytes.constData() + 78 + 8),
+              qFromBigEndian<quint32>(bytes.constData() + 78 + 16));
 
     const PdbFile parsed = PdbFile::parse(bytes, QStringLiteral("Visits.pdb"));
 
