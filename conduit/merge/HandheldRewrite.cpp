@@ -221,7 +221,8 @@ public:
                 if (!m_keepPatientFlags.contains(patientId))
                     m_keepPatientFlags.append(patientId);
                 origin::remember(m_de, m_user, origin::Patients, m_state.HandheldCreated.value(origin::Patients),
-                                 entry->original.uniqueId, patientId);
+                                 entry->original.uniqueId,
+                                 origin::keyOf(PtPatient::ParsePatient(entry->original.data).record), patientId);
             }
         }
         RecordSet& rows =
@@ -395,11 +396,11 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     rewrite.clearFlags();
     rewrite.buildCharges();
 
-    // The set's token commits with the flags; the origin rows are not needed once the handheld's
-    // records carry their rows' identifiers.
+    // The set's token commits with the flags, and with them the merged records' origins are sent back:
+    // the handheld's records carry their rows' identifiers from now on.
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    origin::forgetAllBut(de, user, rewrite.heldEntries(),
-                         [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    origin::markSentBackAllBut(de, user, rewrite.heldEntries(),
+                               [&state](const QString& database) { return state.HandheldCreated.value(database); });
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.
