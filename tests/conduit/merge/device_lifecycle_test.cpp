@@ -8,6 +8,7 @@
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDate>
 #include <QDir>
@@ -209,6 +210,91 @@ qint64 holdAFlaggedPatient(ScenarioHarness& h) {
     EXPECT_EQ(patientsNamed(h, LongName), 1);
     return second;
 }
+
+// ---- Handhelds made apart from this PC: set up in the same second as another, or restored from an old
+// backup. Their files are built here byte by byte, as a handheld writes them, not by the project's writer.
+
+// A record as a handheld stores it: its unique id, attributes (dirty: typed on the handheld) and bytes.
+struct MadeRecord {
+    quint32 uniqueId = 0;
+    QByteArray data;
+    quint8 attributes = 0x40;
+};
+
+// A record database file as the handheld writes it: the 78-byte big-endian header (no AppInfo block),
+// one 8-byte entry per record (offset, attributes with the category in the low four bits, a three-byte
+// unique id), the two bytes of padding the handheld leaves, then the records.
+QByteArray handheldMadeFile(const QString& name, quint32 created, const QList<MadeRecord>& records) {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    const QByteArray title = name.toLatin1().leftJustified(32, '\0', true);
+    s.writeRawData(title.constData(), 32);
+    quint32 seed = 0;
+    for (const MadeRecord& r : records)
+        seed = std::max(seed, r.uniqueId);
+    s << quint16(0) << quint16(0) << created << created << quint32(0) << quint32(1) << quint32(0) << quint32(0);
+    s.writeRawData("DATA", 4);
+    s.writeRawData("Zvek", 4);
+    s << seed << quint32(0) << quint16(records.size());
+    quint32 offset = quint32(78 + 8 * records.size() + 2);
+    for (const MadeRecord& r : records) {
+        s << offset << r.attributes << quint8(r.uniqueId >> 16) << quint8(r.uniqueId >> 8) << quint8(r.uniqueId);
+        offset += quint32(r.data.size());
+    }
+    s << quint16(0);
+    for (const MadeRecord& r : records)
+        s.writeRawData(r.data.constData(), int(r.data.size()));
+    return out;
+}
+
+void putHandheldFile(ScenarioHarness& h, const QString& name, const QByteArray& bytes) {
+    QFile file(palm::databaseFilePath(h.deviceDir(), name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+    file.write(bytes);
+}
+
+quint32 creationTimeOf(ScenarioHarness& h) {
+    return palm::PdbFile::load(palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"))).creationTime;
+}
+
+// A handheld whose databases were made at `created` and on which the family was typed: the patient
+// (checked), its visit and its charge under record id 1 each, as a handheld's first records are.
+void handheldTyped(ScenarioHarness& h, const Family& f, quint32 created) {
+    conduit::PtPatient patient = ScenarioHarness::patient(-1, f.account, f.last, QStringLiteral("Pat"));
+    patient.SetIsChecked(true);
+    conduit::PtVisit visit = ScenarioHarness::visit(-1, -1, f.date);
+    visit.Room = f.room;
+    const conduit::PtCharge charge = ScenarioHarness::charge(-1, -1, QStringLiteral("99218"), f.icd, f.date);
+    putHandheldFile(h, QStringLiteral("Patients"),
+                    handheldMadeFile(QStringLiteral("Patients"), created, {{1, patient.CreatePatientDBRecord().bytes}}));
+    putHandheldFile(h, QStringLiteral("Visits"),
+                    handheldMadeFile(QStringLiteral("Visits"), created, {{1, visit.CreateVisitDBRecord().bytes}}));
+    putHandheldFile(h, QStringLiteral("Charge"),
+                    handheldMadeFile(QStringLiteral("Charge"), created, {{1, charge.CreateChargeDBRecord().bytes}}));
+}
+
+// Every file of the handheld, as a backup tool copies them, and the same put back.
+QHash<QString, QByteArray> backupOf(ScenarioHarness& h) {
+    QHash<QString, QByteArray> files;
+    const QDir device(h.deviceDir());
+    for (const QString& name : device.entryList(QDir::Files)) {
+        QFile file(device.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+void restore(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
+    const QDir device(h.deviceDir());
+    for (auto file = backup.cbegin(); file != backup.cend(); ++file) {
+        QFile out(device.filePath(file.key()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.value());
+    }
+}
+
+// ---- end of the block of made-apart handhelds
 
 struct Row {
     const char* name;
@@ -503,6 +589,57 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Type_ID = 0")), QStringLiteral("1"));
      }},
+    // ---- Handhelds made apart from this PC (helpers in the block of made-apart handhelds)
+    {"SameSecondReplacementAfterAStopBetweenCommitAndRenames", {}, true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         // The merges are committed; the HotSync dies before the handheld's files are replaced.
+         crashHotSyncAt(h, QStringLiteral("note written"));
+         // A second handheld set up in the same second: the same creation time, the same record ids,
+         // another family typed on it.
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 0);
+     }},
+    {"RestoredBackupFromBeforeTwoGoodHotSyncs", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         // The physician changes the room on the handheld after the backup; the HotSync takes it.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         restore(h, backup);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+         Family retyped = First;
+         retyped.room = QStringLiteral("R2");
+         expectFamilyOnceInDatabase(h, retyped);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    // ---- end of the rows of made-apart handhelds
 };
 
 // The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of
