@@ -171,8 +171,11 @@ public:
         for (; !rows.eof(); rows.moveNext()) {
             const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
             const qint64 patientId = rows.field(QStringLiteral("Patient_ID")).toLongLong();
-            if (m_held.visits.contains(visitId))
+            // The held record stands for the row on the handheld; the row keeps its flag until it merges.
+            if (m_held.visits.contains(visitId)) {
+                m_keepVisitFlags.append(visitId);
                 continue;
+            }
             const bool heldPatient = m_held.patients.contains(patientId);
             if (heldPatient)
                 m_keepVisitFlags.append(visitId);

@@ -3,6 +3,7 @@
 // and the database, runs HotSyncs, and checks that every value typed on either side is in the database
 // and on the handheld exactly once, and that no other row changed.
 #include "ScenarioHarness_support.h"
+#include "support/InjectedFault.h"
 
 #include "platform/palm/DatabaseSet.h"
 #include "platform/palm/FileIo.h"
@@ -293,6 +294,8 @@ void restore(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
         out.write(file.value());
     }
 }
+
+void crashThenSyncAgain(ScenarioHarness& h, const QString& step);
 
 // ---- end of the block of made-apart handhelds
 
@@ -638,6 +641,105 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    // A new patient of the second application fails after its insert (its type cannot be written); the
+    // next new patient may then get the same identifier: the failed patient's visit must not follow it.
+    {"NewPatientFailingAfterItsInsertThenAnother", {}, true,
+     [](ScenarioHarness& h) {
+         h.addPatient(ScenarioHarness::patient(-2, Second.account, Second.last, QStringLiteral("Pat")));
+         h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("OMB-F"), QStringLiteral("Failing"),
+                                               QStringLiteral("Fay")), 1);
+         conduit::PtVisit failing = ScenarioHarness::visit(-1, -1, First.date);
+         failing.Room = QStringLiteral("F1");
+         h.addVisit(failing);
+         conduit::PtVisit second = ScenarioHarness::visit(-2, -2, Second.date);
+         second.Room = Second.room;
+         h.addVisit(second);
+         test::failWrites(h.db().path(), QStringLiteral("Patient_T"), QStringLiteral("UPDATE"),
+                          QStringLiteral("NEW.Patient_Account_NV = 'OMB-F'"));
+         h.runHotSync();
+         test::healWrites(h.db().path(), QStringLiteral("Patient_T"), QStringLiteral("UPDATE"));
+         const QString log = join(h.logTexts());
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << log.toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Patient_Account_NV || '|' || v.Room_NV FROM Visit_T v JOIN "
+                                         "Patient_T p USING (Patient_ID)")),
+                   QStringList{Second.account + QStringLiteral("|") + Second.room})
+             << log.toStdString();
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Failing")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("F1")), 1);
+     }},
+    // The note of the replacement cannot be written: nothing of the rewrite may be committed, or the
+    // desktop patient sent with it would count as on the handheld, which never got it.
+    {"NoteOfTheReplacementCannotBeWritten", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                           QStringLiteral("2005-01-01 00:00:00"), true);
+         insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+         const QByteArray files = mainFiles(h);
+         palm::fileio::setWriteFault([](const QString& path, qint64) {
+             return path.contains(QStringLiteral("set-replacement.note")) ? ENOSPC : 0;
+         });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1").arg(desk)),
+                   QStringList{QStringLiteral("1")});
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
+    // A HotSync completed before the crash: the token it committed is not the crashed set's.
+    {"CrashBeforeTheFlagsCommitAfterACompletedHotSync", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         crashThenSyncAgain(h, QStringLiteral("note written"));
+     }},
+    // A visit held (its merge fails) that the desktop also flags for the handheld: the held record is the
+    // handheld's one record of it.
+    {"HeldVisitAlsoFlaggedOnTheDesktop", {}, true,
+     [](ScenarioHarness& h) {
+         const QString tooLong(51, QLatin1Char('R')); // longer than a room the database holds
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changeVisit(h, h.visits().value(0).uniqueId, [&tooLong](conduit::PtVisit& v) { v.Room = tooLong; });
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = %1").arg(a.visit));
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(log.contains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Visits record")))
+             << log.toStdString();
+         EXPECT_EQ(h.visits().size(), 1) << log.toStdString();
+         EXPECT_EQ(visitsInRoom(h, tooLong), 1);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV || '|' || Add_To_Palm_BT FROM Visit_T")),
+                   QStringList{QStringLiteral("7|1")});
+         // Corrected on the handheld, it merges; still one record of it.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R3"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T")), QStringList{QStringLiteral("R3")});
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R3")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+     }},
+    // A visit whose patient is neither on the handheld nor in the database stays on the handheld, and the
+    // HotSync says it did not end well.
+    {"VisitOfAPatientNotOnTheHandheld", {}, true,
+     [](ScenarioHarness& h) {
+         conduit::PtVisit orphan = ScenarioHarness::visit(-1, -5, First.date);
+         orphan.Room = QStringLiteral("ORPHAN");
+         h.addVisit(orphan);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("because its patient is not in the database"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("1 records were kept on the PalmOS device"))) << log.toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("ORPHAN")), 1);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("0"));
      }},
     // ---- end of the rows of made-apart handhelds
 };
