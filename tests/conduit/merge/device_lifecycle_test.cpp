@@ -297,6 +297,19 @@ void restore(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
 
 void crashThenSyncAgain(ScenarioHarness& h, const QString& step);
 
+// How many patients, visits and charges the database holds: "patients|visits|charges".
+QString tableCounts(ScenarioHarness& h) {
+    return count(h, QStringLiteral("SELECT (SELECT COUNT(*) FROM Patient_T) || '|' || (SELECT COUNT(*) FROM Visit_T) "
+                                   "|| '|' || (SELECT COUNT(*) FROM Charge_T)"));
+}
+
+// The last HotSync ended well, and took no handheld record for one the desktop already holds.
+void expectCleanHotSync(ScenarioHarness& h) {
+    const QString log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+}
+
 // ---- end of the block of made-apart handhelds
 
 struct Row {
@@ -603,14 +616,10 @@ const Row Rows[] = {
          // another family typed on it.
          handheldTyped(h, Second, created);
          h.runHotSync();
-         const QString log = join(h.logTexts());
-         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
-         EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+         expectCleanHotSync(h);
          expectFamilyOnceInDatabase(h, First);
          expectFamilyOnceInDatabase(h, Second);
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("2"));
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|2"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
@@ -628,15 +637,11 @@ const Row Rows[] = {
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
          restore(h, backup);
          h.runHotSync();
-         const QString log = join(h.logTexts());
-         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
-         EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+         expectCleanHotSync(h);
          Family retyped = First;
          retyped.room = QStringLiteral("R2");
          expectFamilyOnceInDatabase(h, retyped);
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("1"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Charge_T")), QStringLiteral("1"));
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
