@@ -32,8 +32,10 @@ quint32 createdOf(const MergeContext& ctx, const QString& database) {
     return ctx.state.HandheldCreated.value(database);
 }
 
+// The day alone: a date and time would be read through the time zone, for every record.
 QString dayOf(const PalmOSDateType& date) {
-    return date.IsValidDate() ? date.GetPCDate().date().toString(Qt::ISODate) : QString();
+    const std::optional<QDate> day = date.validDate();
+    return day ? QString::number(day->toJulianDay()) : QString();
 }
 
 QString keyOf(const QStringList& fields) {
