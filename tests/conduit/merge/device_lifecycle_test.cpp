@@ -642,6 +642,8 @@ const Row Rows[] = {
          retyped.room = QStringLiteral("R2");
          expectFamilyOnceInDatabase(h, retyped);
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         // One origin row per record made on the handheld, whatever the number of HotSyncs.
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T")), QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
