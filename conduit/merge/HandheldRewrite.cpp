@@ -402,7 +402,7 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     // The set's token commits with the flags, and with them the merged records' origins are sent back:
     // the handheld's records carry their rows' identifiers from now on.
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    origin::markSentBackAllBut(de, user, rewrite.heldEntries(),
+    origin::markSentBackAllBut(de, user, token, rewrite.heldEntries(),
                                [&state](const QString& database) { return state.HandheldCreated.value(database); });
     origin::commitSetToken(de, user, token);
 

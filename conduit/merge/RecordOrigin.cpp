@@ -13,15 +13,15 @@ namespace {
 const QString HandheldCreated = QStringLiteral("Handheld_Created_IN");
 // What the record held when it was first merged (keyOf).
 const QString RecordKey = QStringLiteral("Record_Key_NV");
-// 1 once a committed rewrite gave the handheld the row's identifier.
-const QString SentBack = QStringLiteral("Sent_Back_BT");
+// The token of the handheld set that gave the handheld the row's identifier; empty until one did.
+const QString SentSet = QStringLiteral("Sent_Set_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
 
 bool hasRecordKey(DbConnection& connection) {
     try {
-        connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE 1 = 0").arg(RecordKey, SentBack, tbl::HotSync_Origin_T));
+        connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE 1 = 0").arg(RecordKey, SentSet, tbl::HotSync_Origin_T));
         return true;
     } catch (const BrevoroError&) {
         return false;
@@ -52,10 +52,10 @@ void ensureTable(DbConnection& connection) {
         connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
     connection.exec(
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
-                       "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 INTEGER NOT NULL DEFAULT 0, "
+                       "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 TEXT NOT NULL DEFAULT '', "
                        "PRIMARY KEY (%2, %3, %6, %4, %7))")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                 HandheldCreated, RecordKey, SentBack));
+                 HandheldCreated, RecordKey, SentSet));
     connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                         .arg(SetTable, col::HotSync_User_NV, SetToken));
 }
@@ -75,12 +75,12 @@ QString keyOf(const PtCharge& charge) {
 
 std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key) {
     static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = ?")
-                                   .arg(col::Row_ID, SentBack, tbl::HotSync_Origin_T, KeyColumns, RecordKey);
+                                   .arg(col::Row_ID, SentSet, tbl::HotSync_Origin_T, KeyColumns, RecordKey);
     PreparedStatement& query = ctx.de.runStatement(
         sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database)), recordId, key});
     std::optional<Origin> found;
     if (query.next())
-        found = Origin{query.value(0).toLongLong(), query.value(1).toLongLong() != 0};
+        found = Origin{query.value(0).toLongLong(), !query.value(1).toString().isEmpty()};
     query.finish();
     return found;
 }
@@ -92,18 +92,18 @@ void remember(MergeContext& ctx, const QString& database, qint64 recordId, const
 void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
               const QString& key, qint64 rowId) {
     static const QString sql =
-        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, 0)")
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '')")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID,
-                 RecordKey, col::Row_ID, SentBack);
+                 RecordKey, col::Row_ID, SentSet);
     de.runStatement(sql, {user, database, qint64(created), recordId, key, rowId}).finish();
 }
 
-void markSentBackAllBut(DE1& de, const QString& user, const QList<const HandheldEntry*>& held,
+void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,
                         const std::function<quint32(const QString& database)>& createdOf) {
     // The held records' rows not yet sent back are few: read them, mark the user's rows, and put those
     // back as they were.
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 0")
-                               .arg(RecordKey, tbl::HotSync_Origin_T, KeyColumns, SentBack);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ''")
+                               .arg(RecordKey, tbl::HotSync_Origin_T, KeyColumns, SentSet);
     QList<QVariantList> kept;
     for (const HandheldEntry* entry : held) {
         const QVariantList record{user, entry->database, qint64(createdOf(entry->database)),
@@ -113,14 +113,21 @@ void markSentBackAllBut(DE1& de, const QString& user, const QList<const Handheld
             kept.append(record + QVariantList{query.value(0).toString()});
         query.finish();
     }
-    de.runStatement(QStringLiteral("UPDATE %1 SET %3 = 1 WHERE %2 = ? AND %3 = 0")
-                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, SentBack),
-                    {user})
+    de.runStatement(QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2 = ? AND %3 = ''")
+                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, SentSet),
+                    {token, user})
         .finish();
     const QString unmark =
-        QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 AND %4 = ?").arg(tbl::HotSync_Origin_T, SentBack, KeyColumns, RecordKey);
+        QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 AND %4 = ?").arg(tbl::HotSync_Origin_T, SentSet, KeyColumns, RecordKey);
     for (const QVariantList& row : kept)
         de.runStatement(unmark, row).finish();
+}
+
+void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
+    de.runStatement(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 = ? AND %2 = ?")
+                        .arg(tbl::HotSync_Origin_T, SentSet, col::HotSync_User_NV),
+                    {user, token})
+        .finish();
 }
 
 void commitSetToken(DE1& de, const QString& user, const QString& token) {

@@ -32,7 +32,7 @@ struct HandheldEntry;
 // creation time and record ids but other records: their keys differ, and they are new records.
 //
 // Once the rewrite that gives the merged records their rows' identifiers has committed, the records'
-// origin rows are marked sent back. A record that matches a row sent back is older than what the
+// origin rows are marked sent back with that set's token (and no longer so when the set is dropped). A record that matches a row sent back is older than what the
 // handheld has since held (a restored backup): it is not entered again, and the desktop's row wins over
 // what it carries. One that matches a row not yet sent back never reached the handheld under its row's
 // identifier, and merges under the ordinary rules.
@@ -69,9 +69,12 @@ void remember(MergeContext& ctx, const QString& database, qint64 recordId, const
 void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
               const QString& key, qint64 rowId);
 
-// Marks the user's origin rows sent back but those of the held records, in the rewrite's transaction.
-void markSentBackAllBut(DE1& de, const QString& user, const QList<const HandheldEntry*>& held,
+// Marks the user's origin rows sent back with the set `token` but those of the held records, in the
+// rewrite's transaction.
+void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,
                         const std::function<quint32(const QString& database)>& createdOf);
+// The set `token` never reached the handheld after all (it was dropped): its rows were not sent back.
+void unmarkSentBack(DE1& de, const QString& user, const QString& token);
 
 // Which handheld set (a token the rewrite makes) the database last committed for the user: the
 // handheld's files and the send flags agree once the files of that set are in place.

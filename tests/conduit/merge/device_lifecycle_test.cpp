@@ -748,6 +748,56 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("ORPHAN")), 1);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("0"));
      }},
+    // The HotSync dies after the commit that took the new set for the handheld's, before a file is put in
+    // place; then another handheld, or the same one typed on since, is HotSynced: the set is not put over
+    // files it was not made from.
+    {"SameSecondReplacementAfterACrashBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                           QStringLiteral("2005-01-01 00:00:00"), true);
+         const qint64 deskVisit = insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D1' WHERE Visit_ID = %1").arg(deskVisit));
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_TRUE(h.logContains(QStringLiteral("were replaced, and they have changed since")))
+             << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(visitsInRoom(h, Second.room), 1);
+         EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("D1")), 1);
+     }},
+    {"HandheldTypedOnAfterACrashBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                           QStringLiteral("2005-01-01 00:00:00"), true);
+         insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         // The physician goes on with the handheld: the new visit's room changes, a second family is typed.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+         typeNewFamily(h, -2, Second);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         Family moved = First;
+         moved.room = QStringLiteral("R9");
+         expectFamilyOnceInDatabase(h, moved);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+         EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
+     }},
     // ---- end of the rows of made-apart handhelds
 };
 
