@@ -297,6 +297,13 @@ void restore(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
 
 void crashThenSyncAgain(ScenarioHarness& h, const QString& step);
 
+// A desktop patient "Desk" with a visit, both flagged for the handheld; returns the visit.
+qint64 flagDeskPatient(ScenarioHarness& h) {
+    const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                      QStringLiteral("2005-01-01 00:00:00"), true);
+    return insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+}
+
 // How many patients, visits and charges the database holds: "patients|visits|charges".
 QString tableCounts(ScenarioHarness& h) {
     return count(h, QStringLiteral("SELECT (SELECT COUNT(*) FROM Patient_T) || '|' || (SELECT COUNT(*) FROM Visit_T) "
@@ -682,9 +689,7 @@ const Row Rows[] = {
     {"NoteOfTheReplacementCannotBeWritten", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
-         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
-                                           QStringLiteral("2005-01-01 00:00:00"), true);
-         insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+         flagDeskPatient(h);
          const QByteArray files = mainFiles(h);
          palm::fileio::setWriteFault([](const QString& path, qint64) {
              return path.contains(QStringLiteral("set-replacement.note")) ? ENOSPC : 0;
@@ -694,7 +699,7 @@ const Row Rows[] = {
          EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
          EXPECT_EQ(mainFiles(h), files);
-         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = %1").arg(desk)),
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Last_Name_NV = 'Desk'")),
                    QStringList{QStringLiteral("1")});
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
@@ -755,10 +760,7 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          const quint32 created = creationTimeOf(h);
          handheldTyped(h, First, created);
-         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
-                                           QStringLiteral("2005-01-01 00:00:00"), true);
-         const qint64 deskVisit = insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D1' WHERE Visit_ID = %1").arg(deskVisit));
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D1' WHERE Visit_ID = %1").arg(flagDeskPatient(h)));
          crashHotSyncAt(h, QStringLiteral("committed"));
          handheldTyped(h, Second, created);
          h.runHotSync();
@@ -777,9 +779,7 @@ const Row Rows[] = {
     {"HandheldTypedOnAfterACrashBetweenTheCommitAndTheRenames", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
-         const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
-                                           QStringLiteral("2005-01-01 00:00:00"), true);
-         insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+         flagDeskPatient(h);
          crashHotSyncAt(h, QStringLiteral("committed"));
          // The physician goes on with the handheld: the new visit's room changes, a second family is typed.
          changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
