@@ -177,6 +177,7 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, con
         const RecordMerge merged = mergeRecord(groups, ctx, asRead, merge);
         startRecordFailureNotes();
         if (merged.failed() && !groups.alone()) {
+            // Its group is undone and merged again record by record: its failure is logged then.
             groups.undoGroup();
             continue;
         }
