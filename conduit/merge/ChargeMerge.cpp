@@ -102,7 +102,7 @@ void recordChargedPatient(MergeContext& ctx, qint64 visitId) {
 
 // Merges a charge made on the handheld: its diagnosis code joins the first charge of the same
 // procedure with a free ICD slot, or starts a charge of its own.
-bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
+bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
     PtCharge& charge = ctx.state.Charge;
     DE1& de = ctx.de;
     try {
@@ -139,7 +139,7 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
             // match the same keys.
             chargeId = de.identity();
         }
-        origin::remember(ctx, origin::Charges, charge.RecUniqueID, chargeId);
+        origin::remember(ctx, origin::Charges, charge.RecUniqueID, key, chargeId);
         charge.ChargeID = chargeId;
         ctx.state.ChargesSeen.push_back({charge.VisitID, chargeId});
         storeCharge(ctx, record);
@@ -153,20 +153,22 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record) {
     }
 }
 
-// A record that an earlier HotSync merged, sent again because the handheld never learnt the charge's
-// identifier, is that charge: its code is not added a second time. False when it is no such record.
-bool recallCharge(MergeContext& ctx, palm::PalmRecord& record) {
+// A record that an earlier HotSync merged is that charge, sent again because the handheld never learnt
+// the charge's identifier or brought back by a restored backup: its code is not added (and billed) a
+// second time. False when it is no such record.
+bool recallCharge(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
     PtCharge& charge = ctx.state.Charge;
-    const auto rowId = origin::rowOf(ctx, origin::Charges, charge.RecUniqueID);
-    if (!rowId)
+    const auto known = origin::rowOf(ctx, origin::Charges, charge.RecUniqueID, key);
+    if (!known)
         return false;
-    RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {*rowId});
+    const qint64 rowId = known->row;
+    RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {rowId});
     if (row.eof()) {
         row.close();
         return false;
     }
     charge.VisitID = row.field(QStringLiteral("Visit_ID")).toLongLong();
-    charge.ChargeID = *rowId;
+    charge.ChargeID = rowId;
     row.close();
     ctx.state.ChargesSeen.push_back({charge.VisitID, charge.ChargeID});
     storeCharge(ctx, record);
@@ -175,8 +177,9 @@ bool recallCharge(MergeContext& ctx, palm::PalmRecord& record) {
 }
 
 bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
+    const QString key = origin::keyOf(ctx.state.Charge);
     try {
-        if (recallCharge(ctx, record))
+        if (recallCharge(ctx, record, key))
             return true;
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPC"));
@@ -184,7 +187,7 @@ bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
         closeChargeSets(ctx.de);
         return false;
     }
-    return AddChargeToPC(ctx, record);
+    return AddChargeToPC(ctx, record, key);
 }
 
 // A record of a charge the database holds changes nothing there; it is only recorded as seen.

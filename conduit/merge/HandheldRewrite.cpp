@@ -171,8 +171,11 @@ public:
         for (; !rows.eof(); rows.moveNext()) {
             const qint64 visitId = rows.field(QStringLiteral("Visit_ID")).toLongLong();
             const qint64 patientId = rows.field(QStringLiteral("Patient_ID")).toLongLong();
-            if (m_held.visits.contains(visitId))
+            // The held record stands for the row on the handheld; the row keeps its flag until it merges.
+            if (m_held.visits.contains(visitId)) {
+                m_keepVisitFlags.append(visitId);
                 continue;
+            }
             const bool heldPatient = m_held.patients.contains(patientId);
             if (heldPatient)
                 m_keepVisitFlags.append(visitId);
@@ -221,7 +224,8 @@ public:
                 if (!m_keepPatientFlags.contains(patientId))
                     m_keepPatientFlags.append(patientId);
                 origin::remember(m_de, m_user, origin::Patients, m_state.HandheldCreated.value(origin::Patients),
-                                 entry->original.uniqueId, patientId);
+                                 entry->original.uniqueId,
+                                 origin::keyOf(PtPatient::ParsePatient(entry->original.data).record), patientId);
             }
         }
         RecordSet& rows =
@@ -395,11 +399,11 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     rewrite.clearFlags();
     rewrite.buildCharges();
 
-    // The set's token commits with the flags; the origin rows are not needed once the handheld's
-    // records carry their rows' identifiers.
+    // The set's token commits with the flags, and with them the merged records' origins are sent back:
+    // the handheld's records carry their rows' identifiers from now on.
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    origin::forgetAllBut(de, user, rewrite.heldEntries(),
-                         [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    origin::markSentBackAllBut(de, user, token, rewrite.heldEntries(),
+                               [&state](const QString& database) { return state.HandheldCreated.value(database); });
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.

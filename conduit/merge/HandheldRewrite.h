@@ -27,8 +27,8 @@ struct HandheldDatabases;
 // naming it, keeps its send flag, and everything else is written.
 //
 // The three databases are replaced as one set (palm::databaseset) whose token commits in the same
-// transaction as the send flags, and with it the user's origin rows go (but those of held records):
-// after a crash at any point the handheld holds the old set with the old flags or the new set with the
+// transaction as the send flags, and with it the user's origin rows are marked sent back (but those of
+// held records): after a crash at any point the handheld holds the old set with the old flags or the new set with the
 // new ones. A failure before the commit throws and leaves the handheld and the database as they were.
 struct HandheldFiles {
     const palm::PdbFile& patients;

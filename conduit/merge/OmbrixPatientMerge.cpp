@@ -105,10 +105,10 @@ private:
 
     // The row an earlier HotSync added for this very record, which the handheld never learnt of.
     std::optional<MatchedPatient> recall() {
-        const auto rowId = origin::rowOf(m_ctx, origin::Patients, m_patient.RecUniqueID);
-        if (!rowId)
+        const auto known = origin::rowOf(m_ctx, origin::Patients, m_patient.RecUniqueID, origin::keyOf(m_patient));
+        if (!known)
             return std::nullopt;
-        return lookup(cmd::LookupPatientWID, *rowId);
+        return lookup(cmd::LookupPatientWID, known->row);
     }
 
     void recalled(const MatchedPatient& row) {
@@ -191,7 +191,7 @@ private:
                 throw BrevoroError(errnum::kProviderUnspecified,
                                    QStringLiteral("The new patient's Patient_ID is not known."),
                                    QStringLiteral("brevoro_conduit"));
-            origin::remember(m_ctx, origin::Patients, m_patient.RecUniqueID, newId);
+            origin::remember(m_ctx, origin::Patients, m_patient.RecUniqueID, origin::keyOf(m_patient), newId);
             m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, newId});
             m_patient.PatientID = newId;
             m_ctx.de.execute(cmd::SetPatientType, {OmbrixPatientType, newId});

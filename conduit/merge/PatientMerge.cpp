@@ -78,14 +78,14 @@ bool UpdatePatient(MergeContext& ctx, palm::PalmRecord& record, const RecordSet&
 
 // Adds the handheld patient as a new row and gives the handheld record its identifier: the new row's
 // own key, never a search by account or names, which other patients may share.
-bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
+bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
     PtPatient& patient = ctx.state.Patient;
     try {
         const QString command = patientInsertCommand(patient);
         ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
                                                                            ctx.userInfo.hotSyncUserName())));
         const qint64 patientId = ctx.de.identity();
-        origin::remember(ctx, origin::Patients, patient.RecUniqueID, patientId);
+        origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId);
         ctx.de.execute(cmd::SetPatientType, {qint64(0), patientId});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
         patient.PatientID = patientId;
@@ -102,12 +102,13 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record) {
 // withdrawn for the patient and all its visits, and the log says so. A flag that an earlier rewrite
 // kept while this very record was held is no such request: the patient and its flagged visits go back
 // with this HotSync's rewrite, and the log says that instead.
-void withdrawPendingSend(MergeContext& ctx, const RecordSet& row) {
+void withdrawPendingSend(MergeContext& ctx, const RecordSet& row, const QString& key) {
     const QVariant pending = row.field(QStringLiteral("Add_To_Palm_BT"));
     if (pending.isNull() || !pending.toBool())
         return;
     const PtPatient& patient = ctx.state.Patient;
-    if (origin::rowOf(ctx, origin::Patients, patient.RecUniqueID) == patient.PatientID) {
+    if (const auto kept = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key);
+        kept && !kept->sentBack && kept->row == patient.PatientID) {
         ctx.system.putLogText(heldPatientMergedLine(patient.FirstName, patient.LastName), palm::activity::Warning,
                               true, 0);
         return;
@@ -119,7 +120,7 @@ void withdrawPendingSend(MergeContext& ctx, const RecordSet& row) {
 }
 
 // Takes over a desktop patient found by account or names for the handheld record.
-bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool force) {
+bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool force, const QString& key) {
     PtPatient& patient = ctx.state.Patient;
     const qint64 patientId = row.field(QStringLiteral("Patient_ID")).toLongLong();
     if (patientId != patient.PatientID) {
@@ -128,33 +129,34 @@ bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row,
         storePatient(ctx, record);
     }
     const bool updated = UpdatePatient(ctx, record, row, force);
-    withdrawPendingSend(ctx, row);
+    withdrawPendingSend(ctx, row, key);
     return updated;
 }
 
 // The record's merge after parsing; false when a step failed.
 bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
     PtPatient& patient = ctx.state.Patient;
+    const QString key = origin::keyOf(patient);
     const PatientLookup first = firstPatientLookup(patient);
     if (first == PatientLookup::ById) {
         RecordSet& row = runLookup(ctx.de, first, patient);
         if (!row.eof()) {
             const bool updated = UpdatePatient(ctx, record, row, false);
-            withdrawPendingSend(ctx, row);
+            withdrawPendingSend(ctx, row, key);
             return updated;
         }
         row.close();
     }
-    // A record that an earlier HotSync inserted, sent again because the handheld never learnt its
-    // row's identifier, is that row.
-    if (const auto rowId = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID)) {
-        RecordSet& row = ctx.de.open(ById, {*rowId});
+    // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
+    // the row's identifier, or brought back by a restored backup, older than the row (the row wins).
+    if (const auto known = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key)) {
+        RecordSet& row = ctx.de.open(ById, {known->row});
         if (!row.eof()) {
-            ctx.state.PatientIDPairs.push_back({patient.PatientID, *rowId});
-            patient.PatientID = *rowId;
+            ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
+            patient.PatientID = known->row;
             storePatient(ctx, record);
-            const bool updated = UpdatePatient(ctx, record, row, false);
-            withdrawPendingSend(ctx, row);
+            const bool updated = UpdatePatient(ctx, record, row, known->sentBack);
+            withdrawPendingSend(ctx, row, key);
             return updated;
         }
         row.close();
@@ -166,9 +168,9 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
     RecordSet& row = runLookup(ctx.de, patientFallbackLookup(patient), patient);
     if (row.eof()) {
         row.close();
-        return AddPatientToPC(ctx, record);
+        return AddPatientToPC(ctx, record, key);
     }
-    return adoptRow(ctx, record, row, force);
+    return adoptRow(ctx, record, row, force, key);
 }
 
 } // namespace

@@ -11,13 +11,17 @@ namespace brevoro::conduit::origin {
 namespace {
 // The creation time of the handheld database the record came from.
 const QString HandheldCreated = QStringLiteral("Handheld_Created_IN");
+// What the record held when it was first merged (keyOf).
+const QString RecordKey = QStringLiteral("Record_Key_NV");
+// The token of the handheld set that gave the handheld the row's identifier; empty until one did.
+const QString SentSet = QStringLiteral("Sent_Set_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
 
-bool hasCreationTime(DbConnection& connection) {
+bool hasRecordKey(DbConnection& connection) {
     try {
-        connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(HandheldCreated, tbl::HotSync_Origin_T));
+        connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE 1 = 0").arg(RecordKey, SentSet, tbl::HotSync_Origin_T));
         return true;
     } catch (const BrevoroError&) {
         return false;
@@ -27,75 +31,103 @@ bool hasCreationTime(DbConnection& connection) {
 quint32 createdOf(const MergeContext& ctx, const QString& database) {
     return ctx.state.HandheldCreated.value(database);
 }
+
+// The day alone: a date and time would be read through the time zone, for every record.
+QString dayOf(const PalmOSDateType& date) {
+    const std::optional<QDate> day = date.validDate();
+    return day ? QString::number(day->toJulianDay()) : QString();
+}
+
+QString keyOf(const QStringList& fields) {
+    return fields.join(QLatin1Char('\n')).toCaseFolded();
+}
+
+// A record is found by the origin table's key without its last column.
+const QString KeyColumns = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
+                               .arg(col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID);
 } // namespace
 
 void ensureTable(DbConnection& connection) {
-    if (!hasCreationTime(connection))
+    if (!hasRecordKey(connection))
         connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
     connection.exec(
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
-            "%4 INTEGER NOT NULL, %5 INTEGER NOT NULL, PRIMARY KEY (%2, %3, %6, %4))")
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
+                       "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 TEXT NOT NULL DEFAULT '', "
+                       "PRIMARY KEY (%2, %3, %6, %4, %7))")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                 HandheldCreated));
+                 HandheldCreated, RecordKey, SentSet));
     connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                         .arg(SetTable, col::HotSync_User_NV, SetToken));
 }
 
-std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 recordId) {
-    static const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %6 = ? AND %5 = ?")
-            .arg(col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID,
-                 HandheldCreated);
-    PreparedStatement& query = ctx.de.runStatement(
-        sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database)), recordId});
-    std::optional<qint64> row;
-    if (query.next())
-        row = query.value(0).toLongLong();
-    query.finish();
-    return row;
+QString keyOf(const PtPatient& patient) {
+    return patient.PatientAccount.isEmpty() ? keyOf({QString(), patient.LastName, patient.FirstName})
+                                            : keyOf({patient.PatientAccount});
 }
 
-void remember(MergeContext& ctx, const QString& database, qint64 recordId, qint64 rowId) {
-    remember(ctx.de, ctx.userInfo.hotSyncUserName(), database, createdOf(ctx, database), recordId, rowId);
+QString keyOf(const PtVisit& visit) {
+    return keyOf({QString::number(visit.PatientID), dayOf(visit.DOA)});
+}
+
+QString keyOf(const PtCharge& charge) {
+    return keyOf({QString::number(charge.VisitID), charge.CPT, charge.Modifier, charge.ICD9, dayOf(charge.ProcedureDate)});
+}
+
+std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key) {
+    static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = ?")
+                                   .arg(col::Row_ID, SentSet, tbl::HotSync_Origin_T, KeyColumns, RecordKey);
+    PreparedStatement& query = ctx.de.runStatement(
+        sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database)), recordId, key});
+    std::optional<Origin> found;
+    if (query.next())
+        found = Origin{query.value(0).toLongLong(), !query.value(1).toString().isEmpty()};
+    query.finish();
+    return found;
+}
+
+void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
+    remember(ctx.de, ctx.userInfo.hotSyncUserName(), database, createdOf(ctx, database), recordId, key, rowId);
 }
 
 void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
-              qint64 rowId) {
+              const QString& key, qint64 rowId) {
     static const QString sql =
-        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %6, %4, %5) VALUES (?, ?, ?, ?, ?)")
-            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                 HandheldCreated);
-    de.runStatement(sql, {user, database, qint64(created), recordId, rowId}).finish();
+        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '')")
+            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID,
+                 RecordKey, col::Row_ID, SentSet);
+    de.runStatement(sql, {user, database, qint64(created), recordId, key, rowId}).finish();
 }
 
-void forgetAllBut(DE1& de, const QString& user, const QList<const HandheldEntry*>& held,
-                  const std::function<quint32(const QString& database)>& createdOf) {
-    // The held records' rows are few: read them, empty the user's rows, and put them back.
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
-                               .arg(col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV,
-                                    col::Handheld_DB_NV, HandheldCreated, col::Record_ID);
-    struct Kept {
-        QVariantList key;
-        qint64 row;
-    };
-    QList<Kept> kept;
+void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,
+                        const std::function<quint32(const QString& database)>& createdOf) {
+    // The held records' rows not yet sent back are few: read them, mark the user's rows, and put those
+    // back as they were.
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ''")
+                               .arg(RecordKey, tbl::HotSync_Origin_T, KeyColumns, SentSet);
+    QList<QVariantList> kept;
     for (const HandheldEntry* entry : held) {
-        const QVariantList key{user, entry->database, qint64(createdOf(entry->database)),
-                               qint64(entry->original.uniqueId)};
-        PreparedStatement& query = de.runStatement(select, key);
-        if (query.next())
-            kept.append({key, query.value(0).toLongLong()});
+        const QVariantList record{user, entry->database, qint64(createdOf(entry->database)),
+                                  qint64(entry->original.uniqueId)};
+        PreparedStatement& query = de.runStatement(select, record);
+        while (query.next())
+            kept.append(record + QVariantList{query.value(0).toString()});
         query.finish();
     }
-    de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tbl::HotSync_Origin_T, col::HotSync_User_NV),
-                    {user})
+    de.runStatement(QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2 = ? AND %3 = ''")
+                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, SentSet),
+                    {token, user})
         .finish();
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
-                               .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
-                                    HandheldCreated, col::Record_ID, col::Row_ID);
-    for (const Kept& row : kept)
-        de.runStatement(insert, row.key + QVariantList{row.row}).finish();
+    const QString unmark =
+        QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 AND %4 = ?").arg(tbl::HotSync_Origin_T, SentSet, KeyColumns, RecordKey);
+    for (const QVariantList& row : kept)
+        de.runStatement(unmark, row).finish();
+}
+
+void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
+    de.runStatement(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 = ? AND %2 = ?")
+                        .arg(tbl::HotSync_Origin_T, SentSet, col::HotSync_User_NV),
+                    {user, token})
+        .finish();
 }
 
 void commitSetToken(DE1& de, const QString& user, const QString& token) {

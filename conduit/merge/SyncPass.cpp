@@ -11,6 +11,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixPatientMerge.h"
 #include "conduit/merge/PatientMerge.h"
+#include "conduit/merge/RecordGroups.h"
 #include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/VisitMerge.h"
 #include "conduit/merge/WriteBatch.h"
@@ -22,8 +23,6 @@
 #include "platform/palm/PalmError.h"
 #include "platform/palm/SyncContext.h"
 #include "platform/palm/SystemAdapter.h"
-
-#include <QThread>
 
 namespace brevoro::conduit {
 
@@ -44,9 +43,6 @@ QString reasonOf(const MergeFailure& failure) {
                                 : QString();
     return failure.step + command + QStringLiteral(": ") + failure.description;
 }
-
-// How often a record whose merge lost a deadlock is merged: the last failure is logged as any other.
-constexpr int kRecordMergeAttempts = 6;
 
 // Identifiers worth keeping: 0 names no record.
 QList<qint64> idsOf(std::initializer_list<qint64> ids) {
@@ -144,9 +140,8 @@ void SyncPass::openAndSize() {
     m_globals.numPatientsToAdd = 0;
 }
 
-SyncPass::GroupStart SyncPass::groupStart(qint32 index) {
+SyncPass::GroupStart SyncPass::groupStart() {
     GroupStart start;
-    start.index = index;
     // The entries are only ever appended: their count is enough.
     std::vector<HandheldEntry> entries = std::move(m_state.Entries);
     start.entries = entries.size();
@@ -172,106 +167,90 @@ void SyncPass::returnTo(GroupStart& start) {
     m_system.context().log().truncate(start.logLines);
 }
 
-void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name,
-                         const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
-                         const std::function<void(MergeContext&, MergeOutcome)>& file) {
+void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, const Merge& merge, const File& file) {
     MergeContext ctx = context();
-    const bool grouped = m_batch->groupsRecords();
-    // Records from this index down to the failing record of a group are merged again each in a
-    // savepoint of its own; the records after it form groups again.
-    qint32 aloneDownTo = database.countRecords();
     GroupStart group;
-    for (qint32 index = database.countRecords() - 1; index >= 0; --index) {
-        const bool alone = !grouped || index >= aloneDownTo;
-        if (!alone && !m_batch->inGroup()) {
-            group = groupStart(index);
-            m_batch->beginGroup();
-        }
+    RecordGroups groups(*m_batch, database.countRecords(),
+                        {[&] { group = groupStart(); }, [&] { returnTo(group); }});
+    for (qint32 index = groups.next(); index >= 0; index = groups.next()) {
         const palm::PalmRecord asRead = database.readRecordAtIndex(index);
-        HandheldEntry entry{name, asRead, {}, {}, {}, false, false, {}};
-        palm::PalmRecord record;
-        MergeOutcome outcome = MergeOutcome::Failed;
-        std::optional<MergeFailure> failure;
-        StateMark mark;
-        for (int attempt = 1;; ++attempt) {
-            record = asRead;
-            m_state.noteAsRead(0, 0);
-            // A record of a group that fails is merged again alone: its failure is logged then.
-            startRecordFailureNotes(!alone || attempt < kRecordMergeAttempts);
-            mark = m_state.mark();
-            if (alone)
-                m_batch->beginRecord();
-            outcome = merge(ctx, record);
-            failure = recordFailure();
-            if (!alone || !failure || !failure->transient || attempt >= kRecordMergeAttempts)
-                break;
-            // Another PC's transaction and this one waited for each other, and the database ended this
-            // one's statement. The record's writes are undone and the records before it committed, which
-            // frees every row this HotSync held; then the record is merged again from what was read.
-            m_batch->dropRecord();
-            m_state.rollBackTo(mark);
-            m_batch->commit();
-            QThread::msleep(ulong(4 << attempt));
-        }
-        if (!alone && (outcome == MergeOutcome::Failed || failure)) {
-            // The group's writes are undone, what its merges changed here is put back as it was, and its
-            // records are merged again, each alone, down to this one.
-            startRecordFailureNotes();
-            m_batch->dropGroup();
-            returnTo(group);
-            aloneDownTo = index;
-            index = group.index + 1;
+        const RecordMerge merged = mergeRecord(groups, ctx, asRead, merge);
+        startRecordFailureNotes();
+        if (merged.failed() && !groups.alone()) {
+            // Its group is undone and merged again record by record: its failure is logged then.
+            groups.undoGroup();
             continue;
         }
-        startRecordFailureNotes();
-        entry.merged = record;
-        const qint64 ownAsRead = m_state.ownIdAsRead;
-        const qint64 parentAsRead = m_state.parentIdAsRead;
-        if (outcome == MergeOutcome::Failed || failure) {
-            // Nothing of the record stays in the database; the record stays on the handheld.
-            m_batch->dropRecord();
-            m_state.rollBackTo(mark);
-            entry.held = true;
-            entry.reason = failure ? reasonOf(*failure) : QStringLiteral("its merge failed");
-            entry.ownIds = idsOf({ownAsRead});
-            entry.parentIds = idsOf({parentAsRead});
-        } else {
-            if (alone)
-                m_batch->keepRecord();
-            else
-                m_batch->keepGroupedRecord();
-            if (outcome == MergeOutcome::Skipped) {
-                entry.held = true;
-                entry.reason = name == QStringLiteral("Visits")
-                                   ? QStringLiteral("its patient is not in the database")
-                                   : QStringLiteral("its visit is not in the database");
-            }
-            if (outcome != MergeOutcome::Skipped && file)
-                file(ctx, outcome);
-        }
-        // A visit this HotSync inserted (or found again) belongs to the patient its record names.
-        if (name == origin::Visits && !entry.held && m_state.VisitIDPairs.size() > mark.visitPairs)
-            m_state.PatientOfVisit.insert(m_state.Visit.VisitID, m_state.Visit.PatientID);
-        if (name == origin::Visits && !entry.held) {
-            entry.ownIds = idsOf({ownAsRead, m_state.Visit.VisitID});
-            entry.parentIds = idsOf({parentAsRead, m_state.Visit.PatientID});
-        } else if (name == origin::Charges && !entry.held) {
-            entry.parentIds = idsOf({parentAsRead, m_state.Charge.VisitID});
-        } else if (entry.ownIds.isEmpty() && entry.parentIds.isEmpty()) {
-            entry.ownIds = idsOf({ownAsRead});
-            entry.parentIds = idsOf({parentAsRead});
-        }
-        if (name == origin::Patients) {
-            PatientLink& link = m_state.PatientLinks[std::size_t(index)];
-            link.PatientRecID = record.uniqueId;
-            link.PatientID = entry.held ? ownAsRead : m_state.Patient.PatientID;
-            link.IsChecked = m_state.Patient.IsPatientChecked();
-            if (!entry.held)
-                entry.ownIds = idsOf({ownAsRead, m_state.Patient.PatientID});
-        }
+        HandheldEntry entry = keepOrHold(groups, ctx, name, asRead, merged, file);
+        noteIdentifiers(name, index, merged, entry);
         m_state.Entries.push_back(std::move(entry));
     }
-    m_batch->endGroup();
+    groups.end();
+}
+
+SyncPass::RecordMerge SyncPass::mergeRecord(RecordGroups& groups, MergeContext& ctx, const palm::PalmRecord& asRead,
+                                            const Merge& merge) {
+    RecordMerge merged;
+    for (int attempt = 1;; ++attempt) {
+        merged.record = asRead;
+        m_state.noteAsRead(0, 0);
+        // A record of a group that fails is merged again alone: its failure is logged then.
+        startRecordFailureNotes(!groups.failureIsFinal(attempt));
+        merged.mark = m_state.mark();
+        groups.beginRecord();
+        merged.outcome = merge(ctx, merged.record);
+        merged.failure = recordFailure();
+        if (!groups.mergeAgain(merged.failure && merged.failure->transient, attempt))
+            return merged;
+        m_state.rollBackTo(merged.mark);
+    }
+}
+
+HandheldEntry SyncPass::keepOrHold(RecordGroups& groups, MergeContext& ctx, const QString& name,
+                                   const palm::PalmRecord& asRead, const RecordMerge& merged, const File& file) {
+    HandheldEntry entry{name, asRead, merged.record, {}, {}, false, false, {}};
+    if (merged.failed()) {
+        // Nothing of the record stays in the database, nor in what the merges hand each other; the
+        // record stays on the handheld.
+        groups.drop();
+        m_state.rollBackTo(merged.mark);
+        entry.held = true;
+        entry.reason = merged.failure ? reasonOf(*merged.failure) : QStringLiteral("its merge failed");
+        return entry;
+    }
+    groups.keep();
+    if (merged.outcome == MergeOutcome::Skipped) {
+        entry.held = true;
+        entry.reason = name == origin::Visits ? QStringLiteral("its patient is not in the database")
+                                              : QStringLiteral("its visit is not in the database");
+    } else if (file) {
+        file(ctx, merged.outcome);
+    }
+    return entry;
+}
+
+void SyncPass::noteIdentifiers(const QString& name, qint32 index, const RecordMerge& merged, HandheldEntry& entry) {
+    const qint64 ownAsRead = m_state.ownIdAsRead;
+    const qint64 parentAsRead = m_state.parentIdAsRead;
+    entry.ownIds = idsOf({ownAsRead});
+    entry.parentIds = idsOf({parentAsRead});
+    if (name == origin::Visits && !entry.held) {
+        // A visit this HotSync inserted (or found again) belongs to the patient its record names.
+        if (m_state.VisitIDPairs.size() > merged.mark.visitPairs)
+            m_state.PatientOfVisit.insert(m_state.Visit.VisitID, m_state.Visit.PatientID);
+        entry.ownIds = idsOf({ownAsRead, m_state.Visit.VisitID});
+        entry.parentIds = idsOf({parentAsRead, m_state.Visit.PatientID});
+    } else if (name == origin::Charges && !entry.held) {
+        entry.parentIds = idsOf({parentAsRead, m_state.Charge.VisitID});
+    }
+    if (name == origin::Patients) {
+        PatientLink& link = m_state.PatientLinks[std::size_t(index)];
+        link.PatientRecID = merged.record.uniqueId;
+        link.PatientID = entry.held ? ownAsRead : m_state.Patient.PatientID;
+        link.IsChecked = m_state.Patient.IsPatientChecked();
+        if (!entry.held)
+            entry.ownIds = idsOf({ownAsRead, m_state.Patient.PatientID});
+    }
 }
 
 void SyncPass::mergePatients() {

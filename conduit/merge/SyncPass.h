@@ -1,11 +1,13 @@
 #pragma once
 
 #include "conduit/merge/HandheldDatabases.h"
+#include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
 
 #include <functional>
+#include <optional>
 
 namespace brevoro::palm {
 class DbQuery;
@@ -16,6 +18,7 @@ class UserInfo;
 namespace brevoro::conduit {
 
 class DE1;
+class RecordGroups;
 class WriteBatch;
 struct SyncGlobals;
 
@@ -61,14 +64,33 @@ private:
         palm::RecordAdapter::View charges;
         qsizetype logLines = 0;
     };
-    GroupStart groupStart(qint32 index);
+    GroupStart groupStart();
     void returnTo(GroupStart& start);
     void openAndSize();
-    // Merges every record of one database, last first. Each record's writes are undone alone when its
-    // merge fails (WriteBatch: a savepoint of its own, or a group merged again record by record).
-    void mergeEach(palm::RecordAdapter& database, const QString& name,
-                   const std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>& merge,
-                   const std::function<void(MergeContext&, MergeOutcome)>& file);
+
+    using Merge = std::function<MergeOutcome(MergeContext&, palm::PalmRecord&)>;
+    using File = std::function<void(MergeContext&, MergeOutcome)>;
+    // One record's merge as it ended: the record as the merge left it, and how far the per-sync tables
+    // had grown before it.
+    struct RecordMerge {
+        palm::PalmRecord record;
+        MergeOutcome outcome = MergeOutcome::Failed;
+        std::optional<MergeFailure> failure;
+        StateMark mark;
+        bool failed() const { return outcome == MergeOutcome::Failed || failure.has_value(); }
+    };
+    // Merges every record of one database, last first: each record is read, merged, kept or held, and
+    // noted with the identifiers it came with. Each record's writes are undone alone when its merge
+    // fails (RecordGroups).
+    void mergeEach(palm::RecordAdapter& database, const QString& name, const Merge& merge, const File& file);
+    RecordMerge mergeRecord(RecordGroups& groups, MergeContext& ctx, const palm::PalmRecord& asRead,
+                            const Merge& merge);
+    // A failed record is held with nothing of it kept; a record whose parent has no database identifier
+    // is held too; any other is kept and filed under its patient's link.
+    HandheldEntry keepOrHold(RecordGroups& groups, MergeContext& ctx, const QString& name,
+                             const palm::PalmRecord& asRead, const RecordMerge& merged, const File& file);
+    // The identifiers the record is known by, as it came and as merged, and a patient record's link.
+    void noteIdentifiers(const QString& name, qint32 index, const RecordMerge& merged, HandheldEntry& entry);
     void mergePatients();
     void mergeVisits();
     void mergeCharges();

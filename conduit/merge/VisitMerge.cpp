@@ -50,11 +50,12 @@ bool TestVisitRecsPtID(MergeContext& ctx, palm::PalmRecord& record) {
 }
 
 // The conflict rule between the handheld visit and its desktop row.
-bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row) {
+// A record older than its row (brought back by a restored backup) leaves the row as it is.
+bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool olderThanRow = false) {
     PtVisit& visit = ctx.state.Visit;
     try {
         switch (decideVisitConflict(visit.isChangedOnHandheld(), ctx.globals.lastHotSync,
-                                    row.field(QStringLiteral("Last_Update_Date_DT")))) {
+                                    row.field(QStringLiteral("Last_Update_Date_DT")), olderThanRow)) {
         case ConflictOutcome::HandheldWins: {
             const QString command = visitCommandVariant(visit).update;
             ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
@@ -82,13 +83,13 @@ bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& r
 
 // Adds the handheld visit as a new row and gives the handheld record the new row's own key. The row
 // gets its real room at once: it is never looked for by patient and room, which several visits share.
-bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record) {
+bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
     PtVisit& visit = ctx.state.Visit;
     try {
         const QString command = visitCommandVariant(visit).insert;
         ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
         const qint64 visitId = ctx.de.identity();
-        origin::remember(ctx, origin::Visits, visit.RecUniqueID, visitId);
+        origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId);
         ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
         visit.VisitID = visitId;
         storeVisit(ctx, record);
@@ -121,21 +122,22 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
         }
         row.close();
     }
-    // A record that an earlier HotSync inserted, sent again because the handheld never learnt its row's
-    // identifier, is that row.
-    if (const auto rowId = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID)) {
-        RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {*rowId});
+    // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
+    // the row's identifier, or brought back by a restored backup, older than the row.
+    const QString key = origin::keyOf(visit);
+    if (const auto known = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID, key)) {
+        RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {known->row});
         if (!row.eof()) {
-            ctx.state.VisitIDPairs.push_back({visit.VisitID, *rowId});
-            visit.VisitID = *rowId;
+            ctx.state.VisitIDPairs.push_back({visit.VisitID, known->row});
+            visit.VisitID = known->row;
             storeVisit(ctx, record);
-            const bool updated = UpdateVisit(ctx, record, row);
+            const bool updated = UpdateVisit(ctx, record, row, known->sentBack);
             row.close();
             return updated;
         }
         row.close();
     }
-    return AddVisitToPC(ctx, record);
+    return AddVisitToPC(ctx, record, key);
 }
 
 // Whether a call of the second application's visit merge reported a failure.

@@ -19,8 +19,8 @@ VisitCommandVariant visitCommandVariant(const PtVisit& visit) {
 }
 
 ConflictOutcome decideVisitConflict(bool changedOnHandheld, const QDateTime& lastHotSync,
-                                    const QVariant& rowLastUpdate) {
-    return decideConflict(false, changedOnHandheld, lastHotSync, rowLastUpdate);
+                                    const QVariant& rowLastUpdate, bool olderThanRow) {
+    return decideConflict(olderThanRow, changedOnHandheld, lastHotSync, rowLastUpdate);
 }
 
 QHash<QString, QVariant> visitColumnValues(const PtVisit& visit, const QDateTime& syncTime) {

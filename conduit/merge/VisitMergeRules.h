@@ -19,9 +19,10 @@ struct VisitCommandVariant {
 VisitCommandVariant visitCommandVariant(bool doaPresent, bool dischargePresent);
 VisitCommandVariant visitCommandVariant(const PtVisit& visit);
 
-// The conflict rule of a visit on both sides: as a patient's, never forced.
+// The conflict rule of a visit on both sides: as a patient's, forced only for a record older than its
+// row (one that a restored backup brings back after the handheld held it under the row's identifier).
 ConflictOutcome decideVisitConflict(bool changedOnHandheld, const QDateTime& lastHotSync,
-                                    const QVariant& rowLastUpdate);
+                                    const QVariant& rowLastUpdate, bool olderThanRow = false);
 
 // The Visit_T values a handheld visit gives, by parameter name (Patient_ID and Visit_ID included,
 // Last_Update_Date_DT the sync time, the dates only when present).

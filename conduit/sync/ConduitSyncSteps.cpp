@@ -7,6 +7,7 @@
 #include "conduit/data/SyncFlags.h"
 #include "common/Database.h"
 #include "common/SchemaUpgrade.h"
+#include "conduit/merge/DroppedSet.h"
 #include "conduit/merge/RecordOrigin.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
@@ -59,6 +60,10 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
             system.putLogText(logtext::setReplacementFinished(recovery.names), palm::activity::Warning, true, 0);
         else if (recovery.kind == palm::databaseset::Recovery::Undone)
             system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true, 0);
+        else if (recovery.kind == palm::databaseset::Recovery::Superseded) {
+            takeBackDroppedSet(de(), user, recovery);
+            system.putLogText(logtext::setReplacementDropped(recovery.names), palm::activity::Warning, true, 0);
+        }
         return true;
     } catch (...) {
         system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("recoverHandheldSet"),

@@ -91,6 +91,14 @@ QString setReplacementUndone(const QStringList& databases) {
                              .arg(databases.join(QStringLiteral(", ")));
 }
 
+QString setReplacementDropped(const QStringList& databases) {
+    return ConduitName + QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
+                                        "were replaced, and they have changed since; they stay as they are, this "
+                                        "HotSync merges them, and the desktop's patients the replacement held go to "
+                                        "the PalmOS device again.")
+                             .arg(databases.join(QStringLiteral(", ")));
+}
+
 QString replacementLeftBehind(const QString& problem) {
     return ConduitName + QStringLiteral(" - The PalmOS device's databases were not replaced and stay as they "
                                         "were, but a file of the replacement was left behind: %1. The next "

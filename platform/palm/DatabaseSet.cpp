@@ -4,6 +4,7 @@
 #include "platform/palm/PalmError.h"
 #include "platform/palm/RecordAdapter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,9 +33,36 @@ QString nextPath(const QString& deviceDir, const QString& name) {
     return databaseFilePath(deviceDir, name) + NextSuffix;
 }
 
-// The note: the token on the first line, then one database name a line.
-QByteArray noteText(const QString& token, const QStringList& names) {
-    return (QStringList{token} + names).join(QLatin1Char('\n')).toUtf8() + '\n';
+// What a database file in use holds, to tell later whether it is still the file a set replaces; empty
+// when there is none.
+QString fingerprintOf(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileio::readAll(path, QStringLiteral("Palm database file")), QCryptographicHash::Sha256)
+            .toHex());
+}
+
+// The note: the token on the first line, then one database a line, its name and, after a tab, the
+// fingerprint of the file the set replaces.
+QByteArray noteText(const QString& deviceDir, const QString& token, const QStringList& names) {
+    QStringList lines{token};
+    for (const QString& name : names)
+        lines << name + QLatin1Char('\t') + fingerprintOf(databaseFilePath(deviceDir, name));
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// Whether a database that the set has still to replace is no longer the file the set was made from: the
+// handheld changed since (its user went on typing, or another handheld took its place), and the set would
+// put back what it replaced. A note of an earlier build names no fingerprints.
+bool changedSince(const QString& deviceDir, const QStringList& noted) {
+    for (const QString& line : noted) {
+        const QString name = line.section(QLatin1Char('\t'), 0, 0);
+        if (line.contains(QLatin1Char('\t')) && QFileInfo::exists(nextPath(deviceDir, name)) &&
+            fingerprintOf(databaseFilePath(deviceDir, name)) != line.section(QLatin1Char('\t'), 1))
+            return true;
+    }
+    return false;
 }
 
 void removeNewFiles(const QString& deviceDir, const QStringList& names) {
@@ -86,7 +114,7 @@ void replace(const QString& deviceDir, const QList<Member>& members, const QStri
                                  QStringLiteral("Palm database file"));
             step(member.name + QStringLiteral(" written"));
         }
-        fileio::writeAtomically(notePath(deviceDir), noteText(token, names),
+        fileio::writeAtomically(notePath(deviceDir), noteText(deviceDir, token, names),
                                 QStringLiteral("note of the databases being replaced"));
         step(QStringLiteral("note written"));
         commit();
@@ -131,8 +159,17 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
         QString::fromUtf8(fileio::readAll(note, QStringLiteral("note of the databases being replaced")))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     recovery.token = lines.value(0);
-    recovery.names = lines.mid(1);
-    if (!recovery.token.isEmpty() && committed(recovery.token)) {
+    for (const QString& line : lines.mid(1))
+        recovery.names << line.section(QLatin1Char('\t'), 0, 0);
+    const bool isCommitted = !recovery.token.isEmpty() && committed(recovery.token);
+    if (isCommitted && changedSince(deviceDir, lines.mid(1))) {
+        for (const QString& name : recovery.names)
+            if (QFileInfo::exists(nextPath(deviceDir, name)))
+                recovery.dropped.append({name, PdbFile::load(nextPath(deviceDir, name))});
+        removeNewFiles(deviceDir, recovery.names);
+        fileio::removeFile(note);
+        recovery.kind = Recovery::Superseded;
+    } else if (isCommitted) {
         putInPlace(deviceDir, recovery.names);
         recovery.kind = Recovery::Completed;
     } else {

@@ -21,7 +21,10 @@
 //    old set stays;
 // 4. each new file is renamed over its database, then the note is removed.
 // A crash leaves the note behind; recover(), run before anything reads the databases again, asks the
-// caller whether the token was committed and then finishes the renames or removes the new files.
+// caller whether the token was committed and then finishes the renames or removes the new files. The
+// note holds a fingerprint of each file the set replaces: a set whose files in use changed since (the
+// handheld's user went on typing, another handheld took its place) is not put over them, though
+// committed; it is dropped, and the caller hears what it held.
 //
 // Databases open in this process must be released before a replacement: their in-memory copies would
 // still show the old set.
@@ -46,11 +49,13 @@ struct Recovery {
     enum Kind {
         Nothing,   // no replacement was under way
         Completed, // its token was committed: the new set was put in place
-        Undone     // its token was never committed: the old set stays, the new files are gone
+        Undone,    // its token was never committed: the old set stays, the new files are gone
+        Superseded // committed, but the files in use changed since: they stay, the new files are gone
     };
     Kind kind = Nothing;
     QString token;
     QStringList names;
+    QList<Member> dropped; // Superseded: the new files that were not put in place
 };
 // PalmError WriteFailed/ReadFailed when the files cannot be put in place or removed; the note then
 // stays for the next try.

@@ -3,11 +3,13 @@
 // and the database, runs HotSyncs, and checks that every value typed on either side is in the database
 // and on the handheld exactly once, and that no other row changed.
 #include "ScenarioHarness_support.h"
+#include "support/InjectedFault.h"
 
 #include "platform/palm/DatabaseSet.h"
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDate>
 #include <QDir>
@@ -209,6 +211,113 @@ qint64 holdAFlaggedPatient(ScenarioHarness& h) {
     EXPECT_EQ(patientsNamed(h, LongName), 1);
     return second;
 }
+
+// ---- Handhelds made apart from this PC: set up in the same second as another, or restored from an old
+// backup. Their files are built here byte by byte, as a handheld writes them, not by the project's writer.
+
+// A record as a handheld stores it: its unique id, attributes (dirty: typed on the handheld) and bytes.
+struct MadeRecord {
+    quint32 uniqueId = 0;
+    QByteArray data;
+    quint8 attributes = 0x40;
+};
+
+// A record database file as the handheld writes it: the 78-byte big-endian header (no AppInfo block),
+// one 8-byte entry per record (offset, attributes with the category in the low four bits, a three-byte
+// unique id), the two bytes of padding the handheld leaves, then the records.
+QByteArray handheldMadeFile(const QString& name, quint32 created, const QList<MadeRecord>& records) {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    const QByteArray title = name.toLatin1().leftJustified(32, '\0', true);
+    s.writeRawData(title.constData(), 32);
+    quint32 seed = 0;
+    for (const MadeRecord& r : records)
+        seed = std::max(seed, r.uniqueId);
+    s << quint16(0) << quint16(0) << created << created << quint32(0) << quint32(1) << quint32(0) << quint32(0);
+    s.writeRawData("DATA", 4);
+    s.writeRawData("Zvek", 4);
+    s << seed << quint32(0) << quint16(records.size());
+    quint32 offset = quint32(78 + 8 * records.size() + 2);
+    for (const MadeRecord& r : records) {
+        s << offset << r.attributes << quint8(r.uniqueId >> 16) << quint8(r.uniqueId >> 8) << quint8(r.uniqueId);
+        offset += quint32(r.data.size());
+    }
+    s << quint16(0);
+    for (const MadeRecord& r : records)
+        s.writeRawData(r.data.constData(), int(r.data.size()));
+    return out;
+}
+
+void putHandheldFile(ScenarioHarness& h, const QString& name, const QByteArray& bytes) {
+    QFile file(palm::databaseFilePath(h.deviceDir(), name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+    file.write(bytes);
+}
+
+quint32 creationTimeOf(ScenarioHarness& h) {
+    return palm::PdbFile::load(palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"))).creationTime;
+}
+
+// A handheld whose databases were made at `created` and on which the family was typed: the patient
+// (checked), its visit and its charge under record id 1 each, as a handheld's first records are.
+void handheldTyped(ScenarioHarness& h, const Family& f, quint32 created) {
+    conduit::PtPatient patient = ScenarioHarness::patient(-1, f.account, f.last, QStringLiteral("Pat"));
+    patient.SetIsChecked(true);
+    conduit::PtVisit visit = ScenarioHarness::visit(-1, -1, f.date);
+    visit.Room = f.room;
+    const conduit::PtCharge charge = ScenarioHarness::charge(-1, -1, QStringLiteral("99218"), f.icd, f.date);
+    putHandheldFile(h, QStringLiteral("Patients"),
+                    handheldMadeFile(QStringLiteral("Patients"), created, {{1, patient.CreatePatientDBRecord().bytes}}));
+    putHandheldFile(h, QStringLiteral("Visits"),
+                    handheldMadeFile(QStringLiteral("Visits"), created, {{1, visit.CreateVisitDBRecord().bytes}}));
+    putHandheldFile(h, QStringLiteral("Charge"),
+                    handheldMadeFile(QStringLiteral("Charge"), created, {{1, charge.CreateChargeDBRecord().bytes}}));
+}
+
+// Every file of the handheld, as a backup tool copies them, and the same put back.
+QHash<QString, QByteArray> backupOf(ScenarioHarness& h) {
+    QHash<QString, QByteArray> files;
+    const QDir device(h.deviceDir());
+    for (const QString& name : device.entryList(QDir::Files)) {
+        QFile file(device.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+void restore(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
+    const QDir device(h.deviceDir());
+    for (auto file = backup.cbegin(); file != backup.cend(); ++file) {
+        QFile out(device.filePath(file.key()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.value());
+    }
+}
+
+void crashThenSyncAgain(ScenarioHarness& h, const QString& step);
+
+// A desktop patient "Desk" with a visit, both flagged for the handheld; returns the visit.
+qint64 flagDeskPatient(ScenarioHarness& h) {
+    const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                      QStringLiteral("2005-01-01 00:00:00"), true);
+    return insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+}
+
+// How many patients, visits and charges the database holds: "patients|visits|charges".
+QString tableCounts(ScenarioHarness& h) {
+    return count(h, QStringLiteral("SELECT (SELECT COUNT(*) FROM Patient_T) || '|' || (SELECT COUNT(*) FROM Visit_T) "
+                                   "|| '|' || (SELECT COUNT(*) FROM Charge_T)"));
+}
+
+// The last HotSync ended well, and took no handheld record for one the desktop already holds.
+void expectCleanHotSync(ScenarioHarness& h) {
+    const QString log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
+}
+
+// ---- end of the block of made-apart handhelds
 
 struct Row {
     const char* name;
@@ -503,6 +612,193 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Patient_Type_ID = 0")), QStringLiteral("1"));
      }},
+    // ---- Handhelds made apart from this PC (helpers in the block of made-apart handhelds)
+    {"SameSecondReplacementAfterAStopBetweenCommitAndRenames", {}, true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         // The merges are committed; the HotSync dies before the handheld's files are replaced.
+         crashHotSyncAt(h, QStringLiteral("note written"));
+         // A second handheld set up in the same second: the same creation time, the same record ids,
+         // another family typed on it.
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("038.9")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 0);
+     }},
+    {"RestoredBackupFromBeforeTwoGoodHotSyncs", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         // The physician changes the room on the handheld after the backup; the HotSync takes it.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         Family retyped = First;
+         retyped.room = QStringLiteral("R2");
+         expectFamilyOnceInDatabase(h, retyped);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         // One origin row per record made on the handheld, whatever the number of HotSyncs.
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T")), QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    // A new patient of the second application fails after its insert (its type cannot be written); the
+    // next new patient may then get the same identifier: the failed patient's visit must not follow it.
+    {"NewPatientFailingAfterItsInsertThenAnother", {}, true,
+     [](ScenarioHarness& h) {
+         h.addPatient(ScenarioHarness::patient(-2, Second.account, Second.last, QStringLiteral("Pat")));
+         h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("OMB-F"), QStringLiteral("Failing"),
+                                               QStringLiteral("Fay")), 1);
+         conduit::PtVisit failing = ScenarioHarness::visit(-1, -1, First.date);
+         failing.Room = QStringLiteral("F1");
+         h.addVisit(failing);
+         conduit::PtVisit second = ScenarioHarness::visit(-2, -2, Second.date);
+         second.Room = Second.room;
+         h.addVisit(second);
+         test::failWrites(h.db().path(), QStringLiteral("Patient_T"), QStringLiteral("UPDATE"),
+                          QStringLiteral("NEW.Patient_Account_NV = 'OMB-F'"));
+         h.runHotSync();
+         test::healWrites(h.db().path(), QStringLiteral("Patient_T"), QStringLiteral("UPDATE"));
+         const QString log = join(h.logTexts());
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << log.toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Patient_Account_NV || '|' || v.Room_NV FROM Visit_T v JOIN "
+                                         "Patient_T p USING (Patient_ID)")),
+                   QStringList{Second.account + QStringLiteral("|") + Second.room})
+             << log.toStdString();
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Failing")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("F1")), 1);
+     }},
+    // The note of the replacement cannot be written: nothing of the rewrite may be committed, or the
+    // desktop patient sent with it would count as on the handheld, which never got it.
+    {"NoteOfTheReplacementCannotBeWritten", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         flagDeskPatient(h);
+         const QByteArray files = mainFiles(h);
+         palm::fileio::setWriteFault([](const QString& path, qint64) {
+             return path.contains(QStringLiteral("set-replacement.note")) ? ENOSPC : 0;
+         });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Last_Name_NV = 'Desk'")),
+                   QStringList{QStringLiteral("1")});
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
+    // A HotSync completed before the crash: the token it committed is not the crashed set's.
+    {"CrashBeforeTheFlagsCommitAfterACompletedHotSync", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         crashThenSyncAgain(h, QStringLiteral("note written"));
+     }},
+    // A visit held (its merge fails) that the desktop also flags for the handheld: the held record is the
+    // handheld's one record of it.
+    {"HeldVisitAlsoFlaggedOnTheDesktop", {}, true,
+     [](ScenarioHarness& h) {
+         const QString tooLong(51, QLatin1Char('R')); // longer than a room the database holds
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changeVisit(h, h.visits().value(0).uniqueId, [&tooLong](conduit::PtVisit& v) { v.Room = tooLong; });
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = %1").arg(a.visit));
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(log.contains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Visits record")))
+             << log.toStdString();
+         EXPECT_EQ(h.visits().size(), 1) << log.toStdString();
+         EXPECT_EQ(visitsInRoom(h, tooLong), 1);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV || '|' || Add_To_Palm_BT FROM Visit_T")),
+                   QStringList{QStringLiteral("7|1")});
+         // Corrected on the handheld, it merges; still one record of it.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R3"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T")), QStringList{QStringLiteral("R3")});
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R3")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+     }},
+    // A visit whose patient is neither on the handheld nor in the database stays on the handheld, and the
+    // HotSync says it did not end well.
+    {"VisitOfAPatientNotOnTheHandheld", {}, true,
+     [](ScenarioHarness& h) {
+         conduit::PtVisit orphan = ScenarioHarness::visit(-1, -5, First.date);
+         orphan.Room = QStringLiteral("ORPHAN");
+         h.addVisit(orphan);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("because its patient is not in the database"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("1 records were kept on the PalmOS device"))) << log.toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("ORPHAN")), 1);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("0"));
+     }},
+    // The HotSync dies after the commit that took the new set for the handheld's, before a file is put in
+    // place; then another handheld, or the same one typed on since, is HotSynced: the set is not put over
+    // files it was not made from.
+    {"SameSecondReplacementAfterACrashBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D1' WHERE Visit_ID = %1").arg(flagDeskPatient(h)));
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_TRUE(h.logContains(QStringLiteral("were replaced, and they have changed since")))
+             << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(visitsInRoom(h, Second.room), 1);
+         EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("D1")), 1);
+     }},
+    {"HandheldTypedOnAfterACrashBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         flagDeskPatient(h);
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         // The physician goes on with the handheld: the new visit's room changes, a second family is typed.
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+         typeNewFamily(h, -2, Second);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         Family moved = First;
+         moved.room = QStringLiteral("R9");
+         expectFamilyOnceInDatabase(h, moved);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+         EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
+     }},
+    // ---- end of the rows of made-apart handhelds
 };
 
 // The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of
