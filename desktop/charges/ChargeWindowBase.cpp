@@ -9,8 +9,10 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/Globals.h"
 #include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
+#include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/reports/frmReport.h"
@@ -58,6 +60,25 @@ QPushButton* ChargeWindowBase::addButton(const QString& name, const QString& cap
     button->setGeometry(twips::rect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
                                     twipsGeometry.height()));
     return button;
+}
+
+void ChargeWindowBase::buildHiddenRows(int entryLeft, int attendingEditLeft) {
+    ssoledbcboAttending_Physician_Name_NV =
+        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
+    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(entryLeft, 3720, 3015, 315));
+    ssoledbcboAttending_Physician_Name_NV->hide();
+    cmdAttendingEdit = new QToolButton(this);
+    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
+    cmdAttendingEdit->setIcon(charges::listEditIcon());
+    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
+    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
+    cmdAttendingEdit->setGeometry(twips::rect(attendingEditLeft, 3720, 255, 300));
+    cmdAttendingEdit->hide();
+    cmbResponsibility = new QComboBox(this);
+    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
+    cmbResponsibility->setEditable(true);
+    cmbResponsibility->setGeometry(twips::rect(entryLeft, 4080, 3015, 315));
+    cmbResponsibility->hide();
 }
 
 void ChargeWindowBase::makeDefault(QPushButton* button) {
@@ -181,6 +202,16 @@ void ChargeWindowBase::clearEntry() {
     showEntry(charges::ChargeEntry{});
     ssoledbcboAttending_Physician_Name_NV->setText(QString());
     cmbResponsibility->setCurrentText(QString());
+}
+
+void ChargeWindowBase::cmdSaveCharge_Click() {
+    try {
+        saveCharge();
+        RefreshNeeded = true;
+    } catch (BrevoroError& e) {
+        wrapSaveError(e);
+        msgBox(e.description(), PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
+    }
 }
 
 void ChargeWindowBase::cmdDeleteCharge_Click() {

@@ -19,6 +19,7 @@ class QToolButton;
 namespace brevoro {
 
 class BoundGrid;
+class BrevoroError;
 class DateEdit;
 class GridHeaderLayout;
 class MultiColumnCombo;
@@ -77,8 +78,14 @@ protected:
 
     // The user made a row of the grid current, with the mouse or the keys (-1: none).
     virtual void chargeRowActivated(int row) = 0;
+    // Save's work, and the heading and lines a failure of it gets before the message shows it.
+    virtual void saveCharge() = 0;
+    virtual void wrapSaveError(BrevoroError& error) = 0;
 
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& twipsGeometry);
+    // The attending physician's pick list and edit button and the responsibility box, at the window's
+    // entry column: a save stores neither, and no mode shows them.
+    void buildHiddenRows(int entryLeft, int attendingEditLeft);
     // Enter presses this button; no other of the window's buttons.
     void makeDefault(QPushButton* button);
     // Every input named, and the entry row re-flowed where a caption needs more room. The captions of
@@ -101,6 +108,9 @@ protected:
     // The entry row emptied for a new charge, the hidden attending and responsibility rows included.
     void clearEntry();
 
+    // The save shows its own failures under its own heading; anything else that leaves it reaches the
+    // one event handler through the connection.
+    void cmdSaveCharge_Click();
     void cmdDeleteCharge_Click();
     void cmdProcedureDate_Click();
     void cmdPrint_Click();

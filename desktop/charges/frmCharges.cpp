@@ -170,24 +170,9 @@ void frmCharges::buildWindow() {
 
     // The attending and responsibility rows stay hidden for the window's life.
     fieldCaption(9, QStringLiteral("Attending Physician:"), 3720)->hide();
-    ssoledbcboAttending_Physician_Name_NV =
-        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(kEntryLeft, 3720, 3015, 315));
-    ssoledbcboAttending_Physician_Name_NV->hide();
-    cmdAttendingEdit = new QToolButton(this);
-    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
-    cmdAttendingEdit->setIcon(charges::listEditIcon());
-    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
-    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
-    cmdAttendingEdit->setGeometry(twips::rect(4920, 3720, 255, 300));
-    cmdAttendingEdit->hide();
-    displayLabel(8, 3720)->hide();
     fieldCaption(8, QStringLiteral("Responsibility:"), 4080)->hide();
-    cmbResponsibility = new QComboBox(this);
-    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
-    cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(twips::rect(kEntryLeft, 4080, 3015, 315));
-    cmbResponsibility->hide();
+    buildHiddenRows(kEntryLeft, 4920);
+    displayLabel(8, 3720)->hide();
     displayLabel(9, 4080)->hide();
 
     // The code rows, in the places the hidden rows leave.

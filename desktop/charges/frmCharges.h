@@ -63,13 +63,13 @@ private:
     void cmdAddCharge_Click();
     void cmdEditCharge_Click();
     void cmdCancelCharge_Click();
-    void cmdSaveCharge_Click();
     void cmdClose_Click();
     void codeRowPicked(CodeRow& row);
     void chargingPhysicianPicked(int listRow);
     void editCodeList(const QString& listCommand);
 
-    void saveCharge();
+    void saveCharge() override;
+    void wrapSaveError(BrevoroError& error) override;
     // After the list was read again while a charge is edited: fields the user left show the fresh values.
     void followStoredCharge();
 

@@ -122,18 +122,10 @@ void frmCharges::saveCharge() {
     cmdAddCharge->setFocus();
 }
 
-// The save shows its own failures under its own heading; anything else that leaves it reaches the one
-// event handler through the connection.
-void frmCharges::cmdSaveCharge_Click() {
-    try {
-        saveCharge();
-        RefreshNeeded = true;
-    } catch (BrevoroError& e) {
-        charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
-                                 QStringLiteral("Mod: "), QStringLiteral("cmdSaveCharge"),
-                                 deBrevoroPC::instance().BrevoroConnPC().errors(), e.number());
-        msgBox(e.description(), PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
-    }
+void frmCharges::wrapSaveError(BrevoroError& e) {
+    charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader, QStringLiteral("Mod: "),
+                             QStringLiteral("cmdSaveCharge"), deBrevoroPC::instance().BrevoroConnPC().errors(),
+                             e.number());
 }
 
 void frmCharges::cmdClose_Click() {

@@ -169,24 +169,9 @@ void frmChargesPemmick::buildEntryRows() {
 
     // The attending and responsibility rows are never shown: a save stores neither.
     caption(2, QStringLiteral("Attending Physician:"), 3720)->hide();
-    ssoledbcboAttending_Physician_Name_NV =
-        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(at(kEntryLeft, 3720, 3015));
-    ssoledbcboAttending_Physician_Name_NV->hide();
-    cmdAttendingEdit = new QToolButton(this);
-    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
-    cmdAttendingEdit->setIcon(charges::listEditIcon());
-    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
-    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
-    cmdAttendingEdit->setGeometry(at(5000, 3720, 255, 300));
-    cmdAttendingEdit->hide();
-    valueLabel(8, 3720, 3015)->hide();
     caption(3, QStringLiteral("Responsibility:"), 4080)->hide();
-    cmbResponsibility = new QComboBox(this);
-    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
-    cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(at(kEntryLeft, 4080, 3015));
-    cmbResponsibility->hide();
+    buildHiddenRows(kEntryLeft, 5000);
+    valueLabel(8, 3720, 3015)->hide();
     valueLabel(9, 4080, 3015)->hide();
 }
 

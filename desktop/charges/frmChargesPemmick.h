@@ -45,8 +45,8 @@ private:
 
     void cmdAddCharge_Click();
     void cmdCancelCharge_Click();
-    void cmdSaveCharge_Click();
-    void saveCharge();
+    void saveCharge() override;
+    void wrapSaveError(BrevoroError& error) override;
 
     QLabel* Label3 = nullptr;
     QPushButton* cmdVerifyCharge = nullptr;

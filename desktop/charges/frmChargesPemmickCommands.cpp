@@ -62,15 +62,9 @@ void frmChargesPemmick::saveCharge() {
     cmdAddCharge->setFocus();
 }
 
-void frmChargesPemmick::cmdSaveCharge_Click() {
-    try {
-        saveCharge();
-        RefreshNeeded = true;
-    } catch (BrevoroError& e) {
-        wrapForMethod(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
-                      deBrevoroPC::instance().BrevoroConnPC().errors());
-        msgBox(e.description(), PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
-    }
+void frmChargesPemmick::wrapSaveError(BrevoroError& e) {
+    wrapForMethod(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
+                  deBrevoroPC::instance().BrevoroConnPC().errors());
 }
 
 } // namespace brevoro

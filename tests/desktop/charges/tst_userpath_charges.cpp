@@ -100,16 +100,22 @@ class UserPathCharges : public QObject {
         pickRow(*list, listRow);
         return number;
     }
-    // A click on a charge's "CPT Code" cell, as the grid shows it.
-    void clickCharge(int row) {
+    // The grid's "CPT Code" column: the second it shows; -1 when it shows fewer.
+    int cptColumn() {
         QHeaderView* header = grid()->horizontalHeader();
         int shown = 0;
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (!header->isSectionHidden(column) && shown++ == 1)
-                return testing::clickRow(*grid(), row, column);
+                return column;
         }
-        QFAIL("the grid shows no CPT Code column");
+        return -1;
+    }
+    // A click on a charge's "CPT Code" cell, as the grid shows it.
+    void clickCharge(int row) {
+        const int column = cptColumn();
+        QVERIFY2(column >= 0, "the grid shows no CPT Code column");
+        testing::clickRow(*grid(), row, column);
     }
     // Charge 101 after an edit to 03/02/2005 (its modifier 25 kept, no other ICD-9 code); the update
     // writes an empty attending physician and responsibility and leaves the record status alone.
@@ -121,17 +127,9 @@ class UserPathCharges : public QObject {
     void typeDate(const QString& text) { typeInto(*find<DateEdit>("pvProcedureDate")->lineEdit(), text); }
     // The "CPT Code" cell of every charge, top to bottom, as the grid shows them.
     QStringList shownCpts() {
-        QHeaderView* header = grid()->horizontalHeader();
-        int shown = 0;
-        int cptColumn = -1;
-        for (int visual = 0; visual < header->count() && cptColumn < 0; ++visual) {
-            const int column = header->logicalIndex(visual);
-            if (!header->isSectionHidden(column) && shown++ == 1)
-                cptColumn = column;
-        }
         QStringList cpts;
         for (int row = 0; row < grid()->model()->rowCount(); ++row)
-            cpts << grid()->model()->index(row, cptColumn).data().toString();
+            cpts << grid()->model()->index(row, cptColumn()).data().toString();
         return cpts;
     }
 
