@@ -156,7 +156,8 @@ ResultSet& rerunChargeList(DataControl& control, qint64 visitId) {
     return list;
 }
 
-void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout, BoundGrid& grid) {
+void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout,
+                    BoundGrid& grid) {
     model.load(list);
     layout.apply();
     // A width saved or planned for a smaller header font never cuts a caption: the column gives way.

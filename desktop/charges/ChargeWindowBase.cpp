@@ -45,9 +45,9 @@ ChargeWindowBase::ChargeWindowBase(const QString& name, const QRect& gridGeometr
     ssugChargeList = grid.view;
     m_gridLayout = grid.layout;
     ssugChargeList->setAccessibleName(QStringLiteral("Charges"));
-    connectHandler(ssugChargeList, &BoundGrid::currentSourceRowChanged, this,
-                   [this](int row) { chargeRowActivated(row); },
-                   QStringLiteral("adodcChargeList_MoveComplete"));
+    connectHandler(
+        ssugChargeList, &BoundGrid::currentSourceRowChanged, this,
+        [this](int row) { chargeRowActivated(row); }, QStringLiteral("adodcChargeList_MoveComplete"));
 }
 
 ChargeWindowBase::~ChargeWindowBase() = default;
@@ -57,8 +57,8 @@ QPushButton* ChargeWindowBase::addButton(const QString& name, const QString& cap
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setGeometry(twips::rect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
-                                    twipsGeometry.height()));
+    button->setGeometry(
+        twips::rect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(), twipsGeometry.height()));
     return button;
 }
 
@@ -150,7 +150,8 @@ charges::ChargeEntry ChargeWindowBase::entryOfRow(int row) const {
     entry.chargingPhysician = m_charges->text(row, col::Charging_Physician_NV);
     for (int i = 0; i < charges::kCodeRows; ++i) {
         const CodeRow& code = m_codes[i];
-        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField), m_charges->value(row, code.idField),
+        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField),
+                                     m_charges->value(row, code.idField),
                                      m_charges->text(row, code.descField)};
     }
     return entry;

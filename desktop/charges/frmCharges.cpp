@@ -55,8 +55,7 @@ constexpr int kCodeWidth = 1335;
 
 } // namespace
 
-frmCharges::frmCharges()
-    : ChargeWindowBase(QStringLiteral("frmCharges"), twips::rect(0, 0, 9975, 2535)) {
+frmCharges::frmCharges() : ChargeWindowBase(QStringLiteral("frmCharges"), twips::rect(0, 0, 9975, 2535)) {
     buildWindow();
     // After a HotSync, while the window shows a charge list.
     onSyncRefresh(this, adodcChargeList, [this] {
@@ -143,11 +142,14 @@ void frmCharges::buildWindow() {
         [this](RecordNavigator::MoveReason reason) { adodcVisit_MoveComplete(int(reason)); },
         QStringLiteral("adodcVisit_MoveComplete"));
 
-    cmdAddCharge = addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), QRect(5520, 2595, 720, 315));
-    cmdEditCharge = addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), QRect(6360, 2595, 720, 315));
+    cmdAddCharge =
+        addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), QRect(5520, 2595, 720, 315));
+    cmdEditCharge =
+        addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), QRect(6360, 2595, 720, 315));
     cmdDeleteCharge =
         addButton(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), QRect(7200, 2595, 720, 315));
-    cmdSaveCharge = addButton(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), QRect(8040, 2595, 840, 315));
+    cmdSaveCharge =
+        addButton(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), QRect(8040, 2595, 840, 315));
     cmdCancelCharge =
         addButton(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), QRect(9000, 2595, 840, 315));
     cmdSaveCharge->hide();
@@ -158,8 +160,8 @@ void frmCharges::buildWindow() {
     fieldCaption(6, QStringLiteral("Procedure Date:"), 3000);
     pvProcedureDate = new DateEdit(QStringLiteral("pvProcedureDate"), this);
     pvProcedureDate->setGeometry(twips::rect(kEntryLeft, 3000, kCodeWidth, 315));
-    cmdProcedureDate =
-        addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), QRect(kEditLeft, 3000, 375, 315));
+    cmdProcedureDate = addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."),
+                                 QRect(kEditLeft, 3000, 375, 315));
     cmdProcedureDate->setToolTip(QStringLiteral("Pick the procedure date"));
     displayLabel(0, 3000);
     fieldCaption(4, QStringLiteral("Charging Physician:"), 3360);

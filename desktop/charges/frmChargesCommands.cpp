@@ -123,9 +123,9 @@ void frmCharges::saveCharge() {
 }
 
 void frmCharges::wrapSaveError(BrevoroError& e) {
-    charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader, QStringLiteral("Mod: "),
-                             QStringLiteral("cmdSaveCharge"), deBrevoroPC::instance().BrevoroConnPC().errors(),
-                             e.number());
+    charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
+                             QStringLiteral("Mod: "), QStringLiteral("cmdSaveCharge"),
+                             deBrevoroPC::instance().BrevoroConnPC().errors(), e.number());
 }
 
 void frmCharges::cmdClose_Click() {

@@ -199,7 +199,8 @@ void frmChargesPemmick::buildCodeRows() {
             return icd ? icdName : QString::fromLatin1(fixed);
         };
         const Spec& spec = specs[icd ? 0 : i];
-        row.caption = caption(4 + i, icd ? QStringLiteral("ICD9 Code:") : QString::fromLatin1(spec.caption), top);
+        row.caption =
+            caption(4 + i, icd ? QStringLiteral("ICD9 Code:") : QString::fromLatin1(spec.caption), top);
         row.status = new QLabel(this);
         row.status->setObjectName(name(spec.status, QStringLiteral("imgICD%1Status").arg(slot)));
         row.status->setGeometry(at(kStatusLeft, top, 375, 375));

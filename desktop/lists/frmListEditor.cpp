@@ -139,7 +139,8 @@ QPushButton* frmListEditor::addButton(const QString& name, const QString& captio
 }
 
 void frmListEditor::connectCommand(QPushButton* button, void (frmListEditor::*command)()) {
-    connectHandler(button, &QPushButton::clicked, this, command, button->objectName() + QStringLiteral("_Click"));
+    connectHandler(button, &QPushButton::clicked, this, command,
+                   button->objectName() + QStringLiteral("_Click"));
 }
 
 void frmListEditor::makeDefault(QPushButton* button) {

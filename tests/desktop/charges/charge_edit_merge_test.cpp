@@ -44,9 +44,9 @@ void set(ChargeEntry& entry, ChargeField field, const Value& value) {
 struct MergeCase {
     const char* name;
     ChargeField field;
-    std::optional<Value> typed;    // empty: the user left the field
-    std::optional<Value> hotSync;  // empty: the HotSync left it
-    const char* expected;          // "typed", "hotsync" or "stored": whose value the save writes
+    std::optional<Value> typed;   // empty: the user left the field
+    std::optional<Value> hotSync; // empty: the HotSync left it
+    const char* expected;         // "typed", "hotsync" or "stored": whose value the save writes
     bool conflict;
 };
 
@@ -80,24 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
     HotSync, ChargeEditMergeRule,
     testing::Values(
         MergeCase{"NobodyChanged", ChargeField::Icd2, {}, {}, "stored", false},
-        MergeCase{"OnlyTheUserChangedTheDate", ChargeField::ProcedureDate, Value{"03/02/2005"}, {}, "typed",
+        MergeCase{
+            "OnlyTheUserChangedTheDate", ChargeField::ProcedureDate, Value{"03/02/2005"}, {}, "typed", false},
+        MergeCase{
+            "OnlyTheHotSyncChangedTheSecondIcd", ChargeField::Icd2, {}, Value{"486", 9}, "hotsync", false},
+        MergeCase{
+            "OnlyTheHotSyncFilledAnEmptySlot", ChargeField::Icd3, {}, Value{"486", 9}, "hotsync", false},
+        MergeCase{"OnlyTheHotSyncChangedThePhysician",
+                  ChargeField::ChargingPhysician,
+                  {},
+                  Value{"drdemo"},
+                  "hotsync",
                   false},
-        MergeCase{"OnlyTheHotSyncChangedTheSecondIcd", ChargeField::Icd2, {}, Value{"486", 9}, "hotsync",
-                  false},
-        MergeCase{"OnlyTheHotSyncFilledAnEmptySlot", ChargeField::Icd3, {}, Value{"486", 9}, "hotsync", false},
-        MergeCase{"OnlyTheHotSyncChangedThePhysician", ChargeField::ChargingPhysician, {},
-                  Value{"drdemo"}, "hotsync", false},
         MergeCase{"TheUserTypedTheStoredDayAnotherWay", ChargeField::ProcedureDate, Value{"3/1/2005"},
                   Value{"03/04/2005"}, "hotsync", false},
         MergeCase{"BothToTheSameDayWrittenTwoWays", ChargeField::ProcedureDate, Value{"3/2/2005"},
                   Value{"03/02/2005"}, "typed", false},
-        MergeCase{"BothToTheSameCode", ChargeField::Cpt, Value{"99232", 41}, Value{"99232", 41}, "typed", false},
+        MergeCase{"BothToTheSameCode", ChargeField::Cpt, Value{"99232", 41}, Value{"99232", 41}, "typed",
+                  false},
         MergeCase{"BothToDifferentCodes", ChargeField::Icd1, Value{"486", 9}, Value{"V58.61", 10}, "typed",
                   true},
         MergeCase{"TheUserEmptiedWhatTheHotSyncChanged", ChargeField::Icd2, Value{""}, Value{"486", 9},
                   "typed", true},
-        MergeCase{"TheHotSyncBlankedWhatTheUserLeft", ChargeField::Icd2, {}, Value{"", kBlankCodeId},
-                  "hotsync", false},
+        MergeCase{"TheHotSyncBlankedWhatTheUserLeft",
+                  ChargeField::Icd2,
+                  {},
+                  Value{"", kBlankCodeId},
+                  "hotsync",
+                  false},
         MergeCase{"AnEmptyTextIsTheBlankCode", ChargeField::Modifier, Value{""}, Value{"", kBlankCodeId},
                   "stored", false},
         MergeCase{"ATypedCodeNoListHasAgainstTheHotSyncs", ChargeField::Cpt, Value{"9999X"},

@@ -211,7 +211,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(prompts().texts(), QStringList({DateEdit::notADateText(QStringLiteral("Procedure Date"),
-                                                                         QStringLiteral("02/30/2005"))}));
+                                                                        QStringLiteral("02/30/2005"))}));
         QCOMPARE(find<DateEdit>("pvProcedureDate")->lineEdit()->text(), QStringLiteral("02/30/2005"));
         QCOMPARE(rows("ORDER BY Charge_ID"), before);
     }
@@ -270,10 +270,11 @@ private slots:
             return;
 
         QCOMPARE(prompts().records.size(), 0);
-        QCOMPARE(rows("WHERE Charge_ID = 101"),
-                 QStringList({QStringLiteral("101|10|%1|%2|%3|%4|1|1|2005-03-02|Park, Helen|NULL||")
-                                  .arg(idOf("lkCPT_T", "CPT", QStringLiteral("99222")),
-                                       idOf("lkModifier_T", "Modifier", QStringLiteral("25")), first, second)}));
+        QCOMPARE(
+            rows("WHERE Charge_ID = 101"),
+            QStringList({QStringLiteral("101|10|%1|%2|%3|%4|1|1|2005-03-02|Park, Helen|NULL||")
+                             .arg(idOf("lkCPT_T", "CPT", QStringLiteral("99222")),
+                                  idOf("lkModifier_T", "Modifier", QStringLiteral("25")), first, second)}));
         QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"), untouched);
     }
 
@@ -315,13 +316,15 @@ private slots:
     // second and after it, whichever engine keeps the rows.
     void chargesOfOneDayKeepTheirPlacesAfterAnEdit() {
         m_env.db->exec(QStringLiteral(
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, "
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+            "Procedure_Date_SD, "
             "Charging_Physician_NV) VALUES "
             "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-03-05', "
             "'Dr Demo'), "
             "(103, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99233'), 1, 1, 1, '2005-03-05', "
             "'Dr Demo'), "
-            "(104, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99238'), 1, 1, 1, NULL, 'Dr Demo')"));
+            "(104, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99238'), 1, 1, 1, NULL, 'Dr "
+            "Demo')"));
         const QStringList others = rows("WHERE Charge_ID <> 102 ORDER BY Charge_ID");
         show(openCharges(10));
         QCOMPARE(shownCpts(), QStringList({"99223", "99231", "99233", "99222", "99238"}));
@@ -362,8 +365,8 @@ private slots:
                             .arg(grid()->model()->headerData(column, Qt::Horizontal).toString())
                             .arg(font.value<QFont>().pointSize());
         }
-        QCOMPARE(captions, QStringList({"Date 9pt", "CPT Code 9pt", "CPT Desc 9pt", "Mod # 9pt", "ICD Code 11pt",
-                                        "ICD Desc 11pt"}));
+        QCOMPARE(captions, QStringList({"Date 9pt", "CPT Code 9pt", "CPT Desc 9pt", "Mod # 9pt",
+                                        "ICD Code 11pt", "ICD Desc 11pt"}));
         const QStringList cut = testing::legibilityProblems(*m_window).filter(QStringLiteral("header"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
@@ -375,7 +378,8 @@ private slots:
     void aClickAfterTheListWasReadAgainPicksThatCharge() {
         QFETCH(Opener, open);
         m_env.db->exec(QStringLiteral(
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, "
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+            "Procedure_Date_SD, "
             "Charging_Physician_NV) VALUES "
             "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-02-20', "
             "'Dr Demo'), "

@@ -32,12 +32,12 @@ template <typename Form> Opener opener() {
 }
 
 enum class Road {
-    WalkEditSave,      // arrow keys, a click on the third row, Edit, typing, Save
-    Add,               // Add, typing, Enter
-    Delete,            // a click on the second row, Delete, OK
-    DeleteThenEdit,    // a click on the second row, Delete, OK; a click on the third row left, Edit, Save
-    EscWhileEditing,   // Edit, typing, Esc (ignored), Enter
-    HideThenShow,      // charging physicians: a click on the second row, Hide, OK, Show on the row after
+    WalkEditSave,    // arrow keys, a click on the third row, Edit, typing, Save
+    Add,             // Add, typing, Enter
+    Delete,          // a click on the second row, Delete, OK
+    DeleteThenEdit,  // a click on the second row, Delete, OK; a click on the third row left, Edit, Save
+    EscWhileEditing, // Edit, typing, Esc (ignored), Enter
+    HideThenShow,    // charging physicians: a click on the second row, Hide, OK, Show on the row after
 };
 
 const QString kRows = QStringLiteral(
@@ -67,14 +67,18 @@ class UserPathListEditorsTest : public QObject {
     QList<QStringList> storedRows(const ListEditorSpec& spec) {
         QList<QStringList> rows;
         const QString key = spec.columns.first().field;
-        for (const QString& row : m_db->rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(spec.table, key)))
+        for (const QString& row :
+             m_db->rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(spec.table, key)))
             rows << row.split(u'|');
         return rows;
     }
     QStringList columnNames(const ListEditorSpec& spec) {
-        return m_db->execScalarColumn(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(spec.table));
+        return m_db->execScalarColumn(
+            QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(spec.table));
     }
-    static QTableView& grid(QWidget& window) { return *window.findChild<QTableView*>(QStringLiteral("ssugList")); }
+    static QTableView& grid(QWidget& window) {
+        return *window.findChild<QTableView*>(QStringLiteral("ssugList"));
+    }
     static QLineEdit& box(frmListEditor& window, int field) {
         return *window.findChild<QLineEdit*>(window.spec().fields[field].textBoxName);
     }
@@ -115,7 +119,7 @@ private slots:
         QTest::addColumn<Opener>("open");
         QTest::addColumn<Road>("road");
         const std::pair<const char*, Opener> editors[] = {
-            {"allergies", opener<frmAllergies>()},   {"locations", opener<frmLocations>()},
+            {"allergies", opener<frmAllergies>()},     {"locations", opener<frmLocations>()},
             {"medications", opener<frmMedications>()}, {"physicians", opener<frmPhysicians>()},
             {"visit types", opener<frmVisitTypes>()},
         };
@@ -286,7 +290,8 @@ private slots:
             return;
 
         QCOMPARE(m_fixture.prompts().records.size(), 1);
-        QVERIFY2(m_fixture.prompts().records[0].text.contains(QStringLiteral("injected fault"), Qt::CaseInsensitive),
+        QVERIFY2(m_fixture.prompts().records[0].text.contains(QStringLiteral("injected fault"),
+                                                              Qt::CaseInsensitive),
                  qPrintable(m_fixture.prompts().records[0].text));
         QCOMPARE(storedRows(spec), before);
         QCOMPARE(shownTexts(list, column), shownBefore);
