@@ -9,6 +9,7 @@
 #include "desktop/codes/frmCPTCodes.h"
 #include "desktop/codes/frmICD9Codes.h"
 #include "desktop/codes/frmModifiers.h"
+#include "desktop/core/BoundGrid.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DataControl.h"
 #include "desktop/core/DateEdit.h"
@@ -145,16 +146,6 @@ CodeChoice codeChoice(const MultiColumnCombo& combo) {
     return CodeChoice{combo.Text(), combo.Value(), QString()};
 }
 
-void showStoredCode(MultiColumnCombo& combo, QLabel& display, QPlainTextEdit& descriptionBox,
-                    const QString& number, const QString& description) {
-    display.setText(number);
-    const bool typeAhead = combo.typeAhead();
-    combo.setTypeAhead(false);
-    combo.setText(number);
-    combo.setTypeAhead(typeAhead);
-    descriptionBox.setPlainText(description);
-}
-
 ResultSet& rerunChargeList(DataControl& control, qint64 visitId) {
     deBrevoroPC& de = deBrevoroPC::instance();
     control.unbind();
@@ -166,9 +157,11 @@ ResultSet& rerunChargeList(DataControl& control, qint64 visitId) {
 }
 
 void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout,
-                    QTableView& grid) {
+                    BoundGrid& grid) {
     model.load(list);
     layout.apply();
+    // A width saved or planned for a smaller header font never cuts a caption: the column gives way.
+    grid.widenColumnsToCaptions();
     layout.save();
     const int descColumn = model.columnOf(chargefield::IcdCodesDesc);
     QHeaderView* header = grid.horizontalHeader();
@@ -314,10 +307,10 @@ void setUpChargeGrid(QTableView& grid) {
 
 ChargeGrid makeChargeGrid(QWidget* owner, QAbstractItemModel* charges, const QRect& geometry) {
     ChargeGrid grid;
-    grid.view = new QTableView(owner);
+    grid.view = new BoundGrid(owner);
     grid.view->setObjectName(QStringLiteral("ssugChargeList"));
     grid.view->setGeometry(geometry);
-    grid.view->setModel(charges);
+    grid.view->setSourceModel(charges);
     setUpChargeGrid(*grid.view);
     grid.layout = new GridHeaderLayout(grid.view, kChargeGridListName, defaultChargeGridBand(), owner);
     return grid;

@@ -18,6 +18,7 @@ class QTableView;
 class QWidget;
 
 namespace brevoro {
+class BoundGrid;
 class DataControl;
 class DateEdit;
 class GridHeaderLayout;
@@ -63,19 +64,14 @@ QIcon listEditIcon();
 // A code pick list's choice as a save reads it: its text and the identifier of the listed code it shows.
 CodeChoice codeChoice(const MultiColumnCombo& combo);
 
-// Shows a charge's stored code in its row: the number in the view label and, without completing it, in
-// the pick list; the description in its box.
-void showStoredCode(MultiColumnCombo& combo, QLabel& display, QPlainTextEdit& descriptionBox,
-                    const QString& number, const QString& description);
-
 // Detaches the data control, closes the shared charge list and runs it again for visitId, then binds the
 // data control to it; returns the list.
 ResultSet& rerunChargeList(DataControl& control, qint64 visitId);
 
 // Shows the charge list in the grid: the model takes its rows, the grid its layout (the layout file, or
-// the default, which is saved at once), and the ICD descriptions are cut to the ICD Desc column's width.
-void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout,
-                    QTableView& grid);
+// the default, which is saved at once) with every column wide enough for its whole caption, and the ICD
+// descriptions are cut to the ICD Desc column's width.
+void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLayout& layout, BoundGrid& grid);
 
 // Asks whether to delete the charge of the list's row and deletes it on OK; returns whether it did. With
 // no charge at the row (-1) an OK fails with the no-current-record error and deletes nothing.
@@ -120,7 +116,7 @@ void nameAndFitEntryRows(const EntryRows& rows, int designedCaptionTwips, int de
 // The charge grid of a charge window: `ssugChargeList` over the window's charge list, with the look
 // above and the layout kept in the layout file both charge windows share.
 struct ChargeGrid {
-    QTableView* view = nullptr;
+    BoundGrid* view = nullptr;
     GridHeaderLayout* layout = nullptr;
 };
 ChargeGrid makeChargeGrid(QWidget* owner, QAbstractItemModel* charges, const QRect& geometry);

@@ -173,9 +173,10 @@ QVariant ChargeListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::FontRole) {
-        // Every header in one size: the computed columns' headers in a larger font would not fit.
+        // The list's own columns in 9 points, the two computed ones in 11; a column whose caption would
+        // be cut is made wider, not the font smaller.
         QFont font;
-        font.setPointSize(9);
+        font.setPointSize(section >= m_boundColumns ? 11 : 9);
         return font;
     }
     return {};

@@ -33,7 +33,8 @@ inline const QString kUnknownCode = QStringLiteral("(unknown)");
 // rows (so a result set closed under the window, as a HotSync notice does, takes nothing off the screen)
 // with the two computed ICD columns after the list's own. A code whose row is missing from its code
 // table shows as "(unknown)". Charges are changed through the window's commands, never in the grid.
-// The header of a column is its key (the grid layout gives the captions), in a 9-point font.
+// The header of a column is its key (the grid layout gives the captions), in a 9-point font; the two
+// computed columns' headers are in 11 points.
 class ChargeListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
 #include "desktop/charges/ChargeWindowTexts.h"
+#include "desktop/core/BoundGrid.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
@@ -54,8 +55,7 @@ constexpr int kCodeWidth = 1335;
 
 } // namespace
 
-frmCharges::frmCharges() : m_charges(new charges::ChargeListModel(this)) {
-    setObjectName(QStringLiteral("frmCharges"));
+frmCharges::frmCharges() : ChargeWindowBase(QStringLiteral("frmCharges"), twips::rect(0, 0, 9975, 2535)) {
     buildWindow();
     // After a HotSync, while the window shows a charge list.
     onSyncRefresh(this, adodcChargeList, [this] {
@@ -67,15 +67,6 @@ frmCharges::frmCharges() : m_charges(new charges::ChargeListModel(this)) {
 }
 
 frmCharges::~frmCharges() = default;
-
-QPushButton* frmCharges::addButton(const QString& name, const QString& caption, int left, int top, int width,
-                                   int height) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setGeometry(twips::rect(left, top, width, height));
-    return button;
-}
 
 QLabel* frmCharges::fieldCaption(int index, const QString& text, int top) {
     auto* label = new QLabel(text, this);
@@ -129,22 +120,11 @@ void frmCharges::buildCodeRow(CodeRow& row, int captionIndex, int displayIndex, 
 }
 
 void frmCharges::buildWindow() {
-    setWindowTitle(QStringLiteral("Charges"));
     setFixedSize(twips::toPixels(9972), twips::toPixels(8565));
-    // The layout is in twips for an 8-point font; a larger one would not fit the captions and fields.
-    QFont windowFont = font();
-    windowFont.setPointSize(8);
-    setFont(windowFont);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-
-    // The grid shares its layout file with the other charge window's grid.
-    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, twips::rect(0, 0, 9975, 2535));
-    ssugChargeList = grid.view;
-    m_gridLayout = grid.layout;
-    ssugChargeList->setAccessibleName(QStringLiteral("Charges"));
 
     Shape5 = new QFrame(this);
     Shape5->setObjectName(QStringLiteral("Shape5"));
@@ -162,13 +142,16 @@ void frmCharges::buildWindow() {
         [this](RecordNavigator::MoveReason reason) { adodcVisit_MoveComplete(int(reason)); },
         QStringLiteral("adodcVisit_MoveComplete"));
 
-    cmdAddCharge = addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), 5520, 2595, 720, 315);
-    cmdEditCharge = addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), 6360, 2595, 720, 315);
+    cmdAddCharge =
+        addButton(QStringLiteral("cmdAddCharge"), QStringLiteral("Add"), QRect(5520, 2595, 720, 315));
+    cmdEditCharge =
+        addButton(QStringLiteral("cmdEditCharge"), QStringLiteral("Edit"), QRect(6360, 2595, 720, 315));
     cmdDeleteCharge =
-        addButton(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), 7200, 2595, 720, 315);
-    cmdSaveCharge = addButton(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), 8040, 2595, 840, 315);
+        addButton(QStringLiteral("cmdDeleteCharge"), QStringLiteral("Delete"), QRect(7200, 2595, 720, 315));
+    cmdSaveCharge =
+        addButton(QStringLiteral("cmdSaveCharge"), QStringLiteral("Save"), QRect(8040, 2595, 840, 315));
     cmdCancelCharge =
-        addButton(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), 9000, 2595, 840, 315);
+        addButton(QStringLiteral("cmdCancelCharge"), QStringLiteral("Cancel"), QRect(9000, 2595, 840, 315));
     cmdSaveCharge->hide();
     cmdCancelCharge->hide();
     makeDefault(cmdEditCharge);
@@ -177,8 +160,8 @@ void frmCharges::buildWindow() {
     fieldCaption(6, QStringLiteral("Procedure Date:"), 3000);
     pvProcedureDate = new DateEdit(QStringLiteral("pvProcedureDate"), this);
     pvProcedureDate->setGeometry(twips::rect(kEntryLeft, 3000, kCodeWidth, 315));
-    cmdProcedureDate =
-        addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."), kEditLeft, 3000, 375, 315);
+    cmdProcedureDate = addButton(QStringLiteral("cmdProcedureDate"), QStringLiteral("..."),
+                                 QRect(kEditLeft, 3000, 375, 315));
     cmdProcedureDate->setToolTip(QStringLiteral("Pick the procedure date"));
     displayLabel(0, 3000);
     fieldCaption(4, QStringLiteral("Charging Physician:"), 3360);
@@ -189,24 +172,9 @@ void frmCharges::buildWindow() {
 
     // The attending and responsibility rows stay hidden for the window's life.
     fieldCaption(9, QStringLiteral("Attending Physician:"), 3720)->hide();
-    ssoledbcboAttending_Physician_Name_NV =
-        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(twips::rect(kEntryLeft, 3720, 3015, 315));
-    ssoledbcboAttending_Physician_Name_NV->hide();
-    cmdAttendingEdit = new QToolButton(this);
-    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
-    cmdAttendingEdit->setIcon(charges::listEditIcon());
-    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
-    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
-    cmdAttendingEdit->setGeometry(twips::rect(4920, 3720, 255, 300));
-    cmdAttendingEdit->hide();
-    displayLabel(8, 3720)->hide();
     fieldCaption(8, QStringLiteral("Responsibility:"), 4080)->hide();
-    cmbResponsibility = new QComboBox(this);
-    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
-    cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(twips::rect(kEntryLeft, 4080, 3015, 315));
-    cmbResponsibility->hide();
+    buildHiddenRows(kEntryLeft, 4920);
+    displayLabel(8, 3720)->hide();
     displayLabel(9, 4080)->hide();
 
     // The code rows, in the places the hidden rows leave.
@@ -228,11 +196,11 @@ void frmCharges::buildWindow() {
     Line1->setObjectName(QStringLiteral("Line1(0)"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setGeometry(QRect(twips::toPixels(37), twips::toPixels(7680) - 1, twips::toPixels(9922 - 37), 2));
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), 7560, 7800, 1080, 315);
-    cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), 8760, 7800, 1080, 315);
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), QRect(7560, 7800, 1080, 315));
+    cmdClose = addButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), QRect(8760, 7800, 1080, 315));
 
     // Every input named, and the entry row re-flowed where a caption needs more room.
-    nameInputs();
+    nameInputs({6, 4, 9, 8}, kCaptionWidth, kCodeWidth);
     setUpPhysicianCombos();
     const charges::CodeList lists[] = {charges::cptCodeList(),  charges::modifierCodeList(),
                                        charges::icdCodeList(1), charges::icdCodeList(2),
@@ -275,39 +243,6 @@ void frmCharges::buildWindow() {
     ssoledbcboCharging_Physician_Name_NV->hide();
     for (CodeRow& code : m_codes)
         code.combo->hide();
-}
-
-void frmCharges::nameInputs() {
-    charges::EntryRows rows;
-    rows.dateCaption = lblFieldLabel[6];
-    rows.date = pvProcedureDate;
-    rows.dateButton = cmdProcedureDate;
-    rows.physicianCaption = lblFieldLabel[4];
-    rows.physician = ssoledbcboCharging_Physician_Name_NV;
-    rows.attendingCaption = lblFieldLabel[9];
-    rows.attending = ssoledbcboAttending_Physician_Name_NV;
-    rows.responsibilityCaption = lblFieldLabel[8];
-    rows.responsibility = cmbResponsibility;
-    for (int i = 0; i < int(m_codes.size()); ++i) {
-        rows.codeCaptions[i] = m_codes[i].caption;
-        rows.codes[i] = m_codes[i].combo;
-        rows.descriptions[i] = m_codes[i].description;
-        rows.alsoInEntryColumn << m_codes[i].editButton;
-    }
-    rows.alsoInEntryColumn << cmdAttendingEdit;
-    for (QLabel* display : Label2)
-        rows.alsoInEntryColumn << display;
-    charges::nameAndFitEntryRows(rows, kCaptionWidth, kCodeWidth);
-}
-
-void frmCharges::makeDefault(QPushButton* button) {
-    for (QPushButton* b : {cmdAddCharge, cmdEditCharge, cmdSaveCharge})
-        b->setDefault(b == button);
-}
-
-void frmCharges::keyPressEvent(QKeyEvent* event) {
-    if (!charges::escapeGoesToClose(*event, *cmdClose))
-        QDialog::keyPressEvent(event);
 }
 
 void frmCharges::ShowForm(QWidget* p_frmOwner, int p_intRole, qint64 p_intSelectedVisitID,
@@ -358,25 +293,12 @@ void frmCharges::RebindCharge() {
         ResultSet& list = de.rs(cmd::QueryChargeList);
         if (!adodcChargeList.Recordset())
             adodcChargeList.setRecordset(&list);
-        charges::showChargeList(list, *m_charges, *m_gridLayout, *ssugChargeList);
-        if (!m_gridFollowed) {
-            // The row the user makes current in the grid, with the mouse or the keys, is the charge shown.
-            m_gridFollowed = true;
-            connectHandler(
-                ssugChargeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) { chargeRowActivated(current.row()); },
-                QStringLiteral("adodcChargeList_MoveComplete"));
-        }
-
+        showChargeList();
         if (m_intEditMode == ViewMode) {
             chargeRowActivated(m_charges->chargeCount() > 0 ? 0 : -1);
         } else {
             // A refresh from outside while a charge is entered: the grid follows, the entry stays.
-            const QSignalBlocker quiet(ssugChargeList->selectionModel());
-            m_currentRow = m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1;
-            ssugChargeList->clearSelection();
-            if (m_currentRow >= 0)
-                ssugChargeList->selectRow(m_currentRow);
+            selectChargeRow(m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1);
             followStoredCharge();
         }
         cmdPrint->setEnabled(m_intEditMode == ViewMode && list.isOpen() && list.recordCount() > 0);
@@ -420,69 +342,6 @@ void frmCharges::adodcVisit_MoveComplete(int reason) {
 void frmCharges::chargeRowActivated(int row) {
     showChargeRow(row);
     SetChargeEditStatus(ViewMode);
-}
-
-void frmCharges::showChargeRow(int row) {
-    m_currentRow = row < m_charges->chargeCount() ? row : -1;
-    if (QItemSelectionModel* selection = ssugChargeList->selectionModel()) {
-        const QSignalBlocker quiet(selection);
-        ssugChargeList->clearSelection();
-        if (m_currentRow >= 0) {
-            ssugChargeList->selectRow(m_currentRow);
-            ssugChargeList->scrollTo(ssugChargeList->model()->index(m_currentRow, 0));
-        }
-        ssugChargeList->viewport()->update();
-    }
-    const auto text = [this](const QString& field) { return m_charges->text(m_currentRow, field); };
-    Label2[0]->setText(text(col::Procedure_Date_SD));
-    Label2[1]->setText(text(col::Charging_Physician_NV));
-    Label2[8]->setText(text(col::Attending_NV));
-    Label2[9]->setText(text(col::Responsibility_NV));
-    ssoledbcboAttending_Physician_Name_NV->setText(text(col::Attending_NV));
-    cmbResponsibility->setCurrentText(text(col::Responsibility_NV));
-    for (CodeRow& code : m_codes)
-        code.display->setText(text(code.numberField));
-    showEntry(entryOfRow(m_currentRow));
-}
-
-charges::ChargeEntry frmCharges::entryOfRow(int row) const {
-    charges::ChargeEntry entry;
-    entry.procedureDateText = m_charges->text(row, col::Procedure_Date_SD);
-    entry.chargingPhysician = m_charges->text(row, col::Charging_Physician_NV);
-    for (int i = 0; i < charges::kCodeRows; ++i) {
-        const CodeRow& code = m_codes[i];
-        charges::codeAt(entry, i) = {m_charges->text(row, code.numberField),
-                                     m_charges->value(row, code.idField),
-                                     m_charges->text(row, code.descField)};
-    }
-    return entry;
-}
-
-void frmCharges::showEntry(const charges::ChargeEntry& entry) {
-    for (const charges::ChargeField field : charges::kChargeFields)
-        showField(entry, field);
-}
-
-void frmCharges::showField(const charges::ChargeEntry& entry, charges::ChargeField field) {
-    if (field == charges::ChargeField::ProcedureDate) {
-        pvProcedureDate->setText(entry.procedureDateText);
-        return;
-    }
-    if (field == charges::ChargeField::ChargingPhysician) {
-        ssoledbcboCharging_Physician_Name_NV->setText(entry.chargingPhysician);
-        return;
-    }
-    // A stored code is shown as it is, without completing it, and kept unless the user changes it.
-    CodeRow& code = m_codes[charges::codeRowOf(field)];
-    const charges::CodeChoice& choice = charges::codeAt(entry, charges::codeRowOf(field));
-    code.stored.reset();
-    if (!choice.text.isEmpty() && charges::holdsCode(choice.id))
-        code.stored = {choice.id.toLongLong(), choice.text};
-    const bool typeAhead = code.combo->typeAhead();
-    code.combo->setTypeAhead(false);
-    code.combo->setText(choice.text);
-    code.combo->setTypeAhead(typeAhead);
-    code.description->setPlainText(choice.description);
 }
 
 void frmCharges::followStoredCharge() {

@@ -26,15 +26,12 @@ namespace brevoro {
 
 namespace {
 constexpr qint32 kNoCurrentRecord = 3021;
-constexpr qint32 kChargeReport = 5;
 } // namespace
 
 void frmCharges::cmdAddCharge_Click() {
     SetChargeEditStatus(AddMode);
     // A new charge starts with every field empty, the charging physician included.
-    showEntry(charges::ChargeEntry{});
-    ssoledbcboAttending_Physician_Name_NV->setText(QString());
-    cmbResponsibility->setCurrentText(QString());
+    clearEntry();
     m_intEditMode = AddMode;
     m_editChargeId.reset();
     m_editBase.reset();
@@ -70,30 +67,6 @@ void frmCharges::cmdCancelCharge_Click() {
     makeDefault(cmdEditCharge);
 }
 
-void frmCharges::cmdDeleteCharge_Click() {
-    if (!charges::deleteChargeWhenConfirmed(this, *m_charges, m_currentRow))
-        return;
-    ChargesRefreshData(0);
-    RefreshNeeded = true;
-    makeDefault(cmdAddCharge);
-    cmdAddCharge->setFocus();
-}
-
-charges::ChargeEntry frmCharges::readEntry() const {
-    charges::ChargeEntry entry;
-    entry.procedureDateText = pvProcedureDate->Text();
-    entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
-    for (int i = 0; i < charges::kCodeRows; ++i) {
-        const CodeRow& code = m_codes[i];
-        charges::CodeChoice chosen = charges::codeChoice(*code.combo);
-        if (code.stored && chosen.text == code.stored->second)
-            chosen.id = code.stored->first;
-        chosen.description = code.description->toPlainText();
-        charges::codeAt(entry, i) = chosen;
-    }
-    return entry;
-}
-
 void frmCharges::saveCharge() {
     const QDateTime now = QDateTime::currentDateTime();
     if (m_intEditMode != AddMode && m_intEditMode != EditChargeMode)
@@ -103,15 +76,21 @@ void frmCharges::saveCharge() {
         return;
     charges::ChargeEntry entry = readEntry();
     // A charge a HotSync changed while it was edited: the fields the user left take the stored values,
-    // and where both changed a field the user decides before anything is written.
-    const int storedRow = m_editChargeId ? m_charges->rowOfCharge(*m_editChargeId) : -1;
-    if (m_intEditMode == EditChargeMode && m_editBase && storedRow >= 0) {
-        const charges::EditMerge merge = charges::mergeChargeEdit(*m_editBase, entry, entryOfRow(storedRow));
-        if (!merge.conflicts.isEmpty() &&
-            msgBox(charges::conflictQuestion(merge.conflicts), PromptButtons::OkCancel, PromptIcon::Question,
-                   kProgramTitle, this) != PromptAnswer::Ok)
-            return;
-        entry = merge.entry;
+    // and where both changed a field the user decides before anything is written. The charge is read
+    // as it is stored now, since a HotSync that has just ended is noticed only at the poll's next tick;
+    // the grid and the fields the user left follow it, as after the notice.
+    if (m_intEditMode == EditChargeMode && m_editBase && m_editChargeId) {
+        const charges::ChargeEntry base = *m_editBase;
+        ChargesRefreshData(*m_editChargeId);
+        const int storedRow = m_charges->rowOfCharge(*m_editChargeId);
+        if (storedRow >= 0) {
+            const charges::EditMerge merge = charges::mergeChargeEdit(base, entry, entryOfRow(storedRow));
+            if (!merge.conflicts.isEmpty() &&
+                msgBox(charges::conflictQuestion(merge.conflicts), PromptButtons::OkCancel,
+                       PromptIcon::Question, kProgramTitle, this) != PromptAnswer::Ok)
+                return;
+            entry = merge.entry;
+        }
     }
     const charges::ChargeCheck check = charges::checkChargeEntry(entry);
     if (check.refusal) {
@@ -143,31 +122,14 @@ void frmCharges::saveCharge() {
     cmdAddCharge->setFocus();
 }
 
-// The save shows its own failures under its own heading; anything else that leaves it reaches the one
-// event handler through the connection.
-void frmCharges::cmdSaveCharge_Click() {
-    try {
-        saveCharge();
-        RefreshNeeded = true;
-    } catch (BrevoroError& e) {
-        charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
-                                 QStringLiteral("Mod: "), QStringLiteral("cmdSaveCharge"),
-                                 deBrevoroPC::instance().BrevoroConnPC().errors(), e.number());
-        msgBox(e.description(), PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
-    }
-}
-
-void frmCharges::cmdProcedureDate_Click() {
-    charges::pickProcedureDate(this, *pvProcedureDate);
+void frmCharges::wrapSaveError(BrevoroError& e) {
+    charges::wrapChargeError(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
+                             QStringLiteral("Mod: "), QStringLiteral("cmdSaveCharge"),
+                             deBrevoroPC::instance().BrevoroConnPC().errors(), e.number());
 }
 
 void frmCharges::cmdClose_Click() {
     hide();
-}
-
-void frmCharges::cmdPrint_Click() {
-    FormSlot<frmReport>::get().ShowForm(this, charges::visitReportFormula(m_intVisitID), kChargeReport);
-    FormSlot<frmReport>::release();
 }
 
 } // namespace brevoro

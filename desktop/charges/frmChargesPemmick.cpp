@@ -5,6 +5,7 @@
 #include "desktop/charges/ChargeGridLayout.h"
 #include "desktop/charges/ChargeListModel.h"
 #include "desktop/charges/ChargeWindowTexts.h"
+#include "desktop/core/BoundGrid.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
@@ -71,8 +72,7 @@ QPixmap verificationPicture(int kind) {
 
 } // namespace
 
-frmChargesPemmick::frmChargesPemmick() : m_charges(new charges::ChargeListModel(this)) {
-    setObjectName(kModule);
+frmChargesPemmick::frmChargesPemmick() : ChargeWindowBase(kModule, at(0, 0, 10020, 2530)) {
     buildWindow();
 }
 
@@ -80,11 +80,7 @@ frmChargesPemmick::~frmChargesPemmick() = default;
 
 QPushButton* frmChargesPemmick::button(const QString& name, const QString& text, int left, int top,
                                        int width) {
-    auto* result = new QPushButton(text, this);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    result->setGeometry(at(left, top, width));
-    return result;
+    return addButton(name, text, QRect(left, top, width, kRowHeight));
 }
 
 QLabel* frmChargesPemmick::caption(int index, const QString& text, int top) {
@@ -108,48 +104,12 @@ QLabel* frmChargesPemmick::valueLabel(int index, int top, int width) {
 }
 
 void frmChargesPemmick::buildWindow() {
-    setWindowTitle(QStringLiteral("Charges"));
     setFixedSize(twips::toPixels(10020), twips::toPixels(8712));
-    // The places are in twips for an 8-point font.
-    QFont windowFont = font();
-    windowFont.setPointSize(8);
-    setFont(windowFont);
-
-    // The grid shares its layout file with the other charge window's grid.
-    const charges::ChargeGrid grid = charges::makeChargeGrid(this, m_charges, at(0, 0, 10020, 2530));
-    ssugChargeList = grid.view;
-    m_gridLayout = grid.layout;
-
     buildButtons();
     buildEntryRows();
     buildCodeRows();
     buildPictures();
-    nameInputs();
-}
-
-// Every input named, and the entry rows re-flowed where a caption needs more room.
-void frmChargesPemmick::nameInputs() {
-    ssugChargeList->setAccessibleName(QStringLiteral("Charges"));
-    charges::EntryRows rows;
-    rows.dateCaption = lblFieldLabel[0];
-    rows.date = pvProcedureDate;
-    rows.dateButton = cmdProcedureDate;
-    rows.physicianCaption = lblFieldLabel[1];
-    rows.physician = ssoledbcboCharging_Physician_Name_NV;
-    rows.attendingCaption = lblFieldLabel[2];
-    rows.attending = ssoledbcboAttending_Physician_Name_NV;
-    rows.responsibilityCaption = lblFieldLabel[3];
-    rows.responsibility = cmbResponsibility;
-    for (int i = 0; i < int(m_codes.size()); ++i) {
-        rows.codeCaptions[i] = lblFieldLabel[4 + i];
-        rows.codes[i] = m_codes[i].combo;
-        rows.descriptions[i] = m_codes[i].description;
-        rows.alsoInEntryColumn << m_codes[i].status << m_codes[i].editButton;
-    }
-    rows.alsoInEntryColumn << cmdAttendingEdit;
-    for (QLabel* value : Label2)
-        rows.alsoInEntryColumn << value;
-    charges::nameAndFitEntryRows(rows, kCaptionWidth, kCodeWidth);
+    nameInputs({0, 1, 2, 3}, kCaptionWidth, kCodeWidth);
 }
 
 void frmChargesPemmick::buildButtons() {
@@ -209,24 +169,9 @@ void frmChargesPemmick::buildEntryRows() {
 
     // The attending and responsibility rows are never shown: a save stores neither.
     caption(2, QStringLiteral("Attending Physician:"), 3720)->hide();
-    ssoledbcboAttending_Physician_Name_NV =
-        new MultiColumnCombo(QStringLiteral("ssoledbcboAttending_Physician_Name_NV"), this);
-    ssoledbcboAttending_Physician_Name_NV->setGeometry(at(kEntryLeft, 3720, 3015));
-    ssoledbcboAttending_Physician_Name_NV->hide();
-    cmdAttendingEdit = new QToolButton(this);
-    cmdAttendingEdit->setObjectName(QStringLiteral("cmdAttendingEdit"));
-    cmdAttendingEdit->setIcon(charges::listEditIcon());
-    cmdAttendingEdit->setToolTip(QStringLiteral("Edit Referring Physician List"));
-    cmdAttendingEdit->setAccessibleName(cmdAttendingEdit->toolTip());
-    cmdAttendingEdit->setGeometry(at(5000, 3720, 255, 300));
-    cmdAttendingEdit->hide();
-    valueLabel(8, 3720, 3015)->hide();
     caption(3, QStringLiteral("Responsibility:"), 4080)->hide();
-    cmbResponsibility = new QComboBox(this);
-    cmbResponsibility->setObjectName(QStringLiteral("cmbResponsibility"));
-    cmbResponsibility->setEditable(true);
-    cmbResponsibility->setGeometry(at(kEntryLeft, 4080, 3015));
-    cmbResponsibility->hide();
+    buildHiddenRows(kEntryLeft, 5000);
+    valueLabel(8, 3720, 3015)->hide();
     valueLabel(9, 4080, 3015)->hide();
 }
 
@@ -254,7 +199,8 @@ void frmChargesPemmick::buildCodeRows() {
             return icd ? icdName : QString::fromLatin1(fixed);
         };
         const Spec& spec = specs[icd ? 0 : i];
-        caption(4 + i, icd ? QStringLiteral("ICD9 Code:") : QString::fromLatin1(spec.caption), top);
+        row.caption =
+            caption(4 + i, icd ? QStringLiteral("ICD9 Code:") : QString::fromLatin1(spec.caption), top);
         row.status = new QLabel(this);
         row.status->setObjectName(name(spec.status, QStringLiteral("imgICD%1Status").arg(slot)));
         row.status->setGeometry(at(kStatusLeft, top, 375, 375));
@@ -313,16 +259,6 @@ void frmChargesPemmick::buildPictures() {
     }
 }
 
-void frmChargesPemmick::makeDefault(QPushButton* target) {
-    cmdAddCharge->setDefault(target == cmdAddCharge);
-    cmdSaveCharge->setDefault(target == cmdSaveCharge);
-}
-
-void frmChargesPemmick::keyPressEvent(QKeyEvent* event) {
-    if (!charges::escapeGoesToClose(*event, *cmdClose))
-        QDialog::keyPressEvent(event);
-}
-
 void frmChargesPemmick::ShowForm(QWidget* p_frmOwner, int /*p_intRole*/, qint64 p_intSelectedVisitID,
                                  qint64 /*p_intSelectedPatientID*/) {
     passUp(kModule, QStringLiteral("ShowForm"), [&] { load(p_intSelectedVisitID); });
@@ -363,8 +299,7 @@ void frmChargesPemmick::RebindCharge() {
     try {
         const ResultSet& list = deBrevoroPC::instance().rs(cmd::QueryChargeList);
         cmdPrint->setEnabled(list.isOpen() && list.recordCount() > 0);
-        charges::showChargeList(list, *m_charges, *m_gridLayout, *ssugChargeList);
-        followActiveRow();
+        showChargeList();
         // Binding moves the list to its first charge, which puts the window in view.
         showChargeRow(m_charges->chargeCount() > 0 ? 0 : -1);
         SetChargeEditStatus(ViewMode);
@@ -375,40 +310,12 @@ void frmChargesPemmick::RebindCharge() {
     }
 }
 
-void frmChargesPemmick::followActiveRow() {
-    QItemSelectionModel* selection = ssugChargeList->selectionModel();
-    if (selection == m_followed)
+// A row activated by mouse or keyboard becomes the charge shown, in view.
+void frmChargesPemmick::chargeRowActivated(int row) {
+    if (row < 0 || row == m_currentRow)
         return;
-    m_followed = selection;
-    // A row activated by mouse or keyboard becomes the charge shown, in view.
-    connectHandler(
-        selection, &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) {
-            if (m_showingRow || !current.isValid() || current.row() == m_currentRow)
-                return;
-            showChargeRow(current.row());
-            SetChargeEditStatus(ViewMode);
-        },
-        QStringLiteral("adodcChargeList_MoveComplete"));
-}
-
-void frmChargesPemmick::showChargeRow(int row) {
-    const QScopedValueRollback showing(m_showingRow, true);
-    m_currentRow = row < m_charges->chargeCount() ? row : -1;
-    ssugChargeList->clearSelection();
-    if (m_currentRow >= 0)
-        ssugChargeList->selectRow(m_currentRow);
-    const auto text = [this](const QString& field) { return m_charges->text(m_currentRow, field); };
-    const QString physician = text(col::Charging_Physician_NV);
-    Label2[0]->setText(text(col::Procedure_Date_SD));
-    Label2[1]->setText(physician);
-    Label2[8]->setText(text(col::Attending_NV));
-    Label2[9]->setText(text(col::Responsibility_NV));
-    pvProcedureDate->setDate(m_charges->value(m_currentRow, col::Procedure_Date_SD).toDate());
-    ssoledbcboCharging_Physician_Name_NV->setText(physician);
-    for (CodeRow& code : m_codes)
-        charges::showStoredCode(*code.combo, *code.display, *code.description, text(code.numberField),
-                                text(code.descField));
+    showChargeRow(row);
+    SetChargeEditStatus(ViewMode);
 }
 
 void frmChargesPemmick::SetChargeEditStatus(int mode) {

@@ -20,21 +20,10 @@
 
 namespace brevoro {
 
-namespace {
-constexpr qint32 kVisitChargeReport = 5;
-} // namespace
-
 void frmChargesPemmick::cmdAddCharge_Click() {
     SetChargeEditStatus(AddMode);
     // The entry row starts empty; the grid and the view labels keep showing the list.
-    pvProcedureDate->setText(QString());
-    ssoledbcboCharging_Physician_Name_NV->setText(QString());
-    for (CodeRow& code : m_codes) {
-        code.combo->setText(QString());
-        code.description->clear();
-    }
-    ssoledbcboAttending_Physician_Name_NV->setText(QString());
-    cmbResponsibility->setCurrentText(QString());
+    clearEntry();
     m_intEditMode = AddMode;
     makeDefault(cmdSaveCharge);
     pvProcedureDate->setFocus();
@@ -47,24 +36,6 @@ void frmChargesPemmick::cmdCancelCharge_Click() {
     ChargesRefreshData(0);
     makeDefault(cmdAddCharge);
     cmdAddCharge->setFocus();
-}
-
-void frmChargesPemmick::cmdDeleteCharge_Click() {
-    if (!charges::deleteChargeWhenConfirmed(this, *m_charges, m_currentRow))
-        return;
-    ChargesRefreshData(0);
-    RefreshNeeded = true;
-    makeDefault(cmdAddCharge);
-    cmdAddCharge->setFocus();
-}
-
-charges::ChargeEntry frmChargesPemmick::readEntry() const {
-    charges::ChargeEntry entry;
-    entry.procedureDateText = pvProcedureDate->Text();
-    entry.chargingPhysician = ssoledbcboCharging_Physician_Name_NV->Text();
-    for (int i = 0; i < charges::kCodeRows; ++i)
-        charges::codeAt(entry, i) = charges::codeChoice(*m_codes[i].combo);
-    return entry;
 }
 
 void frmChargesPemmick::saveCharge() {
@@ -91,24 +62,9 @@ void frmChargesPemmick::saveCharge() {
     cmdAddCharge->setFocus();
 }
 
-void frmChargesPemmick::cmdSaveCharge_Click() {
-    try {
-        saveCharge();
-        RefreshNeeded = true;
-    } catch (BrevoroError& e) {
-        wrapForMethod(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
-                      deBrevoroPC::instance().BrevoroConnPC().errors());
-        msgBox(e.description(), PromptButtons::Ok, PromptIcon::Exclamation, kProgramTitle, this);
-    }
-}
-
-void frmChargesPemmick::cmdProcedureDate_Click() {
-    charges::pickProcedureDate(this, *pvProcedureDate);
-}
-
-void frmChargesPemmick::cmdPrint_Click() {
-    FormSlot<frmReport>::get().ShowForm(this, charges::visitReportFormula(m_intVisitID), kVisitChargeReport);
-    FormSlot<frmReport>::release();
+void frmChargesPemmick::wrapSaveError(BrevoroError& e) {
+    wrapForMethod(e, QStringLiteral("cmdSaveCharge"), charges::kSaveErrorHeader,
+                  deBrevoroPC::instance().BrevoroConnPC().errors());
 }
 
 } // namespace brevoro

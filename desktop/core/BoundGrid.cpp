@@ -60,14 +60,19 @@ QList<int> BoundGrid::selectedSourceRows() const {
 
 void BoundGrid::widenColumnsToCaptions() {
     QHeaderView* header = horizontalHeader();
-    const QFontMetrics metrics(header->font());
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    // Room for the sort mark too: a click on the header must not cut the caption it sorts by.
-    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    // Room for the sort mark too, where the header shows one: a click on the header must not cut the
+    // caption it sorts by.
+    const int mark = header->isSortIndicatorShown()
+                         ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header)
+                         : 0;
     for (int section = 0; section < m_captions->columnCount(); ++section) {
         if (header->isSectionHidden(section))
             continue;
         const QString caption = m_captions->headerData(section, Qt::Horizontal).toString();
+        // A column's own header font, where its model gives one, is the font its caption is drawn in.
+        const QVariant font = m_captions->headerData(section, Qt::Horizontal, Qt::FontRole);
+        const QFontMetrics metrics(font.canConvert<QFont>() ? font.value<QFont>() : header->font());
         const int need = metrics.horizontalAdvance(caption) + 3 * margin + mark;
         if (header->sectionSize(section) < need)
             header->resizeSection(section, need);

@@ -5,10 +5,12 @@
 #include "common/Database.h"
 #include "common/Error.h"
 #include "common/Schema.h"
+#include "desktop/core/BoundGrid.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DataControl.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
 #include "desktop/core/UnhandledError.h"
@@ -60,24 +62,23 @@ frmListEditor::~frmListEditor() {
 void frmListEditor::buildControls() {
     m_adodcList = new DataControl(QStringLiteral("adodcList"), this);
 
-    m_ssugList = new QTableView(this);
+    // The grid owns its model chain: the list's rows reach it through the yes/no model and the caption
+    // proxy, so the one connection to its current row, made here, follows every rebinding.
+    m_ssugList = new BoundGrid(this);
     m_ssugList->setObjectName(QStringLiteral("ssugList"));
     m_ssugList->setAccessibleName(m_spec.caption);
     m_gridModel = new ListGridModel(this);
-    m_ssugList->setModel(m_gridModel);
+    m_ssugList->setSourceModel(m_gridModel);
     styleListGrid(*m_ssugList);
-    // The layout keeper shows the grid through its caption proxy from here on; it saves the layout
-    // whenever the window hides or closes.
+    // The layout keeper applies its header state to the grid's captions; it saves the layout whenever
+    // the window hides or closes.
     m_gridLayout = new GridHeaderLayout(
         m_ssugList, m_spec.layoutListName,
         defaultListBand(m_spec, twips::fromPixels(m_ssugList->horizontalHeader()->defaultSectionSize())),
         this);
     m_gridLayout->apply();
-    connect(m_ssugList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!m_syncingGrid && current.isValid())
-                    onGridRowActivated(current.row());
-            });
+    connectHandler(m_ssugList, &BoundGrid::currentSourceRowChanged, this, &frmListEditor::onGridRowActivated,
+                   QStringLiteral("ssugList_AfterRowActivate"));
 
     if (isEditList(m_spec)) {
         connectCommand(addButton(QStringLiteral("cmdAdd"), QStringLiteral("Add")),
@@ -138,8 +139,8 @@ QPushButton* frmListEditor::addButton(const QString& name, const QString& captio
 }
 
 void frmListEditor::connectCommand(QPushButton* button, void (frmListEditor::*command)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, command] { runEventHandler(this, [&] { (this->*command)(); }); });
+    connectHandler(button, &QPushButton::clicked, this, command,
+                   button->objectName() + QStringLiteral("_Click"));
 }
 
 void frmListEditor::makeDefault(QPushButton* button) {
@@ -253,7 +254,7 @@ void frmListEditor::showCurrentRow() {
 
 void frmListEditor::onGridRowActivated(int row) {
     ResultSet* rows = list();
-    if (!rows || m_mode != Browse)
+    if (m_syncingGrid || row < 0 || !rows || m_mode != Browse)
         return;
     rows->setCurrentRow(row);
     moveComplete();

@@ -14,6 +14,7 @@ class QTableView;
 
 namespace brevoro {
 
+class BoundGrid;
 class DataControl;
 class GridHeaderLayout;
 class ListGridModel;
@@ -87,7 +88,7 @@ private:
     bool m_syncingGrid = false;
 
     DataControl* m_adodcList = nullptr;
-    QTableView* m_ssugList = nullptr;
+    BoundGrid* m_ssugList = nullptr;
     ListGridModel* m_gridModel = nullptr;
     GridHeaderLayout* m_gridLayout = nullptr;
     QFrame* m_fraRecord = nullptr;

@@ -10,9 +10,11 @@
 #include "desktop/core/PromptService.h"
 #include "desktop/core/SyncRefresh.h"
 #include "support/Controls.h"
+#include "support/Legibility.h"
 #include "support/UserInput.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -98,16 +100,22 @@ class UserPathCharges : public QObject {
         pickRow(*list, listRow);
         return number;
     }
-    // A click on a charge's "CPT Code" cell, as the grid shows it.
-    void clickCharge(int row) {
+    // The grid's "CPT Code" column: the second it shows; -1 when it shows fewer.
+    int cptColumn() {
         QHeaderView* header = grid()->horizontalHeader();
         int shown = 0;
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (!header->isSectionHidden(column) && shown++ == 1)
-                return testing::clickRow(*grid(), row, column);
+                return column;
         }
-        QFAIL("the grid shows no CPT Code column");
+        return -1;
+    }
+    // A click on a charge's "CPT Code" cell, as the grid shows it.
+    void clickCharge(int row) {
+        const int column = cptColumn();
+        QVERIFY2(column >= 0, "the grid shows no CPT Code column");
+        testing::clickRow(*grid(), row, column);
     }
     // Charge 101 after an edit to 03/02/2005 (its modifier 25 kept, no other ICD-9 code); the update
     // writes an empty attending physician and responsibility and leaves the record status alone.
@@ -119,17 +127,9 @@ class UserPathCharges : public QObject {
     void typeDate(const QString& text) { typeInto(*find<DateEdit>("pvProcedureDate")->lineEdit(), text); }
     // The "CPT Code" cell of every charge, top to bottom, as the grid shows them.
     QStringList shownCpts() {
-        QHeaderView* header = grid()->horizontalHeader();
-        int shown = 0;
-        int cptColumn = -1;
-        for (int visual = 0; visual < header->count() && cptColumn < 0; ++visual) {
-            const int column = header->logicalIndex(visual);
-            if (!header->isSectionHidden(column) && shown++ == 1)
-                cptColumn = column;
-        }
         QStringList cpts;
         for (int row = 0; row < grid()->model()->rowCount(); ++row)
-            cpts << grid()->model()->index(row, cptColumn).data().toString();
+            cpts << grid()->model()->index(row, cptColumn()).data().toString();
         return cpts;
     }
 
@@ -211,7 +211,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(prompts().texts(), QStringList({DateEdit::notADateText(QStringLiteral("Procedure Date"),
-                                                                         QStringLiteral("02/30/2005"))}));
+                                                                        QStringLiteral("02/30/2005"))}));
         QCOMPARE(find<DateEdit>("pvProcedureDate")->lineEdit()->text(), QStringLiteral("02/30/2005"));
         QCOMPARE(rows("ORDER BY Charge_ID"), before);
     }
@@ -253,6 +253,31 @@ private slots:
         QCOMPARE(rows("WHERE Charge_ID = 101"), editedCharge101(QStringLiteral("99222"), added));
     }
 
+    // A HotSync writes a second ICD-9 code to the charge being edited and ends; its notice comes with the
+    // poll's next tick, after the user, who changed only the date, has pressed Save. Both are stored.
+    void aSaveKeepsWhatAHotSyncWroteBeforeItsNoticeCame() {
+        const QString first = idOf("lkICD_T", "ICD", QStringLiteral("428.0"));
+        m_env.db->exec(QStringLiteral("UPDATE Charge_T SET ICD1_ID = %1 WHERE Charge_ID = 101").arg(first));
+        const QStringList untouched = rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID");
+        show(openCharges(10));
+        clickCharge(1);
+        press(*m_window, "cmdEditCharge");
+        typeDate(QStringLiteral("03/02/2005"));
+        const QString second = idOf("lkICD_T", "ICD", QStringLiteral("486"));
+        m_env.db->exec(QStringLiteral("UPDATE Charge_T SET ICD2_ID = %1 WHERE Charge_ID = 101").arg(second));
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(
+            rows("WHERE Charge_ID = 101"),
+            QStringList({QStringLiteral("101|10|%1|%2|%3|%4|1|1|2005-03-02|Park, Helen|NULL||")
+                             .arg(idOf("lkCPT_T", "CPT", QStringLiteral("99222")),
+                                  idOf("lkModifier_T", "Modifier", QStringLiteral("25")), first, second)}));
+        QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"), untouched);
+    }
+
     // The user picks a first ICD-9 code while a HotSync writes another there: nothing is written until the
     // user, told of it, says which stays.
     void aFieldBothChangedIsWrittenOnlyAfterTheUserIsTold() {
@@ -291,13 +316,15 @@ private slots:
     // second and after it, whichever engine keeps the rows.
     void chargesOfOneDayKeepTheirPlacesAfterAnEdit() {
         m_env.db->exec(QStringLiteral(
-            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, "
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+            "Procedure_Date_SD, "
             "Charging_Physician_NV) VALUES "
             "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-03-05', "
             "'Dr Demo'), "
             "(103, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99233'), 1, 1, 1, '2005-03-05', "
             "'Dr Demo'), "
-            "(104, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99238'), 1, 1, 1, NULL, 'Dr Demo')"));
+            "(104, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99238'), 1, 1, 1, NULL, 'Dr "
+            "Demo')"));
         const QStringList others = rows("WHERE Charge_ID <> 102 ORDER BY Charge_ID");
         show(openCharges(10));
         QCOMPARE(shownCpts(), QStringList({"99223", "99231", "99233", "99222", "99238"}));
@@ -313,6 +340,67 @@ private slots:
         QCOMPARE(stored("SELECT CPT_ID FROM Charge_T WHERE Charge_ID = 102"),
                  idOf("lkCPT_T", "CPT", QStringLiteral("99232")));
         QCOMPARE(rows("WHERE Charge_ID <> 102 ORDER BY Charge_ID"), others);
+    }
+
+    void theIcdColumnsShowWholeCaptionsInTheirLargerFont_data() { addingAChargeWritesEveryColumn_data(); }
+
+    // The columns of the charge list have 9-point headers, the two that gather a charge's ICD-9 codes
+    // 11-point ones; where a caption would not fit its column in that font, the column is wider. A click
+    // on the second charge shows it.
+    void theIcdColumnsShowWholeCaptionsInTheirLargerFont() {
+        QFETCH(Opener, open);
+        show(open(10));
+        clickCharge(1);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99222"));
+        QHeaderView* header = grid()->horizontalHeader();
+        QStringList captions;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (header->isSectionHidden(column))
+                continue;
+            const QVariant font = grid()->model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+            captions << QStringLiteral("%1 %2pt")
+                            .arg(grid()->model()->headerData(column, Qt::Horizontal).toString())
+                            .arg(font.value<QFont>().pointSize());
+        }
+        QCOMPARE(captions, QStringList({"Date 9pt", "CPT Code 9pt", "CPT Desc 9pt", "Mod # 9pt",
+                                        "ICD Code 11pt", "ICD Desc 11pt"}));
+        const QStringList cut = testing::legibilityProblems(*m_window).filter(QStringLiteral("header"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    void aClickAfterTheListWasReadAgainPicksThatCharge_data() { addingAChargeWritesEveryColumn_data(); }
+
+    // The grid is read again after a delete and after a HotSync; each time a click on the second charge
+    // makes that charge the one the next command acts on.
+    void aClickAfterTheListWasReadAgainPicksThatCharge() {
+        QFETCH(Opener, open);
+        m_env.db->exec(QStringLiteral(
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+            "Procedure_Date_SD, "
+            "Charging_Physician_NV) VALUES "
+            "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-02-20', "
+            "'Dr Demo'), "
+            "(103, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99233'), 1, 1, 1, '2005-02-10', "
+            "'Dr Demo')"));
+        const QStringList kept = rows("WHERE Charge_ID IN (100, 103, 120) ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1); // charge 101
+        prompts().answers << PromptAnswer::Ok << PromptAnswer::Ok;
+        press(*m_window, "cmdDeleteCharge");
+        refreshOpenWindows(); // what the HotSync notice does
+        QCOMPARE(shownCpts(), QStringList({"99223", "99231", "99233"}));
+        clickCharge(1); // charge 102 now
+        QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99231"));
+        press(*m_window, "cmdDeleteCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().records.size(), 2);
+        QCOMPARE(rows("ORDER BY Charge_ID"), kept);
+        QCOMPARE(shownCpts(), QStringList({"99223", "99233"}));
     }
 
     void aFailureThatIsNotTheSystemsOwnIsReportedAndTheWindowGoesOn_data() {

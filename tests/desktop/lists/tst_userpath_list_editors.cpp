@@ -9,6 +9,7 @@
 #include "desktop/lists/frmUsernames.h"
 #include "desktop/lists/frmVisitTypes.h"
 #include "list_editor_fixture_support.h"
+#include "support/InjectedFault.h"
 #include "support/UserInput.h"
 
 #include <QHeaderView>
@@ -31,11 +32,12 @@ template <typename Form> Opener opener() {
 }
 
 enum class Road {
-    WalkEditSave,      // arrow keys, a click on the third row, Edit, typing, Save
-    Add,               // Add, typing, Enter
-    Delete,            // a click on the second row, Delete, OK
-    EscWhileEditing,   // Edit, typing, Esc (ignored), Enter
-    HideThenShow,      // charging physicians: a click on the second row, Hide, OK, Show on the row after
+    WalkEditSave,    // arrow keys, a click on the third row, Edit, typing, Save
+    Add,             // Add, typing, Enter
+    Delete,          // a click on the second row, Delete, OK
+    DeleteThenEdit,  // a click on the second row, Delete, OK; a click on the third row left, Edit, Save
+    EscWhileEditing, // Edit, typing, Esc (ignored), Enter
+    HideThenShow,    // charging physicians: a click on the second row, Hide, OK, Show on the row after
 };
 
 const QString kRows = QStringLiteral(
@@ -65,14 +67,18 @@ class UserPathListEditorsTest : public QObject {
     QList<QStringList> storedRows(const ListEditorSpec& spec) {
         QList<QStringList> rows;
         const QString key = spec.columns.first().field;
-        for (const QString& row : m_db->rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(spec.table, key)))
+        for (const QString& row :
+             m_db->rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(spec.table, key)))
             rows << row.split(u'|');
         return rows;
     }
     QStringList columnNames(const ListEditorSpec& spec) {
-        return m_db->execScalarColumn(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(spec.table));
+        return m_db->execScalarColumn(
+            QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(spec.table));
     }
-    static QTableView& grid(QWidget& window) { return *window.findChild<QTableView*>(QStringLiteral("ssugList")); }
+    static QTableView& grid(QWidget& window) {
+        return *window.findChild<QTableView*>(QStringLiteral("ssugList"));
+    }
     static QLineEdit& box(frmListEditor& window, int field) {
         return *window.findChild<QLineEdit*>(window.spec().fields[field].textBoxName);
     }
@@ -113,7 +119,7 @@ private slots:
         QTest::addColumn<Opener>("open");
         QTest::addColumn<Road>("road");
         const std::pair<const char*, Opener> editors[] = {
-            {"allergies", opener<frmAllergies>()},   {"locations", opener<frmLocations>()},
+            {"allergies", opener<frmAllergies>()},     {"locations", opener<frmLocations>()},
             {"medications", opener<frmMedications>()}, {"physicians", opener<frmPhysicians>()},
             {"visit types", opener<frmVisitTypes>()},
         };
@@ -121,6 +127,7 @@ private slots:
             {"arrow keys and a click, edit, save", Road::WalkEditSave},
             {"add", Road::Add},
             {"delete", Road::Delete},
+            {"delete, then a click and an edit", Road::DeleteThenEdit},
             {"Esc ignored while editing", Road::EscWhileEditing},
         };
         for (const auto& [editor, open] : editors)
@@ -200,6 +207,20 @@ private slots:
             QCOMPARE(list.currentIndex().row(), 1);
             break;
         }
+        case Road::DeleteThenEdit: {
+            // The list is bound again after the delete; the grid still follows the row clicked.
+            clickRow(list, 1, column);
+            press(window, "cmdDelete");
+            expected.removeAt(1);
+            clickRow(list, 2, column);
+            QCOMPARE(box(window, 0).text(), shownText(spec, names, before[3]));
+            press(window, "cmdEdit");
+            typeInto(box(window, 0), QStringLiteral("Edited"));
+            press(window, "cmdSave");
+            expected[2][cell(spec.fields[0].column)] = QStringLiteral("Edited");
+            QCOMPARE(list.currentIndex().row(), 2);
+            break;
+        }
         case Road::EscWhileEditing: {
             clickRow(list, 1, column);
             press(window, "cmdEdit");
@@ -241,6 +262,52 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(shownTexts(grid(again), column), shown);
+    }
+
+    // The second of a physician's two names cannot be written (a lock that outlasts the wait, a full
+    // disk): neither is stored, the message says why, the boxes keep what was typed for another try, and
+    // the grid shows what is stored, not the first name half written.
+    void aRefusedWriteLeavesTheStoredRowsInTheGrid() {
+        frmListEditor& window = opener<frmPhysicians>()();
+        const ListEditorSpec& spec = window.spec();
+        const QList<QStringList> before = storedRows(spec);
+        window.load();
+        showForInput(window);
+        if (QTest::currentTestFailed())
+            return;
+        QTableView& list = grid(window);
+        const int column = shownColumn(list);
+        const QStringList shownBefore = shownTexts(list, column);
+        clickRow(list, 2, column);
+        press(window, "cmdEdit");
+        typeInto(box(window, 0), QStringLiteral("Chung"));
+        typeInto(box(window, 1), QStringLiteral("Lin"));
+        const QString refused = QStringLiteral("UPDATE OF Physician_First_Name_NV");
+        test::failWrites(m_db->path(), spec.table, refused);
+        m_fixture.prompts().answers << PromptAnswer::Ok;
+        press(window, "cmdSave");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(m_fixture.prompts().records.size(), 1);
+        QVERIFY2(m_fixture.prompts().records[0].text.contains(QStringLiteral("injected fault"),
+                                                              Qt::CaseInsensitive),
+                 qPrintable(m_fixture.prompts().records[0].text));
+        QCOMPARE(storedRows(spec), before);
+        QCOMPARE(shownTexts(list, column), shownBefore);
+        QCOMPARE(window.mode(), frmListEditor::Edit);
+        QCOMPARE(box(window, 0).text(), QStringLiteral("Chung"));
+        QCOMPARE(box(window, 1).text(), QStringLiteral("Lin"));
+
+        test::healWrites(m_db->path(), spec.table, refused);
+        press(window, "cmdSave");
+        QCOMPARE(window.mode(), frmListEditor::Browse);
+        QList<QStringList> expected = before;
+        const QStringList names = columnNames(spec);
+        expected[2][int(names.indexOf(spec.fields[0].column))] = QStringLiteral("Chung");
+        expected[2][int(names.indexOf(spec.fields[1].column))] = QStringLiteral("Lin");
+        QCOMPARE(storedRows(spec), expected);
+        QCOMPARE(shownTexts(list, column)[2], QStringLiteral("Chung"));
     }
 };
 
