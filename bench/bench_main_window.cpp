@@ -67,16 +67,23 @@ QByteArray selectOf(const QStringList& columns, const char* table) {
 }
 // The rows the window reads: the columns of every patient and every visit that the list shows or needs,
 // and the physician of each visit's latest charge.
-const QByteArray kStatements[] = {selectOf(mainlist::patientColumns(), "Patient_T"),
-                                  selectOf(mainlist::visitColumns(), "Visit_T"),
-                                  kLatestChargingPhysiciansSql.toUtf8()};
+// (Made at first use: the column names are constants of other files, not yet made while this file's are.)
+const std::vector<QByteArray>& fileStatements() {
+    static const std::vector<QByteArray> statements{selectOf(mainlist::patientColumns(), "Patient_T"),
+                                                    selectOf(mainlist::visitColumns(), "Visit_T"),
+                                                    kLatestChargingPhysiciansSql.toUtf8()};
+    return statements;
+}
 const char* const kStatementNames[] = {"patients", "visits", "latest charge"};
 // The same on the server, the latest charge per visit written in the server's own way: its first row by
 // visit in the order of the covering index (whose columns sort Null where SQLite does).
-const QByteArray kServerStatements[] = {
-    kStatements[0], kStatements[1],
-    "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV, Procedure_Date_SD FROM Charge_T WHERE "
-    "Visit_ID IS NOT NULL ORDER BY Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, Charge_ID"};
+const std::vector<QByteArray>& serverStatements() {
+    static const std::vector<QByteArray> statements{
+        fileStatements()[0], fileStatements()[1],
+        "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV, Procedure_Date_SD FROM Charge_T WHERE "
+        "Visit_ID IS NOT NULL ORDER BY Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, Charge_ID"};
+    return statements;
+}
 
 // The same rows as fill() below, made on the server by the server in one statement a table.
 void fillOnServer(const QString& uri, int patients, int visits, int charges) {
@@ -213,7 +220,7 @@ public:
     // Every column of every row, as text or number.
     void readAll() override {
         long long sink = 0;
-        for (const QByteArray& sql : kStatements) {
+        for (const QByteArray& sql : fileStatements()) {
             sqlite3_stmt* stmt = nullptr;
             sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
             const int columns = sqlite3_column_count(stmt);
@@ -233,7 +240,7 @@ public:
 protected:
     QString planOf(int statement) override {
         sqlite3_stmt* stmt = nullptr;
-        const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + kStatements[statement];
+        const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + fileStatements()[std::size_t(statement)];
         sqlite3_prepare_v2(m_db, explain.constData(), -1, &stmt, nullptr);
         QString plan;
         while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -257,7 +264,7 @@ public:
     // Every value of every row, as the server sends it (text).
     void readAll() override {
         long long sink = 0;
-        for (const QByteArray& sql : kServerStatements)
+        for (const QByteArray& sql : serverStatements())
             sink += m_db.readAll(sql);
         if (sink == 42)
             std::puts("");
@@ -265,7 +272,7 @@ public:
 
 protected:
     QString planOf(int statement) override {
-        return m_db.column("EXPLAIN " + kServerStatements[statement]).join(QStringLiteral("; "));
+        return m_db.column("EXPLAIN " + serverStatements()[std::size_t(statement)]).join(QStringLiteral("; "));
     }
     bool coversCharges(const QString& plan) const override {
         return plan.contains(u"Index Only Scan") && !plan.contains(u"Sort");
