@@ -143,6 +143,16 @@ public:
     }
 };
 
+// A report opens in a running program, whose main window has already brought up the window system and
+// its fonts: a window shown first keeps that start-up out of the figure.
+bool bringUp(QLabel& running) {
+    running.show();
+    if (!QTest::qWaitForWindowExposed(&running))
+        return false;
+    running.grab();
+    return true;
+}
+
 long peakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -160,13 +170,9 @@ int measure(const char* what, const QString& databasePath) {
         const ReportDocument doc = makeReport(databasePath, design, kFormula, QDate::currentDate());
         pages = doc.pageCount();
     } else if (std::strcmp(what, "viewer") == 0) {
-        // A report opens in a running program, whose main window has already brought up the window
-        // system and its fonts: a window shown first keeps that start-up out of the figure.
         QLabel running(QStringLiteral("Brevoro"));
-        running.show();
-        if (!QTest::qWaitForWindowExposed(&running))
+        if (!bringUp(running))
             return 1;
-        running.grab();
         frmReport viewer;
         viewer.resize(1000, 800);
         timer.start();
@@ -177,12 +183,9 @@ int measure(const char* what, const QString& databasePath) {
         viewer.grab(); // everything the window shows, the first page included, painted
         pages = viewer.shownReport()->pageCount();
     } else if (std::strcmp(what, "floor") == 0) {
-        // As the viewer starts: in a running program whose window system is up.
-        QLabel running(QStringLiteral("Brevoro"));
-        running.show();
-        if (!QTest::qWaitForWindowExposed(&running))
+        QLabel running(QStringLiteral("Brevoro")); // as for the viewer
+        if (!bringUp(running))
             return 1;
-        running.grab();
         PlainPage page;
         page.resize(1000, 800);
         const int rowsOnAPage = std::max(1, page.height() / page.fontMetrics().height() - 1);

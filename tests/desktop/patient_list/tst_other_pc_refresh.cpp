@@ -95,6 +95,16 @@ class OtherPcRefresh : public QObject {
         const QStringList keys = QString::fromLocal8Bit(otherPc.readAllStandardOutput()).split(u' ');
         return {keys.value(0).toLongLong(), keys.value(1).trimmed().toLongLong()};
     }
+    // The main window over the list fixture, shown, with a click on a patient's row.
+    void openTheListOnPatient(qint64 patientId) {
+        m_db = test::makeListFixture();
+        test::openMainWindowData(*m_db);
+        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
+        window().ShowForm(4);
+        showForInput(window());
+        clickRow(grid(), model().patientIndex(patientId).row(),
+                 test::shownSlotOf(model(), 0, QStringLiteral("Last_Name_NV")));
+    }
     void refreshAsAHotSyncDoes() {
         FormSlot<frmSyncNotice>::get().ShowForm(&window());
         QApplication::processEvents();
@@ -114,13 +124,8 @@ private slots:
     }
 
     void anotherPcsPatientVisitAndRenameShowAtTheNextRefresh() {
-        m_db = test::makeListFixture();
-        test::openMainWindowData(*m_db);
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        window().ShowForm(4);
-        showForInput(window());
         // The user is on the third patient when the other PC writes.
-        clickRow(grid(), model().patientIndex(3).row(), test::shownSlotOf(model(), 0, QStringLiteral("Last_Name_NV")));
+        openTheListOnPatient(3);
         if (QTest::currentTestFailed())
             return;
 
@@ -161,12 +166,7 @@ private slots:
     // brings another PC's changes: after the refresh the same visit is chosen, its patient's visits
     // still show, and the rows show what the other PC wrote, that visit's own change included.
     void aRefreshKeepsTheChosenVisitWhileShowingAnotherPcsChanges() {
-        m_db = test::makeListFixture();
-        test::openMainWindowData(*m_db);
-        m_prompts = std::make_unique<ScriptedPrompts::Guard>();
-        window().ShowForm(4);
-        showForInput(window());
-        clickRow(grid(), model().patientIndex(1).row(), test::shownSlotOf(model(), 0, QStringLiteral("Last_Name_NV")));
+        openTheListOnPatient(1);
         if (QTest::currentTestFailed())
             return;
         pressKey(window(), Qt::Key_Right); // shows Able's visits
