@@ -55,6 +55,8 @@ void PatientVisitGridModel::unbind() {
         disconnect(m_tree, nullptr, this, nullptr);
     m_tree.clear();
     m_bound = false;
+    // Let go at once: the list is being read again, and the next binding reads these again too.
+    m_chargingPhysicians = {};
     m_sorted.clear();
     m_order.clear();
     m_visits.clear();
