@@ -23,7 +23,7 @@ bool isYesNoKey(const QString& key) {
 PatientVisitGridModel::PatientVisitGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
-                                 QHash<qint64, QString> chargingPhysicians) {
+                                 VisitPhysicians chargingPhysicians) {
     beginResetModel();
     if (m_tree)
         disconnect(m_tree, nullptr, this, nullptr);
