@@ -6,6 +6,11 @@
 //     QUERY PLAN on the file and EXPLAIN on the server, and the run fails when a statement sorts or reads
 //     the charge rows themselves);
 //   - the view: the same number of rows shown in a plain table over a plain model.
+// Beside the medians of start-ups and refreshes in one process (where memory is already obtained), each
+// size is also started cold, as the user starts it: a fresh process of the program, timed from its start
+// to the first idle of its event loop with the list painted, then its first refresh (painted too), with
+// the process's peak and resident memory after start-up, after that refresh and after five more; beside
+// a fresh process of the floor (a bare window, the same reads, as many plain rows).
 // Run by hand (each size gets a database of its own: 4 visits and 20 charges a patient):
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_main_window [patients ...] [sqlite|server] [--server URI]
 // Default sizes 5000 50000, on both engines. The server run uses the PostgreSQL server whose maintenance
@@ -16,10 +21,12 @@
 #include "common/Database.h"
 #include "common/SqlDialect.h"
 #include "desktop/app/frmSplash.h"
+#include "desktop/app/WindowWiring.h"
 #include "desktop/app/modMain.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/MainListColumns.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/ChargingPhysicians.h"
@@ -29,6 +36,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
 #include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -36,12 +47,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace brevoro;
@@ -49,15 +62,28 @@ using brevoro::bench::medianMs;
 
 namespace {
 
-// The rows the window reads: every patient, every visit, and the physician of each visit's latest charge.
-const QByteArray kStatements[] = {"SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
-                                  kLatestChargingPhysiciansSql.toUtf8()};
+QByteArray selectOf(const QStringList& columns, const char* table) {
+    return "SELECT " + columns.join(u',').toUtf8() + " FROM " + table;
+}
+// The rows the window reads: the columns of every patient and every visit that the list shows or needs,
+// and the physician of each visit's latest charge.
+// (Made at first use: the column names are constants of other files, not yet made while this file's are.)
+const std::vector<QByteArray>& fileStatements() {
+    static const std::vector<QByteArray> statements{selectOf(mainlist::patientColumns(), "Patient_T"),
+                                                    selectOf(mainlist::visitColumns(), "Visit_T"),
+                                                    kLatestChargingPhysiciansSql.toUtf8()};
+    return statements;
+}
+const char* const kStatementNames[] = {"patients", "visits", "latest charge"};
 // The same on the server, the latest charge per visit written in the server's own way: its first row by
 // visit in the order of the covering index (whose columns sort Null where SQLite does).
-const QByteArray kServerStatements[] = {
-    "SELECT * FROM Patient_T", "SELECT * FROM Visit_T",
-    "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV, Procedure_Date_SD FROM Charge_T WHERE "
-    "Visit_ID IS NOT NULL ORDER BY Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, Charge_ID"};
+const std::vector<QByteArray>& serverStatements() {
+    static const std::vector<QByteArray> statements{
+        fileStatements()[0], fileStatements()[1],
+        "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV, Procedure_Date_SD FROM Charge_T WHERE "
+        "Visit_ID IS NOT NULL ORDER BY Visit_ID NULLS FIRST, Procedure_Date_SD DESC NULLS LAST, Charge_ID"};
+    return statements;
+}
 
 // The same rows as fill() below, made on the server by the server in one statement a table.
 void fillOnServer(const QString& uri, int patients, int visits, int charges) {
@@ -171,7 +197,7 @@ public:
             const bool charges = i == 2;
             const QString plan = planOf(i);
             const bool ok = charges ? coversCharges(plan) : scansOnly(plan);
-            std::printf("  plan %-14s %s%s\n", charges ? "latest charge" : kStatements[i].constData() + 14,
+            std::printf("  plan %-14s %s%s\n", kStatementNames[i],
                         qPrintable(plan), ok ? "" : "  <-- not the best plan");
             best = best && ok;
         }
@@ -194,7 +220,7 @@ public:
     // Every column of every row, as text or number.
     void readAll() override {
         long long sink = 0;
-        for (const QByteArray& sql : kStatements) {
+        for (const QByteArray& sql : fileStatements()) {
             sqlite3_stmt* stmt = nullptr;
             sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
             const int columns = sqlite3_column_count(stmt);
@@ -214,7 +240,7 @@ public:
 protected:
     QString planOf(int statement) override {
         sqlite3_stmt* stmt = nullptr;
-        const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + kStatements[statement];
+        const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + fileStatements()[std::size_t(statement)];
         sqlite3_prepare_v2(m_db, explain.constData(), -1, &stmt, nullptr);
         QString plan;
         while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -238,7 +264,7 @@ public:
     // Every value of every row, as the server sends it (text).
     void readAll() override {
         long long sink = 0;
-        for (const QByteArray& sql : kServerStatements)
+        for (const QByteArray& sql : serverStatements())
             sink += m_db.readAll(sql);
         if (sink == 42)
             std::puts("");
@@ -246,7 +272,7 @@ public:
 
 protected:
     QString planOf(int statement) override {
-        return m_db.column("EXPLAIN " + kServerStatements[statement]).join(QStringLiteral("; "));
+        return m_db.column("EXPLAIN " + serverStatements()[std::size_t(statement)]).join(QStringLiteral("; "));
     }
     bool coversCharges(const QString& plan) const override {
         return plan.contains(u"Index Only Scan") && !plan.contains(u"Sort");
@@ -284,6 +310,169 @@ struct Figure {
     double ms;
     double floorMs;
 };
+
+// --- a cold start in a fresh process, as the user waits for it ---------------------------------------
+
+// The process's peak and present resident memory in MB (VmHWM, VmRSS).
+std::pair<double, double> memoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double peak = 0;
+    double now = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+            else if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                now = parts[1].toDouble() / 1024;
+        }
+    return {peak, now};
+}
+
+// Waits until `widget` has been painted after this call, then until the event loop is idle: the moment
+// the user sees the rows and the window answers.
+void waitPaintedIdle(QWidget& widget) {
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            seen = seen || e->type() == QEvent::Paint;
+            return false;
+        }
+    } paint;
+    widget.installEventFilter(&paint);
+    widget.update();
+    QElapsedTimer guard;
+    guard.start();
+    while (!paint.seen && guard.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    widget.removeEventFilter(&paint);
+    QEventLoop idle;
+    QTimer::singleShot(0, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
+void say(const char* key, double value) {
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+void sayMemory(const char* peakKey, const char* nowKey) {
+    const auto [peak, now] = memoryMb();
+    say(peakKey, peak);
+    say(nowKey, now);
+}
+
+constexpr int kRefreshesAfterTheFirst = 5;
+
+// The child process: the program's own start-up (modMain's upgrade, the splash, the main window) to the
+// first idle with the list painted, then its refreshes. Says "started" once the window is up.
+int coldProgram(const QString& location) {
+    ScriptedPrompts::Guard prompts;
+    deBrevoroPC& de = deBrevoroPC::instance();
+    g_strDatabasePath = location;
+    modMain::upgradeSchema(de, location);
+    FormSlot<frmSplash>::get().ShowForm();
+    frmMain& window = FormSlot<frmMain>::get();
+    QWidget& list = *window.grid().viewport();
+    waitPaintedIdle(list);
+    say("started", 0);
+    sayMemory("startPeak", "startNow");
+    auto refresh = [&] {
+        window.MainRefreshData();
+        window.MainRebindData();
+        waitPaintedIdle(list);
+    };
+    QElapsedTimer t;
+    t.start();
+    refresh();
+    say("refresh", double(t.nsecsElapsed()) / 1e6);
+    sayMemory("refreshPeak", "refreshNow");
+    for (int i = 0; i < kRefreshesAfterTheFirst; ++i)
+        refresh();
+    sayMemory("lastPeak", "lastNow");
+    return prompts->texts().isEmpty() ? 0 : 1;
+}
+
+// The floor's child process: a bare Qt window, the same rows read through the engine's own interface,
+// and as many plain rows shown as the list shows; then the same reads and rows again.
+int coldFloor(const QString& location, int rows) {
+    const std::unique_ptr<ListReads> reads = listReads(location);
+    reads->readAll();
+    PlainRows plain;
+    QTableView view;
+    view.setModel(&plain);
+    view.resize(1000, 600);
+    plain.show(rows);
+    view.show();
+    waitPaintedIdle(*view.viewport());
+    say("started", 0);
+    sayMemory("startPeak", "startNow");
+    QElapsedTimer t;
+    t.start();
+    reads->readAll();
+    plain.show(0);
+    plain.show(rows);
+    waitPaintedIdle(*view.viewport());
+    say("refresh", double(t.nsecsElapsed()) / 1e6);
+    sayMemory("refreshPeak", "refreshNow");
+    return 0;
+}
+
+struct ColdRun {
+    double startMs = 0; // from the process's start to "started"
+    QHash<QByteArray, double> said;
+};
+
+ColdRun coldRun(const QString& location, bool floor, int rows) {
+    QProcess child;
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {floor ? QStringLiteral("--cold-floor") : QStringLiteral("--cold-program"), location,
+                 QString::number(rows)});
+    ColdRun run;
+    QByteArray out;
+    for (;;) {
+        const bool more = child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+        if (run.startMs == 0 && out.contains("started "))
+            run.startMs = double(t.nsecsElapsed()) / 1e6;
+        if (!more && child.state() == QProcess::NotRunning)
+            break;
+    }
+    out += child.readAllStandardOutput();
+    for (const QByteArray& line : out.split('\n'))
+        if (const QList<QByteArray> kv = line.split(' '); kv.size() == 2)
+            run.said.insert(kv[0], kv[1].toDouble());
+    if (child.exitCode() != 0 || run.startMs == 0)
+        std::printf("  the %s process failed: %s\n", floor ? "floor" : "program",
+                    child.readAllStandardError().constData());
+    return run;
+}
+
+// Medians of cold runs, by what each said.
+struct ColdFigures {
+    double startMs = 0;
+    QHash<QByteArray, double> said;
+};
+
+ColdFigures coldMedians(const QString& location, bool floor, int rows, int runs) {
+    std::vector<ColdRun> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(coldRun(location, floor, rows));
+    auto median = [&](const std::function<double(const ColdRun&)>& of) {
+        std::vector<double> v;
+        for (const ColdRun& r : all)
+            v.push_back(of(r));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    ColdFigures f;
+    f.startMs = median([](const ColdRun& r) { return r.startMs; });
+    for (const QByteArray& key : all.front().said.keys())
+        f.said.insert(key, median([&](const ColdRun& r) { return r.said.value(key); }));
+    return f;
+}
 
 // The figures at one size, on the engine the fixtures are made on (a server's when maintenanceUri is given,
 // else a file); none when the window does not start there.
@@ -414,19 +603,49 @@ std::vector<Figure> runSize(int patients, const QString& maintenanceUri) {
                                                        }),
                        readFloor + timed([&] { flatShow(0); }, [&] { flatShow(expandedRows); })});
 
+    shutDown();
+
+    // As the user waits: a fresh process, from its start to the first idle with the list painted, then
+    // its first refresh, beside a fresh process of the floor.
+    const int coldRuns = patients > 20000 ? 3 : 5;
+    const ColdFigures program = coldMedians(db.path(), false, foldedRows, coldRuns);
+    const ColdFigures floor = coldMedians(db.path(), true, foldedRows, coldRuns);
+    figures.push_back({"cold start, idle and painted", program.startMs, floor.startMs});
+    figures.push_back({"first refresh after start", program.said.value("refresh"), floor.said.value("refresh")});
+
     for (const Figure& f : figures)
         std::printf("  %-28s %9.1f ms   floor %9.1f ms   %5.2fx\n", f.what, f.ms, f.floorMs, f.ms / f.floorMs);
-    shutDown();
+    const double startPeak = program.said.value("startPeak");
+    std::printf("  memory, peak (VmHWM) / resident (VmRSS), MB: after start-up %.0f / %.0f, after the first "
+                "refresh %.0f / %.0f, after %d more %.0f / %.0f (peak %.2fx of start-up); floor %.0f / %.0f\n",
+                startPeak, program.said.value("startNow"), program.said.value("refreshPeak"),
+                program.said.value("refreshNow"), kRefreshesAfterTheFirst, program.said.value("lastPeak"),
+                program.said.value("lastNow"), startPeak > 0 ? program.said.value("lastPeak") / startPeak : 0.0,
+                floor.said.value("refreshPeak"), floor.said.value("refreshNow"));
     return figures;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const bool coldProgramRun = argc == 4 && std::strcmp(argv[1], "--cold-program") == 0;
+    if (coldProgramRun) {
+        // The program's own memory settings (desktop/app/main.cpp), made before anything allocates.
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     frmSplash::userNameSource() = [] { return QStringList(); };
     frmMain::programEnd() = [] {};
+    // The fresh processes of a cold start.
+    if (coldProgramRun) {
+        connectWindows();
+        return coldProgram(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--cold-floor") == 0)
+        return coldFloor(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     std::optional<bench::EngineChoice> chosen = bench::chooseEngines(argc, argv);
     if (!chosen)
         return 2;

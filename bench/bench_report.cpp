@@ -1,7 +1,10 @@
-// Opening a charge report over many charges: the time until the viewer shows its first page, and the time
-// to the whole PDF, each with the process's peak memory, beside the floor measured in the same run: the
-// report read and laid out alone, with nothing painted. Each figure comes from a process of its own, so
-// that one measurement's memory does not count in the next one's peak. Run by hand:
+// Opening a charge report over many charges: the time until the viewer shows its first page, painted, and
+// the time to the whole PDF, each with the process's peak memory, beside the floor measured in the same
+// run: the report's rows read by the same statement written by hand through SQLite's own interface (its
+// plan printed and checked: every table but the first found by a key), and the first page's rows drawn by
+// a plain QPainter on a plain window, painted; none of the viewer's code. The viewer's own read and
+// layout, with nothing painted, is printed beside it. Each figure comes from a process of its own, so that
+// one measurement's memory does not count in the next one's peak. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [charges ...]     (default: 10000 100000)
 #include "common/Database.h"
 #include "desktop/core/Globals.h"
@@ -12,6 +15,8 @@
 #include "support/FixtureDb.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -21,6 +26,7 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -82,6 +88,71 @@ void fill(const QString& path, int charges) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
 }
 
+// The report's statement, written out: the charges of one physician with their visit, patient and codes,
+// in the report's order.
+const char* const kFloorSql =
+    "SELECT p.Last_Name_NV, p.First_Name_NV, p.Patient_ID, v.DOA_SD, v.Visit_ID, c.Procedure_Date_SD, "
+    "c.Charge_ID, p.Patient_Account_NV, p.DOB_SD, p.Gender_CH, p.Phone_NV, p.Physician_Name_NV, v.Discharge_SD, "
+    "v.Location_NV, v.Room_NV, v.Referring_NV, v.Visit_Type_Desc_NV, cpt.CPT_Number_NV, cpt.CPT_Desc_NV, "
+    "c.Charging_Physician_NV, m.Modifier_Number_NV, m.Modifier_Desc_NV, i1.ICD_Number_NV, i1.ICD_Desc_NV, "
+    "i2.ICD_Number_NV, i2.ICD_Desc_NV, i3.ICD_Number_NV, i3.ICD_Desc_NV, i4.ICD_Number_NV, i4.ICD_Desc_NV "
+    "FROM Charge_T c JOIN Visit_T v ON v.Visit_ID = c.Visit_ID JOIN Patient_T p ON p.Patient_ID = v.Patient_ID "
+    "LEFT JOIN lkCPT_T cpt ON cpt.CPT_ID = c.CPT_ID LEFT JOIN lkModifier_T m ON m.Modifier_ID = c.Modifier_ID "
+    "LEFT JOIN lkICD_T i1 ON i1.ICD_ID = c.ICD1_ID LEFT JOIN lkICD_T i2 ON i2.ICD_ID = c.ICD2_ID "
+    "LEFT JOIN lkICD_T i3 ON i3.ICD_ID = c.ICD3_ID LEFT JOIN lkICD_T i4 ON i4.ICD_ID = c.ICD4_ID "
+    "WHERE c.Charging_Physician_NV = 'Smith, John' ORDER BY 1, 2, 3, 4, 5, 6, 7";
+
+// The floor statement's plan; false when a table after the first is read other than by its key.
+bool floorPlanIsBest(const QString& databasePath) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + kFloorSql).constData(), -1, &stmt, nullptr);
+    bool best = true;
+    int scans = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        std::printf("  floor plan: %s\n", qPrintable(step));
+        if (step.startsWith(u"SCAN ") && ++scans > 1)
+            best = false;
+        if (step.startsWith(u"SEARCH ") && !step.contains(u"PRIMARY KEY") && !step.contains(u"INDEX"))
+            best = false;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return best;
+}
+
+// A page drawn by a plain painter: the report's first page of rows, a line of fields each.
+class PlainPage : public QWidget {
+public:
+    std::vector<QStringList> rows;
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const int line = fontMetrics().height();
+        int y = line;
+        for (const QStringList& row : rows) {
+            int x = 8;
+            for (const QString& field : row) {
+                painter.drawText(x, y, field);
+                x += 70;
+            }
+            y += line;
+        }
+    }
+};
+
+// A report opens in a running program, whose main window has already brought up the window system and
+// its fonts: a window shown first keeps that start-up out of the figure.
+bool bringUp(QLabel& running) {
+    running.show();
+    if (!QTest::qWaitForWindowExposed(&running))
+        return false;
+    running.grab();
+    return true;
+}
+
 long peakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -99,13 +170,9 @@ int measure(const char* what, const QString& databasePath) {
         const ReportDocument doc = makeReport(databasePath, design, kFormula, QDate::currentDate());
         pages = doc.pageCount();
     } else if (std::strcmp(what, "viewer") == 0) {
-        // A report opens in a running program, whose main window has already brought up the window
-        // system and its fonts: a window shown first keeps that start-up out of the figure.
         QLabel running(QStringLiteral("Brevoro"));
-        running.show();
-        if (!QTest::qWaitForWindowExposed(&running))
+        if (!bringUp(running))
             return 1;
-        running.grab();
         frmReport viewer;
         viewer.resize(1000, 800);
         timer.start();
@@ -115,6 +182,38 @@ int measure(const char* what, const QString& databasePath) {
             return 1;
         viewer.grab(); // everything the window shows, the first page included, painted
         pages = viewer.shownReport()->pageCount();
+    } else if (std::strcmp(what, "floor") == 0) {
+        QLabel running(QStringLiteral("Brevoro")); // as for the viewer
+        if (!bringUp(running))
+            return 1;
+        PlainPage page;
+        page.resize(1000, 800);
+        const int rowsOnAPage = std::max(1, page.height() / page.fontMetrics().height() - 1);
+        timer.start();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kFloorSql, -1, &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        long long sink = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (int(page.rows.size()) < rowsOnAPage) {
+                QStringList row;
+                for (int c = 0; c < columns; ++c)
+                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))));
+                page.rows.push_back(row);
+            } else {
+                for (int c = 0; c < columns; ++c)
+                    sink += sqlite3_column_bytes(stmt, c);
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return 1;
+        page.grab(); // the page painted
+        pages = sink == -1 ? 0 : 1;
     } else if (std::strcmp(what, "pdf") == 0) {
         QTemporaryDir dir;
         timer.start();
@@ -175,17 +274,37 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
 
     std::printf("Charge report, several records per page (type 0); best of 3 runs, each in its own process\n");
-    std::printf("%9s %7s | %10s %8s | %10s %8s %7s | %10s %8s\n", "charges", "pages", "layout ms", "peak MB",
-                "first ms", "peak MB", "ratio", "pdf ms", "peak MB");
+    struct Size {
+        int charges;
+        Figure floor, first, pdf;
+    };
+    std::vector<Size> all;
     for (int charges : sizes) {
         test::FixtureDb db(test::FixtureDb::WithCodes);
         fill(db.path(), charges);
+        if (!floorPlanIsBest(db.path())) {
+            std::puts("the floor statement does not run on its best plan");
+            return 1;
+        }
         const Figure layout = run(self, "layout", db.path(), 3);
+        const Figure floor = run(self, "floor", db.path(), 3);
         const Figure first = run(self, "viewer", db.path(), 3);
         const Figure pdf = run(self, "pdf", db.path(), 1);
-        std::printf("%9d %7lld | %10.1f %8.1f | %10.1f %8.1f %6.2fx | %10.1f %8.1f\n", charges, layout.pages,
-                    layout.ms, layout.mb, first.ms, first.mb, first.ms / layout.ms, pdf.ms, pdf.mb);
+        std::printf("%9s %7s | %10s %8s | %10s %8s | %10s %8s %7s | %10s %8s\n", "charges", "pages", "layout ms",
+                    "peak MB", "floor ms", "peak MB", "first ms", "peak MB", "ratio", "pdf ms", "peak MB");
+        std::printf("%9d %7lld | %10.1f %8.1f | %10.1f %8.1f | %10.1f %8.1f %6.2fx | %10.1f %8.1f\n", charges,
+                    layout.pages, layout.ms, layout.mb, floor.ms, floor.mb, first.ms, first.mb, first.ms / floor.ms,
+                    pdf.ms, pdf.mb);
         std::fflush(stdout);
+        all.push_back({charges, floor, first, pdf});
+    }
+    if (all.size() >= 2) {
+        const Size& a = all.front();
+        const Size& b = all.back();
+        std::printf("\n%d charges against %d (%.1f times the data): first page %.1f times the time (floor %.1f "
+                    "times), PDF %.1f times\n",
+                    b.charges, a.charges, double(b.charges) / a.charges, b.first.ms / a.first.ms,
+                    b.floor.ms / a.floor.ms, b.pdf.ms / a.pdf.ms);
     }
     return 0;
 }

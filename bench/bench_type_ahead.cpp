@@ -154,7 +154,15 @@ double keystrokeMs(QWidget& combo, QLineEdit& edit, const std::function<void()>&
     return times[times.size() / 2];
 }
 
-void measure(int codes) {
+// One size's keystrokes, in ms: the pick list, the floor, the charge window's pick list.
+struct Keystrokes {
+    int codes = 0;
+    double pickList = 0;
+    double floor = 0;
+    double inWindow = 0;
+};
+
+Keystrokes measure(int codes) {
     test::FixtureDb db(test::FixtureDb::WithCodes);
     fill(db.path(), codes);
     deBrevoroPC& de = deBrevoroPC::instance();
@@ -181,6 +189,9 @@ void measure(int codes) {
     layout->addWidget(real);
     layout->addWidget(bare);
     window.show();
+    // A keystroke is timed until it is painted: on a window the system has not shown yet, nothing paints.
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::puts("the pick list's window was not shown");
     QApplication::processEvents();
 
     const auto clearReal = [&] { real->setText(QString()); };
@@ -213,6 +224,8 @@ void measure(int codes) {
     runWindowQueries();
     charges.load(4, 1, 1);
     charges.show();
+    if (!QTest::qWaitForWindowExposed(&charges))
+        std::puts("the charge window was not shown");
     QMetaObject::invokeMethod(charges.findChild<QObject*>(QStringLiteral("cmdAddCharge")), "click");
     auto* inWindow = charges.findChild<MultiColumnCombo*>(QStringLiteral("ssoledbcboICD91_Code_NV"));
     inWindow->lineEdit()->setFocus();
@@ -223,6 +236,7 @@ void measure(int codes) {
     FormSlot<frmCharges>::release();
     de.closeAll();
     de.BrevoroConnPC().close();
+    return {codes, realMs, bareMs, windowMs};
 }
 
 } // namespace
@@ -235,7 +249,16 @@ int main(int argc, char** argv) {
         sizes.push_back(std::max(1, atoi(argv[i])));
     if (sizes.empty())
         sizes = {15000, 70000};
+    std::vector<Keystrokes> all;
     for (int codes : sizes)
-        measure(codes);
+        all.push_back(measure(codes));
+    if (all.size() >= 2) {
+        const Keystrokes& a = all.front();
+        const Keystrokes& b = all.back();
+        std::printf("\n%d codes against %d (%.1f times the codes): keystroke in the pick list %.2f times the "
+                    "time, floor %.2f times, charge window's pick list %.2f times\n",
+                    b.codes, a.codes, double(b.codes) / a.codes, b.pickList / a.pickList, b.floor / a.floor,
+                    b.inWindow / a.inWindow);
+    }
     return 0;
 }

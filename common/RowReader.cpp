@@ -36,8 +36,10 @@ QStringList fieldsOf(const QSqlQuery& query) {
 #ifdef BREVORO_HAVE_SQLITE3_API
 // The engine's own read; nullopt when the statement cannot be prepared (QtSql then reports the failure
 // in the provider's words).
+using RawRow = std::function<void(const QStringList& fields, const RawCell* cells)>;
+
 std::optional<QStringList> readThroughEngine(DbConnection& connection, sqlite3* engine, const QString& sql,
-                                             const std::function<void(const QStringList&, const QVariant*)>& row) {
+                                             const RawRow& row) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -48,31 +50,36 @@ std::optional<QStringList> readThroughEngine(DbConnection& connection, sqlite3* 
     QStringList fields;
     for (int c = 0; c < columns; ++c)
         fields.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-    QVector<QVariant> values(columns);
+    QVector<RawCell> cells(columns);
     int result = SQLITE_ROW;
     try {
         while ((result = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
+                RawCell& cell = cells[c];
                 switch (sqlite3_column_type(stmt, c)) {
                 case SQLITE_INTEGER:
-                    values[c] = qint64(sqlite3_column_int64(stmt, c));
+                    cell.kind = RawCell::Integer;
+                    cell.integer = sqlite3_column_int64(stmt, c);
                     break;
                 case SQLITE_FLOAT:
-                    values[c] = sqlite3_column_double(stmt, c);
+                    cell.kind = RawCell::Real;
+                    cell.real = sqlite3_column_double(stmt, c);
                     break;
                 case SQLITE_TEXT:
-                    values[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                  sqlite3_column_bytes(stmt, c));
+                    cell.kind = RawCell::Text;
+                    cell.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    cell.size = sqlite3_column_bytes(stmt, c);
                     break;
                 case SQLITE_BLOB:
-                    values[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                           sqlite3_column_bytes(stmt, c));
+                    cell.kind = RawCell::Blob;
+                    cell.bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                    cell.size = sqlite3_column_bytes(stmt, c);
                     break;
                 default:
-                    values[c] = QVariant(QMetaType::fromType<QString>());
+                    cell.kind = RawCell::Null;
                 }
             }
-            row(fields, values.constData());
+            row(fields, cells.constData());
         }
     } catch (...) {
         sqlite3_finalize(stmt);
@@ -84,17 +91,78 @@ std::optional<QStringList> readThroughEngine(DbConnection& connection, sqlite3* 
         throw connection.failure(providerNumberFor(message, result), message, QStringLiteral("DbConnection.Execute"));
     return fields;
 }
+
+std::optional<QStringList> readThroughSameEngine(DbConnection& connection, const QString& sql, const RawRow& row) {
+    if (connection.isOpen())
+        if (sqlite3* engine = sameEngineHandle(connection.database()))
+            return readThroughEngine(connection, engine, sql, row);
+    return std::nullopt;
+}
 #endif
 
 } // namespace
 
+QVariant rawCellValue(const RawCell& cell) {
+    switch (cell.kind) {
+    case RawCell::Integer:
+        return cell.integer;
+    case RawCell::Real:
+        return cell.real;
+    case RawCell::Text:
+        return QString::fromUtf8(cell.bytes, cell.size);
+    case RawCell::Blob:
+        return QByteArray(cell.bytes, cell.size);
+    case RawCell::Null:
+        break;
+    }
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+RawCell rawCellOf(const QVariant& value, QByteArray& text) {
+    RawCell cell;
+    if (value.isNull() || !value.isValid())
+        return cell;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        cell.kind = RawCell::Integer;
+        cell.integer = value.toLongLong();
+        return cell;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        cell.kind = RawCell::Real;
+        cell.real = value.toDouble();
+        return cell;
+    case QMetaType::QByteArray:
+        cell.kind = RawCell::Blob;
+        text = value.toByteArray();
+        break;
+    default:
+        cell.kind = RawCell::Text;
+        text = value.toString().toUtf8();
+    }
+    cell.bytes = text.constData();
+    cell.size = int(text.size());
+    return cell;
+}
+
 QStringList readEachRow(DbConnection& connection, const QString& sql,
                         const std::function<void(const QStringList& fields, const QVariant* values)>& row) {
 #ifdef BREVORO_HAVE_SQLITE3_API
-    if (connection.isOpen())
-        if (sqlite3* engine = sameEngineHandle(connection.database()))
-            if (auto fields = readThroughEngine(connection, engine, sql, row))
-                return *fields;
+    QVector<QVariant> converted;
+    const auto fromCells = [&](const QStringList& fields, const RawCell* cells) {
+        converted.resize(fields.size());
+        for (int c = 0; c < converted.size(); ++c)
+            converted[c] = rawCellValue(cells[c]);
+        row(fields, converted.constData());
+    };
+    if (auto fields = readThroughSameEngine(connection, sql, fromCells))
+        return *fields;
 #endif
     QSqlQuery q = connection.exec(sql);
     const QStringList fields = fieldsOf(q);
@@ -105,6 +173,27 @@ QStringList readEachRow(DbConnection& connection, const QString& sql,
         row(fields, values.constData());
     }
     // next() ends the walk alike at the last row and at a row the engine failed to give.
+    if (q.lastError().isValid())
+        throw connection.failure(q.lastError(), QStringLiteral("DbConnection.Execute"));
+    return fields;
+}
+
+QStringList readEachRawRow(DbConnection& connection, const QString& sql,
+                           const std::function<void(const RawCell* cells)>& row) {
+#ifdef BREVORO_HAVE_SQLITE3_API
+    if (auto fields = readThroughSameEngine(connection, sql,
+                                            [&](const QStringList&, const RawCell* cells) { row(cells); }))
+        return *fields;
+#endif
+    QSqlQuery q = connection.exec(sql);
+    const QStringList fields = fieldsOf(q);
+    QVector<RawCell> cells(fields.size());
+    QVector<QByteArray> texts(fields.size());
+    while (q.next()) {
+        for (int c = 0; c < cells.size(); ++c)
+            cells[c] = rawCellOf(q.value(c), texts[c]);
+        row(cells.constData());
+    }
     if (q.lastError().isValid())
         throw connection.failure(q.lastError(), QStringLiteral("DbConnection.Execute"));
     return fields;

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "common/RowReader.h"
+#include "desktop/core/CompactRows.h"
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
-#include <functional>
 #include <optional>
+#include <vector>
 
 namespace brevoro {
 
@@ -30,6 +28,10 @@ class DbConnection;
 // column. The patient's visits field itself shows nothing; its EditRole is the number of visits.
 //
 // Values are written at once, column by column (UPDATE … SET col = ? WHERE key = ?), never as a whole row.
+//
+// A set may read only some columns of each table (setReadColumns): its fields stay every column of the
+// table, and a column it does not read gives Null. Rows are kept compact (CompactRows), and a read drops
+// the rows it replaces before it starts, so that reading again never holds two copies of the list.
 class PatientVisitTree : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -45,6 +47,12 @@ public:
     QString name() const { return m_name; }
     QString childName() const { return m_childName; }
 
+    // The columns of each table that open() and requery() read, besides the keys (all when empty).
+    // Takes effect at the next read.
+    void setReadColumns(QStringList patientColumns, QStringList visitColumns);
+    // Whether the set reads that column of the patient (visit == false) or visit table.
+    bool readsColumn(bool visit, const QString& field) const;
+
     // Reads all patients and all visits (two queries) and opens the set. Throws BrevoroError on failure;
     // the set is then closed.
     void open();
@@ -56,13 +64,13 @@ public:
 
     // Fields.
     const QStringList& patientFields() const { return m_patientFields; } // … plus the visits field last
-    const QStringList& visitFields() const { return m_visitFields; }
+    const QStringList& visitFields() const { return m_visits.fields; }
     int visitsFieldIndex() const { return int(m_patientFields.size()) - 1; }
     int patientFieldIndex(const QString& field) const; // -1 when unknown (case-insensitive)
     int visitFieldIndex(const QString& field) const;   // -1 when unknown (case-insensitive)
 
     // Rows by position.
-    int patientCount() const { return int(m_patients.size()); }
+    int patientCount() const { return m_patients.rows.rowCount(); }
     int visitCount(int patientRow) const;
     qint64 patientId(int patientRow) const;
     qint64 visitId(int patientRow, int visitRow) const;
@@ -109,22 +117,35 @@ signals:
     void requeried();      // after open() or requery(): find it again with patientIndex / visitIndex
 
 private:
-    using Row = QVector<QVariant>;
+    // One table's rows as read: its fields, which of them were read, and the rows in key order.
+    struct Band {
+        QStringList fields;      // every column of the table, in stored order
+        std::vector<int> stored; // field index -> column of the rows, -1 when not read
+        CompactRows rows;
+        QVariant value(int row, int field) const;
+        int keyColumn = -1; // column of the band's own key in the rows
+    };
     void read();
-    void rebuildIndexes();
+    void readBand(Band& band, const QString& table, const QStringList& wanted, const QString& key,
+                  const QStringList& alsoNeeded);
+    void clearRows();
+    int storedVisitRow(int patientRow, int visitRow) const; // -1 when out of range
 
     DbConnection& m_connection;
     QString m_name;
     QString m_childName;
     bool m_open = false;
-    QStringList m_patientFields;
-    QStringList m_visitFields;
-    int m_patientKey = 0; // column of Patient_ID in a patient row
-    int m_visitKey = 0;   // column of Visit_ID in a visit row
-    QVector<Row> m_patients;
-    QVector<QVector<Row>> m_visits; // m_visits[patientRow] = that patient's visits, in the engine's order
-    QHash<qint64, int> m_patientRowById;
-    QHash<qint64, VisitPosition> m_visitById;
+    QStringList m_readPatientColumns; // empty: all
+    QStringList m_readVisitColumns;   // empty: all
+    QStringList m_patientFields;      // … and the visits field last
+    Band m_patients;                  // in Patient_ID order
+    Band m_visits;                    // in Visit_ID order
+    int m_visitOwnerColumn = -1;      // column of Patient_ID in the visit rows
+    // The visits of patient p are m_visitOrder[m_visitStart[p] .. m_visitStart[p + 1]), in key order.
+    std::vector<int> m_visitStart;
+    std::vector<int> m_visitOrder;
+    std::vector<int> m_visitPatient; // stored visit row -> its patient row, -1 for a visit without one
+    std::vector<int> m_visitPlace;   // stored visit row -> its place among its patient's visits
 };
 
 } // namespace brevoro

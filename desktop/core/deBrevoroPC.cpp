@@ -2,6 +2,8 @@
 
 #include "common/ErrorTexts.h"
 #include "common/Schema.h"
+#include "desktop/core/CommandNames.h"
+#include "desktop/core/MainListColumns.h"
 
 namespace brevoro {
 
@@ -92,9 +94,13 @@ PatientVisitTree& deBrevoroPC::tree(const QString& commandName) {
     const NamedCommand& cmd = requireKind(command(commandName), true);
     const QString key = cmd.name.toUpper();
     auto it = m_trees.find(key);
-    if (it == m_trees.end())
+    if (it == m_trees.end()) {
         it = m_trees.insert(
             key, new PatientVisitTree(m_connection, QStringLiteral("rs") + cmd.name, cmd.sql, this));
+        // The main list reads what it shows; the details window's set reads every column.
+        if (key == ::brevoro::cmd::PatientList.toUpper())
+            (*it)->setReadColumns(mainlist::patientColumns(), mainlist::visitColumns());
+    }
     return **it;
 }
 

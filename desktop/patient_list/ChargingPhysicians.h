@@ -2,6 +2,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace brevoro {
 
@@ -20,8 +24,28 @@ inline const QString kLatestChargingPhysiciansServerSql = QStringLiteral(
     "SELECT DISTINCT ON (Visit_ID) Visit_ID, Charging_Physician_NV FROM Charge_T WHERE Visit_ID IS NOT NULL "
     "ORDER BY Visit_ID, Procedure_Date_SD DESC, Charge_ID");
 
+// A name for each of many visits, by Visit_ID, each name kept once: a practice has a few dozen charging
+// physicians and hundreds of thousands of visits.
+class VisitPhysicians {
+public:
+    // Adds a visit's name; a visit is added once. The visits may come in any order.
+    void insert(qint64 visitId, const QString& name);
+    QString value(qint64 visitId) const; // empty when the visit has none
+    bool contains(qint64 visitId) const;
+    int size() const { return int(m_visits.size()); }
+
+private:
+    // (Visit_ID, place of its name), sorted by Visit_ID when first searched.
+    const std::vector<std::pair<qint64, int>>& sorted() const;
+
+    mutable std::vector<std::pair<qint64, int>> m_visits;
+    mutable bool m_sorted = true;
+    QStringList m_names;
+    QHash<QString, int> m_placeOfName;
+};
+
 // The charging physician of every visit's most recent charge (latest procedure date), by Visit_ID, read
 // in one pass for the whole list. Visits without charges are absent.
-QHash<qint64, QString> latestChargingPhysicians(DbConnection& connection);
+VisitPhysicians latestChargingPhysicians(DbConnection& connection);
 
 } // namespace brevoro

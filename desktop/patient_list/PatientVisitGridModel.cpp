@@ -23,7 +23,7 @@ bool isYesNoKey(const QString& key) {
 PatientVisitGridModel::PatientVisitGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void PatientVisitGridModel::bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
-                                 QHash<qint64, QString> chargingPhysicians) {
+                                 VisitPhysicians chargingPhysicians) {
     beginResetModel();
     if (m_tree)
         disconnect(m_tree, nullptr, this, nullptr);
@@ -55,6 +55,8 @@ void PatientVisitGridModel::unbind() {
         disconnect(m_tree, nullptr, this, nullptr);
     m_tree.clear();
     m_bound = false;
+    // Let go at once: the list is being read again, and the next binding reads these again too.
+    m_chargingPhysicians = {};
     m_sorted.clear();
     m_order.clear();
     m_visits.clear();

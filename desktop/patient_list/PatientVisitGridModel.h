@@ -2,6 +2,7 @@
 
 #include "desktop/core/GridLayout.h"
 #include "desktop/core/PatientVisitTree.h"
+#include "desktop/patient_list/ChargingPhysicians.h"
 #include "desktop/patient_list/RowAppearance.h"
 
 #include <QAbstractTableModel>
@@ -38,7 +39,7 @@ public:
 
     // Binds the model to an open tree (resetting it): rows in the tree's order, unsorted, folded.
     void bind(PatientVisitTree* tree, GridLayout layout, RowPrefs prefs,
-              QHash<qint64, QString> chargingPhysicians);
+              VisitPhysicians chargingPhysicians);
     void unbind();
     PatientVisitTree* tree() const { return m_tree.data(); }
     bool isBound() const { return !m_tree.isNull() && m_bound; }
@@ -126,7 +127,7 @@ private:
     GridLayout m_layout;
     QList<GridColumn> m_shown[2];
     RowPrefs m_prefs;
-    QHash<qint64, QString> m_chargingPhysicians; // by Visit_ID
+    VisitPhysicians m_chargingPhysicians;
     QVector<int> m_sorted;                       // every tree patient row, in the grid's sort order
     QVector<int> m_order;                        // shown patients (tree rows), in the grid's order
     QVector<QVector<int>> m_visits;              // tree patient row -> its shown visits' tree rows

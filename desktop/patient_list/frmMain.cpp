@@ -5,6 +5,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/MainListColumns.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/SplashHandoff.h"
@@ -270,6 +271,9 @@ void frmMain::ShowForm(int p_intRole) {
 void frmMain::MainRefreshData() {
     deBrevoroPC& de = deBrevoroPC::instance();
     PatientVisitTree& list = de.tree(kPatientList);
+    // A refresh (a save, a HotSync on any PC) leaves the user where they were.
+    if (m_grid->gridModel().isBound() && !m_keptView)
+        m_keptView = m_grid->saveViewState();
     if (!list.isOpen())
         de.open(kPatientList);
     else
@@ -286,11 +290,34 @@ void frmMain::MainRebindData() {
     deBrevoroPC& de = deBrevoroPC::instance();
     PatientVisitTree& list = de.tree(kPatientList);
     GridLayout layout = pvl::initializeLayout(layoutFilePath());
+    readShownColumns(list, layout);
     m_grid->gridModel().bind(&list, std::move(layout), rowPrefs(openPrefs()),
                              latestChargingPhysicians(de.BrevoroConnPC()));
     m_grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_firstPatientId = list.patientCount() > 0 ? list.patientId(0) : 0;
+    if (const std::optional<PatientVisitGrid::ViewState> kept = std::exchange(m_keptView, std::nullopt))
+        m_grid->restoreViewState(*kept);
     m_grid->selectActiveRow();
+}
+
+void frmMain::readShownColumns(PatientVisitTree& list, const GridLayout& layout) {
+    // The list reads only the columns the default layout shows; a layout file may show others.
+    QStringList more[2];
+    bool missing = false;
+    for (int band : {pvl::kPatientBand, pvl::kVisitBand}) {
+        const bool visit = band == pvl::kVisitBand;
+        const QStringList& bound = visit ? pvl::visitFields() : pvl::patientFields();
+        for (const GridColumn& c : layout.bands.value(band).shown())
+            if (bound.contains(c.key, Qt::CaseInsensitive) && !list.readsColumn(visit, c.key)) {
+                more[band].append(c.key);
+                missing = true;
+            }
+    }
+    if (!missing || !list.isOpen())
+        return;
+    list.setReadColumns(mainlist::patientColumns() + more[pvl::kPatientBand],
+                        mainlist::visitColumns() + more[pvl::kVisitBand]);
+    list.requery();
 }
 
 PatientVisitTree* frmMain::patientList() const {

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModelTester>
 
+#include <malloc.h>
+
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
 using brevoro::PatientVisitTree;
@@ -162,11 +164,8 @@ TEST(PatientVisitTreeWrites, RefusesOverLongTextsUnknownRowsAndTheKey) {
     EXPECT_EQ(env.db.scalar("SELECT Patient_ID FROM Patient_T WHERE Patient_ID = 1"), "1");
 }
 
-// The main window shows the whole list at start-up: every patient arrives with its own visits. How long
-// that takes beside the engine alone is measured by bench_main_window, not by a test that a busy
-// machine could fail.
-TEST(PatientVisitTreeSize, FiveThousandPatientsArriveWithTheirVisits) {
-    TreeEnv env;
+// 5,000 patients with 4 visits each, every column filled.
+void fillFiveThousandPatients(TreeEnv& env) {
     env.db.exec(
         "DELETE FROM Visit_T; DELETE FROM Patient_T;"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
@@ -179,11 +178,51 @@ TEST(PatientVisitTreeSize, FiveThousandPatientsArriveWithTheirVisits) {
         "Discharge_SD, Medication_NV, Visit_Type_Desc_NV, Complaint_NV, Last_Update_Date_DT, Assisting_NV) "
         "SELECT (i % 5000) + 1, 'Dr R', 'ICU', '12', 'notes', '2005-01-01', '2005-01-09', 'meds', "
         "'Consult', 'pain', '2005-03-07 08:15:00', '' FROM n");
+}
+
+// The main window shows the whole list at start-up: every patient arrives with its own visits. How long
+// that takes beside the engine alone is measured by bench_main_window, not by a test that a busy
+// machine could fail.
+TEST(PatientVisitTreeSize, FiveThousandPatientsArriveWithTheirVisits) {
+    TreeEnv env;
+    fillFiveThousandPatients(env);
     PatientVisitTree& tree = env.de.tree("PatientList");
     tree.close();
     tree.open();
     EXPECT_EQ(tree.patientCount(), 5000);
     EXPECT_EQ(tree.visitCount(0), 4);
+}
+
+// The memory the C library has handed out and not yet been given back.
+std::size_t bytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The main list keeps its rows compact, a few bytes beside their texts rather than an object per cell,
+// and reading it again (every save and every HotSync does) gives back what the last read took.
+TEST(PatientVisitTreeSize, RowsStayCompactAndReadingAgainTakesNoMore) {
+    TreeEnv env;
+    fillFiveThousandPatients(env);
+    PatientVisitTree& tree = env.de.tree("PatientList");
+    // A first read fills the engine's page cache; the figures below count the list alone.
+    tree.close();
+    tree.open();
+    tree.close();
+    const std::size_t closed = bytesInUse();
+    tree.open();
+    const std::size_t opened = bytesInUse();
+    const double rows = 5000 + 20000;
+    const double perRow = double(opened - closed) / rows;
+    // An object per cell took over 1,000 bytes a row.
+    EXPECT_LT(perRow, 300) << "the list takes " << perRow << " bytes a row";
+    for (int i = 0; i < 3; ++i)
+        tree.requery();
+    const double grown = double(bytesInUse()) - double(opened);
+    EXPECT_LT(grown, 0.2 * double(opened - closed))
+        << "three reads again left " << grown / 1024 << " KB more in use than the first ("
+        << double(opened - closed) / 1024 << " KB)";
+    EXPECT_EQ(tree.visitCount(tree.patientRow(4999)), 4);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST(ChargingPhysicianCells, TheLatestChargeOfEachVisitAsTheCommandReturnsIt) {
         "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
         "Charging_Physician_NV) VALUES (201, 20, 2, 1, 2, NULL, 'Dr Undated'), "
         "(202, 20, 2, 1, 2, '2005-05-01', 'Dr Second')"));
-    const QHash<qint64, QString> cells = latestChargingPhysicians(env.de.BrevoroConnPC());
+    const VisitPhysicians cells = latestChargingPhysicians(env.de.BrevoroConnPC());
     EXPECT_EQ(cells.value(20), "Dr Other");
     EXPECT_EQ(cells.value(10), "Dr Late");
     EXPECT_EQ(cells.value(11), "Dr Solo");

@@ -777,6 +777,25 @@ private slots:
                  QStringLiteral("Visit Type"));
     }
 
+    // The list reads only the columns its default layout shows; a layout file that shows a column the
+    // default hides (the allergies, a visit's notes) shows its values all the same.
+    void aLayoutFileShowingAHiddenColumnShowsItsValues() {
+        open();
+        GridLayout layout = model().layout();
+        layout.bands[0].find(QStringLiteral("Allergies_NV"))->hidden = false;
+        layout.bands[1].find(QStringLiteral("Notes_NV"))->hidden = false;
+        gridlayoutfile::save(window().layoutFilePath(), layout);
+        m_db->exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = 'Penicillin' WHERE Patient_ID = 4;"
+                                  "UPDATE Visit_T SET Notes_NV = 'Seen twice' WHERE Visit_ID = 11"));
+        reopen();
+        QCOMPARE(model().data(patient(4, slotOf(0, QStringLiteral("Allergies_NV")))).toString(),
+                 QStringLiteral("Penicillin"));
+        QCOMPARE(model().data(visit(11, slotOf(1, QStringLiteral("Notes_NV")))).toString(),
+                 QStringLiteral("Seen twice"));
+        QCOMPARE(model().data(visit(10, slotOf(1, QStringLiteral("Location_NV")))).toString(),
+                 QStringLiteral("North"));
+    }
+
     void aClickOnAPatientHeaderSortsAscendingFirstThenDescending() {
         open();
         const int lastName = slotOf(0, "Last_Name_NV");
