@@ -271,9 +271,6 @@ void frmMain::ShowForm(int p_intRole) {
 void frmMain::MainRefreshData() {
     deBrevoroPC& de = deBrevoroPC::instance();
     PatientVisitTree& list = de.tree(kPatientList);
-    // A refresh (a save, a HotSync on any PC) leaves the user where they were.
-    if (m_grid->gridModel().isBound() && !m_keptView)
-        m_keptView = m_grid->saveViewState();
     if (!list.isOpen())
         de.open(kPatientList);
     else
@@ -295,8 +292,6 @@ void frmMain::MainRebindData() {
                              latestChargingPhysicians(de.BrevoroConnPC()));
     m_grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_firstPatientId = list.patientCount() > 0 ? list.patientId(0) : 0;
-    if (const std::optional<PatientVisitGrid::ViewState> kept = std::exchange(m_keptView, std::nullopt))
-        m_grid->restoreViewState(*kept);
     m_grid->selectActiveRow();
 }
 

@@ -34,12 +34,10 @@ public:
 
     // Opens the window with a role (the splash passes 4) and unloads the splash. Raises a wrapped error.
     void ShowForm(int p_intRole);
-    // Requeries the patient list and sets the inactive-records check mark from the preferences. The
-    // grid's active record and the patients whose visits show are kept, by key, for the rebinding.
+    // Requeries the patient list and sets the inactive-records check mark from the preferences.
     void MainRefreshData();
     // Binds the requeried list to the grid: layout file, row colours and hiding, computed cells. The
-    // record that was active before the refresh is active again, and the patients whose visits showed
-    // show them again, where the list still holds and shows them.
+    // list starts again at its first patient; it is not moved back to the row that was active.
     void MainRebindData();
     // Hides and releases the synchronise-visit notice.
     void CheckTopForm();
@@ -121,8 +119,6 @@ private:
     bool m_loaded = false;
     bool m_shownOnce = false;
     qint64 m_firstPatientId = 0;
-    // What the grid showed when the list was last read again, until the rebinding shows it again.
-    std::optional<PatientVisitGrid::ViewState> m_keptView;
 
     QWidget* m_client = nullptr;
     QFrame* m_shape1 = nullptr;
