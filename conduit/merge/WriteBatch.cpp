@@ -152,12 +152,19 @@ void WriteBatch::commitQuietly() {
     try {
         run(QStringLiteral("COMMIT"));
     } catch (...) {
-        rollback();
+        // A commit that meets a full disk or an I/O error may end the transaction itself: the rollback
+        // then finds none, and its complaint must not take the place of the reason.
+        try {
+            rollback();
+        } catch (...) {
+        }
         throw;
     }
     m_open = false;
     m_inRecord = false;
     m_inGroup = false;
+    if (m_onCommitted)
+        m_onCommitted();
 }
 
 void WriteBatch::rollback() {

@@ -83,6 +83,8 @@ public:
     // when the commit fails, and must not take what follows a commit for its failure.
     void commitQuietly();
     void notifyCommitted() const;
+    // Called after each commit of this batch: what was written before it is kept.
+    void setOnCommitted(std::function<void()> kept) { m_onCommitted = std::move(kept); }
     // Undoes what is not committed.
     void rollback();
     bool inTransaction() const { return m_open; }
@@ -100,6 +102,7 @@ private:
     int m_records = 0;
     int m_groupRecords = 0;
     QElapsedTimer m_started;
+    std::function<void()> m_onCommitted;
 };
 
 } // namespace brevoro::conduit

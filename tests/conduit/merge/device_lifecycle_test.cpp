@@ -564,5 +564,93 @@ TEST_P(DeviceLifecycle, EveryTypedValueOnceOnBothSides) {
 INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+
+// ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
+// what a killed HotSync left in the device folder. ----
+
+// A HotSync in a child process whose files may not grow beyond `limit` bytes (the database's side files
+// included): the database's writes fail as on a full disk. Returns the child's log.
+QString hotSyncWithFilesLimitedTo(ScenarioHarness& h, rlim_t limit) {
+    const QString logPath = h.db().dir() + QStringLiteral("/limited.log");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit now {};
+        getrlimit(RLIMIT_FSIZE, &now);
+        const rlim_t hard = now.rlim_max;
+        now.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &now);
+        h.runHotSync();
+        now.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &now);
+        QFile log(logPath);
+        log.open(QIODevice::WriteOnly);
+        log.write((join(h.logTexts()) + (h.lastRunFailed() ? QStringLiteral("\nRUN FAILED") : QString())).toUtf8());
+        log.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile log(logPath);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll());
+}
+
+// Many patients typed on the handheld at once, written in one go as the handheld's file.
+void typeManyPatients(ScenarioHarness& h, int count) {
+    const QString path = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"));
+    palm::PdbFile file = palm::PdbFile::load(path);
+    for (int i = 1; i <= count; ++i)
+        file.addRecord(ScenarioHarness::patient(-i, QStringLiteral("H%1").arg(i), QStringLiteral("Many"),
+                                                QStringLiteral("Pat"))
+                           .CreatePatientDBRecord()
+                           .bytes,
+                       0, Dirty);
+    file.save(path);
+}
+
+// The number in a summary line ("... 12 patients synchronized ...").
+int patientsSynchronizedIn(const QString& log) {
+    const qsizetype end = log.indexOf(QStringLiteral(" patients synchronized"));
+    if (end < 0)
+        return -1;
+    const qsizetype start = log.lastIndexOf(QLatin1Char(' '), end - 1);
+    return log.mid(start + 1, end - start - 1).toInt();
+}
+
+const Row EdgeRows[] = {
+    {"DiskFullWhileTheHandheldsPatientsAreMerged", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync(); // the conduit's own tables are made
+         h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+         typeManyPatients(h, 600);
+         const QByteArray files = mainFiles(h);
+         // Room for the database's shared-memory file and a few transactions of its log, not for all of them.
+         const QString log = hotSyncWithFilesLimitedTo(h, 64 * 1024);
+         const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
+         EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_FALSE(log.contains(QStringLiteral("Cannot rollback"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("no such savepoint"))) << log.toStdString();
+         // The engine's own words: "database or disk is full" on a full disk, "disk I/O error" where a file
+         // may grow no further (the limit here).
+         EXPECT_TRUE(log.contains(QStringLiteral("database or disk is full"), Qt::CaseInsensitive) ||
+                     log.contains(QStringLiteral("disk I/O error"), Qt::CaseInsensitive))
+             << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("] OK "))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
+         EXPECT_EQ(patientsSynchronizedIn(log), kept) << log.toStdString();
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(patientsSynchronizedIn(h.summaryLine()), 600) << h.summaryLine().toStdString();
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("600"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(DISTINCT Patient_Account_NV) FROM Patient_T")),
+                   QStringLiteral("600"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Many")), 600);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, DeviceLifecycle, ::testing::ValuesIn(EdgeRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace brevoro::test::merge
