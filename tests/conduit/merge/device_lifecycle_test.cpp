@@ -125,9 +125,9 @@ void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the HotSync never reached " << step.toStdString();
 }
 
-// A HotSync in a child process whose files may not grow beyond what the database file holds now: the
-// database's writes fail as on a full disk. Returns the child's log.
-QString hotSyncOnAFullDisk(ScenarioHarness& h) {
+// A HotSync in a child process whose files may not grow beyond `bytes` (by default less than the
+// database's side files need): the database's writes fail as on a full disk. Returns the child's log.
+QString hotSyncOnAFullDisk(ScenarioHarness& h, rlim_t bytes = 4096) {
     const QString logPath = h.db().dir() + QStringLiteral("/full-disk.log");
     const pid_t child = fork();
     if (child == 0) {
@@ -135,7 +135,7 @@ QString hotSyncOnAFullDisk(ScenarioHarness& h) {
         struct rlimit limit {};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlim_t hard = limit.rlim_max;
-        limit.rlim_cur = 4096;
+        limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
         h.runHotSync();
         limit.rlim_cur = hard;
@@ -569,34 +569,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
 // ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
 // what a killed HotSync left in the device folder. ----
 
-// A HotSync in a child process whose files may not grow beyond `limit` bytes (the database's side files
-// included): the database's writes fail as on a full disk. Returns the child's log.
-QString hotSyncWithFilesLimitedTo(ScenarioHarness& h, rlim_t limit) {
-    const QString logPath = h.db().dir() + QStringLiteral("/limited.log");
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit now {};
-        getrlimit(RLIMIT_FSIZE, &now);
-        const rlim_t hard = now.rlim_max;
-        now.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &now);
-        h.runHotSync();
-        now.rlim_cur = hard;
-        setrlimit(RLIMIT_FSIZE, &now);
-        QFile log(logPath);
-        log.open(QIODevice::WriteOnly);
-        log.write((join(h.logTexts()) + (h.lastRunFailed() ? QStringLiteral("\nRUN FAILED") : QString())).toUtf8());
-        log.close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    QFile log(logPath);
-    log.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(log.readAll());
-}
-
 // Many patients typed on the handheld at once, written in one go as the handheld's file.
 void typeManyPatients(ScenarioHarness& h, int count) {
     const QString path = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"));
@@ -781,7 +753,7 @@ const Row EdgeRows[] = {
          typeManyPatients(h, 600);
          const QByteArray files = mainFiles(h);
          // Room for the database's shared-memory file and a few transactions of its log, not for all of them.
-         const QString log = hotSyncWithFilesLimitedTo(h, 64 * 1024);
+         const QString log = hotSyncOnAFullDisk(h, 64 * 1024);
          const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
          EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
          EXPECT_EQ(mainFiles(h), files);
