@@ -635,59 +635,69 @@ const QString LiAna = QStringLiteral("\u674E Ana");
 const QString WardOmega = QStringLiteral("Ward \u03A9");
 const QString LodzNotes = QStringLiteral("From \u0141\u00F3d\u017A");
 
+// A desktop patient and visit whose texts hold characters the handheld cannot show go to the handheld;
+// there the physician changes other fields (and one of those texts); the next HotSync keeps the desktop's
+// texts and takes the changes. `patientType` 1: a patient of the second application.
+void unshowableTextSurvivesAChangeOfAnotherField(ScenarioHarness& h, int patientType) {
+    const qint64 patient = insertPatient(h.db(), QStringLiteral("A10007"), QStringLiteral("x"), QStringLiteral("x"),
+                                         QStringLiteral("2005-01-01 00:00:00"), true, patientType);
+    const qint64 visit = insertVisit(h.db(), patient, QStringLiteral("2005-03-01"), true);
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = '%1', First_Name_NV = '%2', Phone_NV = '555-0100' "
+                               "WHERE Patient_ID = %3").arg(NguyenLukasz, LiAna).arg(patient));
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '%1', Notes_NV = '%2', Medication_NV = 'none' "
+                               "WHERE Visit_ID = %3").arg(WardOmega, LodzNotes).arg(visit));
+    const qint64 other = insertPatient(h.db(), QStringLiteral("A10008"), QStringLiteral("Plain"), QStringLiteral("Pam"),
+                                       QStringLiteral("2005-01-01 00:00:00"), true);
+    h.runHotSync();
+    const QString first = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << first.toStdString();
+    EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of patient %1 (last name, first name)").arg(patient)), 1)
+        << first.toStdString();
+    EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of visit %1 of patient %2 (room, notes)")
+                              .arg(visit).arg(patient)),
+              1)
+        << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("of patient %1 ").arg(other))) << first.toStdString();
+    for (const QString& value : {QStringLiteral("Nguy"), QStringLiteral("Ana"), QStringLiteral("Ward"), QStringLiteral("From")})
+        EXPECT_FALSE(first.contains(value)) << "the log shows a value: " << first.toStdString();
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
+
+    // On the handheld: a new phone and first name for the patient, new medication for the visit. The
+    // second application's patient update takes the names, not the phone.
+    const QString phone = patientType == 0 ? QStringLiteral("555-0199") : QStringLiteral("555-0100");
+    for (const auto& p : h.patients())
+        if (p.record.PatientID == patient)
+            changePatient(h, p.uniqueId, [](conduit::PtPatient& r) {
+                r.Phone = QStringLiteral("555-0199");
+                r.FirstName = QStringLiteral("Anna");
+            });
+    changeVisit(h, h.visits()[0].uniqueId, [](conduit::PtVisit& v) { v.Medication = QStringLiteral("aspirin"); });
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || Phone_NV FROM "
+                                         "Patient_T WHERE Patient_ID = %1").arg(patient))),
+              utf8({NguyenLukasz + QStringLiteral("|Anna|") + phone}));
+    EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Room_NV || '|' || Notes_NV || '|' || Medication_NV FROM Visit_T "
+                                         "WHERE Visit_ID = %1").arg(visit))),
+              utf8({WardOmega + QLatin1Char('|') + LodzNotes + QStringLiteral("|aspirin")}));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV FROM Patient_T WHERE Patient_ID = %1")
+                         .arg(other)),
+              QStringList{QStringLiteral("Plain|Pam")});
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
+    EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone), 1);
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Plain")), 1);
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
+    EXPECT_EQ(onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Medication; }, QStringLiteral("aspirin")), 1);
+}
+
 const Row EdgeRows[] = {
     {"DesktopTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
-     [](ScenarioHarness& h) {
-         const qint64 patient = insertPatient(h.db(), QStringLiteral("A10007"), QStringLiteral("x"), QStringLiteral("x"),
-                                              QStringLiteral("2005-01-01 00:00:00"), true);
-         const qint64 visit = insertVisit(h.db(), patient, QStringLiteral("2005-03-01"), true);
-         h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = '%1', First_Name_NV = '%2', Phone_NV = '555-0100' "
-                                    "WHERE Patient_ID = %3").arg(NguyenLukasz, LiAna).arg(patient));
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '%1', Notes_NV = '%2', Medication_NV = 'none' "
-                                    "WHERE Visit_ID = %3").arg(WardOmega, LodzNotes).arg(visit));
-         const qint64 other = insertPatient(h.db(), QStringLiteral("A10008"), QStringLiteral("Plain"), QStringLiteral("Pam"),
-                                            QStringLiteral("2005-01-01 00:00:00"), true);
-         h.runHotSync();
-         const QString first = join(h.logTexts());
-         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << first.toStdString();
-         EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of patient %1 (last name, first name)").arg(patient)), 1)
-             << first.toStdString();
-         EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of visit %1 of patient %2 (room, notes)")
-                                   .arg(visit).arg(patient)),
-                   1)
-             << first.toStdString();
-         EXPECT_FALSE(first.contains(QStringLiteral("of patient %1 ").arg(other))) << first.toStdString();
-         for (const QString& value : {QStringLiteral("Nguy"), QStringLiteral("Ana"), QStringLiteral("Ward"), QStringLiteral("From")})
-             EXPECT_FALSE(first.contains(value)) << "the log shows a value: " << first.toStdString();
-         EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
-         EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
-
-         // On the handheld: a new phone and first name for the patient, new medication for the visit.
-         for (const auto& p : h.patients())
-             if (p.record.PatientID == patient)
-                 changePatient(h, p.uniqueId, [](conduit::PtPatient& r) {
-                     r.Phone = QStringLiteral("555-0199");
-                     r.FirstName = QStringLiteral("Anna");
-                 });
-         changeVisit(h, h.visits()[0].uniqueId, [](conduit::PtVisit& v) { v.Medication = QStringLiteral("aspirin"); });
-         h.runHotSync();
-         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || Phone_NV FROM "
-                                              "Patient_T WHERE Patient_ID = %1").arg(patient))),
-                   utf8({NguyenLukasz + QStringLiteral("|Anna|555-0199")}));
-         EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Room_NV || '|' || Notes_NV || '|' || Medication_NV FROM Visit_T "
-                                              "WHERE Visit_ID = %1").arg(visit))),
-                   utf8({WardOmega + QLatin1Char('|') + LodzNotes + QStringLiteral("|aspirin")}));
-         EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV FROM Patient_T WHERE Patient_ID = %1")
-                              .arg(other)),
-                   QStringList{QStringLiteral("Plain|Pam")});
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
-         EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
-         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, QStringLiteral("555-0199")), 1);
-         EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
-         EXPECT_EQ(onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Medication; }, QStringLiteral("aspirin")), 1);
-     }},
+     [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 0); }},
+    {"SecondApplicationsTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
+     [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 1); }},
     {"DamagedRegistryFileIsNamedInTheLog", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
