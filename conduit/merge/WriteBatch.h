@@ -92,6 +92,7 @@ public:
 private:
     void commitWhenFull();
     void run(const QString& sql);
+    void undoTo(const QString& savepoint);
 
     DE1& m_de;
     QString m_step;

@@ -569,16 +569,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
 // ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
 // what a killed HotSync left in the device folder. ----
 
-// Many patients typed on the handheld at once, written in one go as the handheld's file.
-void typeManyPatients(ScenarioHarness& h, int count) {
+// Many patients typed on the handheld at once, written in one go as the handheld's file; long allergy
+// notes make a transaction outgrow the database's page cache, which then writes before the commit.
+void typeManyPatients(ScenarioHarness& h, int count, int allergiesLength) {
     const QString path = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"));
     palm::PdbFile file = palm::PdbFile::load(path);
-    for (int i = 1; i <= count; ++i)
-        file.addRecord(ScenarioHarness::patient(-i, QStringLiteral("H%1").arg(i), QStringLiteral("Many"),
-                                                QStringLiteral("Pat"))
-                           .CreatePatientDBRecord()
-                           .bytes,
-                       0, Dirty);
+    for (int i = 1; i <= count; ++i) {
+        conduit::PtPatient p =
+            ScenarioHarness::patient(-i, QStringLiteral("H%1").arg(i), QStringLiteral("Many"), QStringLiteral("Pat"));
+        p.Allergies = QString(allergiesLength, QLatin1Char('a'));
+        file.addRecord(p.CreatePatientDBRecord().bytes, 0, Dirty);
+    }
     file.save(path);
 }
 
@@ -693,6 +694,37 @@ void unshowableTextSurvivesAChangeOfAnotherField(ScenarioHarness& h, int patient
     EXPECT_EQ(onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Medication; }, QStringLiteral("aspirin")), 1);
 }
 
+// 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
+// names the disk's failure in the engine's words and counts only the patients kept; the next HotSync
+// brings the rest.
+void diskFullWhileThePatientsAreMerged(ScenarioHarness& h, int allergiesLength, rlim_t limit) {
+    h.runHotSync(); // the conduit's own tables are made
+    h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    typeManyPatients(h, 600, allergiesLength);
+    const QByteArray files = mainFiles(h);
+    const QString log = hotSyncOnAFullDisk(h, limit);
+    const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
+    EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
+    EXPECT_EQ(mainFiles(h), files);
+    EXPECT_FALSE(log.contains(QStringLiteral("Cannot rollback"), Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("no such savepoint"), Qt::CaseInsensitive)) << log.toStdString();
+    // The engine's own words: "database or disk is full" on a full disk, "disk I/O error" where a file
+    // may grow no further (the limit here).
+    EXPECT_TRUE(log.contains(QStringLiteral("database or disk is full"), Qt::CaseInsensitive) ||
+                log.contains(QStringLiteral("disk I/O error"), Qt::CaseInsensitive))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("] OK "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
+    EXPECT_EQ(patientsSynchronizedIn(log), kept) << log.toStdString();
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(patientsSynchronizedIn(h.summaryLine()), 600) << h.summaryLine().toStdString();
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("600"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(DISTINCT Patient_Account_NV) FROM Patient_T")),
+              QStringLiteral("600"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Many")), 600);
+}
+
 const Row EdgeRows[] = {
     {"DesktopTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
      [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 0); }},
@@ -756,35 +788,12 @@ const Row EdgeRows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
      }},
+    // The disk refuses the commit of a transaction of small records...
     {"DiskFullWhileTheHandheldsPatientsAreMerged", {}, true,
-     [](ScenarioHarness& h) {
-         h.runHotSync(); // the conduit's own tables are made
-         h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-         typeManyPatients(h, 600);
-         const QByteArray files = mainFiles(h);
-         // Room for the database's shared-memory file and a few transactions of its log, not for all of them.
-         const QString log = hotSyncOnAFullDisk(h, 64 * 1024);
-         const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
-         EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
-         EXPECT_EQ(mainFiles(h), files);
-         EXPECT_FALSE(log.contains(QStringLiteral("Cannot rollback"))) << log.toStdString();
-         EXPECT_FALSE(log.contains(QStringLiteral("no such savepoint"))) << log.toStdString();
-         // The engine's own words: "database or disk is full" on a full disk, "disk I/O error" where a file
-         // may grow no further (the limit here).
-         EXPECT_TRUE(log.contains(QStringLiteral("database or disk is full"), Qt::CaseInsensitive) ||
-                     log.contains(QStringLiteral("disk I/O error"), Qt::CaseInsensitive))
-             << log.toStdString();
-         EXPECT_FALSE(log.contains(QStringLiteral("] OK "))) << log.toStdString();
-         EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
-         EXPECT_EQ(patientsSynchronizedIn(log), kept) << log.toStdString();
-         h.runHotSync();
-         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         EXPECT_EQ(patientsSynchronizedIn(h.summaryLine()), 600) << h.summaryLine().toStdString();
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("600"));
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(DISTINCT Patient_Account_NV) FROM Patient_T")),
-                   QStringLiteral("600"));
-         EXPECT_EQ(patientsNamed(h, QStringLiteral("Many")), 600);
-     }},
+     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 0, 64 * 1024); }},
+    // ... or a write in the middle of a record's merge, when the transaction outgrew the page cache.
+    {"DiskFullInTheMiddleOfAPatientsMerge", {}, true,
+     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 6000, 2 * 1024 * 1024); }},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, DeviceLifecycle, ::testing::ValuesIn(EdgeRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
