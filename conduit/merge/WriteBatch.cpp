@@ -134,8 +134,8 @@ void WriteBatch::undoTo(const QString& savepoint) {
             throw;
         throw BrevoroError(before.last().number,
                            before.last().description +
-                               QStringLiteral(" The database ended the transaction: what was merged since its last "
-                                              "commit is not kept."),
+                               QStringLiteral(" (the database ended the transaction: what was merged since its "
+                                              "last commit is not kept)"),
                            QStringLiteral("WriteBatch"));
     }
     run(QStringLiteral("RELEASE ") + savepoint);

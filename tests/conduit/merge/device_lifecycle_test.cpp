@@ -4,6 +4,7 @@
 // and on the handheld exactly once, and that no other row changed.
 #include "ScenarioHarness_support.h"
 
+#include "conduit/merge/WriteBatch.h"
 #include "platform/palm/DatabaseSet.h"
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
@@ -702,7 +703,12 @@ void diskFullWhileThePatientsAreMerged(ScenarioHarness& h, int allergiesLength, 
     h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     typeManyPatients(h, 600, allergiesLength);
     const QByteArray files = mainFiles(h);
+    // One transaction for all of them, wherever the clock stands, so the disk fails at the same write
+    // on every run.
+    const conduit::WriteBatch::Limits before = conduit::WriteBatch::defaultLimits();
+    conduit::WriteBatch::defaultLimits().milliseconds = 3600 * 1000;
     const QString log = hotSyncOnAFullDisk(h, limit);
+    conduit::WriteBatch::defaultLimits() = before;
     const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
     EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
     EXPECT_EQ(mainFiles(h), files);
@@ -793,7 +799,7 @@ const Row EdgeRows[] = {
      [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 0, 64 * 1024); }},
     // ... or a write in the middle of a record's merge, when the transaction outgrew the page cache.
     {"DiskFullInTheMiddleOfAPatientsMerge", {}, true,
-     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 6000, 2 * 1024 * 1024); }},
+     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 6000, 1024 * 1024); }},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, DeviceLifecycle, ::testing::ValuesIn(EdgeRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
