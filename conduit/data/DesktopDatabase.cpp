@@ -66,6 +66,10 @@ bool DesktopDatabase::openAttempt(bool withPassword) {
     DbConnection& connection = m_de.dbconnBrevoro();
     connection.clearErrors();
     try {
+        // A settings file that cannot be read is named with its line and reason, as the desktop program
+        // names it; without it the open would only find no path.
+        if (const QString problem = m_registry.settingsFileProblem(); !problem.isEmpty())
+            throw connection.failure(errnum::kProviderUnspecified, problem, QStringLiteral("Registry"));
         // An empty or missing value leaves no path, and the open below fails on it.
         const QString path = readRegistryText(registry::RootKey::ClassesRoot, kBrevoroKey,
                                               QStringLiteral("Database"), m_registry);

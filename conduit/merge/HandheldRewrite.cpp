@@ -6,6 +6,7 @@
 #include "conduit/data/CodeLookups.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/HandheldDatabases.h"
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/RecordOrigin.h"
@@ -193,6 +194,8 @@ public:
                 continue;
             }
             const qint64 recordId = m_visits.addRecord(built.bytes, 0, 0);
+            sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId),
+                                fieldsTheHandheldCannotShow(visit));
             m_state.VisitRecIDs.push_back({visit.PatientID, recordId});
             if (!m_firstVisitOfPatient.contains(visit.PatientID)) // the first one written stays
                 m_firstVisitOfPatient.insert(visit.PatientID, recordId);
@@ -249,6 +252,7 @@ public:
             if (!onHandheld.contains(patient.PatientID))
                 ++m_added;
             m_patients.addRecord(built.bytes, category, 0);
+            sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), fieldsTheHandheldCannotShow(patient));
         }
         rows.close();
     }
@@ -288,16 +292,21 @@ public:
             if (!m_state.chargeSeen(row.chargeId) || m_held.visits.contains(visitId))
                 continue;
             QList<QByteArray> records;
+            QStringList cannotShow;
             std::optional<RecordError> failure;
             for (const qint64 icd : row.icdIds) {
                 if (icd <= 1)
                     continue; // an empty slot between two codes is no end: the codes after it go too
-                const BuiltRecord built = chargeOfSlot(codes, m_system, row, icd).CreateChargeDBRecord();
+                const PtCharge charge = chargeOfSlot(codes, m_system, row, icd);
+                const BuiltRecord built = charge.CreateChargeDBRecord();
                 if (!built.ok()) {
                     failure = built.error;
                     break;
                 }
                 records.append(built.bytes);
+                for (const QString& field : fieldsTheHandheldCannotShow(charge))
+                    if (!cannotShow.contains(field))
+                        cannotShow << field;
             }
             if (failure) {
                 leaveOut(QStringLiteral("charge %1 of visit %2").arg(row.chargeId).arg(visitId),
@@ -306,6 +315,9 @@ public:
             }
             for (const QByteArray& bytes : records)
                 m_charges.addRecord(bytes, 0, 0);
+            // One line for the charge, whatever number of its records holds the characters.
+            if (!records.isEmpty())
+                sayWhatItCannotShow(QStringLiteral("charge %1 of visit %2").arg(row.chargeId).arg(visitId), cannotShow);
         }
     }
 
@@ -341,6 +353,14 @@ private:
                                                     textOf(row.field(QStringLiteral("First_Name_NV"))));
         row.close();
         return text;
+    }
+
+    // A record goes to the handheld with characters it shows as "?": the log names the record and the
+    // fields, never their text (a patient's name is no text for a log).
+    void sayWhatItCannotShow(const QString& what, const QStringList& fields) {
+        if (fields.isEmpty())
+            return;
+        m_system.putLogText(logtext::textTheHandheldCannotShow(what, fields), palm::activity::Information, true, 0);
     }
 
     void leaveOut(const QString& what, const RecordError& error) {

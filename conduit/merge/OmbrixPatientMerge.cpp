@@ -6,6 +6,7 @@
 
 #include "common/Error.h"
 #include "conduit/data/DE1.h"
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixMergeStep.h"
@@ -30,6 +31,7 @@ constexpr qint64 OmbrixPatientType = 1;
 struct MatchedPatient {
     qint64 patientId = 0;
     bool addToPalm = false;
+    QHash<QString, QVariant> row;
 };
 
 // The handheld's texts reach the desktop as texts: an empty field is the empty text, never Null.
@@ -90,7 +92,7 @@ private:
         std::optional<MatchedPatient> found;
         if (!rows.eof())
             found = MatchedPatient{rows.field(QStringLiteral("Patient_ID")).toLongLong(),
-                                   rows.field(QStringLiteral("Add_To_Palm_BT")).toBool()};
+                                   rows.field(QStringLiteral("Add_To_Palm_BT")).toBool(), rowValues(rows)};
         rows.close();
         return found;
     }
@@ -145,8 +147,12 @@ private:
         return values;
     }
 
-    void execute(const QString& command) {
-        m_ctx.de.execute(command, commandValues(command, columnValues()));
+    // A field the handheld gave back as the desktop's text looks there keeps the desktop's text.
+    void execute(const QString& command, const MatchedPatient* desktop = nullptr) {
+        QHash<QString, QVariant> values = columnValues();
+        if (desktop)
+            keepDesktopTextTheHandheldGaveBack(values, desktop->row);
+        m_ctx.de.execute(command, commandValues(command, values));
     }
 
     void writeBack() {
@@ -156,17 +162,17 @@ private:
     // A record changed on the handheld gives the desktop its account, names, gender and date of birth;
     // an unchanged record matched by account takes the row's id on the handheld and gives the desktop
     // all its fields. A desktop change never overwrites the handheld record here.
-    void updatePatient(MatchMode mode, const MatchedPatient&) {
+    void updatePatient(MatchMode mode, const MatchedPatient& row) {
         runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdatePatient"), [&] {
             const bool dob = m_patient.DOB.IsValidDate();
             if (m_patient.isChangedOnHandheld()) {
-                execute(dob ? cmd::OMBRIX_UpdatePatientWDOB : cmd::OMBRIX_UpdatePatient);
+                execute(dob ? cmd::OMBRIX_UpdatePatientWDOB : cmd::OMBRIX_UpdatePatient, &row);
                 return;
             }
             if (mode == MatchMode::ById)
                 return;
             writeBack();
-            execute(dob ? cmd::UpdatePatientWDOB : cmd::UpdatePatient);
+            execute(dob ? cmd::UpdatePatientWDOB : cmd::UpdatePatient, &row);
         });
     }
 

@@ -4,6 +4,7 @@
 
 #include "common/Error.h"
 #include "conduit/data/DE1.h"
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixMergeStep.h"
@@ -76,10 +77,18 @@ private:
         m_ctx.de.execute(command, commandValues(command, visitColumnValues(m_visit, m_ctx.globals.syncTime)));
     }
 
-    // The handheld record overwrites the desktop visit; its patient, archive mark and send flag stay.
+    // The handheld record overwrites the desktop visit; its patient, archive mark and send flag stay, and
+    // so does a text the handheld gave back as the desktop's text looks there.
     void updateVisit() {
-        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdateVisit"),
-                      [&] { execute(visitCommandVariant(m_visit).update); });
+        runOmbrixStep(m_ctx.system, Module, QStringLiteral("OMBRIX_UpdateVisit"), [&] {
+            RecordSet& row = m_ctx.de.open(cmd::LookupVisitWID, {m_visit.VisitID});
+            const QHash<QString, QVariant> desktop = row.eof() ? QHash<QString, QVariant>{} : rowValues(row);
+            row.close();
+            const QString command = visitCommandVariant(m_visit).update;
+            QHash<QString, QVariant> values = visitColumnValues(m_visit, m_ctx.globals.syncTime);
+            keepDesktopTextTheHandheldGaveBack(values, desktop);
+            m_ctx.de.execute(command, commandValues(command, values));
+        });
     }
 
     // The new row is known by the identifier the insert gave it, so it is inserted with its real room

@@ -3,6 +3,7 @@
 #include "conduit/data/DE1CommandNames.h"
 
 #include "conduit/data/DE1.h"
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/PatientBookkeeping.h"
@@ -56,8 +57,9 @@ bool UpdatePatient(MergeContext& ctx, palm::PalmRecord& record, const RecordSet&
                                row.field(QStringLiteral("Last_Update_Date_DT")))) {
         case ConflictOutcome::HandheldWins: {
             const QString command = patientUpdateCommand(patient);
-            ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
-                                                                               QString())));
+            QHash<QString, QVariant> values = patientColumnValues(patient, ctx.globals.syncTime, QString());
+            keepDesktopTextTheHandheldGaveBack(values, rowValues(row));
+            ctx.de.execute(command, commandValues(command, values));
             break;
         }
         case ConflictOutcome::DesktopWins:

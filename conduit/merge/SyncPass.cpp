@@ -77,6 +77,9 @@ bool SyncPass::run() {
         openAndSize();
         {
             WriteBatch batch(m_de, QStringLiteral("patients"));
+            // The summary counts the patients whose merges were committed: a transaction the database
+            // could not keep (a full disk) took its patients with it.
+            batch.setOnCommitted([this] { m_patientsKept = m_globals.numPatientsSynced; });
             m_batch = &batch;
             mergePatients();
             batch.commit();
@@ -106,6 +109,7 @@ bool SyncPass::run() {
         completed = true;
     } catch (...) {
         m_batch = nullptr;
+        m_globals.numPatientsSynced = std::min(m_globals.numPatientsSynced, m_patientsKept);
         logPassError();
     }
     exit();

@@ -113,6 +113,7 @@ private:
     WriteBatch* m_batch = nullptr;
     bool m_rewritten = false;
     qint32 m_rowsLeftOut = 0;
+    qint32 m_patientsKept = 0; // numPatientsSynced at the last commit of the merges
 };
 
 } // namespace brevoro::conduit

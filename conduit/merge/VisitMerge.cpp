@@ -3,6 +3,7 @@
 #include "conduit/data/DE1CommandNames.h"
 
 #include "conduit/data/DE1.h"
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixVisitMerge.h"
@@ -58,7 +59,9 @@ bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& r
                                     row.field(QStringLiteral("Last_Update_Date_DT")), olderThanRow)) {
         case ConflictOutcome::HandheldWins: {
             const QString command = visitCommandVariant(visit).update;
-            ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
+            QHash<QString, QVariant> values = visitColumnValues(visit, ctx.globals.syncTime);
+            keepDesktopTextTheHandheldGaveBack(values, rowValues(row));
+            ctx.de.execute(command, commandValues(command, values));
             break;
         }
         case ConflictOutcome::DesktopWins:

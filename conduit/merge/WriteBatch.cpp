@@ -86,8 +86,7 @@ void WriteBatch::keepRecord() {
 void WriteBatch::dropRecord() {
     if (m_inRecord) {
         m_inRecord = false;
-        run(QStringLiteral("ROLLBACK TO handheld_record"));
-        run(QStringLiteral("RELEASE handheld_record"));
+        undoTo(QStringLiteral("handheld_record"));
     }
     ++m_records;
     commitWhenFull();
@@ -117,8 +116,29 @@ void WriteBatch::dropGroup() {
     m_inGroup = false;
     m_records -= m_groupRecords;
     m_groupRecords = 0;
-    run(QStringLiteral("ROLLBACK TO handheld_records"));
-    run(QStringLiteral("RELEASE handheld_records"));
+    undoTo(QStringLiteral("handheld_records"));
+}
+
+void WriteBatch::undoTo(const QString& savepoint) {
+    // A statement that met a full disk or an I/O error may have made the database end the whole
+    // transaction: the savepoint is gone with it. What failed then is that statement, not the undo, and
+    // the failure goes on in the statement's own words.
+    const ProviderErrors before = m_de.dbconnBrevoro().errors();
+    try {
+        run(QStringLiteral("ROLLBACK TO ") + savepoint);
+    } catch (const BrevoroError&) {
+        m_open = false;
+        m_inRecord = false;
+        m_inGroup = false;
+        if (before.isEmpty())
+            throw;
+        throw BrevoroError(before.last().number,
+                           before.last().description +
+                               QStringLiteral(" (the database ended the transaction: what was merged since its "
+                                              "last commit is not kept)"),
+                           QStringLiteral("WriteBatch"));
+    }
+    run(QStringLiteral("RELEASE ") + savepoint);
 }
 
 void WriteBatch::endGroup() {
@@ -152,12 +172,19 @@ void WriteBatch::commitQuietly() {
     try {
         run(QStringLiteral("COMMIT"));
     } catch (...) {
-        rollback();
+        // A commit that meets a full disk or an I/O error may end the transaction itself: the rollback
+        // then finds none, and its complaint must not take the place of the reason.
+        try {
+            rollback();
+        } catch (...) {
+        }
         throw;
     }
     m_open = false;
     m_inRecord = false;
     m_inGroup = false;
+    if (m_onCommitted)
+        m_onCommitted();
 }
 
 void WriteBatch::rollback() {

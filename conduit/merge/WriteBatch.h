@@ -83,6 +83,8 @@ public:
     // when the commit fails, and must not take what follows a commit for its failure.
     void commitQuietly();
     void notifyCommitted() const;
+    // Called after each commit of this batch: what was written before it is kept.
+    void setOnCommitted(std::function<void()> kept) { m_onCommitted = std::move(kept); }
     // Undoes what is not committed.
     void rollback();
     bool inTransaction() const { return m_open; }
@@ -90,6 +92,7 @@ public:
 private:
     void commitWhenFull();
     void run(const QString& sql);
+    void undoTo(const QString& savepoint);
 
     DE1& m_de;
     QString m_step;
@@ -100,6 +103,7 @@ private:
     int m_records = 0;
     int m_groupRecords = 0;
     QElapsedTimer m_started;
+    std::function<void()> m_onCommitted;
 };
 
 } // namespace brevoro::conduit

@@ -12,6 +12,7 @@
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
 #include "platform/palm/DatabaseSet.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/DbQuery.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
@@ -50,6 +51,11 @@ bool ConduitSyncSteps::isDBConnectionOpen(palm::SystemAdapter& system) {
 bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery,
                                           const QString& user) {
     try {
+        // A HotSync ended while it wrote a file (killed, a power cut) left its temporary beside the
+        // handheld's files; nothing of this HotSync is being written yet. The set's own new files and
+        // note are no temporaries: the recovery below decides on them.
+        if (const QStringList removed = palm::fileio::removeTemporaries(dbQuery.deviceDir()); !removed.isEmpty())
+            system.putLogText(logtext::temporaryFilesRemoved(removed), palm::activity::Information, true, 0);
         DbConnection& connection = de().dbconnBrevoro();
         origin::ensureTable(connection);
         const palm::databaseset::Recovery recovery =

@@ -79,6 +79,19 @@ QString rowLeftOffHandheld(const QString& what, const QString& reason) {
                              .arg(what, reason);
 }
 
+QString textTheHandheldCannotShow(const QString& what, const QStringList& fields) {
+    return ConduitName +
+           QStringLiteral(" - The PalmOS device cannot show some characters of %1 (%2); it shows \"?\" for them. "
+                          "The desktop keeps its text unless the field is changed on the PalmOS device.")
+               .arg(what, fields.join(QStringLiteral(", ")));
+}
+
+QString temporaryFilesRemoved(const QStringList& files) {
+    return ConduitName + QStringLiteral(" - Removed what an interrupted HotSync left beside the PalmOS device's "
+                                        "files: %1.")
+                             .arg(files.join(QStringLiteral(", ")));
+}
+
 QString setReplacementFinished(const QStringList& databases) {
     return ConduitName + QStringLiteral(" - The last HotSync stopped while it replaced the PalmOS device's "
                                         "databases (%1); the new ones are now in place.")

@@ -31,6 +31,11 @@ QString recordsLeftOnHandheld(qint32 count);
 // A desktop row that makes no handheld record: `what` names it ("visit 42 of patient 17, Doe, Jo"),
 // `reason` the record's failure, never a value.
 QString rowLeftOffHandheld(const QString& what, const QString& reason);
+// A desktop row that goes to the handheld with characters the handheld cannot show: `what` names it by
+// its identifiers ("patient 17"), `fields` the fields concerned; never a value.
+QString textTheHandheldCannotShow(const QString& what, const QStringList& fields);
+// Temporary files that a HotSync broken off while it wrote them left beside the handheld's files, removed.
+QString temporaryFilesRemoved(const QStringList& files);
 // What the start of a HotSync found of a replacement of the handheld's databases that a crash broke
 // off: finished (the database had committed it) or undone.
 QString setReplacementFinished(const QStringList& databases);

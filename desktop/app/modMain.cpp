@@ -176,8 +176,7 @@ Outcome Main() {
         // A settings file that exists but cannot be read is reported as it is; guessing values from a
         // damaged file could open the wrong database.
         if (QFileInfo::exists(reg.path()) && !reg.loadError().isEmpty()) {
-            msgBox(QStringLiteral("The settings file cannot be read:") + kCrLf + kCrLf + reg.loadError() +
-                       kCrLf + kCrLf + QStringLiteral("Please reinstall the application."),
+            msgBox(reg.settingsFileProblem() + kCrLf + kCrLf + QStringLiteral("Please reinstall the application."),
                    PromptButtons::Ok, PromptIcon::Critical);
             return Outcome::Exit;
         }

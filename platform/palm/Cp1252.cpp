@@ -80,4 +80,15 @@ QByteArray encode(QStringView text) {
     return bytes;
 }
 
+QString asHeld(QStringView text) {
+    return decode(encode(text));
+}
+
+bool holdsAll(QStringView text) noexcept {
+    for (const QChar ch : text)
+        if (!canEncode(ch.unicode()))
+            return false;
+    return true;
+}
+
 } // namespace brevoro::palm::cp1252

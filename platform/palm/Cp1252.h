@@ -25,4 +25,9 @@ QByteArray encode(QStringView text);
 // The number of bytes encode(text) makes.
 qsizetype encodedSize(QStringView text) noexcept;
 
+// The text as the handheld holds it and gives it back: decode(encode(text)).
+QString asHeld(QStringView text);
+// True when every character of `text` has a byte of its own: the handheld gives it back unchanged.
+bool holdsAll(QStringView text) noexcept;
+
 } // namespace brevoro::palm::cp1252

@@ -3,6 +3,7 @@
 #include "platform/palm/PalmError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,6 +76,10 @@ void syncFolder(const QString& path) {
     ::close(fd);
 }
 
+// What names a temporary file of writeAtomically: the file's own name, this, and six characters that
+// mkstemp chooses. No name a person gives a file looks like it.
+constexpr char TemporaryInfix[] = ".hotsync-";
+
 } // namespace
 
 void setWriteFault(WriteFault fault) {
@@ -93,7 +98,7 @@ QByteArray readAll(const QString& path, const QString& what) {
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what) {
-    QByteArray pattern = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + ".XXXXXX";
+    QByteArray pattern = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + TemporaryInfix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         fail(what, path, errno);
@@ -130,6 +135,21 @@ void removeFile(const QString& path) {
 void makeFolder(const QString& path) {
     if (!QDir().mkpath(path))
         throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
+}
+
+QStringList removeTemporaries(const QString& folder) {
+    static const QRegularExpression temporary(QStringLiteral("^.+") +
+                                              QRegularExpression::escape(QLatin1String(TemporaryInfix)) +
+                                              QStringLiteral("[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        removeFile(dir.filePath(name));
+        removed << name;
+    }
+    return removed;
 }
 
 } // namespace brevoro::palm::fileio

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,11 @@ void removeFile(const QString& path);
 
 // Makes a folder and its parents when missing. PalmError WriteFailed.
 void makeFolder(const QString& path);
+
+// Removes from `folder` the temporary files of writeAtomically that a process ended while it wrote them
+// (killed, a power cut) left behind; nothing else. Returns their names. Only for a folder whose writers
+// are all done: a temporary being written at this moment would go too. PalmError WriteFailed.
+QStringList removeTemporaries(const QString& folder);
 
 // A test seam standing in for the disk: called before each write of a file's bytes with the file's
 // path and the number of bytes; a non-zero result is taken as the error number the system gave (ENOSPC

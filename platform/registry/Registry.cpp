@@ -57,6 +57,11 @@ QString Registry::loadError() const {
     return m_loadError;
 }
 
+QString Registry::settingsFileProblem() const {
+    const QString error = loadError();
+    return error.isEmpty() ? QString() : QStringLiteral("The settings file cannot be read:\r\n\r\n") + error;
+}
+
 long Registry::openKey(RootKey root, const QString& subKey, quint32, RegistryKey& key) const {
     key = RegistryKey();
     const auto f = file();

@@ -51,6 +51,9 @@ public:
 
     // Why the file could not be used, or empty when it was read.
     QString loadError() const;
+    // What both programs tell the user of a settings file that cannot be used (missing or damaged): the
+    // file, the line and the reason. Empty when it was read.
+    QString settingsFileProblem() const;
 
     long openKey(RootKey root, const QString& subKey, quint32 access, RegistryKey& key) const;
     // The type and the size in bytes that a read would fill (text: UTF-16 characters with the NUL).

@@ -6,7 +6,10 @@
 namespace brevoro::registry {
 
 RegistryParseError::RegistryParseError(const QString& origin, int line, const QString& reason)
-    : std::runtime_error(QStringLiteral("%1, line %2: %3").arg(origin).arg(line).arg(reason).toStdString()),
+    // A failure of the whole file (missing, unreadable) has no line.
+    : std::runtime_error((line > 0 ? QStringLiteral("%1, line %2: %3").arg(origin).arg(line).arg(reason)
+                                   : QStringLiteral("%1: %2").arg(origin, reason))
+                             .toStdString()),
       m_origin(origin), m_line(line), m_reason(reason) {}
 
 namespace {

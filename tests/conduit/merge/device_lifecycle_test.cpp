@@ -5,9 +5,11 @@
 #include "ScenarioHarness_support.h"
 #include "support/InjectedFault.h"
 
+#include "conduit/merge/WriteBatch.h"
 #include "platform/palm/DatabaseSet.h"
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
+#include "platform/registry/Registry.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -126,9 +128,9 @@ void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the HotSync never reached " << step.toStdString();
 }
 
-// A HotSync in a child process whose files may not grow beyond what the database file holds now: the
-// database's writes fail as on a full disk. Returns the child's log.
-QString hotSyncOnAFullDisk(ScenarioHarness& h) {
+// A HotSync in a child process whose files may not grow beyond `bytes` (by default less than the
+// database's side files need): the database's writes fail as on a full disk. Returns the child's log.
+QString hotSyncOnAFullDisk(ScenarioHarness& h, rlim_t bytes = 4096) {
     const QString logPath = h.db().dir() + QStringLiteral("/full-disk.log");
     const pid_t child = fork();
     if (child == 0) {
@@ -136,7 +138,7 @@ QString hotSyncOnAFullDisk(ScenarioHarness& h) {
         struct rlimit limit {};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlim_t hard = limit.rlim_max;
-        limit.rlim_cur = 4096;
+        limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
         h.runHotSync();
         limit.rlim_cur = hard;
@@ -858,6 +860,244 @@ TEST_P(DeviceLifecycle, EveryTypedValueOnceOnBothSides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+
+// ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
+// what a killed HotSync left in the device folder. ----
+
+// Many patients typed on the handheld at once, written in one go as the handheld's file; long allergy
+// notes make a transaction outgrow the database's page cache, which then writes before the commit.
+void typeManyPatients(ScenarioHarness& h, int count, int allergiesLength) {
+    const QString path = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"));
+    palm::PdbFile file = palm::PdbFile::load(path);
+    for (int i = 1; i <= count; ++i) {
+        conduit::PtPatient p =
+            ScenarioHarness::patient(-i, QStringLiteral("H%1").arg(i), QStringLiteral("Many"), QStringLiteral("Pat"));
+        p.Allergies = QString(allergiesLength, QLatin1Char('a'));
+        file.addRecord(p.CreatePatientDBRecord().bytes, 0, Dirty);
+    }
+    file.save(path);
+}
+
+// The number in a summary line ("... 12 patients synchronized ...").
+int patientsSynchronizedIn(const QString& log) {
+    const qsizetype end = log.indexOf(QStringLiteral(" patients synchronized"));
+    if (end < 0)
+        return -1;
+    const qsizetype start = log.lastIndexOf(QLatin1Char(' '), end - 1);
+    return log.mid(start + 1, end - start - 1).toInt();
+}
+
+// A HotSync in a child process that is killed as it starts writing the file `fileName` of the device
+// folder: its temporary stays, as after a crash.
+void killHotSyncWhileWriting(ScenarioHarness& h, const QString& fileName) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        palm::fileio::setWriteFault([fileName](const QString& path, qint64) {
+            if (QFileInfo(path).fileName() == fileName)
+                _exit(9);
+            return 0;
+        });
+        h.runHotSync();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9)
+        << "the HotSync never wrote " << fileName.toStdString();
+}
+
+QStringList temporariesIn(ScenarioHarness& h) {
+    return QDir(h.deviceDir()).entryList({QStringLiteral("*.hotsync-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A registry file with a damaged line, in place of the harness's own.
+QString writeDamagedRegistry(ScenarioHarness& h) {
+    const QString path = h.db().dir() + QStringLiteral("/damaged.reg");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("Windows Registry Editor Version 5.00\r\n[HKEY_CLASSES_ROOT\\Brevoro\r\n\"Database\"=\"x\"\r\n");
+    file.close();
+    return path;
+}
+
+// Rows as one readable text, so that a failure shows the characters, not their bytes.
+std::string utf8(const QStringList& rows) {
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
+const QString NguyenLukasz = QStringLiteral("Nguy\u1EC5n-\u0141ukasz");
+const QString LiAna = QStringLiteral("\u674E Ana");
+const QString WardOmega = QStringLiteral("Ward \u03A9");
+const QString LodzNotes = QStringLiteral("From \u0141\u00F3d\u017A");
+
+// A desktop patient and visit whose texts hold characters the handheld cannot show go to the handheld;
+// there the physician changes other fields (and one of those texts); the next HotSync keeps the desktop's
+// texts and takes the changes. `patientType` 1: a patient of the second application.
+void unshowableTextSurvivesAChangeOfAnotherField(ScenarioHarness& h, int patientType) {
+    const qint64 patient = insertPatient(h.db(), QStringLiteral("A10007"), QStringLiteral("x"), QStringLiteral("x"),
+                                         QStringLiteral("2005-01-01 00:00:00"), true, patientType);
+    const qint64 visit = insertVisit(h.db(), patient, QStringLiteral("2005-03-01"), true);
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = '%1', First_Name_NV = '%2', Phone_NV = '555-0100' "
+                               "WHERE Patient_ID = %3").arg(NguyenLukasz, LiAna).arg(patient));
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '%1', Notes_NV = '%2', Medication_NV = 'none' "
+                               "WHERE Visit_ID = %3").arg(WardOmega, LodzNotes).arg(visit));
+    const qint64 other = insertPatient(h.db(), QStringLiteral("A10008"), QStringLiteral("Plain"), QStringLiteral("Pam"),
+                                       QStringLiteral("2005-01-01 00:00:00"), true);
+    h.runHotSync();
+    const QString first = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << first.toStdString();
+    EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of patient %1 (last name, first name)").arg(patient)), 1)
+        << first.toStdString();
+    EXPECT_EQ(first.count(QStringLiteral("cannot show some characters of visit %1 of patient %2 (room, notes)")
+                              .arg(visit).arg(patient)),
+              1)
+        << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("of patient %1 ").arg(other))) << first.toStdString();
+    for (const QString& value : {QStringLiteral("Nguy"), QStringLiteral("Ana"), QStringLiteral("Ward"), QStringLiteral("From")})
+        EXPECT_FALSE(first.contains(value)) << "the log shows a value: " << first.toStdString();
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
+
+    // On the handheld: a new phone and first name for the patient, new medication for the visit. The
+    // second application's patient update takes the names, not the phone.
+    const QString phone = patientType == 0 ? QStringLiteral("555-0199") : QStringLiteral("555-0100");
+    for (const auto& p : h.patients())
+        if (p.record.PatientID == patient)
+            changePatient(h, p.uniqueId, [](conduit::PtPatient& r) {
+                r.Phone = QStringLiteral("555-0199");
+                r.FirstName = QStringLiteral("Anna");
+            });
+    changeVisit(h, h.visits()[0].uniqueId, [](conduit::PtVisit& v) { v.Medication = QStringLiteral("aspirin"); });
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || Phone_NV FROM "
+                                         "Patient_T WHERE Patient_ID = %1").arg(patient))),
+              utf8({NguyenLukasz + QStringLiteral("|Anna|") + phone}));
+    EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Room_NV || '|' || Notes_NV || '|' || Medication_NV FROM Visit_T "
+                                         "WHERE Visit_ID = %1").arg(visit))),
+              utf8({WardOmega + QLatin1Char('|') + LodzNotes + QStringLiteral("|aspirin")}));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV FROM Patient_T WHERE Patient_ID = %1")
+                         .arg(other)),
+              QStringList{QStringLiteral("Plain|Pam")});
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("2"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("1"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Nguy?n-?ukasz")), 1);
+    EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone), 1);
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Plain")), 1);
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("Ward ?")), 1);
+    EXPECT_EQ(onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Medication; }, QStringLiteral("aspirin")), 1);
+}
+
+// 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
+// names the disk's failure in the engine's words and counts only the patients kept; the next HotSync
+// brings the rest.
+void diskFullWhileThePatientsAreMerged(ScenarioHarness& h, int allergiesLength, rlim_t limit) {
+    h.runHotSync(); // the conduit's own tables are made
+    h.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    typeManyPatients(h, 600, allergiesLength);
+    const QByteArray files = mainFiles(h);
+    // One transaction for all of them, wherever the clock stands, so the disk fails at the same write
+    // on every run.
+    const conduit::WriteBatch::Limits before = conduit::WriteBatch::defaultLimits();
+    conduit::WriteBatch::defaultLimits().milliseconds = 3600 * 1000;
+    const QString log = hotSyncOnAFullDisk(h, limit);
+    conduit::WriteBatch::defaultLimits() = before;
+    const int kept = count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")).toInt();
+    EXPECT_LT(kept, 600) << "the disk was never full: " << log.toStdString();
+    EXPECT_EQ(mainFiles(h), files);
+    EXPECT_FALSE(log.contains(QStringLiteral("Cannot rollback"), Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("no such savepoint"), Qt::CaseInsensitive)) << log.toStdString();
+    // The engine's own words: "database or disk is full" on a full disk, "disk I/O error" where a file
+    // may grow no further (the limit here).
+    EXPECT_TRUE(log.contains(QStringLiteral("database or disk is full"), Qt::CaseInsensitive) ||
+                log.contains(QStringLiteral("disk I/O error"), Qt::CaseInsensitive))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("] OK "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RUN FAILED")));
+    EXPECT_EQ(patientsSynchronizedIn(log), kept) << log.toStdString();
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(patientsSynchronizedIn(h.summaryLine()), 600) << h.summaryLine().toStdString();
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Patient_T")), QStringLiteral("600"));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(DISTINCT Patient_Account_NV) FROM Patient_T")),
+              QStringLiteral("600"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Many")), 600);
+}
+
+const Row EdgeRows[] = {
+    {"DesktopTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
+     [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 0); }},
+    {"SecondApplicationsTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
+     [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 1); }},
+    {"DamagedRegistryFileIsNamedInTheLog", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         const QString good = registry::Registry::instance().path();
+         const QString damaged = writeDamagedRegistry(h);
+         registry::Registry::instance().setPath(damaged);
+         const QString database = h.databaseSnapshot();
+         const QByteArray files = mainFiles(h);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(log.contains(QStringLiteral("The settings file cannot be read:\r\n\r\n%1, line 2: a key line must end "
+                                                 "with ']'").arg(damaged)))
+             << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("No database file is configured"))) << log.toStdString();
+         EXPECT_TRUE(h.lastRunFailed());
+         EXPECT_EQ(h.databaseSnapshot(), database);
+         EXPECT_EQ(mainFiles(h), files);
+         // A missing file is named with its reason.
+         registry::Registry::instance().setPath(damaged + QStringLiteral(".gone"));
+         h.runHotSync();
+         EXPECT_TRUE(h.logContains(QStringLiteral("The settings file cannot be read:\r\n\r\n%1.gone: the settings file "
+                                                  "does not exist").arg(damaged)))
+             << join(h.logTexts()).toStdString();
+         registry::Registry::instance().setPath(good);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    {"TemporariesOfKilledHotSyncsGoAtTheNext", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         // A file of the physician's own that only looks alike stays.
+         QFile own(QDir(h.deviceDir()).filePath(QStringLiteral("Patients.pdb.backup")));
+         own.open(QIODevice::WriteOnly);
+         own.write("mine");
+         own.close();
+         // Each HotSync killed while it writes a file; the one after it, killed elsewhere, first takes away
+         // what the one before left.
+         for (const QString& file : {QStringLiteral("set-replacement.note"), QStringLiteral("EMIcd9_Zvek.pdb"),
+                                     QStringLiteral("Preference.pdb")}) {
+             killHotSyncWhileWriting(h, file);
+             const QStringList left = temporariesIn(h);
+             EXPECT_TRUE(left.size() == 1 && left[0].startsWith(file + QStringLiteral(".hotsync-")))
+                 << file.toStdString() << ": " << left.join(QLatin1Char(' ')).toStdString();
+         }
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(h.logContains(QStringLiteral("Removed what an interrupted HotSync left"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(temporariesIn(h), QStringList{});
+         EXPECT_TRUE(QFileInfo::exists(QDir(h.deviceDir()).filePath(QStringLiteral("Patients.pdb.backup"))));
+         EXPECT_TRUE(QDir(h.deviceDir()).entryList({QStringLiteral("*.next"), QStringLiteral("*.note")}).isEmpty());
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
+     }},
+    // The disk refuses the commit of a transaction of small records...
+    {"DiskFullWhileTheHandheldsPatientsAreMerged", {}, true,
+     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 0, 64 * 1024); }},
+    // ... or a write in the middle of a record's merge, when the transaction outgrew the page cache.
+    {"DiskFullInTheMiddleOfAPatientsMerge", {}, true,
+     [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 6000, 1024 * 1024); }},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, DeviceLifecycle, ::testing::ValuesIn(EdgeRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MergeFixture_support.h"
 #include "ScenarioHarness_support.h"
 
+#include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/PatientMerge.h"
 #include "conduit/merge/PatientMergeRules.h"
@@ -48,6 +49,43 @@ TEST(ConflictRule, DecidesWhichSideWins) {
     };
     for (const ConflictCase& c : cases)
         EXPECT_EQ(conduit::decideConflict(c.force, c.dirty, LastSync, c.rowStamp), c.expected) << c.name;
+}
+
+// A handheld text field against the desktop's: the handheld gives back '?' for what it cannot hold.
+TEST(HandheldTextRule, TheDesktopKeepsWhatTheHandheldGaveBackUnchanged) {
+    const QString nguyen = QStringLiteral("Nguy\u1EC5n");
+    struct Case {
+        const char* name;
+        QString fromHandheld;
+        QVariant onDesktop;
+        QVariant stored;
+    } const cases[] = {
+        {"given back as the handheld shows it", QStringLiteral("Nguy?n"), nguyen, nguyen},
+        {"changed on the handheld", QStringLiteral("Nguyen"), nguyen, QStringLiteral("Nguyen")},
+        {"the handheld's own question mark over other text", QStringLiteral("Nguy?n"), QStringLiteral("Nguyan"),
+         QStringLiteral("Nguy?n")},
+        {"text the handheld holds whole, unchanged", QStringLiteral("J\u00F6rg \u20AC"), QStringLiteral("J\u00F6rg \u20AC"),
+         QStringLiteral("J\u00F6rg \u20AC")},
+        {"a character outside the basic plane is one '?'", QStringLiteral("Li ?"), QStringLiteral("Li \U0002000B"),
+         QStringLiteral("Li \U0002000B")},
+        {"a Null desktop value", QString(), QVariant(), QString()},
+        {"the desktop's value emptied on the handheld", QString(), nguyen, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(conduit::mergedText(c.fromHandheld, c.onDesktop), c.stored) << c.name;
+
+    // Across a record's values: texts only, and only columns the desktop row holds.
+    QHash<QString, QVariant> values{{QStringLiteral("Last_Name_NV"), QStringLiteral("Nguy?n")},
+                                    {QStringLiteral("Phone_NV"), QStringLiteral("555-0199")},
+                                    {QStringLiteral("Charging_Physician_Name_NV"), QStringLiteral("Dr ?")},
+                                    {QStringLiteral("Patient_ID"), qint64(7)}};
+    conduit::keepDesktopTextTheHandheldGaveBack(values, {{QStringLiteral("Last_Name_NV"), nguyen},
+                                                         {QStringLiteral("Phone_NV"), QStringLiteral("555-0100")},
+                                                         {QStringLiteral("Patient_ID"), qint64(9)}});
+    EXPECT_EQ(values.value(QStringLiteral("Last_Name_NV")), nguyen);
+    EXPECT_EQ(values.value(QStringLiteral("Phone_NV")), QStringLiteral("555-0199"));
+    EXPECT_EQ(values.value(QStringLiteral("Charging_Physician_Name_NV")), QStringLiteral("Dr ?"));
+    EXPECT_EQ(values.value(QStringLiteral("Patient_ID")), qint64(7));
 }
 
 TEST(PatientLookupKey, AccountIsTheOnlyKeyWhileTheRecordHasOne) {

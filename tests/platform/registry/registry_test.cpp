@@ -111,6 +111,17 @@ TEST(Registry, MissingAndDamagedFilesAreDistinguished) {
     EXPECT_TRUE(damaged.loadError().contains(QStringLiteral("line 1")));
 }
 
+TEST(Registry, SettingsFileProblemNamesTheFileTheLineAndTheReason) {
+    QTemporaryDir dir;
+    const QString absentPath = dir.filePath(QStringLiteral("none.reg"));
+    EXPECT_EQ(Registry(absentPath).settingsFileProblem(),
+              QStringLiteral("The settings file cannot be read:\r\n\r\n%1: the settings file does not exist").arg(absentPath));
+    const QString damagedPath = writeFile(dir, "Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\Brevoro\n");
+    EXPECT_EQ(Registry(damagedPath).settingsFileProblem(),
+              QStringLiteral("The settings file cannot be read:\r\n\r\n%1, line 2: a key line must end with ']'").arg(damagedPath));
+    EXPECT_EQ(Registry(writeFile(dir, kSample.toUtf8())).settingsFileProblem(), QString());
+}
+
 TEST(Registry, ReadsUtf16ExportsWithBom) {
     QTemporaryDir dir;
     QByteArray utf16("\xFF\xFE", 2);
