@@ -55,6 +55,20 @@ TEST(DesktopDatabase, ACurrentFileOpensAtTheFirstAttemptAndStaysAsItWas) {
     EXPECT_EQ(g.db.scalar("SELECT count(*) FROM Patient_T WHERE Patient_Type_ID <> 1"), "0");
 }
 
+// The HotSync's connection commits to the disk: its last commit is there before the handheld's files are
+// renamed (also after the upgrade opened it a second time).
+TEST(DesktopDatabase, TheConnectionOfTheHotSyncCommitsToTheDisk) {
+    if (brevoro::test::onTestServer())
+        GTEST_SKIP() << "a database file's setting";
+    Gate g(FixtureDb::WithDemo, /*upgraded*/ false);
+    auto gate = g.gate();
+    ASSERT_TRUE(gate.isDBConnectionOpen());
+    ASSERT_EQ(gate.lastUpgrade().passes, 2);
+    QSqlQuery synchronous = g.de.dbconnBrevoro().exec(QStringLiteral("PRAGMA synchronous"));
+    ASSERT_TRUE(synchronous.next());
+    EXPECT_EQ(synchronous.value(0).toInt(), 2) << "2 = FULL; a lower level may lose merges at a power cut";
+}
+
 // Which columns an older file lacks, and what one HotSync makes of it.
 TEST(DesktopDatabase, AnOlderFileGetsTheMissingColumnsAndTheFavouritesTableOnce) {
     struct Case {
