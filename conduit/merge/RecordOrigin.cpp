@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/SystemAdapter.h"
@@ -15,31 +16,25 @@ const QString HandheldCreated = QStringLiteral("Handheld_Created_IN");
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
 
-bool hasCreationTime(DbConnection& connection) {
-    try {
-        connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(HandheldCreated, tbl::HotSync_Origin_T));
-        return true;
-    } catch (const BrevoroError&) {
-        return false;
-    }
-}
-
 quint32 createdOf(const MergeContext& ctx, const QString& database) {
     return ctx.state.HandheldCreated.value(database);
 }
 } // namespace
 
 void ensureTable(DbConnection& connection) {
-    if (!hasCreationTime(connection))
-        connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
-    connection.exec(
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
-            "%4 INTEGER NOT NULL, %5 INTEGER NOT NULL, PRIMARY KEY (%2, %3, %6, %4))")
-            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                 HandheldCreated));
-    connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
-                        .arg(SetTable, col::HotSync_User_NV, SetToken));
+    // Two PCs' first HotSyncs may make these tables at once: one after the other, each looking again.
+    schema::changeSchema(connection, [&] {
+        if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, HandheldCreated))
+            connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
+        connection.exec(
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
+                "%4 INTEGER NOT NULL, %5 INTEGER NOT NULL, PRIMARY KEY (%2, %3, %6, %4))")
+                .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
+                     HandheldCreated));
+        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
+                            .arg(SetTable, col::HotSync_User_NV, SetToken));
+    });
 }
 
 std::optional<qint64> rowOf(MergeContext& ctx, const QString& database, qint64 recordId) {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace brevoro::test {
@@ -201,6 +204,51 @@ TEST(HotSyncFiles, EveryFileOfThePalmFolderIsTheOwnersAloneWhateverTheUmask) {
         for (const char* expected : {"device", "install", "hotsync.log", "pcid", "Patients.pdb", "Preference.pdb",
                                      "EMIcd9_Zvek.pdb", "Saved Preferences.prc"})
             EXPECT_TRUE(seen.contains(QString::fromLatin1(expected))) << expected << " was not written";
+    }
+}
+
+// Two PCs whose first HotSyncs start together on a database that lacks what start-up adds: each adds
+// what it still finds missing, the indexes of the other count as made, and neither says a word of it.
+TEST(HotSyncFiles, TwoPcsStartingTogetherOnAFreshDatabaseBothBringItUpToDateSilently) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FixtureDb db(FixtureDb::WithCodes, /*upgraded*/ false);
+        const QString registry = db.writeRegistry();
+        struct Pc {
+            QTemporaryDir palm;
+            QString user;
+            std::unique_ptr<QProcess> hotsync;
+        };
+        std::array<Pc, 2> pcs;
+        for (int i = 0; i < 2; ++i) {
+            Pc& pc = pcs[size_t(i)];
+            pc.user = QStringLiteral("Dr Pc%1").arg(i + 1);
+            palm::UserManager(pc.palm.path()).addUser(pc.user);
+            const ProgramRun init = runProgram(QStringLiteral(PALMDB_PROGRAM),
+                                               {QStringLiteral("--user"), pc.user, QStringLiteral("init")}, registry,
+                                               pc.palm.path());
+            ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+            pc.hotsync = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BREVORO_REGISTRY"), registry);
+            env.insert(QStringLiteral("BREVORO_PALM_ROOT"), pc.palm.path());
+            env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            pc.hotsync->setProcessEnvironment(env);
+        }
+        for (Pc& pc : pcs)
+            pc.hotsync->start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), pc.user});
+        for (Pc& pc : pcs) {
+            ASSERT_TRUE(pc.hotsync->waitForFinished(60000));
+            const QString out = QString::fromUtf8(pc.hotsync->readAllStandardOutput());
+            const QString err = QString::fromUtf8(pc.hotsync->readAllStandardError());
+            EXPECT_EQ(pc.hotsync->exitCode(), 0) << pc.user.toStdString() << ": " << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("OK brevoro_conduit"))) << out.toStdString();
+            EXPECT_EQ(err.toStdString(), "") << pc.user.toStdString() << " said it on its standard error";
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
+                                           "Charging_Physician_NV IN ('Dr Pc1', 'Dr Pc2')")),
+                  QStringLiteral("2"));
     }
 }
 
