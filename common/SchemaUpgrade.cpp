@@ -22,11 +22,28 @@ void changeSchema(DbConnection& connection, const std::function<void()>& change)
     // As a statement does: a closed connection keeps the reason it could not be opened.
     if (!connection.isOpen())
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed, QStringLiteral("DbConnection.BeginTrans"));
-    connection.runTransaction([&] {
-        if (connection.isServer())
+    if (connection.isServer()) {
+        connection.runTransaction([&] {
             connection.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey));
+            change();
+        });
+        return;
+    }
+    // On a file the write lock is the schema lock. Taken first, it makes the second look read what the
+    // other program committed; a transaction that read first could not write on its stale snapshot while
+    // another program keeps writing.
+    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
         change();
-    });
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const BrevoroError&) {
+        try {
+            connection.exec(QStringLiteral("ROLLBACK"));
+        } catch (const BrevoroError&) {
+            // The engine had ended the transaction itself; the failure that did it goes on.
+        }
+        throw;
+    }
 }
 
 bool hasColumn(DbConnection& connection, const QString& table, const QString& column) {
