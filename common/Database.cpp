@@ -236,6 +236,25 @@ BrevoroError DbConnection::failure(qint32 number, const QString& description, co
 
 namespace {
 
+// Switching a new file to WAL takes its write lock for a moment. Two programs opening the file at once
+// can meet inside that switch, where the engine gives up at once rather than call the busy handler:
+// the switch is then tried again, for as long as any statement waits for a lock.
+QSqlError switchToWal(QSqlDatabase& db) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery pragma(db);
+        if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return {};
+        const QSqlError refused = pragma.lastError();
+        pragma.finish();
+        if (!isTransientFileFailure(refused.nativeErrorCode().toInt()) ||
+            waited.elapsed() >= DbConnection::kBusyTimeoutMs)
+            return refused;
+        QThread::msleep(2);
+    }
+}
+
 // The server's message worded as the file engine words its own: the first line, without the severity
 // ("ERROR:  ") and the state code the driver appends. The lines after it name the server's own functions
 // (CONTEXT) or quote a row's values (DETAIL), which no log or prompt should show.
@@ -371,6 +390,8 @@ void DbConnection::openFile(const QString& path) {
             errnum::kProviderUnspecified,
             QStringLiteral("The database file '%1' cannot be opened: %2").arg(path, db.lastError().text()),
             source);
+    // Waiting for another program's lock is set up before the first statement, the switch to WAL included.
+    m_retriesInShortSteps = retryBusyInShortSteps(db, kBusyTimeoutMs);
 
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -387,19 +408,19 @@ void DbConnection::openFile(const QString& path) {
                       QStringLiteral("The database file '%1' cannot be read: %2").arg(path, reason), source);
     }
     probe.finish();
-    QSqlQuery pragma(db);
-    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-        const QString reason = pragma.lastError().databaseText();
+    if (const QSqlError refused = switchToWal(db); refused.isValid()) {
+        const QString reason = refused.databaseText();
         db.close();
         throw failure(
             errnum::kProviderUnspecified,
             QStringLiteral("The database file '%1' cannot be opened for writing: %2").arg(path, reason),
             source);
     }
-    // Most writes commit one statement at a time. In WAL mode NORMAL syncs the log at checkpoints
-    // rather than at every commit: a power loss may lose the last commits but never damages the file.
-    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    m_retriesInShortSteps = retryBusyInShortSteps(db, kBusyTimeoutMs);
+    // A commit is on the disk when it returns: a save the user saw succeed, and the HotSync's commit
+    // before it renames the handheld's files, survive a power cut. (NORMAL would sync the log only at
+    // checkpoints and could lose the last commits.)
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     m_errors.clear();
 }
 

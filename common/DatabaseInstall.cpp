@@ -91,11 +91,14 @@ const char* const kServerPrelude[] = {
     "CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = brevoro_concat, STYPE = text)",
 };
 
-void runScripts(DbConnection& connection, const QStringList& scripts) {
+void runScripts(DbConnection& connection, const QStringList& scripts, const QStringList& first) {
+    // The prelude too: a failed run leaves an administrator's empty database as empty as it was.
+    DbConnection::Transaction transaction(connection);
     if (connection.isServer())
         for (const char* statement : kServerPrelude)
             connection.exec(QString::fromLatin1(statement));
-    DbConnection::Transaction transaction(connection);
+    for (const QString& statement : first)
+        connection.exec(statement);
     for (const QString& script : scripts)
         for (const QString& statement : splitSqlScript(script)) {
             try {

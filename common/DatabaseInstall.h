@@ -16,8 +16,9 @@ QStringList splitSqlScript(const QString& script);
 
 // Runs the scripts' statements in one transaction: all of them or none. On a server the case-insensitive
 // text type is made available first, and afterwards every key's sequence is moved past the keys the
-// scripts wrote themselves. Throws BrevoroError naming the failing statement.
-void runScripts(DbConnection& connection, const QStringList& scripts);
+// scripts wrote themselves. `first` are statements of the caller's own run before the scripts, in the
+// same transaction. Throws BrevoroError naming the failing statement.
+void runScripts(DbConnection& connection, const QStringList& scripts, const QStringList& first = {});
 
 // Reads a script file; throws BrevoroError when it cannot be read.
 QString readScript(const QString& path);

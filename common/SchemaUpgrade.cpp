@@ -1,24 +1,85 @@
 #include "common/SchemaUpgrade.h"
 
 #include "common/Database.h"
+#include "common/ErrorTexts.h"
+
+#include <functional>
 
 namespace brevoro::schema {
+
+namespace {
+
+// Any fixed number: every program's start-up takes the same lock.
+constexpr qint64 kSchemaLockKey = 0x4272657653636831;
+
+bool holdsOne(QSqlQuery query) {
+    return query.next() && query.value(0).toLongLong() > 0;
+}
+
+} // namespace
+
+void changeSchema(DbConnection& connection, const std::function<void()>& change) {
+    // As a statement does: a closed connection keeps the reason it could not be opened.
+    if (!connection.isOpen())
+        throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed, QStringLiteral("DbConnection.BeginTrans"));
+    if (connection.isServer()) {
+        connection.runTransaction([&] {
+            connection.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey));
+            change();
+        });
+        return;
+    }
+    // On a file the write lock is the schema lock. Taken first, it makes the second look read what the
+    // other program committed; a transaction that read first could not write on its stale snapshot while
+    // another program keeps writing.
+    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        change();
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const BrevoroError&) {
+        try {
+            connection.exec(QStringLiteral("ROLLBACK"));
+        } catch (const BrevoroError&) {
+            // The engine had ended the transaction itself; the failure that did it goes on.
+        }
+        throw;
+    }
+}
+
+bool hasColumn(DbConnection& connection, const QString& table, const QString& column) {
+    if (connection.isServer())
+        return holdsOne(connection.exec(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                                                       "table_schema = current_schema() AND table_name = lower(?) "
+                                                       "AND column_name = lower(?)"),
+                                        {table, column}));
+    return holdsOne(connection.exec(
+        QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column}));
+}
+
+bool hasTable(DbConnection& connection, const QString& table) {
+    if (connection.isServer())
+        return holdsOne(connection.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                                       "table_schema = current_schema() AND table_name = lower(?)"),
+                                        {table}));
+    return holdsOne(connection.exec(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}));
+}
 
 void addMissingParts(DbConnection& connection, const MissingParts& missing) {
     if (!missing.any())
         return;
-    DbConnection::Transaction transaction(connection);
-    if (missing.patientType)
-        connection.exec(kAddPatientTypeSql);
-    if (missing.assisting)
-        connection.exec(kAddAssistingSql);
-    if (missing.cptFavorites)
-        connection.exec(kCreateCptFavoritesSql);
-    transaction.commit();
+    changeSchema(connection, [&] {
+        if (missing.patientType && !hasColumn(connection, QStringLiteral("Patient_T"), QStringLiteral("Patient_Type_ID")))
+            connection.exec(kAddPatientTypeSql);
+        if (missing.assisting && !hasColumn(connection, QStringLiteral("Visit_T"), QStringLiteral("Assisting_NV")))
+            connection.exec(kAddAssistingSql);
+        if (missing.cptFavorites && !hasTable(connection, QStringLiteral("lkPalmCPT_T")))
+            connection.exec(kCreateCptFavoritesSql);
+    });
 }
 
 void addListIndexes(DbConnection& connection) {
-    connection.exec(kChargeLatestPhysicianIndexSql);
+    changeSchema(connection, [&] { connection.exec(kChargeLatestPhysicianIndexSql); });
 }
 
 const QList<UniqueKey>& uniqueKeys() {
@@ -49,7 +110,7 @@ QStringList addUniqueKeys(DbConnection& connection) {
         return leftOff; // the failed open's own errors stay for the caller to report
     for (const UniqueKey& key : uniqueKeys()) {
         try {
-            connection.exec(createUniqueKeySql(key));
+            changeSchema(connection, [&] { connection.exec(createUniqueKeySql(key)); });
         } catch (const BrevoroError& error) {
             leftOff.append(QStringLiteral("%1: %2").arg(key.table, error.description()));
         }
@@ -71,9 +132,12 @@ bool addRefreshCount(DbConnection& connection) {
     if (hasRefreshCount(connection))
         return true;
     try {
-        connection.exec(kAddRefreshCountSql);
+        changeSchema(connection, [&] {
+            if (!hasColumn(connection, QStringLiteral("Prefs_T"), QStringLiteral("Refresh_Count_IN")))
+                connection.exec(kAddRefreshCountSql);
+        });
     } catch (const BrevoroError&) {
-        // Another PC's program may have added it in the meantime; the probe says.
+        // A login that may not alter tables; the probe says.
     }
     return hasRefreshCount(connection);
 }

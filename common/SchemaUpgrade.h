@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace brevoro {
 class DbConnection;
 }
@@ -73,6 +75,17 @@ bool hasRefreshCount(DbConnection& connection);
 // Adds the count when the database lacks it; true when the database has it afterwards. A database that
 // cannot take it (a login that may not alter tables) keeps the flag alone, as before: no error.
 bool addRefreshCount(DbConnection& connection);
+
+// Two PCs (or a desktop and a HotSync) that start together on a database that lacks what start-up adds
+// would each find the same parts missing, and the second's statement would fail on the first's (a column,
+// a table or an index that exists by then). Each such change runs here, in a transaction of its own that
+// first takes the schema lock (on a server an advisory lock held to the commit, on a file the engine's
+// write lock), and `change` looks again under it. Throws the BrevoroError of a failing statement.
+void changeSchema(DbConnection& connection, const std::function<void()>& change);
+// Whether the database has the column or the table now, read from its catalogue: no failing probe,
+// which would end a server's transaction.
+bool hasColumn(DbConnection& connection, const QString& table, const QString& column);
+bool hasTable(DbConnection& connection, const QString& table);
 
 // What one pass of an upgrade found missing.
 struct MissingParts {

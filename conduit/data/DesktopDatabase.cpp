@@ -1,6 +1,7 @@
 #include "conduit/data/DesktopDatabase.h"
 
 #include "common/Database.h"
+#include "common/PasswordSetting.h"
 #include "common/SchemaUpgrade.h"
 #include "common/SharedDatabase.h"
 #include "common/Utilities.h"
@@ -27,7 +28,7 @@ QString configuredDatabasePassword(const registry::Registry& reg) {
     QVariant value;
     if (reg.openKey(registry::RootKey::ClassesRoot, kBrevoroKey, registry::kKeyRead, key) !=
             registry::kErrorSuccess ||
-        QueryValueEx(key, kDatabasePasswordValue, value, reg) != registry::kErrorSuccess ||
+        QueryValueEx(key, password::kDatabasePasswordValue, value, reg) != registry::kErrorSuccess ||
         value.typeId() != QMetaType::QString)
         return kDefaultDatabasePassword;
     return TrimAtNull(value.toString());
@@ -77,8 +78,14 @@ bool DesktopDatabase::openAttempt(bool withPassword) {
         if (const QString refusal = shared::refusalFor(path, m_registry); !refusal.isEmpty())
             throw connection.failure(errnum::kProviderUnspecified, refusal, QStringLiteral("DbConnection.Open"));
         std::optional<QString> password;
-        if (withPassword)
-            password = configuredDatabasePassword(m_registry);
+        if (withPassword) {
+            if (const QString exposed = password::exposureWarning(m_registry); !exposed.isEmpty()) {
+                if (m_log.writeError)
+                    m_log.writeError(m_log.executableName + QStringLiteral(" - ") + exposed);
+            } else {
+                password = configuredDatabasePassword(m_registry);
+            }
+        }
         m_opener(connection, path, password);
         return true;
     } catch (const BrevoroError& error) {

@@ -32,9 +32,9 @@ using DatabaseOpener = std::function<void(DbConnection& connection, const QStrin
                                           const std::optional<QString>& password)>;
 DatabaseOpener standardOpener();
 
-// The setting that holds the database password: HKEY_CLASSES_ROOT\Brevoro, value `DatabasePassword`;
-// the default when it is not set. The password is never written to a log or a message.
-inline const QString kDatabasePasswordValue = QStringLiteral("DatabasePassword");
+// The setting that holds the database password: HKEY_CLASSES_ROOT\Brevoro, value `DatabasePassword`
+// (common/PasswordSetting.h); the default when it is not set. The password is never written to a log or
+// a message, and one in a settings file that others can read is not used (the log says why).
 QString configuredDatabasePassword(const registry::Registry& reg = registry::Registry::instance());
 
 // The shared database as the conduit opens it at every HotSync: the path from the registry value

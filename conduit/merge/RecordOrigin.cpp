@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/SystemAdapter.h"
@@ -18,15 +19,6 @@ const QString SentSet = QStringLiteral("Sent_Set_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
-
-bool hasRecordKey(DbConnection& connection) {
-    try {
-        connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE 1 = 0").arg(RecordKey, SentSet, tbl::HotSync_Origin_T));
-        return true;
-    } catch (const BrevoroError&) {
-        return false;
-    }
-}
 
 quint32 createdOf(const MergeContext& ctx, const QString& database) {
     return ctx.state.HandheldCreated.value(database);
@@ -48,16 +40,21 @@ const QString KeyColumns = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 =
 } // namespace
 
 void ensureTable(DbConnection& connection) {
-    if (!hasRecordKey(connection))
-        connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
-    connection.exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
-                       "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 TEXT NOT NULL DEFAULT '', "
-                       "PRIMARY KEY (%2, %3, %6, %4, %7))")
-            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                 HandheldCreated, RecordKey, SentSet));
-    connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
-                        .arg(SetTable, col::HotSync_User_NV, SetToken));
+    // Two PCs' first HotSyncs may make these tables at once: one after the other, each looking again.
+    // A table of an earlier build, without the record key or the set that sent a record back, is made anew.
+    schema::changeSchema(connection, [&] {
+        if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, RecordKey) ||
+            !schema::hasColumn(connection, tbl::HotSync_Origin_T, SentSet))
+            connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
+        connection.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
+                           "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 TEXT NOT NULL DEFAULT '', "
+                           "PRIMARY KEY (%2, %3, %6, %4, %7))")
+                .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
+                     HandheldCreated, RecordKey, SentSet));
+        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
+                            .arg(SetTable, col::HotSync_User_NV, SetToken));
+    });
 }
 
 QString keyOf(const PtPatient& patient) {

@@ -1,5 +1,6 @@
 #include "desktop/app/modMain.h"
 
+#include "common/PasswordSetting.h"
 #include "common/SchemaUpgrade.h"
 #include "common/SharedDatabase.h"
 #include "common/Utilities.h"
@@ -180,6 +181,9 @@ Outcome Main() {
                    PromptButtons::Ok, PromptIcon::Critical);
             return Outcome::Exit;
         }
+        // The desktop never sends the password; a file that shows it to every user of the PC is named.
+        if (const QString exposed = password::exposureWarning(reg); !exposed.isEmpty())
+            msgBox(exposed, PromptButtons::Ok, PromptIcon::Exclamation);
         const QString platform =
             readRegistryText(RootKey::LocalMachine, kPlatformKey, QStringLiteral("MobilePlatform"));
         if (platform == QStringLiteral("palm")) {

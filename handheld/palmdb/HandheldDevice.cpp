@@ -3,6 +3,7 @@
 #include "handheld/palmdb/PalmPreferencesBlock.h"
 #include "platform/palm/AppPreferences.h"
 #include "platform/palm/Cp1252.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/RecordAdapter.h"
@@ -76,9 +77,8 @@ PdbFile HandheldDevice::load(const QString& database) const {
 }
 
 void HandheldDevice::createDatabase(const QString& name, const QString& creator, const QString& type) const {
-    if (!QDir().mkpath(m_deviceDir))
-        throw PalmError(errors::WriteFailed,
-                        QStringLiteral("The device folder \"%1\" cannot be made.").arg(m_deviceDir));
+    // The handheld's folder as the sync host makes it: the owner's alone.
+    fileio::makeFolder(m_deviceDir);
     RecordAdapter::create(m_deviceDir, name, creator, type);
 }
 

@@ -104,7 +104,8 @@ void writeAtomically(const QString& path, const QByteArray& bytes, const QString
         fail(what, path, errno);
     const QString temporary = QFile::decodeName(pattern);
     try {
-        ::fchmod(fd, 0644);
+        // The handheld's files hold patients: the owner's alone, as the temporary file is made.
+        ::fchmod(fd, kOwnerOnlyFile);
         writeAllChecked(fd, path, bytes, what);
         moveIntoPlace(temporary, path);
     } catch (...) {
@@ -114,7 +115,8 @@ void writeAtomically(const QString& path, const QByteArray& bytes, const QString
 }
 
 void writeDurably(const QString& path, const QByteArray& bytes, const QString& what) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                            kOwnerOnlyFile);
     if (fd < 0)
         fail(what, path, errno);
     writeAllChecked(fd, path, bytes, what);
@@ -133,7 +135,17 @@ void removeFile(const QString& path) {
 }
 
 void makeFolder(const QString& path) {
-    if (!QDir().mkpath(path))
+    // Each missing folder on the way is made the owner's alone, whatever the umask; one that exists keeps
+    // the permissions its owner gave it.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList missing;
+    for (QFileInfo at(absolute); !at.exists() && !at.isRoot(); at = QFileInfo(at.absolutePath()))
+        missing.prepend(at.absoluteFilePath());
+    for (const QString& folder : missing)
+        if (::mkdir(QFile::encodeName(folder).constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
+            throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made: %2")
+                                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!QFileInfo(absolute).isDir())
         throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
 }
 

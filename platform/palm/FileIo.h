@@ -28,7 +28,12 @@ void moveIntoPlace(const QString& from, const QString& to);
 // Removes a file; a missing one is no error. PalmError WriteFailed.
 void removeFile(const QString& path);
 
-// Makes a folder and its parents when missing. PalmError WriteFailed.
+// Files and folders written here hold patients (or lead to them): they are made the owner's alone,
+// whatever the umask.
+constexpr unsigned kOwnerOnlyFile = 0600;
+constexpr unsigned kOwnerOnlyFolder = 0700;
+
+// Makes a folder and its parents when missing, the owner's alone. PalmError WriteFailed.
 void makeFolder(const QString& path);
 
 // Removes from `folder` the temporary files of writeAtomically that a process ended while it wrote them

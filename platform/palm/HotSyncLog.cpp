@@ -38,7 +38,8 @@ void HotSyncLog::appendToFile(const QString& path, const QString& userName, cons
                           : QStringLiteral("HotSync completed\n\n");
     const QByteArray bytes = text.toUtf8();
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush())
+    // The log names patients' records and the database: a new one is the owner's alone.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(bytes) != bytes.size() || !f.flush())
         throw PalmError(
             errors::WriteFailed,
             QStringLiteral("The HotSync log \"%1\" cannot be written: %2").arg(path, f.errorString()));

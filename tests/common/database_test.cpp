@@ -118,10 +118,10 @@ TEST(DbConnection, ValuesAreBoundAndTransactionsAreAllOrNothing) {
         EXPECT_EQ(connection.exec(QStringLiteral("PRAGMA journal_mode")).next() ? QStringLiteral("wal")
                                                                                 : QString(),
                   QStringLiteral("wal"));
-        // In WAL mode the log is synced at checkpoints, not at every commit (1 = NORMAL).
+        // Every commit is on the disk when it returns (2 = FULL): a power cut loses no save.
         auto synchronous = connection.exec(QStringLiteral("PRAGMA synchronous"));
         ASSERT_TRUE(synchronous.next());
-        EXPECT_EQ(synchronous.value(0).toInt(), 1);
+        EXPECT_EQ(synchronous.value(0).toInt(), 2) << "a commit that a power cut could lose";
     }
     const QString hostile = QStringLiteral("O'Brien'); DROP TABLE Patient_T; --");
     connection.exec(QStringLiteral("INSERT INTO Patient_T (Last_Name_NV) VALUES (?)"), {hostile});

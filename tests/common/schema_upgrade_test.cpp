@@ -32,7 +32,8 @@ TEST(SchemaUpgrade, AddsEveryMissingPartOfAnOlderFile) {
 // whole upgrade again instead of finding half of it.
 TEST(SchemaUpgrade, AFailingStepLeavesNothingOfTheOthers) {
     FixtureDb db(FixtureDb::SchemaOnly, false);
-    db.exec("CREATE TABLE lkPalmCPT_T (CPT_ID INTEGER PRIMARY KEY)"); // the last step will fail
+    // The last step will fail: the table's name is taken by an index.
+    db.exec("CREATE INDEX lkPalmCPT_T ON Prefs_T (Refresh_Status_BT)");
     DbConnection connection(QStringLiteral("upgrade-half"));
     connection.open(db.path());
     EXPECT_THROW(schema::addMissingParts(connection, {true, true, true}), BrevoroError);

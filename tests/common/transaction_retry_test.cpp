@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace brevoro {
 namespace {
@@ -196,6 +200,95 @@ TEST(TransactionRetry, AnyOtherFailureIsReportedAfterOneRunAndUndone) {
     }
     EXPECT_EQ(bodies, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lkAllergy_T WHERE Allergy_ID = 20")), "0");
+}
+
+// A file's transaction that read before another connection committed a write cannot write on its old
+// snapshot: the engine refuses the write at once (an extended busy code) and the transaction is run again
+// from its start. A failure of the caller's own after such a retry is its own: it is not run again.
+TEST(TransactionRetry, AWriteOnAStaleSnapshotIsRunAgainAndNothingElseIs) {
+    if (test::onTestServer())
+        GTEST_SKIP() << "a file's snapshot";
+    struct Case {
+        const char* name;
+        bool secondRunFails;      // the body's second run raises a failure of its own
+        int bodies;               // how often the body ran
+        qint32 raised;            // 0: the transaction committed
+        const char* rowAfter;
+    };
+    const Case cases[] = {
+        {"the stale write is run again", false, 2, 0, "ow"},
+        {"a failure of the caller's own after it is not", true, 2, errnum::kBadArguments, "o"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureDb db(test::FixtureDb::SchemaOnly);
+        db.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_ID, Allergy_Desc_NV) VALUES (10, '')"));
+        DbConnection connection(QStringLiteral("stale-") + QUuid::createUuid().toString());
+        connection.open(db.path());
+        DbConnection other(QStringLiteral("other-") + QUuid::createUuid().toString());
+        other.open(db.path());
+        int bodies = 0;
+        qint32 raised = 0;
+        try {
+            connection.runTransaction([&] {
+                ++bodies;
+                connection.exec(QStringLiteral("SELECT count(*) FROM lkAllergy_T")).next();
+                if (bodies == 1)
+                    other.exec(kMark, {QStringLiteral("o"), 10});
+                else if (c.secondRunFails)
+                    throw BrevoroError(errnum::kBadArguments, QStringLiteral("refused by the caller"),
+                                       QStringLiteral("test"));
+                connection.exec(kMark, {QStringLiteral("w"), 10});
+            });
+        } catch (const BrevoroError& e) {
+            raised = e.number();
+        }
+        EXPECT_EQ(bodies, c.bodies);
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT Allergy_Desc_NV FROM lkAllergy_T WHERE Allergy_ID = 10")),
+                  QString::fromLatin1(c.rowAfter));
+    }
+}
+
+// Programs open a new database file together (two PCs' programs, a test's threads): switching it to WAL
+// waits for the other's switch like any statement waits for a lock, and every connection opens.
+TEST(TransactionRetry, SeveralConnectionsOpeningOneNewFileAtOnceAllOpenIt) {
+    if (test::onTestServer())
+        GTEST_SKIP() << "a database file as such";
+    constexpr int kConnections = 8;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.db"));
+        {
+            QSqlDatabase maker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+            maker.setDatabaseName(path);
+            ASSERT_TRUE(maker.open());
+            QSqlQuery(maker).exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+            maker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+        std::atomic<int> waiting = kConnections;
+        std::vector<QString> failures(kConnections);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kConnections; ++i)
+            threads.emplace_back([&, i] {
+                DbConnection connection(QStringLiteral("opener-") + QUuid::createUuid().toString());
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                try {
+                    connection.open(path);
+                    connection.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {i});
+                } catch (const BrevoroError& e) {
+                    failures[size_t(i)] = e.description();
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (const QString& failure : failures)
+            EXPECT_EQ(failure.toStdString(), "");
+    }
 }
 
 } // namespace

@@ -15,7 +15,8 @@ expect_eq() { # what, expected, actual
   [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
 }
 
-"$root/scripts/demo-install" "$demo" >/dev/null
+# Under the usual umask, as a user's shell runs it.
+(umask 022 && "$root/scripts/demo-install" "$demo" >/dev/null)
 db="$demo/brevoro.db"
 q() { sqlite3 -bail "$db" "$@"; }
 
@@ -210,6 +211,19 @@ done
 for sp in Cardiology "Internal Medicine" Pulmonology; do
   [ -n "$(ls -A "$demo/install/Palm/Specialties/$sp" 2>/dev/null)" ] || fail "specialty $sp is empty"
 done
+
+# --- patients, the registry and the Palm folder are the user's alone, whatever the umask ----------
+open_to_others=$(find "$demo/brevoro.db" "$demo/registry.reg" "$demo/palm" -perm /077 -printf '%m %p\n')
+expect_eq "files others may read" "" "$open_to_others"
+expect_eq "database mode" 600 "$(stat -c %a "$db")"
+expect_eq "registry mode" 600 "$(stat -c %a "$reg")"
+
+# --- a run that fails leaves nothing behind -------------------------------------------------------
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "sqlite3: disk I/O error" >&2\nexit 1\n' >"$work/bin/sqlite3"
+chmod +x "$work/bin/sqlite3"
+PATH="$work/bin:$PATH" "$root/scripts/demo-install" "$work/failed" >/dev/null 2>&1 && fail "a failed database build succeeded"
+[ -e "$work/failed" ] && fail "a failed run left $(find "$work/failed" | paste -sd' ') behind"
 
 # --- running it again rebuilds; a foreign folder is refused -----------------------------------------
 s "DELETE FROM Patient_T" && cp -- "$scratch" "$db"

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace brevoro::conduit {
 namespace {
 
@@ -53,6 +56,20 @@ TEST(DesktopDatabase, ACurrentFileOpensAtTheFirstAttemptAndStaysAsItWas) {
     EXPECT_EQ(gate.lastUpgrade().passes, 1);
     g.de.dbconnBrevoro().close();
     EXPECT_EQ(g.db.scalar("SELECT count(*) FROM Patient_T WHERE Patient_Type_ID <> 1"), "0");
+}
+
+// The HotSync's connection commits to the disk: its last commit is there before the handheld's files are
+// renamed (also after the upgrade opened it a second time).
+TEST(DesktopDatabase, TheConnectionOfTheHotSyncCommitsToTheDisk) {
+    if (brevoro::test::onTestServer())
+        GTEST_SKIP() << "a database file's setting";
+    Gate g(FixtureDb::WithDemo, /*upgraded*/ false);
+    auto gate = g.gate();
+    ASSERT_TRUE(gate.isDBConnectionOpen());
+    ASSERT_EQ(gate.lastUpgrade().passes, 2);
+    QSqlQuery synchronous = g.de.dbconnBrevoro().exec(QStringLiteral("PRAGMA synchronous"));
+    ASSERT_TRUE(synchronous.next());
+    EXPECT_EQ(synchronous.value(0).toInt(), 2) << "2 = FULL; a lower level may lose merges at a power cut";
 }
 
 // Which columns an older file lacks, and what one HotSync makes of it.
@@ -171,6 +188,35 @@ TEST(DesktopDatabase, AProtectedFileOpensSilentlyAtTheSecondAttemptWithTheConfig
         EXPECT_EQ(store.attempts[1], c.expectedPassword);
         EXPECT_EQ(configuredDatabasePassword(g.registry), c.expectedPassword);
     }
+}
+
+// A password in a settings file that other users of the PC can read is not sent; the log names the file
+// and the mend, never the password. Once the file is the owner's alone, the password opens the database.
+TEST(DesktopDatabase, APasswordOthersCanReadIsNotUsedAndTheLogSaysHowToMendIt) {
+    Gate g(FixtureDb::SchemaOnly, true, QStringLiteral("\"DatabasePassword\"=") + test::registryText(kSecret) + "\r\n");
+    const QString file = g.registry.path();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    g.registry.setPath(file);
+    ProtectedStore store{kSecret, {}};
+    auto gate = g.gate(store.opener());
+    EXPECT_FALSE(gate.isDBConnectionOpen());
+    ASSERT_EQ(store.attempts.size(), 2);
+    EXPECT_FALSE(store.attempts[1].has_value()) << "the password of a file others can read was sent";
+    ASSERT_FALSE(g.lines.isEmpty());
+    EXPECT_TRUE(g.lines[0].contains(QStringLiteral("chmod 600 '%1'").arg(QFileInfo(file).absoluteFilePath())))
+        << g.lines[0].toStdString();
+    for (const QString& line : g.lines)
+        EXPECT_FALSE(line.contains(kSecret));
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    g.registry.setPath(file);
+    g.lines.clear();
+    g.noError = true;
+    ProtectedStore mended{kSecret, {}};
+    auto again = g.gate(mended.opener());
+    EXPECT_TRUE(again.isDBConnectionOpen());
+    EXPECT_TRUE(g.lines.isEmpty());
 }
 
 TEST(DesktopDatabase, AWrongPasswordIsReportedOnceAndNeverShown) {

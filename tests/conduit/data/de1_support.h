@@ -27,7 +27,8 @@ struct OpenDe1 {
 inline QString writeBrevoroKey(const QString& folder, const QString& lines) {
     const QString path = folder + QStringLiteral("/registry.reg");
     QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // As an installation writes it: the owner's alone (a password in it is used only then).
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write((QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Brevoro]\r\n") +
              lines)
                 .toUtf8());

@@ -4,6 +4,8 @@
 #include "desktop/patient_list/ChargingPhysicians.h"
 #include "support/FixtureDb.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace brevoro;
@@ -52,6 +54,18 @@ TEST_F(SchemaUpgrade, CurrentFileTakesOnePassAndChangesNothing) {
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA schema_version")), schemaBefore);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Patient_Type_ID FROM Patient_T WHERE Patient_ID = 2")),
               QStringLiteral("1"));
+}
+
+// The connection the desktop keeps after its start-up commits to the disk (a save survives a power cut),
+// also after the upgrade opened it a second time.
+TEST_F(SchemaUpgrade, TheConnectionItLeavesOpenCommitsToTheDisk) {
+    if (test::onTestServer())
+        GTEST_SKIP() << "a database file's setting";
+    FixtureDb db(FixtureDb::WithDemo, /*upgraded*/ false);
+    ASSERT_EQ(modMain::upgradeSchema(de, db.path()).passes, 2);
+    QSqlQuery synchronous = de.BrevoroConnPC().exec(QStringLiteral("PRAGMA synchronous"));
+    ASSERT_TRUE(synchronous.next());
+    EXPECT_EQ(synchronous.value(0).toInt(), 2) << "2 = FULL; a lower level may lose a save at a power cut";
 }
 
 TEST_F(SchemaUpgrade, AFileWithoutTheListIndexGetsItAndTheListReadsChargesFromItAlone) {

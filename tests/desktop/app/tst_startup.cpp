@@ -11,6 +11,7 @@
 #include "support/FixtureDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace brevoro;
@@ -140,6 +141,44 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
                                           "Charging_Physician_NV = 'Dr Other'")),
                  pocketPc ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    // A settings file holding the database password: refused with the file and the mend named when other
+    // users of the PC may read it, as the PostgreSQL client refuses its own password file; the start-up
+    // goes on (the desktop never sends the password).
+    void aPasswordOthersCanReadIsNamedWithItsMend_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("0600 with a password") << 0600 << true << false;
+        QTest::newRow("0644 with a password") << 0644 << true << true;
+        QTest::newRow("0640 with a password") << 0640 << true << true;
+        QTest::newRow("0644 without one") << 0644 << false << false;
+    }
+    void aPasswordOthersCanReadIsNamedWithItsMend() {
+        QFETCH(int, mode);
+        QFETCH(bool, password);
+        QFETCH(bool, warned);
+        FixtureDb db(FixtureDb::WithDemo, true);
+        const QString registryPath = db.writeRegistry();
+        if (password) {
+            QFile f(registryPath);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("\n[HKEY_CLASSES_ROOT\\Brevoro]\n\"DatabasePassword\"=\"qzxjvkw\"\n");
+        }
+        QVERIFY(QFile::setPermissions(registryPath, QFileDevice::Permissions(
+                                                        ((mode & 0600) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions()) |
+                                                        ((mode & 040) ? QFileDevice::ReadGroup : QFileDevice::Permissions()) |
+                                                        ((mode & 04) ? QFileDevice::ReadOther : QFileDevice::Permissions()))));
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(registryPath), modMain::Outcome::Run);
+        const QStringList said = prompts->texts().filter(QStringLiteral("database password"));
+        QCOMPARE(said.size(), warned ? 1 : 0);
+        if (warned) {
+            QVERIFY2(said.first().contains(QStringLiteral("chmod 600 '%1'").arg(QFileInfo(registryPath).absoluteFilePath())),
+                     qPrintable(said.first()));
+            QVERIFY(!said.first().contains(QStringLiteral("qzxjvkw")));
+        }
     }
 
     void missingDatabaseEndsWithTheLoadingReport() {

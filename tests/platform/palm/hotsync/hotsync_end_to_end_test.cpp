@@ -5,11 +5,17 @@
 #include "support/FixtureDb.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace brevoro::test {
 namespace {
@@ -141,6 +147,109 @@ TEST_F(HotSyncEndToEnd, TheHostNamesTheConduitAndRefusesUnknownUsers) {
             {QStringLiteral("--user"), User, QStringLiteral("--conduit"), QStringLiteral("/nonexistent.so")});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("/nonexistent.so")));
+}
+
+// What others on the PC may do with a file or folder: nothing, for anything that holds patients.
+QString openToOthers(const QFileInfo& info) {
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (info.permissions() & others) ? info.absoluteFilePath() : QString();
+}
+
+// A HotSync from a Palm folder it makes itself: the folders, the handheld's databases (those palmdb
+// first made and those the HotSync rewrote), the preferences, this PC's identifier and the log are the
+// owner's alone under the usual umask, and the writers force nothing wider under a strict one. The
+// database file's log and shared-memory files follow the file's own permissions.
+TEST(HotSyncFiles, EveryFileOfThePalmFolderIsTheOwnersAloneWhateverTheUmask) {
+    const QString user = QStringLiteral("Dr Private");
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(mask, 3, 8, QLatin1Char('0')).toStdString());
+        const mode_t before = ::umask(mask);
+        FixtureDb db(FixtureDb::WithCodes);
+        if (!db.onServer())
+            QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString registry = db.writeRegistry();
+        QTemporaryDir top;
+        const QString palmRoot = QDir(top.path()).filePath(QStringLiteral("palm"));
+        palm::UserManager(palmRoot).addUser(user);
+        auto run = [&](const QString& program, QStringList args) {
+            args.prepend(user);
+            args.prepend(QStringLiteral("--user"));
+            const ProgramRun r = runProgram(program, args, registry, palmRoot);
+            EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        };
+        run(QStringLiteral(PALMDB_PROGRAM), {QStringLiteral("init")});
+        run(QStringLiteral(PALMDB_PROGRAM), {QStringLiteral("add"), QStringLiteral("patient"),
+                                             QStringLiteral("PatientID=-1"), QStringLiteral("PatientAccount=P-1"),
+                                             QStringLiteral("LastName=Quill"), QStringLiteral("Checked=1")});
+        run(QStringLiteral(HOTSYNC_PROGRAM), {});
+        ::umask(before);
+
+        QStringList seen;
+        QStringList open;
+        QDirIterator walk(palmRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        open << openToOthers(QFileInfo(palmRoot));
+        while (walk.hasNext()) {
+            const QFileInfo entry(walk.next());
+            seen << entry.fileName();
+            open << openToOthers(entry);
+        }
+        if (!db.onServer())
+            for (const char* side : {"-wal", "-shm"})
+                if (const QFileInfo file(db.path() + QLatin1String(side)); file.exists())
+                    open << openToOthers(file);
+        open.removeAll(QString());
+        EXPECT_EQ(open.join(u'\n').toStdString(), "") << "open to other users of the PC";
+        for (const char* expected : {"device", "install", "hotsync.log", "pcid", "Patients.pdb", "Preference.pdb",
+                                     "EMIcd9_Zvek.pdb", "Saved Preferences.prc"})
+            EXPECT_TRUE(seen.contains(QString::fromLatin1(expected))) << expected << " was not written";
+    }
+}
+
+// Two PCs whose first HotSyncs start together on a database that lacks what start-up adds: each adds
+// what it still finds missing, the indexes of the other count as made, and neither says a word of it.
+TEST(HotSyncFiles, TwoPcsStartingTogetherOnAFreshDatabaseBothBringItUpToDateSilently) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FixtureDb db(FixtureDb::WithCodes, /*upgraded*/ false);
+        const QString registry = db.writeRegistry();
+        struct Pc {
+            QTemporaryDir palm;
+            QString user;
+            std::unique_ptr<QProcess> hotsync;
+        };
+        std::array<Pc, 2> pcs;
+        for (int i = 0; i < 2; ++i) {
+            Pc& pc = pcs[size_t(i)];
+            pc.user = QStringLiteral("Dr Pc%1").arg(i + 1);
+            palm::UserManager(pc.palm.path()).addUser(pc.user);
+            const ProgramRun init = runProgram(QStringLiteral(PALMDB_PROGRAM),
+                                               {QStringLiteral("--user"), pc.user, QStringLiteral("init")}, registry,
+                                               pc.palm.path());
+            ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+            pc.hotsync = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BREVORO_REGISTRY"), registry);
+            env.insert(QStringLiteral("BREVORO_PALM_ROOT"), pc.palm.path());
+            env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            pc.hotsync->setProcessEnvironment(env);
+        }
+        for (Pc& pc : pcs)
+            pc.hotsync->start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), pc.user});
+        for (Pc& pc : pcs) {
+            ASSERT_TRUE(pc.hotsync->waitForFinished(60000));
+            const QString out = QString::fromUtf8(pc.hotsync->readAllStandardOutput());
+            const QString err = QString::fromUtf8(pc.hotsync->readAllStandardError());
+            EXPECT_EQ(pc.hotsync->exitCode(), 0) << pc.user.toStdString() << ": " << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("OK brevoro_conduit"))) << out.toStdString();
+            EXPECT_EQ(err.toStdString(), "") << pc.user.toStdString() << " said it on its standard error";
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T WHERE "
+                                           "Charging_Physician_NV IN ('Dr Pc1', 'Dr Pc2')")),
+                  QStringLiteral("2"));
+    }
 }
 
 } // namespace
