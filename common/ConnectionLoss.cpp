@@ -119,7 +119,7 @@ bool DbConnection::beginStatement(const QString& sql) {
             m_loss = Loss::Lost;
             return false;
         }
-        throw failure(errnum::kProviderUnspecified, m_lossText, QStringLiteral("DbConnection.Execute"));
+        throw failure(errnum::kServerUnreachable, m_lossText, QStringLiteral("DbConnection.Execute"));
     }
     if (m_loss == Loss::None && QSqlDatabase::contains(m_name)) {
         QString reason;
@@ -158,7 +158,7 @@ BrevoroError DbConnection::lossFailure(const QString& reason, const QString& sou
     m_statementInTransaction = false;
     m_statementCommits = false;
     m_lossText = text;
-    return failure(errnum::kProviderUnspecified, text, source);
+    return failure(errnum::kServerUnreachable, text, source);
 }
 
 void DbConnection::dropLostConnection() {
@@ -178,7 +178,7 @@ void DbConnection::reopenAfterLoss() {
         m_loss = Loss::Lost;
         if (refused.number() == errnum::kAuthenticationFailed)
             throw;
-        throw failure(errnum::kProviderUnspecified, unreachableText(serverShown(), m_openRefusal),
+        throw failure(errnum::kServerUnreachable, unreachableText(serverShown(), m_openRefusal),
                       QStringLiteral("DbConnection.Open"));
     }
 }
