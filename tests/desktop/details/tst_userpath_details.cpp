@@ -2,6 +2,7 @@
 // patient's row in the main list and View, then presses, typing and picks in the details window. Each
 // road ends with the rows it wrote checked column by column and every other row unchanged.
 #include "demo_session_support.h"
+#include "view_patient_support.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/details/DetailsRules.h"
@@ -61,28 +62,7 @@ class UserPathDetails : public QObject {
 
     // A click on the patient's row of the main list and View; `play` is the user in the details window.
     void viewPatient(qint64 patientId, const std::function<void(frmDetails&)>& play) {
-        PatientVisitGrid& grid = main().grid();
-        const QModelIndex patient = grid.gridModel().patientIndex(patientId);
-        QVERIFY2(patient.isValid(), "the patient is not in the main list");
-        // On the name, as a user picks a patient (the flag column would mark it for the handheld).
-        int column = 0;
-        while (column < grid.model()->columnCount() &&
-               grid.gridModel().columnKeyAt(patient.siblingAtColumn(column)) != QLatin1String("Last_Name_NV"))
-            ++column;
-        testing::clickRow(grid, patient.row(), column);
-        if (QTest::currentTestFailed())
-            return;
-        bool shown = false;
-        ScopedModalShowHandler user([&](QWidget& dialog) {
-            auto* details = qobject_cast<frmDetails*>(&dialog);
-            if (!details)
-                return;
-            shown = true;
-            testing::showForInput(*details);
-            play(*details);
-        });
-        testing::press(main(), "cmdView");
-        QVERIFY2(shown, "View opened no details window");
+        test::viewPatient(main(), patientId, play);
     }
 
 private slots:

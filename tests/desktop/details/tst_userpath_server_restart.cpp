@@ -4,11 +4,11 @@
 // that names the server, the typed values stay, and the same save stores them once the server answers.
 // Each road ends with the rows it wrote checked and every other row unchanged.
 #include "demo_session_support.h"
+#include "view_patient_support.h"
 #include "common/SqlDialect.h"
 #include "desktop/details/DetailsModes.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/patient_list/frmMain.h"
-#include "patient_list/PatientVisitGrid.h"
 #include "support/OwnTestServer.h"
 #include "support/UserInput.h"
 
@@ -48,31 +48,6 @@ class UserPathServerRestart : public QObject {
         return w;
     }
 
-    // A click on patient 2's name in the main list and View; `play` is the user in the details window.
-    void viewSecondPatient(const std::function<void(frmDetails&)>& play) {
-        PatientVisitGrid& grid = main().grid();
-        const QModelIndex patient = grid.gridModel().patientIndex(2);
-        QVERIFY2(patient.isValid(), "patient 2 is not in the main list");
-        int column = 0;
-        while (column < grid.model()->columnCount() &&
-               grid.gridModel().columnKeyAt(patient.siblingAtColumn(column)) != QLatin1String("Last_Name_NV"))
-            ++column;
-        testing::clickRow(grid, patient.row(), column);
-        if (QTest::currentTestFailed())
-            return;
-        bool shown = false;
-        ScopedModalShowHandler user([&](QWidget& dialog) {
-            auto* details = qobject_cast<frmDetails*>(&dialog);
-            if (!details)
-                return;
-            shown = true;
-            testing::showForInput(*details);
-            play(*details);
-        });
-        testing::press(main(), "cmdView");
-        QVERIFY2(shown, "View opened no details window");
-    }
-
     // Edit PT, then a new last name and phone typed in.
     static void typeAnEdit(frmDetails& details) {
         testing::press(details, "cmdSavePatient");
@@ -106,7 +81,7 @@ private slots:
         const QStringList before = untouched();
         m_server->restart();
         QString caption;
-        viewSecondPatient([&](frmDetails& details) {
+        test::viewPatient(main(), 2, [&](frmDetails& details) {
             typeAnEdit(details);
             m_server->restart();
             testing::press(details, "cmdSavePatient");
@@ -126,7 +101,7 @@ private slots:
         QStringList keptAfterRefusal;
         QString captionAfterRefusal;
         QStringList saidWhileDown;
-        viewSecondPatient([&](frmDetails& details) {
+        test::viewPatient(main(), 2, [&](frmDetails& details) {
             typeAnEdit(details);
             m_server->halt();
             testing::press(details, "cmdSavePatient");
