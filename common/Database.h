@@ -34,9 +34,9 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens an existing database file (never creates one), or the server database a URI names, with the
-    // password when one is given (it is never logged nor kept in a text; the connection holds it in memory to open again after a loss). Throws BrevoroError with a clear
-    // text for a missing, read-only, locked or non-database file or an unreachable server; a refused
-    // login is errnum::kAuthenticationFailed.
+    // password when one is given (it is never logged nor kept in a text; the connection holds it in memory
+    // to open again after a loss). Throws BrevoroError with a clear text for a missing, read-only, locked
+    // or non-database file or an unreachable server; a refused login is errnum::kAuthenticationFailed.
     void open(const QString& location, const std::optional<QString>& password = std::nullopt);
     void close();
     bool isOpen() const;
