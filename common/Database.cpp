@@ -13,9 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
-#ifdef BREVORO_HAVE_LIBPQ
-#include <libpq-fe.h>
-#endif
+#include "common/ConnectionLoss.h"
+#include "common/ServerClient.h"
 
 namespace brevoro {
 
@@ -97,18 +96,24 @@ bool isServerConnection(const QSqlDatabase& db) {
     return db.isOpen() && db.driverName() == QStringLiteral("QPSQL");
 }
 
+} // namespace
+
 #ifdef BREVORO_HAVE_LIBPQ
-// The client library's connection behind a server connection; null when the driver does not give it.
-// The driver names its type by the library's structure (pg_conn*) or by its typedef (PGconn*).
-PGconn* clientConnection(const QSqlDatabase& db) {
-    if (!isServerConnection(db) || !db.driver())
+PGconn* clientHandle(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver() || db.driverName() != QStringLiteral("QPSQL"))
         return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
+
+PGconn* clientConnection(const QSqlDatabase& db) {
+    return isServerConnection(db) ? clientHandle(db) : nullptr;
+}
 #endif
+
+namespace {
 
 // Reads what the server still sends for the statement just run, to its end. A failure among it belongs
 // to that statement (a statement of several parts, a check at its end): it is returned, not left for
@@ -219,6 +224,7 @@ bool DbConnection::isOpen() const {
 }
 
 void DbConnection::close() {
+    m_loss = Loss::None;
     if (m_beforeClose)
         m_beforeClose();
     if (QSqlDatabase::contains(m_name)) {
@@ -271,6 +277,8 @@ QString serverMessage(const QString& text) {
 
 BrevoroError DbConnection::failure(const QSqlError& error, const QString& source) {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (isServer() && connectionloss::connectionLost(database(), error.nativeErrorCode()))
+        return lossFailure(serverMessage(text), source);
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber);
     const qint32 number = isServer() ? providerNumberForServer(error.nativeErrorCode(), text)
@@ -307,6 +315,7 @@ void DbConnection::open(const QString& location, const std::optional<QString>& p
     close();
     m_retriesInShortSteps = false;
     m_path = location;
+    m_password = password;
     QString why;
     const std::optional<dialect::Location> where = dialect::parseLocation(location, &why);
     if (!where)
@@ -341,11 +350,13 @@ void DbConnection::openServer(const dialect::Location& where, const std::optiona
         const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         db.setPassword(QString());
         const qint32 number = providerNumberForServer(error.nativeErrorCode(), reason);
+        m_openRefusal = serverMessage(reason);
         throw failure(number == errnum::kAuthenticationFailed ? number : errnum::kProviderUnspecified,
                       QStringLiteral("The %1 cannot be opened: %2").arg(where.display(), reason.trimmed()),
                       source);
     }
     db.setPassword(QString());
+    connectionloss::quietServerNotices(db);
     // A row another PC holds is waited for as long as a locked file is; then the statement fails as a
     // locked file does. Notices are not errors.
     QSqlQuery setup(db);
@@ -425,6 +436,8 @@ void DbConnection::openFile(const QString& path) {
 }
 
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
+    if (!beginStatement(sql))
+        return QSqlQuery();
     // Not a provider error: the provider list keeps the reason the connection could not be opened.
     if (!isOpen())
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed,
@@ -447,6 +460,8 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
 }
 
 qint64 DbConnection::lastInsertId() const {
+    if (!isOpen())
+        return 0;
     QSqlQuery q(database());
     // On a server: the value the connection last drew from a key's sequence (none yet: 0).
     if (isServer()) {
@@ -482,21 +497,35 @@ void DbConnection::runTransaction(const std::function<void()>& body) {
 }
 
 DbConnection::Transaction::Transaction(DbConnection& connection) : m_connection(connection) {
-    if (!m_connection.database().transaction())
-        throw m_connection.failure(m_connection.database().lastError(),
-                                   QStringLiteral("DbConnection.BeginTrans"));
+    m_connection.beginStatement(QStringLiteral("BEGIN"));
+    if (!m_connection.isOpen())
+        throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed, QStringLiteral("DbConnection.BeginTrans"));
+    if (m_connection.database().transaction())
+        return;
+    // Read apart: the connection may be dropped while its failure is told, and nothing may hold it then.
+    const QSqlError refused = m_connection.database().lastError();
+    throw m_connection.failure(refused, QStringLiteral("DbConnection.BeginTrans"));
 }
 
 DbConnection::Transaction::~Transaction() {
-    if (!m_done)
-        m_connection.database().rollback();
+    if (m_done)
+        return;
+    try {
+        if (m_connection.beginStatement(QStringLiteral("ROLLBACK")) && m_connection.isOpen())
+            m_connection.database().rollback();
+    } catch (const BrevoroError&) {
+        // The server ends a transaction whose connection it lost.
+    }
 }
 
 void DbConnection::Transaction::commit() {
-    if (!m_connection.database().commit())
-        throw m_connection.failure(m_connection.database().lastError(),
-                                   QStringLiteral("DbConnection.CommitTrans"));
-    m_done = true;
+    m_connection.beginStatement(QStringLiteral("COMMIT"));
+    if (m_connection.isOpen() && m_connection.database().commit()) {
+        m_done = true;
+        return;
+    }
+    const QSqlError refused = m_connection.isOpen() ? m_connection.database().lastError() : QSqlError();
+    throw m_connection.failure(refused, QStringLiteral("DbConnection.CommitTrans"));
 }
 
 } // namespace brevoro

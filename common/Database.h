@@ -34,12 +34,27 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens an existing database file (never creates one), or the server database a URI names, with the
-    // password when one is given (it is never logged nor kept in a text). Throws BrevoroError with a clear
-    // text for a missing, read-only, locked or non-database file or an unreachable server; a refused
-    // login is errnum::kAuthenticationFailed.
+    // password when one is given (it is never logged nor kept in a text; the connection holds it in memory
+    // to open again after a loss). Throws BrevoroError with a clear text for a missing, read-only, locked
+    // or non-database file or an unreachable server; a refused login is errnum::kAuthenticationFailed.
     void open(const QString& location, const std::optional<QString>& password = std::nullopt);
     void close();
     bool isOpen() const;
+
+    // A connection to a server can be lost under the program: the server restarts, the network fails.
+    // The statement that meets the loss fails, saying that the server could not be reached and naming
+    // it; the next statement first opens the connection again, once the server answers. A statement is
+    // never sent twice: only one the loss kept from being sent at all runs on the new connection. A
+    // transaction open at the loss is not carried over: every statement of it fails, saying that its
+    // work was undone, until its owner rolls it back; only then may a statement open the connection
+    // again. (common/ConnectionLoss.cpp)
+    //
+    // Called before every statement, with its text. False when the statement is the rollback of a
+    // transaction the loss has already ended: there is nothing left to run. Throws BrevoroError while the
+    // server cannot be reached or the lost transaction is not yet rolled back.
+    bool beginStatement(const QString& sql);
+    // True from a loss until the connection is open again.
+    bool isLost() const { return m_loss != Loss::None; }
     // Called before the connection closes (also before it opens anew): statements a caller prepared on
     // the engine's own handle must be finalized first, or the engine keeps the file open.
     void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
@@ -93,6 +108,14 @@ public:
     bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
 private:
+    enum class Loss { None, Lost, LostInTransaction };
+    // The failure of the statement that met the loss, with the reason the client library gave.
+    BrevoroError lossFailure(const QString& reason, const QString& source);
+    // Drops the connection the server ended, before anything is sent on it again.
+    void dropLostConnection();
+    void reopenAfterLoss();
+    QString serverShown() const;
+
     void openFile(const QString& path);
     void openServer(const dialect::Location& location, const std::optional<QString>& password);
     QSqlDatabase driverConnection(const QString& driver);
@@ -104,6 +127,14 @@ private:
     bool m_retriesInShortSteps = false;
     bool m_lastFailureTransient = false;
     std::function<void()> m_beforeClose;
+    // Kept in memory only, to open the connection again after a loss; never written anywhere.
+    std::optional<QString> m_password;
+    Loss m_loss = Loss::None;
+    QString m_lossText;    // what the statements of a lost transaction say
+    QString m_openRefusal; // the server's reason when it last refused to open the connection
+    // Whether the statement under way began inside a transaction, or commits one.
+    bool m_statementInTransaction = false;
+    bool m_statementCommits = false;
 };
 
 // The error number the old provider gave for this engine failure: its message and the engine's result

@@ -27,6 +27,10 @@ constexpr qint32 kIntegrityViolation = -2147217873;    // 0x80040E2F: a key, uni
 constexpr qint32 kDataOverflow = -2147217833;          // 0x80040E57: a value longer than its field takes
 constexpr qint32 kResourceLocked = -2147217774;        // 0x80040E92: the file is locked by another program
 constexpr qint32 kReadOnlyDatabase = -2147217911;      // 0x80040E09: no permission to write
+// The system's own: the database server could not be reached (it ended the connection, or does not open
+// it again). The provider gave its unspecified error here; a number of its own lets a HotSync end where
+// the loss happened and say so once, and keeps it from being read as a missing database file.
+constexpr qint32 kServerUnreachable = kObjectErrorBase + 8001; // 0x80041F41
 
 // The record set's and the language's own numbers.
 constexpr qint32 kConnectionClosed = 3709; // an operation on a closed connection

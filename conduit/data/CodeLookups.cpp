@@ -29,6 +29,9 @@ QString CodeLookups::lookup(const QString& function, const QString& command, con
             throw errtext::invalidUseOfNull(QStringLiteral("modCodes"));
         return *m_read.insert(key, value.toString());
     } catch (const BrevoroError& error) {
+        // Without the server no code can be looked up: the caller's step ends.
+        if (error.number() == errnum::kServerUnreachable)
+            throw;
         if (m_report)
             m_report(QStringLiteral("modCodes"), function, error);
         return {};

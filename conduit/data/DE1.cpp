@@ -80,14 +80,13 @@ PreparedStatement& DE1::prepared(const QString& sql) {
     if (m_engine)
         if (const auto found = m_prepared.constFind(sql); found != m_prepared.cend())
             return **found;
-    const QSqlDatabase db = m_connection.database();
-    if (!db.isOpen())
+    if (!m_connection.isOpen())
         m_connection.exec(sql); // throws the closed connection's error
-    const void* handle = engineHandle(db.driver()->handle());
+    const void* handle = engineHandle(m_connection.database().driver()->handle());
     if (handle != m_preparedOn || !handle) {
         dropPrepared();
         m_preparedOn = handle;
-        m_engine = sameEngineHandle(db);
+        m_engine = sameEngineHandle(m_connection.database());
     }
     auto found = m_prepared.find(sql);
     // Closing the connection finalizes the driver's statements, even when it is opened again at the same
@@ -98,7 +97,8 @@ PreparedStatement& DE1::prepared(const QString& sql) {
     }
     if (found == m_prepared.end()) {
         QSqlError error;
-        std::shared_ptr<PreparedStatement> statement = PreparedStatement::prepare(db, m_engine, sql, error);
+        std::shared_ptr<PreparedStatement> statement =
+            PreparedStatement::prepare(m_connection.database(), m_engine, sql, error);
         if (!statement)
             throw m_connection.failure(error, QStringLiteral("DbConnection.Execute"));
         found = m_prepared.insert(sql, std::move(statement));
@@ -118,6 +118,13 @@ PreparedStatement& DE1::runCommand(const ConduitCommand& command, const QVariant
 }
 
 PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& values) {
+    // A lost server connection is opened again here (common/Database.h); a rollback of the transaction
+    // the loss ended has nothing left to do.
+    if (!m_connection.beginStatement(sql)) {
+        if (!m_ranNothing)
+            m_ranNothing = PreparedStatement::nothing();
+        return *m_ranNothing;
+    }
     PreparedStatement& query = prepared(sql);
     if (!query.exec(values))
         throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));

@@ -78,6 +78,7 @@ private:
     const void* m_preparedOn = nullptr; // the engine's handle they were prepared on
     sqlite3* m_engine = nullptr;        // that handle, where statements may run on the engine itself
     qint64 m_lastInsertId = 0;
+    std::unique_ptr<PreparedStatement> m_ranNothing;
 };
 
 } // namespace brevoro::conduit

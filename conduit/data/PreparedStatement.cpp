@@ -49,7 +49,15 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value) {
 } // namespace
 
 PreparedStatement::PreparedStatement(const QSqlDatabase& db, sqlite3* engine)
-    : m_query(db), m_database(db), m_engine(engine) {}
+    : m_query(db), m_connectionName(db.connectionName()), m_engine(engine) {}
+
+std::unique_ptr<PreparedStatement> PreparedStatement::nothing() {
+    return std::unique_ptr<PreparedStatement>(new PreparedStatement());
+}
+
+QSqlDatabase PreparedStatement::database() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
 PreparedStatement::~PreparedStatement() {
 #ifdef BREVORO_HAVE_SQLITE3_API
@@ -135,7 +143,7 @@ bool PreparedStatement::exec(const QVariantList& values) {
 bool PreparedStatement::execOnServer(const QVariantList& values) {
     m_insertedKey = QVariant();
     const dialect::ServerStatement& statement = m_serverStatement;
-    m_error = runOnServer(m_database, m_query, statement, [&] {
+    m_error = runOnServer(database(), m_query, statement, [&] {
         if (!statement.preparable)
             return m_query.exec(statement.sql);
         for (qsizetype i = 0; i < values.size(); ++i)

@@ -30,6 +30,8 @@ public:
     // Null with `error` set when the engine refuses the statement. `engine` null: through the driver.
     static std::unique_ptr<PreparedStatement> prepare(const QSqlDatabase& db, sqlite3* engine,
                                                       const QString& sql, QSqlError& error);
+    // A statement that runs nothing and has no rows: what a statement left with nothing to do answers.
+    static std::unique_ptr<PreparedStatement> nothing();
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
@@ -55,11 +57,15 @@ public:
 
 private:
     PreparedStatement(const QSqlDatabase& db, sqlite3* engine);
+    PreparedStatement() = default;
+    // The connection by its name: a statement holds no copy of it, so that a connection the server ended
+    // can be dropped with its driver while statements of it still exist (common/ConnectionLoss.h).
+    QSqlDatabase database() const;
 
     bool execOnServer(const QVariantList& values);
 
     QSqlQuery m_query; // through the driver
-    QSqlDatabase m_database;
+    QString m_connectionName;
     bool m_server = false;
     dialect::ServerStatement m_serverStatement;
     QVariant m_insertedKey;

@@ -6,6 +6,7 @@
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/RecordErrorLog.h"
+#include "conduit/sync/ServerLoss.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
 #include "platform/palm/DbQuery.h"
@@ -133,6 +134,8 @@ void syncFavourites(const FavouriteKind& kind, FavouriteRecordFormat& format, pa
         for (const QString& name :
              {kind.lookupFavourite, kind.lookupCode, kind.flaggedByDescription, kind.flaggedByNumber})
             de.recordSet(name).close();
+        // The pass ends at a lost server and says so once.
+        passOnServerLoss();
         system.putLogText(favouritesFailureLine(kind.failureText, error.number, error.description),
                           palm::activity::Warning, true, 0);
         globals.noSyncError = false;

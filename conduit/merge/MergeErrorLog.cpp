@@ -1,6 +1,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 
 #include "conduit/sync/RecordErrorLog.h"
+#include "conduit/sync/ServerLoss.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
 #include "handheld/HandheldRecordInfo.h"
@@ -35,6 +36,8 @@ std::optional<MergeFailure> recordFailure() {
 }
 
 void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub) {
+    // Without the server no record can be merged: the loss ends the pass, which says it once.
+    passOnServerLoss();
     QString text;
     try {
         throw;

@@ -25,7 +25,8 @@ public:
 
 // Call only inside a catch block: writes the Sync Error block of the error being handled, under
 // `module` and `sub` (or the record class and operation for a RecordOperationFailed). A log that cannot
-// be written is no reason to fail a second time.
+// be written is no reason to fail a second time. A lost database server is thrown on instead: it ends the
+// pass (conduit/sync/ServerLoss.h).
 void logMergeError(palm::SystemAdapter& system, const QString& module, const QString& sub);
 
 // The first failure that logMergeError logged since the last startRecordFailureNotes() on this thread:

@@ -18,6 +18,7 @@
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
+#include "conduit/sync/ServerLoss.h"
 #include "platform/palm/DbQuery.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/PalmError.h"
@@ -74,6 +75,7 @@ qsizetype SyncPass::heldCount() const {
 bool SyncPass::run() {
     bool completed = false;
     try {
+        m_step = QStringLiteral("the start of the merges");
         openAndSize();
         {
             WriteBatch batch(m_de, QStringLiteral("patients"));
@@ -81,21 +83,26 @@ bool SyncPass::run() {
             // could not keep (a full disk) took its patients with it.
             batch.setOnCommitted([this] { m_patientsKept = m_globals.numPatientsSynced; });
             m_batch = &batch;
+            m_step = QStringLiteral("the patients");
             mergePatients();
             batch.commit();
             batch.setStep(QStringLiteral("visits"));
+            m_step = QStringLiteral("the visits");
             mergeVisits();
             batch.commit();
             batch.setStep(QStringLiteral("charges"));
+            m_step = QStringLiteral("the charges");
             mergeCharges();
             batch.commit();
             batch.setStep(QStringLiteral("charging physicians"));
+            m_step = QStringLiteral("the charging physicians of the charged patients");
             updateChargingPhysicians();
             batch.commit();
             m_batch = nullptr;
         }
         decideRecords(m_state.Entries);
         logHeldRecords();
+        m_step = QStringLiteral("the rewrite of the handheld's databases");
         const RewriteResult rewrite =
             RewriteHandheld(m_de, m_system, m_userInfo.hotSyncUserName(), m_dbQuery.deviceDir(),
                             m_globals.syncAllActivePatients, m_state, m_databases,
@@ -104,6 +111,7 @@ bool SyncPass::run() {
         m_rowsLeftOut = rewrite.rowsLeftOut;
         m_rewritten = true;
         // The handheld application's E&M documentation database is left as the handheld keeps it.
+        m_step = QStringLiteral("the favourites");
         SyncEMICD9Favorites(m_system, m_de, m_globals);
         SyncCPTFavorites(m_system, m_de, m_globals);
         completed = true;
@@ -339,6 +347,8 @@ void SyncPass::exit() {
 }
 
 void SyncPass::logPassError() {
+    if (logServerLoss(m_system, m_step))
+        return;
     const ErrorInfo error = currentErrorInfo();
     try {
         if (error.number == palm::errors::DatabaseNotFound)

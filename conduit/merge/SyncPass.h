@@ -111,6 +111,8 @@ private:
     palm::PdbFile m_visitsAsRead;
     palm::PdbFile m_chargesAsRead;
     WriteBatch* m_batch = nullptr;
+    // The step under way, as a failure that ends the pass names it.
+    QString m_step;
     bool m_rewritten = false;
     qint32 m_rowsLeftOut = 0;
     qint32 m_patientsKept = 0; // numPatientsSynced at the last commit of the merges

@@ -3,6 +3,7 @@
 #include "conduit/merge/SyncPass.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/HandheldChecks.h"
+#include "conduit/sync/ServerLoss.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
 #include "conduit/sync/SyncSteps.h"
@@ -115,6 +116,9 @@ void CSync::LogDoNothingAction() {
 }
 
 void CSync::handleRunError() {
+    // The gates and the pass say a lost server themselves; only the charging physician's steps are left.
+    if (logServerLoss(systemAdapter(), QStringLiteral("the HotSync user's charging physician")))
+        return;
     const ErrorInfo error = currentErrorInfo();
     QString text;
     if (error.number == DifferentPcError)
@@ -137,6 +141,8 @@ void CSync::endRun() {
             step();
             return true;
         } catch (...) {
+            if (logServerLoss(systemAdapter(), QStringLiteral("the end of the HotSync")))
+                return false;
             const ErrorInfo error = currentErrorInfo();
             try {
                 systemAdapter().putLogText(

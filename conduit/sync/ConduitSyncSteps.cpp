@@ -17,6 +17,7 @@
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
 #include "conduit/sync/RecordErrorLog.h"
+#include "conduit/sync/ServerLoss.h"
 #include "handheld/clsPalmPrefrences.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
@@ -72,9 +73,10 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
         }
         return true;
     } catch (...) {
-        system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("recoverHandheldSet"),
-                                                  currentErrorInfo()),
-                          palm::activity::Warning, true, 0);
+        if (!logServerLoss(system, QStringLiteral("the check of the handheld's last database set")))
+            system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("recoverHandheldSet"),
+                                                      currentErrorInfo()),
+                              palm::activity::Warning, true, 0);
         syncGlobals().noSyncError = false;
         return false;
     }
@@ -113,7 +115,8 @@ void ConduitSyncSteps::insertChargingPhysician(const QString& name) {
 }
 
 bool ConduitSyncSteps::isConnectionOpen() {
-    return m_de && m_de->dbconnBrevoro().isOpen();
+    // A connection the server ended is opened again for the end steps, when the server answers by then.
+    return m_de && (m_de->dbconnBrevoro().isOpen() || m_de->dbconnBrevoro().isLost());
 }
 
 void ConduitSyncSteps::setSyncNotifyBitForPC() {

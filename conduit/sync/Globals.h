@@ -29,6 +29,8 @@ struct SyncGlobals {
     // g_intNumPatientsSynced, g_intNumPatientsToAdd: the counts of the summary line.
     qint32 numPatientsSynced = 0;
     qint32 numPatientsToAdd = 0;
+    // The log has said that the database server was lost (conduit/sync/ServerLoss.h): once a HotSync.
+    bool serverLossLogged = false;
 
     // Starts a run: every value as above, the sync time set.
     void reset(const QDateTime& syncTimeNow);

@@ -69,6 +69,28 @@ void healWrites(const QString& location, const QString& table, const QString& ev
                             QStringLiteral("DROP FUNCTION %1()").arg(name)});
 }
 
+void loseConnectionAt(const QString& location, const QString& table, const QString& event,
+                      const QString& condition) {
+    if (!onServer(location))
+        throw std::runtime_error("only a server ends a connection");
+    const QString name = triggerName(table, event);
+    const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(condition);
+    // The sleep is cut short: the server ends the process at its first check for a signal.
+    runAsWritten(location,
+                 {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30); "
+                                 "RETURN NEW; END $$")
+                      .arg(name),
+                  QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %1()")
+                      .arg(name, event, table, when)});
+}
+
+void endConnectionFromOutside(const QString& location, qint64 backendPid) {
+    if (!onServer(location))
+        throw std::runtime_error("only a server ends a connection");
+    runAsWritten(location, {QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(backendPid)});
+}
+
 void refuseWritesOf(DbConnection& connection) {
     connection.exec(connection.isServer() ? QStringLiteral("SET default_transaction_read_only = on")
                                           : QStringLiteral("PRAGMA query_only = 1"));

@@ -17,6 +17,16 @@ void failWrites(const QString& location, const QString& table, const QString& ev
                 const QString& condition = {});
 void healWrites(const QString& location, const QString& table, const QString& event);
 
+// A server that ends the connection under a statement, as a restart or a network failure would (a server
+// database only): every `event` of `table` (only the rows for which `condition` holds, when given) ends
+// the connection that runs it, with the server's "terminating connection due to administrator command".
+// healWrites() lifts it again.
+void loseConnectionAt(const QString& location, const QString& table, const QString& event,
+                      const QString& condition = {});
+// The server ends the connection whose server process is `backendPid` (a server database only) and returns
+// once it is gone, as a restart does to a connection that waits for its next statement.
+void endConnectionFromOutside(const QString& location, qint64 backendPid);
+
 // The connection may read from here on, and every write of it fails inside the database, on either engine.
 void refuseWritesOf(DbConnection& connection);
 

@@ -10,6 +10,8 @@
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/registry/Registry.h"
+#include "support/InjectedFault.h"
+#include "common/SqlDialect.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -17,11 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -320,6 +325,76 @@ void expectCleanHotSync(ScenarioHarness& h) {
 }
 
 // ---- end of the block of made-apart handhelds
+// --- The database server lost under a HotSync (a server database only) ---
+
+// What the process writes to its error output while `run` runs.
+QString errorOutputOf(const std::function<void()>& run) {
+    QTemporaryFile file;
+    if (!file.open())
+        return QStringLiteral("<no file for the error output>");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+// Where the server ends the HotSync's connection: the first write of `event` on `table`, and the step the
+// log names for it.
+struct LostAt {
+    QString table;
+    QString event;
+    QString step;
+};
+
+// A new handheld family and a flagged desktop patient; the server ends the HotSync's connection at a step;
+// the log says so once, naming the step and the server, and nothing reaches the error output. The next
+// HotSync, with the server back, ends "OK" and holds every typed value once on both sides.
+void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
+    if (!h.db().onServer())
+        GTEST_SKIP() << "a database file has no server to lose";
+    // The conduit's own tables are made by a first HotSync, so that a fault can be set on them; the
+    // charging physician's row is then there already.
+    if (at.table != QStringLiteral("lkCharging_Physician_T"))
+        h.runHotSync();
+    typeNewFamily(h, -1, First);
+    const qint64 desk = insertPatient(h.db(), QStringLiteral("DESK"), QStringLiteral("Desk"), QStringLiteral("Dan"),
+                                      QStringLiteral("2005-01-01 00:00:00"), true);
+    insertVisit(h.db(), desk, QStringLiteral("2005-03-01"), true);
+    test::loseConnectionAt(h.db().path(), at.table, at.event);
+    const QString errorOutput = errorOutputOf([&] { h.runHotSync(); });
+    test::healWrites(h.db().path(), at.table, at.event);
+    const QString log = join(h.logTexts());
+    const QString server = dialect::parseLocation(h.db().path())->display();
+    EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at %1: The server could not be reached: %2 (")
+                                 .arg(at.step, server)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Could not find the Brevoro Access database"))) << log.toStdString();
+    EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_TRUE(h.lastRunFailed());
+    EXPECT_EQ(errorOutput.toStdString(), "");
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectFamilyOnceInDatabase(h, First);
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T ORDER BY Patient_Account_NV")),
+              (QStringList{QStringLiteral("DESK"), QStringLiteral("NEW1")}));
+    EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM Visit_T")), QStringLiteral("2"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+    EXPECT_EQ(visitsInRoom(h, First.room), 1);
+    EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+}
+
+LostAt lostAt(const char* table, const char* event, const char* step) {
+    return {QString::fromLatin1(table), QString::fromLatin1(event), QString::fromLatin1(step)};
+}
+
+// --- end of the lost server's helpers ---
 
 struct Row {
     const char* name;
@@ -801,6 +876,24 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
      }},
     // ---- end of the rows of made-apart handhelds
+    // --- The database server lost at each step of a HotSync (a server database only) ---
+    {"LostServerAtTheChargingPhysician", {}, true,
+     [](ScenarioHarness& h) {
+         loseServerThenSyncAgain(h, lostAt("lkCharging_Physician_T", "INSERT", "the HotSync user's charging physician"));
+     }},
+    {"LostServerAtThePatients", {}, true,
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Patient_T", "INSERT", "the patients")); }},
+    {"LostServerAtTheVisits", {}, true,
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Visit_T", "INSERT", "the visits")); }},
+    {"LostServerAtTheCharges", {}, true,
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Charge_T", "INSERT", "the charges")); }},
+    {"LostServerAtTheCommitOfTheHandheldSet", {}, true,
+     [](ScenarioHarness& h) {
+         loseServerThenSyncAgain(h, lostAt("HotSync_Set_T", "INSERT", "the rewrite of the handheld's databases"));
+     }},
+    {"LostServerAtTheEndOfTheHotSync", {}, true,
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Prefs_T", "UPDATE", "the end of the HotSync")); }},
+    // --- end of the lost server's rows ---
 };
 
 // The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of

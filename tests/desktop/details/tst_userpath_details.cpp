@@ -2,6 +2,7 @@
 // patient's row in the main list and View, then presses, typing and picks in the details window. Each
 // road ends with the rows it wrote checked column by column and every other row unchanged.
 #include "demo_session_support.h"
+#include "view_patient_support.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/RecordNavigator.h"
 #include "desktop/details/DetailsRules.h"
@@ -64,29 +65,7 @@ class UserPathDetails : public QObject {
     // opens the details window); `play` is the user in the details window.
     void viewPatient(qint64 patientId, const std::function<void(frmDetails&)>& play,
                      const char* command = "cmdView") {
-        PatientVisitGrid& grid = main().grid();
-        const QModelIndex patient = grid.gridModel().patientIndex(patientId);
-        QVERIFY2(patient.isValid(), "the patient is not in the main list");
-        // On the name, as a user picks a patient (the flag column would mark it for the handheld).
-        int column = 0;
-        while (column < grid.model()->columnCount() &&
-               grid.gridModel().columnKeyAt(patient.siblingAtColumn(column)) != QLatin1String("Last_Name_NV"))
-            ++column;
-        testing::clickRow(grid, patient.row(), column);
-        if (QTest::currentTestFailed())
-            return;
-        bool shown = false;
-        ScopedModalShowHandler user([&](QWidget& dialog) {
-            auto* details = qobject_cast<frmDetails*>(&dialog);
-            if (!details)
-                return;
-            shown = true;
-            testing::showForInput(*details);
-            play(*details);
-        });
-        testing::press(main(), command);
-        QVERIFY2(shown,
-                 qPrintable(QStringLiteral("%1 opened no details window").arg(QLatin1String(command))));
+        test::viewPatient(main(), patientId, play, command);
     }
 
 private slots:
