@@ -63,19 +63,16 @@ struct SignalArguments<Result (Object::*)(Args...) const> {
     using type = ArgumentList<Args...>;
 };
 
-// Whether the window is still the Window it was connected as. A window deleted by whoever holds it
-// without endHandlers() first (its Qt parent, say) loses its context only among its children, after its
-// own destructor and its members are gone: from then on its dynamic type is a base class, and the slot
-// stands still. (Asked during that destruction, from a base class's destructor, the cast is well defined.)
-template <typename Window> bool stillStands(Window* window) {
-    return dynamic_cast<Window*>(static_cast<QObject*>(window)) != nullptr;
-}
-
-// The slot that runs a handler through runHandler, taking exactly the signal's arguments.
+// The slot that runs a handler through runHandler, taking exactly the signal's arguments. A window
+// deleted by whoever holds it without endHandlers() first (its Qt parent, say) loses its context only
+// among its children, after its own destructor and its members are gone; from then on its dynamic type
+// is a base class, and the slot does nothing. (The window is kept as the QObject it was when connected:
+// asked from a base class's destructor, that cast is well defined, a conversion of the Window* is not.)
 template <typename Window, typename Handler, typename... Args>
 auto slotFor(Window* window, Handler handler, QString handlerName, ArgumentList<Args...>) {
-    return [window, handler, handlerName](Args... args) mutable {
-        if (!stillStands(window))
+    QObject* object = window;
+    return [object, window, handler, handlerName](Args... args) mutable {
+        if (!dynamic_cast<Window*>(object))
             return;
         std::tuple<Args...> given(std::forward<Args>(args)...);
         runHandler(window, handlerName, [&] { invokeFirst<sizeof...(Args)>(window, handler, given); });
