@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/core/HandlerLifetime.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +29,8 @@ public:
         if (ptr()) {
             Form* form = ptr().data();
             ptr().clear();
+            // Nothing the deletion sets off (a box losing the focus, say) may reach the dying window.
+            endHandlers(form);
             delete form;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/core/HandlerLifetime.h"
 #include "desktop/core/UnhandledError.h"
 
 #include <QObject>
@@ -62,10 +63,17 @@ struct SignalArguments<Result (Object::*)(Args...) const> {
     using type = ArgumentList<Args...>;
 };
 
-// The slot that runs a handler through runHandler, taking exactly the signal's arguments.
+// The slot that runs a handler through runHandler, taking exactly the signal's arguments. A window
+// deleted by whoever holds it without endHandlers() first (its Qt parent, say) loses its context only
+// among its children, after its own destructor and its members are gone; from then on its dynamic type
+// is a base class, and the slot does nothing. (The window is kept as the QObject it was when connected:
+// asked from a base class's destructor, that cast is well defined, a conversion of the Window* is not.)
 template <typename Window, typename Handler, typename... Args>
 auto slotFor(Window* window, Handler handler, QString handlerName, ArgumentList<Args...>) {
-    return [window, handler, handlerName](Args... args) mutable {
+    QObject* object = window;
+    return [object, window, handler, handlerName](Args... args) mutable {
+        if (!dynamic_cast<Window*>(object))
+            return;
         std::tuple<Args...> given(std::forward<Args>(args)...);
         runHandler(window, handlerName, [&] { invokeFirst<sizeof...(Args)>(window, handler, given); });
     };
@@ -77,12 +85,16 @@ auto slotFor(Window* window, Handler handler, QString handlerName, ArgumentList<
 //     connectHandler(cmdPrint, &QPushButton::clicked, this, &frmCharges::cmdPrint_Click,
 //                    QStringLiteral("cmdPrint_Click"));
 // The handler is a member function of the window or any callable; it gets the signal's arguments when
-// it takes them. No exception can leave the Qt slot.
+// it takes them. No exception can leave the Qt slot. The connection goes through the window's handler
+// context (HandlerLifetime.h): no handler runs once the window's destruction has begun.
 template <typename Sender, typename Signal, typename Window, typename Handler>
 QMetaObject::Connection connectHandler(Sender* sender, Signal signal, Window* window, Handler handler,
                                        const QString& handlerName) {
+    QObject* context = handlerContext(window);
+    if (!context)
+        return {};
     return QObject::connect(
-        sender, signal, window,
+        sender, signal, context,
         handler_detail::slotFor(window, std::move(handler), handlerName,
                                 typename handler_detail::SignalArguments<Signal>::type{}));
 }

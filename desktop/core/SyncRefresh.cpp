@@ -1,6 +1,9 @@
 #include "desktop/core/SyncRefresh.h"
 
 #include "desktop/core/DataControl.h"
+#include "desktop/core/HandlerLifetime.h"
+
+#include <QWidget>
 
 #include <QPointer>
 
@@ -13,8 +16,12 @@ SyncRefreshNotifier& SyncRefreshNotifier::instance() {
 
 void onSyncRefresh(QObject* window, std::function<void()> action) {
     SyncRefreshNotifier& notifier = SyncRefreshNotifier::instance();
+    // A window's refresh is one of its handlers: it ends with them (HandlerLifetime.h).
+    QObject* context = window->isWidgetType() ? handlerContext(static_cast<QWidget*>(window)) : window;
+    if (!context)
+        return;
     // An exception must not cross the signal's delivery: it is kept and raised after the emit.
-    QObject::connect(&notifier, &SyncRefreshNotifier::refreshRequested, window,
+    QObject::connect(&notifier, &SyncRefreshNotifier::refreshRequested, context,
                      [&notifier, action = std::move(action)] {
                          if (notifier.m_failure)
                              return;

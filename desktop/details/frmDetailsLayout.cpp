@@ -3,6 +3,7 @@
 
 #include "common/ColumnNames.h"
 #include "common/Schema.h"
+#include "desktop/core/HandlerConnector.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -342,41 +343,45 @@ void frmDetails::connectHandlers() {
         {"cmdClose", &frmDetails::cmdClose_Click},
     };
     for (const auto& [name, handler] : clicks)
-        connect(button(name), &QPushButton::clicked, this,
-                [this, handler] { handle([&] { (this->*handler)(); }); });
+        connectHandler(button(name), &QPushButton::clicked, this, handler, QLatin1String(name) + "_Click");
     for (const char* name : {"cmdPhysicianEdit", "cmdReferringPhyEdit", "cmdAssistingEdit", "cmdLocationEdit",
                              "cmdVisitTypeEdit"}) {
         QPushButton* b = button(name);
-        connect(b, &QPushButton::clicked, this, [this, b] { handle([&] { editList(b); }); });
+        connectHandler(
+            b, &QPushButton::clicked, this, [this, b] { editList(b); }, QLatin1String(name) + "_Click");
     }
     // The check boxes act on the user's clicks only, never on a value the window sets.
-    connect(m_chkPatient_Inactive_BT, &QCheckBox::clicked, this,
-            [this] { handle([this] { chkPatient_Inactive_BT_Click(); }); });
-    connect(m_chkVisit_Inactive_BT, &QCheckBox::clicked, this,
-            [this] { handle([this] { chkVisit_Inactive_BT_Click(); }); });
-    connect(m_imgAttachment, &QToolButton::clicked, this,
-            [this] { handle([this] { imgAttachment_Click(); }); });
+    connectHandler(m_chkPatient_Inactive_BT, &QCheckBox::clicked, this, &frmDetails::chkPatient_Inactive_BT_Click,
+                   QStringLiteral("chkPatient_Inactive_BT_Click"));
+    connectHandler(m_chkVisit_Inactive_BT, &QCheckBox::clicked, this, &frmDetails::chkVisit_Inactive_BT_Click,
+                   QStringLiteral("chkVisit_Inactive_BT_Click"));
+    connectHandler(m_imgAttachment, &QToolButton::clicked, this, &frmDetails::imgAttachment_Click,
+                   QStringLiteral("imgAttachment_Click"));
 
-    connect(m_adodcPatientList, &RecordNavigator::moveComplete, this,
-            [this] { adodcPatientList_MoveComplete(); });
-    connect(m_adodcVisitList, &RecordNavigator::moveComplete, this,
-            [this] { adodcVisitList_MoveComplete(); });
+    connectHandler(m_adodcPatientList, &RecordNavigator::moveComplete, this,
+                   &frmDetails::adodcPatientList_MoveComplete, QStringLiteral("adodcPatientList_MoveComplete"));
+    connectHandler(m_adodcVisitList, &RecordNavigator::moveComplete, this,
+                   &frmDetails::adodcVisitList_MoveComplete, QStringLiteral("adodcVisitList_MoveComplete"));
 
     for (MultiColumnCombo* combo :
          {m_SSOleDBComboPhysician, m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
-        connect(combo, &MultiColumnCombo::picked, this,
-                [this, combo] { handle([&] { physicianPicked(combo); }); });
-    connect(m_ssoledbcboChargingPhysician, &MultiColumnCombo::picked, this,
-            [this] { handle([this] { chargingPhysicianPicked(); }); });
+        connectHandler(
+            combo, &MultiColumnCombo::picked, this, [this, combo] { physicianPicked(combo); },
+            combo->objectName() + QStringLiteral("_Click"));
+    connectHandler(m_ssoledbcboChargingPhysician, &MultiColumnCombo::picked, this,
+                   &frmDetails::chargingPhysicianPicked,
+                   m_ssoledbcboChargingPhysician->objectName() + QStringLiteral("_Click"));
     for (MultiColumnCombo* combo :
          {m_ssoledbcboLocation_NV, m_ssoledbcboVisit_Type_NV, m_SSOleDBComboPhysician,
           m_SSOleDBComboReferingPhysician, m_SSOleDBComboAssisting})
-        connect(combo, &MultiColumnCombo::droppingDown, this,
-                [this, combo] { handle([&] { comboDroppedDown(combo); }); });
+        connectHandler(
+            combo, &MultiColumnCombo::droppingDown, this, [this, combo] { comboDroppedDown(combo); },
+            combo->objectName() + QStringLiteral("_DropDown"));
 
-    connect(m_pvDOA, &DateEdit::lostFocus, this, [this] { handle([this] { pvDOA_LostFocus(); }); });
-    connect(m_pvDischargeDate, &DateEdit::lostFocus, this,
-            [this] { handle([this] { pvDischargeDate_LostFocus(); }); });
+    connectHandler(m_pvDOA, &DateEdit::lostFocus, this, &frmDetails::pvDOA_LostFocus,
+                   QStringLiteral("pvDOA_LostFocus"));
+    connectHandler(m_pvDischargeDate, &DateEdit::lostFocus, this, &frmDetails::pvDischargeDate_LostFocus,
+                   QStringLiteral("pvDischargeDate_LostFocus"));
 }
 
 } // namespace brevoro

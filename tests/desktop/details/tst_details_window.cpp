@@ -812,6 +812,22 @@ private slots:
         QVERIFY(window().patientMode() == patientmode::Editing || window().visitMode() == visitmode::Editing);
     }
 
+    // The window goes (the program ends, say) with the focus in the discharge box and no admission
+    // date: leaving the box would tell the user to enter one, but the window is already being destroyed,
+    // so its check does not run and no message shows on it.
+    void aDateBoxLeftAsTheWindowGoesChecksNothing() {
+        open(1, 11, 2, 6);
+        testing::showForInput(window());
+        testing::press(window(), "cmdSaveVisit"); // Edit
+        testing::typeInto(*control<DateEdit>("pvDOA")->lineEdit(), QString());
+        testing::pressKey(window(), Qt::Key_Delete);
+        testing::typeInto(*control<DateEdit>("pvDischargeDate")->lineEdit(), QStringLiteral("05/01/2026"));
+        QVERIFY(control<DateEdit>("pvDischargeDate")->lineEdit()->hasFocus());
+        QCOMPARE(prompts().texts(), QStringList{});
+        FormSlot<frmDetails>::release();
+        QCOMPARE(prompts().texts(), QStringList{});
+    }
+
     // --- with the main window
     void aPatientAddedWithAVisitAppearsInTheMainList() {
         frmMain& main = FormSlot<frmMain>::get();
