@@ -10,6 +10,7 @@
 #include "desktop/core/CaptionProxyModel.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
 #include "desktop/core/UnhandledError.h"
@@ -240,41 +241,42 @@ void CodeTableWindow::buildControls() {
         cmdSend->hide();
     makeDefault(cmdAdd);
 
-    auto handler = [this](void (CodeTableWindow::*member)()) {
-        return [this, member] { runEventHandler(this, [&] { (this->*member)(); }); };
+    const auto on = [this](QPushButton* button, void (CodeTableWindow::*member)(), const QString& name) {
+        connectHandler(button, &QPushButton::clicked, this, member, name);
     };
-    connect(cmdAdd, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdAdd_Click));
-    connect(cmdEdit, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdEdit_Click));
-    connect(cmdSave, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdSave_Click));
-    connect(cmdCancel, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdCancel_Click));
-    connect(cmdDelete, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdDelete_Click));
-    connect(cmdGo, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdGo_Click));
-    connect(cmdReset, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdReset_Click));
-    connect(cmdClose, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdClose_Click));
+    on(cmdAdd, &CodeTableWindow::cmdAdd_Click, QStringLiteral("cmdAdd_Click"));
+    on(cmdEdit, &CodeTableWindow::cmdEdit_Click, QStringLiteral("cmdEdit_Click"));
+    on(cmdSave, &CodeTableWindow::cmdSave_Click, QStringLiteral("cmdSave_Click"));
+    on(cmdCancel, &CodeTableWindow::cmdCancel_Click, QStringLiteral("cmdCancel_Click"));
+    on(cmdDelete, &CodeTableWindow::cmdDelete_Click, QStringLiteral("cmdDelete_Click"));
+    on(cmdGo, &CodeTableWindow::cmdGo_Click, QStringLiteral("cmdGo_Click"));
+    on(cmdReset, &CodeTableWindow::cmdReset_Click, QStringLiteral("cmdReset_Click"));
+    on(cmdClose, &CodeTableWindow::cmdClose_Click, QStringLiteral("cmdClose_Click"));
     if (cmdSend)
-        connect(cmdSend, &QPushButton::clicked, this, handler(&CodeTableWindow::cmdSend_Click));
+        on(cmdSend, &CodeTableWindow::cmdSend_Click, QStringLiteral("cmdSend_Click"));
     if (m_def.isFavourites()) {
-        connect(cmdSync, &QPushButton::clicked, this,
-                [this] { runEventHandler(this, [&] { syncSelected(true); }); });
-        connect(cmdUnSync, &QPushButton::clicked, this,
-                [this] { runEventHandler(this, [&] { syncSelected(false); }); });
-        connect(cmdSyncAll, &QPushButton::clicked, this,
-                [this] { runEventHandler(this, [&] { syncAll(true); }); });
-        connect(cmdUnSyncAll, &QPushButton::clicked, this,
-                [this] { runEventHandler(this, [&] { syncAll(false); }); });
+        connectHandler(cmdSync, &QPushButton::clicked, this, [this] { syncSelected(true); },
+                       QStringLiteral("cmdSync_Click"));
+        connectHandler(cmdUnSync, &QPushButton::clicked, this, [this] { syncSelected(false); },
+                       QStringLiteral("cmdUnSync_Click"));
+        connectHandler(cmdSyncAll, &QPushButton::clicked, this, [this] { syncAll(true); },
+                       QStringLiteral("cmdSyncAll_Click"));
+        connectHandler(cmdUnSyncAll, &QPushButton::clicked, this, [this] { syncAll(false); },
+                       QStringLiteral("cmdUnSyncAll_Click"));
     }
-    connect(txtCode, &QLineEdit::textChanged, this, [this] {
+    connectHandler(txtCode, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             m_blnCodeChanged = true;
-    });
-    connect(txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); });
+    }, QStringLiteral("txtCode_Change"));
+    connectHandler(txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); },
+                   QStringLiteral("txtSearch_Change"));
     // The grid keeps its model chain for its whole life, so this one connection follows every click.
-    connect(ssugList, &BoundGrid::currentSourceRowChanged, this,
-            [this](int row) { runEventHandler(this, [&] { currentRowChanged(row); }); });
-    connect(ssugList, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { runEventHandler(this, [&] { gridClicked(index); }); });
-    connect(ssugList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { runEventHandler(this, [&] { headerClicked(section); }); });
+    connectHandler(ssugList, &BoundGrid::currentSourceRowChanged, this, &CodeTableWindow::currentRowChanged,
+                   QStringLiteral("ssugList_RowColChange"));
+    connectHandler(ssugList, &QTableView::clicked, this, &CodeTableWindow::gridClicked,
+                   QStringLiteral("ssugList_Click"));
+    connectHandler(ssugList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   &CodeTableWindow::headerClicked, QStringLiteral("ssugList_HeadClick"));
 }
 
 void CodeTableWindow::makeDefault(QPushButton* target) {
