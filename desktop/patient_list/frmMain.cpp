@@ -5,6 +5,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MainListColumns.h"
 #include "desktop/core/PatientVisitTree.h"
 #include "desktop/core/PromptService.h"
@@ -133,14 +134,17 @@ void frmMain::buildControls() {
         m_buttons[std::size_t(place.button)] = button;
     }
     m_cmdActivate = button(MainButton::cmdActivate);
-    connect(button(MainButton::cmdAddPatient), &QToolButton::clicked, this,
-            [this] { cmdAddPatient_Click(); });
-    connect(button(MainButton::cmdAddVisit), &QToolButton::clicked, this, [this] { cmdAddVisit_Click(); });
-    connect(button(MainButton::cmdView), &QToolButton::clicked, this, [this] { cmdView_Click(); });
-    connect(button(MainButton::cmdToPalm), &QToolButton::clicked, this, [this] { cmdToPalm_Click(); });
-    connect(button(MainButton::cmdExpandAll), &QToolButton::clicked, this, [this] { expandAll(); });
-    connect(button(MainButton::cmdCollapseAll), &QToolButton::clicked, this, [this] { collapseAll(); });
-    connect(m_cmdActivate, &QToolButton::clicked, this, [this] { cmdActivate_Click(); });
+    const auto onClick = [this](MainButton which, void (frmMain::*member)()) {
+        QToolButton* b = button(which);
+        connectHandler(b, &QToolButton::clicked, this, member, b->objectName() + QStringLiteral("_Click"));
+    };
+    onClick(MainButton::cmdAddPatient, &frmMain::cmdAddPatient_Click);
+    onClick(MainButton::cmdAddVisit, &frmMain::cmdAddVisit_Click);
+    onClick(MainButton::cmdView, &frmMain::cmdView_Click);
+    onClick(MainButton::cmdToPalm, &frmMain::cmdToPalm_Click);
+    onClick(MainButton::cmdExpandAll, &frmMain::expandAll);
+    onClick(MainButton::cmdCollapseAll, &frmMain::collapseAll);
+    onClick(MainButton::cmdActivate, &frmMain::cmdActivate_Click);
 
     m_frame1 = new QFrame(m_client);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -181,25 +185,28 @@ void frmMain::buildControls() {
             "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
             .arg(colornumber::toColor(colornumber::kGridGrey).name(),
                  colornumber::toColor(colornumber::kHeaderBlue).name()));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onActiveRowChanged(current); });
-    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { gridClick(index); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { cmdView_Click(); });
-    connect(m_grid, &PatientVisitGrid::rightClicked, this,
-            [this](const QPoint& at) { m_mnuShortCut->popup(at); });
+    connectHandler(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   &frmMain::onActiveRowChanged, QStringLiteral("ssugPatientVisitChargeList_RowColChange"));
+    connectHandler(m_grid, &QAbstractItemView::clicked, this, &frmMain::gridClick,
+                   QStringLiteral("ssugPatientVisitChargeList_Click"));
+    connectHandler(m_grid, &QAbstractItemView::doubleClicked, this, [this] { cmdView_Click(); },
+                   QStringLiteral("ssugPatientVisitChargeList_DblClick"));
+    connectHandler(m_grid, &PatientVisitGrid::rightClicked, this,
+                   [this](const QPoint& at) { m_mnuShortCut->popup(at); },
+                   QStringLiteral("ssugPatientVisitChargeList_MouseUp"));
     // Sorting a long list takes a moment: the hourglass stays up until it is done.
-    connect(m_grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    connectHandler(m_grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         handle([&] {
             WaitCursor wait;
             m_grid->sortPatientsBy(section);
         });
-    });
-    connect(m_grid, &PatientVisitGrid::visitHeaderClicked, this, [this](int column) {
+    }, QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
+    connectHandler(m_grid, &PatientVisitGrid::visitHeaderClicked, this, [this](int column) {
         handle([&] {
             WaitCursor wait;
             m_grid->sortVisitsBy(column);
         });
-    });
+    }, QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
 
     m_tmrSynch = new QTimer(this);
     m_tmrSynch->setObjectName(QStringLiteral("tmrSynch"));

@@ -1,6 +1,7 @@
 #include "desktop/patient_list/frmMain.h"
 
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/frmPreferences.h"
 
 #include <QAction>
@@ -18,7 +19,8 @@ QAction* frmMain::addItem(QMenu* menu, MainMenuItem item, const QString& caption
         action->setShortcutContext(Qt::WindowShortcut);
     }
     if (handler)
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+        connectHandler(action, &QAction::triggered, this, std::move(handler),
+                       action->objectName() + QStringLiteral("_Click"));
     m_menuItems[std::size_t(item)] = action;
     return action;
 }

@@ -9,6 +9,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/core/deBrevoroPC.h"
@@ -51,7 +52,9 @@ template <typename Form> void frmMain::openEditor(bool readRefresh, const QStrin
 
 void frmMain::connectToolsMenu() {
     auto on = [this](MainMenuItem item, std::function<void()> handler) {
-        connect(menuItem(item), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+        QAction* action = menuItem(item);
+        connectHandler(action, &QAction::triggered, this, std::move(handler),
+                       action->objectName() + QStringLiteral("_Click"));
     };
     on(MainMenuItem::mnuToolsLLAdminAllergies, [this] { openEditor<frmAllergies>(true, cmd::AllergyList); });
     on(MainMenuItem::mnuToolsLLAdminMedication,
