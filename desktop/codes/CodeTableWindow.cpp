@@ -255,21 +255,29 @@ void CodeTableWindow::buildControls() {
     if (cmdSend)
         on(cmdSend, &CodeTableWindow::cmdSend_Click, QStringLiteral("cmdSend_Click"));
     if (m_def.isFavourites()) {
-        connectHandler(cmdSync, &QPushButton::clicked, this, [this] { syncSelected(true); },
-                       QStringLiteral("cmdSync_Click"));
-        connectHandler(cmdUnSync, &QPushButton::clicked, this, [this] { syncSelected(false); },
-                       QStringLiteral("cmdUnSync_Click"));
-        connectHandler(cmdSyncAll, &QPushButton::clicked, this, [this] { syncAll(true); },
-                       QStringLiteral("cmdSyncAll_Click"));
-        connectHandler(cmdUnSyncAll, &QPushButton::clicked, this, [this] { syncAll(false); },
-                       QStringLiteral("cmdUnSyncAll_Click"));
+        connectHandler(
+            cmdSync, &QPushButton::clicked, this, [this] { syncSelected(true); },
+            QStringLiteral("cmdSync_Click"));
+        connectHandler(
+            cmdUnSync, &QPushButton::clicked, this, [this] { syncSelected(false); },
+            QStringLiteral("cmdUnSync_Click"));
+        connectHandler(
+            cmdSyncAll, &QPushButton::clicked, this, [this] { syncAll(true); },
+            QStringLiteral("cmdSyncAll_Click"));
+        connectHandler(
+            cmdUnSyncAll, &QPushButton::clicked, this, [this] { syncAll(false); },
+            QStringLiteral("cmdUnSyncAll_Click"));
     }
-    connectHandler(txtCode, &QLineEdit::textChanged, this, [this] {
-        if (!m_filling)
-            m_blnCodeChanged = true;
-    }, QStringLiteral("txtCode_Change"));
-    connectHandler(txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); },
-                   QStringLiteral("txtSearch_Change"));
+    connectHandler(
+        txtCode, &QLineEdit::textChanged, this,
+        [this] {
+            if (!m_filling)
+                m_blnCodeChanged = true;
+        },
+        QStringLiteral("txtCode_Change"));
+    connectHandler(
+        txtSearch, &QLineEdit::textChanged, this, [this] { makeDefault(cmdGo); },
+        QStringLiteral("txtSearch_Change"));
     // The grid keeps its model chain for its whole life, so this one connection follows every click.
     connectHandler(ssugList, &BoundGrid::currentSourceRowChanged, this, &CodeTableWindow::currentRowChanged,
                    QStringLiteral("ssugList_RowColChange"));

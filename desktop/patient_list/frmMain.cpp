@@ -189,24 +189,31 @@ void frmMain::buildControls() {
                    &frmMain::onActiveRowChanged, QStringLiteral("ssugPatientVisitChargeList_RowColChange"));
     connectHandler(m_grid, &QAbstractItemView::clicked, this, &frmMain::gridClick,
                    QStringLiteral("ssugPatientVisitChargeList_Click"));
-    connectHandler(m_grid, &QAbstractItemView::doubleClicked, this, [this] { cmdView_Click(); },
-                   QStringLiteral("ssugPatientVisitChargeList_DblClick"));
-    connectHandler(m_grid, &PatientVisitGrid::rightClicked, this,
-                   [this](const QPoint& at) { m_mnuShortCut->popup(at); },
-                   QStringLiteral("ssugPatientVisitChargeList_MouseUp"));
+    connectHandler(
+        m_grid, &QAbstractItemView::doubleClicked, this, [this] { cmdView_Click(); },
+        QStringLiteral("ssugPatientVisitChargeList_DblClick"));
+    connectHandler(
+        m_grid, &PatientVisitGrid::rightClicked, this, [this](const QPoint& at) { m_mnuShortCut->popup(at); },
+        QStringLiteral("ssugPatientVisitChargeList_MouseUp"));
     // Sorting a long list takes a moment: the hourglass stays up until it is done.
-    connectHandler(m_grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
-        handle([&] {
-            WaitCursor wait;
-            m_grid->sortPatientsBy(section);
-        });
-    }, QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
-    connectHandler(m_grid, &PatientVisitGrid::visitHeaderClicked, this, [this](int column) {
-        handle([&] {
-            WaitCursor wait;
-            m_grid->sortVisitsBy(column);
-        });
-    }, QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
+    connectHandler(
+        m_grid->header(), &QHeaderView::sectionClicked, this,
+        [this](int section) {
+            handle([&] {
+                WaitCursor wait;
+                m_grid->sortPatientsBy(section);
+            });
+        },
+        QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
+    connectHandler(
+        m_grid, &PatientVisitGrid::visitHeaderClicked, this,
+        [this](int column) {
+            handle([&] {
+                WaitCursor wait;
+                m_grid->sortVisitsBy(column);
+            });
+        },
+        QStringLiteral("ssugPatientVisitChargeList_HeadClick"));
 
     m_tmrSynch = new QTimer(this);
     m_tmrSynch->setObjectName(QStringLiteral("tmrSynch"));

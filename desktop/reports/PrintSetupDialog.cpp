@@ -1,5 +1,6 @@
 #include "desktop/reports/PrintSetupDialog.h"
 
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/reports/ReportDialogSupport.h"
 
 #include <QComboBox>
@@ -74,13 +75,18 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, int pageCount, const QStri
         spnFromPage->setEnabled(optPageRange->isChecked());
         spnToPage->setEnabled(optPageRange->isChecked());
     };
-    connect(optPageRange, &QRadioButton::toggled, this, rangeChosen);
+    connectHandler(optPageRange, &QRadioButton::toggled, this, rangeChosen,
+                   QStringLiteral("optPageRange_Click"));
     rangeChosen();
     // The range stays a range: the first page never after the last.
-    connect(spnFromPage, &QSpinBox::valueChanged, this,
-            [this](int from) { spnToPage->setValue(qMax(from, spnToPage->value())); });
-    connect(spnToPage, &QSpinBox::valueChanged, this,
-            [this](int to) { spnFromPage->setValue(qMin(to, spnFromPage->value())); });
+    connectHandler(
+        spnFromPage, &QSpinBox::valueChanged, this,
+        [this](int from) { spnToPage->setValue(qMax(from, spnToPage->value())); },
+        QStringLiteral("spnFromPage_Change"));
+    connectHandler(
+        spnToPage, &QSpinBox::valueChanged, this,
+        [this](int to) { spnFromPage->setValue(qMin(to, spnFromPage->value())); },
+        QStringLiteral("spnToPage_Change"));
 
     auto* form = new QFormLayout;
     auto* printerLabel = new QLabel(QStringLiteral("P&rinter:"));
@@ -109,8 +115,10 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, int pageCount, const QStri
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
     cmdPrint->setDefault(true);
     cmdPrint->setEnabled(!printers.isEmpty());
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectHandler(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept,
+                   QStringLiteral("cmdPrint_Click"));
+    connectHandler(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject,
+                   QStringLiteral("cmdCancel_Click"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -4,6 +4,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/ResultSet.h"
@@ -104,15 +105,22 @@ frmPreDefinedReportCriteria::frmPreDefinedReportCriteria()
     cmdRunReport->setDefault(true);
     ssoledbcboICD9_Code_NV->hide();
 
-    connect(cmdRunReport, &QPushButton::clicked, this, &frmPreDefinedReportCriteria::cmdRunReport_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPreDefinedReportCriteria::cmdCancel_Click);
-    connect(cmdProcStartDate, &QPushButton::clicked, this,
-            [this] { runEventHandler(this, [&] { reportdialog::pickDate(this, *txtProcedureStartDate); }); });
-    connect(cmdProcEndDate, &QPushButton::clicked, this,
-            [this] { runEventHandler(this, [&] { reportdialog::pickDate(this, *txtProcedureEndDate); }); });
-    connect(cmbChargingPhysician, &MultiColumnCombo::picked, this, [this] {
-        runEventHandler(this, [&] { reportdialog::chargingPhysicianPicked(*cmbChargingPhysician); });
-    });
+    connectHandler(cmdRunReport, &QPushButton::clicked, this,
+                   &frmPreDefinedReportCriteria::cmdRunReport_Click, QStringLiteral("cmdRunReport_Click"));
+    connectHandler(cmdCancel, &QPushButton::clicked, this, &frmPreDefinedReportCriteria::cmdCancel_Click,
+                   QStringLiteral("cmdCancel_Click"));
+    connectHandler(
+        cmdProcStartDate, &QPushButton::clicked, this,
+        [this] { reportdialog::pickDate(this, *txtProcedureStartDate); },
+        QStringLiteral("cmdProcStartDate_Click"));
+    connectHandler(
+        cmdProcEndDate, &QPushButton::clicked, this,
+        [this] { reportdialog::pickDate(this, *txtProcedureEndDate); },
+        QStringLiteral("cmdProcEndDate_Click"));
+    connectHandler(
+        cmbChargingPhysician, &MultiColumnCombo::picked, this,
+        [this] { reportdialog::chargingPhysicianPicked(*cmbChargingPhysician); },
+        QStringLiteral("cmbChargingPhysician_Click"));
 
     runEventHandler(this, [&] { Form_Load(); });
 }

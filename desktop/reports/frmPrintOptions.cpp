@@ -1,6 +1,7 @@
 #include "desktop/reports/frmPrintOptions.h"
 
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/UnhandledError.h"
 #include "desktop/reports/TwipsRect.h"
 #include "desktop/reports/frmReport.h"
@@ -39,8 +40,10 @@ frmPrintOptions::frmPrintOptions()
     cmdOK->setGeometry(twipsRect(510, 1320, 1215, 375));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(twipsRect(1950, 1320, 1215, 375));
-    connect(cmdOK, &QPushButton::clicked, this, &frmPrintOptions::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPrintOptions::cmdCancel_Click);
+    connectHandler(cmdOK, &QPushButton::clicked, this, &frmPrintOptions::cmdOK_Click,
+                   QStringLiteral("cmdOK_Click"));
+    connectHandler(cmdCancel, &QPushButton::clicked, this, &frmPrintOptions::cmdCancel_Click,
+                   QStringLiteral("cmdCancel_Click"));
 }
 
 qint32 frmPrintOptions::chosenType(qint32 keptType, bool onePerPage) {

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/reports/PrintSetupDialog.h"
 #include "desktop/reports/ReportEngine.h"
@@ -80,9 +81,11 @@ frmReport::frmReport()
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->resize(twips::toPixels(1080), twips::toPixels(315));
-    connect(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
+    connectHandler(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click,
+                   QStringLiteral("cmdClose_Click"));
     // Scrolling through the pages moves the current page too.
-    connect(m_pages, &report::ReportPageView::currentPageChanged, this, &frmReport::updatePageLabel);
+    connectHandler(m_pages, &report::ReportPageView::currentPageChanged, this, &frmReport::updatePageLabel,
+                   QStringLiteral("crvReport_PageChange"));
     updatePageLabel();
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/UnhandledError.h"
@@ -134,21 +135,25 @@ frmReportCriteria::frmReportCriteria()
     btnOK->setDefault(true);
     setFixedSize(twips::toPixels(9372), twips::toPixels(4200 + 375 + 120));
 
-    connect(btnOK, &QPushButton::clicked, this, &frmReportCriteria::btnOK_Click);
-    connect(btnClear, &QPushButton::clicked, this,
-            [this] { runEventHandler(this, [&] { btnClear_Click(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &frmReportCriteria::btnCancel_Click);
+    connectHandler(btnOK, &QPushButton::clicked, this, &frmReportCriteria::btnOK_Click,
+                   QStringLiteral("btnOK_Click"));
+    connectHandler(btnClear, &QPushButton::clicked, this, &frmReportCriteria::btnClear_Click,
+                   QStringLiteral("btnClear_Click"));
+    connectHandler(btnCancel, &QPushButton::clicked, this, &frmReportCriteria::btnCancel_Click,
+                   QStringLiteral("btnCancel_Click"));
     for (auto [button, box] :
          {std::pair{cmdDischargeStartDate, txtDischargeStartDate},
           std::pair{cmdDischargeEndDate, txtDischargeEndDate}, std::pair{Command2, txtProcedureStartDate},
           std::pair{Command1, txtProcedureEndDate}}) {
         DateEdit* target = box;
-        connect(button, &QPushButton::clicked, this,
-                [this, target] { runEventHandler(this, [&] { reportdialog::pickDate(this, *target); }); });
+        connectHandler(
+            button, &QPushButton::clicked, this, [this, target] { reportdialog::pickDate(this, *target); },
+            button->objectName() + QStringLiteral("_Click"));
     }
-    connect(cmbChargingPhysician, &MultiColumnCombo::picked, this, [this] {
-        runEventHandler(this, [&] { reportdialog::chargingPhysicianPicked(*cmbChargingPhysician); });
-    });
+    connectHandler(
+        cmbChargingPhysician, &MultiColumnCombo::picked, this,
+        [this] { reportdialog::chargingPhysicianPicked(*cmbChargingPhysician); },
+        QStringLiteral("cmbChargingPhysician_Click"));
 
     runEventHandler(this, [&] { Form_Load(); });
 }
