@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
@@ -41,7 +42,8 @@ frmSelectSpeciality::frmSelectSpeciality() {
     layout->addWidget(SSOleDBCombo1);
     layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
     setMinimumWidth(420);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelectSpeciality::cmdOK_Click);
+    connectHandler(cmdOK, &QPushButton::clicked, this, &frmSelectSpeciality::cmdOK_Click,
+                   QStringLiteral("cmdOK_Click"));
 }
 
 // The pick list shows the master list's display names alone.

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/Utilities.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/SystemInfoLauncher.h"
 
@@ -76,8 +77,9 @@ frmAbout::frmAbout()
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);
     m_cmdSysInfo->setAutoDefault(false);
-    connect(m_cmdOK, &QPushButton::clicked, this, &QWidget::hide);
-    connect(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    connectHandler(m_cmdOK, &QPushButton::clicked, this, &QWidget::hide, QStringLiteral("cmdOK_Click"));
+    connectHandler(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo,
+                   QStringLiteral("cmdSysInfo_Click"));
 
     Form_Load(about::installedFiles());
 }

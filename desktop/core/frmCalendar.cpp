@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/HandlerConnector.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -29,11 +30,15 @@ frmCalendar::frmCalendar()
     layout->addWidget(m_command1, 1, 0);
     layout->addWidget(m_command2, 1, 1);
 
-    connect(m_command1, &QPushButton::clicked, this, &frmCalendar::Command1_Click);
-    connect(m_command2, &QPushButton::clicked, this, &frmCalendar::Command2_Click);
+    connectHandler(m_command1, &QPushButton::clicked, this, &frmCalendar::Command1_Click,
+                   QStringLiteral("Command1_Click"));
+    connectHandler(m_command2, &QPushButton::clicked, this, &frmCalendar::Command2_Click,
+                   QStringLiteral("Command2_Click"));
     // Picking a day accepts it and closes the picker in one step.
-    connect(m_calendar, &QCalendarWidget::clicked, this, &frmCalendar::Command1_Click);
-    connect(m_calendar, &QCalendarWidget::activated, this, &frmCalendar::Command1_Click);
+    connectHandler(m_calendar, &QCalendarWidget::clicked, this, &frmCalendar::Command1_Click,
+                   QStringLiteral("Calendar_Click"));
+    connectHandler(m_calendar, &QCalendarWidget::activated, this, &frmCalendar::Command1_Click,
+                   QStringLiteral("Calendar_DblClick"));
 }
 
 void frmCalendar::nameNavigationButtons() {

@@ -1,6 +1,7 @@
 #include "desktop/core/frmList.h"
 
 #include "desktop/core/FormSlot.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/ResultSet.h"
 #include "desktop/core/UnhandledError.h"
 
@@ -45,10 +46,12 @@ frmList::frmList()
     layout->addWidget(m_cmdOK, 1, 1);
     layout->addWidget(m_cmdCancel, 1, 2);
 
-    connect(m_cmdOK, &QPushButton::clicked, this, &frmList::cmdOK_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmList::cmdCancel_Click);
-    connect(m_cmdAddItem, &QPushButton::clicked, this,
-            [this] { runEventHandler(this, [this] { cmdAddItem_Click(); }); });
+    connectHandler(m_cmdOK, &QPushButton::clicked, this, &frmList::cmdOK_Click,
+                   QStringLiteral("cmdOK_Click"));
+    connectHandler(m_cmdCancel, &QPushButton::clicked, this, &frmList::cmdCancel_Click,
+                   QStringLiteral("cmdCancel_Click"));
+    connectHandler(m_cmdAddItem, &QPushButton::clicked, this, &frmList::cmdAddItem_Click,
+                   QStringLiteral("cmdAddItem_Click"));
 }
 
 void frmList::ShowForm(QWidget* p_frmOwner, ResultSet& p_rsListSource, int p_intColumn,

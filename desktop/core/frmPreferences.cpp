@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PasswordProtection.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/ResultSet.h"
@@ -87,9 +88,10 @@ frmPreferences::frmPreferences()
     layout->addWidget(m_cmdOK, 1, 1);
     layout->addWidget(m_cmdCancel, 1, 2);
 
-    connect(m_cmdOK, &QPushButton::clicked, this,
-            [this] { runEventHandler(this, [this] { cmdOK_Click(); }); });
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmPreferences::cmdCancel_Click);
+    connectHandler(m_cmdOK, &QPushButton::clicked, this, &frmPreferences::cmdOK_Click,
+                   QStringLiteral("cmdOK_Click"));
+    connectHandler(m_cmdCancel, &QPushButton::clicked, this, &frmPreferences::cmdCancel_Click,
+                   QStringLiteral("cmdCancel_Click"));
 }
 
 void frmPreferences::Form_Load() {

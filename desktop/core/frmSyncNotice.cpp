@@ -1,5 +1,6 @@
 #include "desktop/core/frmSyncNotice.h"
 
+#include "desktop/core/HandlerConnector.h"
 #include "desktop/core/SyncRefresh.h"
 #include "desktop/core/UnhandledError.h"
 
@@ -31,7 +32,8 @@ frmSyncNotice::frmSyncNotice()
 
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(1);
-    connect(m_timer1, &QTimer::timeout, this, &frmSyncNotice::Timer1_Timer);
+    connectHandler(m_timer1, &QTimer::timeout, this, &frmSyncNotice::Timer1_Timer,
+                   QStringLiteral("Timer1_Timer"));
     m_timer1->start(); // enabled from load: its tick follows once the notice is on screen
 }
 
