@@ -131,8 +131,12 @@ function(brevoro_qtest_on_server)
   if(T_TARGET MATCHES "_tst_userpath_")
     list(APPEND labels userpath)
   endif()
+  # A home of its own: the copy on the file runs at the same time under the same program name, and the
+  # two would write one grid layout file.
+  set(server_home ${BREVORO_TEST_HOME}/server)
+  file(MAKE_DIRECTORY ${server_home})
   set_tests_properties(${T_TARGET}.pg PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVORO_TEST_SERVER=${BREVORO_TEST_SERVER_URI}"
-    ENVIRONMENT_MODIFICATION "HOME=set:${BREVORO_TEST_HOME}"
+    ENVIRONMENT_MODIFICATION "HOME=set:${server_home}"
     FIXTURES_REQUIRED pg_server LABELS "${labels}")
 endfunction()
