@@ -7,6 +7,10 @@
 #include <QAbstractItemModelTester>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (GCC ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using brevoro::BrevoroError;
 using brevoro::deBrevoroPC;
@@ -193,10 +197,15 @@ TEST(PatientVisitTreeSize, FiveThousandPatientsArriveWithTheirVisits) {
     EXPECT_EQ(tree.visitCount(0), 4);
 }
 
-// The memory the C library has handed out and not yet been given back.
+// The memory handed out and not yet given back: by the C library, or under AddressSanitizer (whose
+// allocator the C library's figures never see) by the sanitizer's own.
 std::size_t bytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // The main list keeps its rows compact, a few bytes beside their texts rather than an object per cell,
