@@ -1,6 +1,9 @@
 #include "conduit/data/DE1.h"
 
 #include "common/EngineHandle.h"
+#ifdef BREVORO_HAVE_LIBPQ
+#include "common/ServerClient.h"
+#endif
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
 
@@ -49,6 +52,7 @@ DE1::~DE1() {
 
 void DE1::dropPrepared() {
     m_prepared.clear();
+    m_pipeline.reset();
     m_preparedOn = nullptr;
     m_engine = nullptr;
 }
@@ -87,6 +91,10 @@ PreparedStatement& DE1::prepared(const QString& sql) {
         dropPrepared();
         m_preparedOn = handle;
         m_engine = sameEngineHandle(m_connection.database());
+#ifdef BREVORO_HAVE_LIBPQ
+        if (PGconn* server = clientConnection(m_connection.database()))
+            m_pipeline = std::make_unique<ServerPipeline>(server);
+#endif
     }
     auto found = m_prepared.find(sql);
     // Closing the connection finalizes the driver's statements, even when it is opened again at the same
@@ -98,7 +106,7 @@ PreparedStatement& DE1::prepared(const QString& sql) {
     if (found == m_prepared.end()) {
         QSqlError error;
         std::shared_ptr<PreparedStatement> statement =
-            PreparedStatement::prepare(m_connection.database(), m_engine, sql, error);
+            PreparedStatement::prepare(m_connection.database(), m_engine, sql, error, m_pipeline.get());
         if (!statement)
             throw m_connection.failure(error, QStringLiteral("DbConnection.Execute"));
         found = m_prepared.insert(sql, std::move(statement));
@@ -132,6 +140,86 @@ PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& val
     if (id.isValid())
         m_lastInsertId = id.toLongLong();
     return query;
+}
+
+PreparedStatement* DE1::sendable(const QString& sql) {
+    if (!m_sendsWrites || !m_pipeline || !m_connection.isOpen())
+        return nullptr;
+    PreparedStatement& statement = prepared(sql);
+    return statement.maySend() ? &statement : nullptr;
+}
+
+void DE1::write(const QString& sql, const QVariantList& values) {
+    PreparedStatement* statement = sendable(sql);
+    if (!statement) {
+        runStatement(sql, values).finish();
+        return;
+    }
+    if (!m_connection.beginStatement(sql))
+        return;
+    if (!statement->send(values))
+        throw m_connection.failure(statement->lastError(), QStringLiteral("DbConnection.Execute"));
+}
+
+bool DE1::sendKeyedInsert(const ConduitCommand& command, const QVariantList& values) {
+    if (!m_sendsWrites || !m_pipeline || !m_connection.isOpen())
+        return false;
+    auto keyed = m_keyedInserts.find(command.sql);
+    if (keyed == m_keyedInserts.end())
+        keyed = m_keyedInserts.insert(command.sql,
+                                      DrawnKeys::keyedInsertOf(command.sql, prepared(command.sql).serverSql()));
+    if (!*keyed)
+        return false;
+    const DrawnKeys::KeyedInsert& insert = **keyed;
+    QVariantList bound = bind(command, values);
+    try {
+        prepared(insert.sql).takeKeysAsDrawn();
+        const qint64 key = m_keys.next(insert.table, insert.key);
+        bound.prepend(key);
+        write(insert.sql, bound);
+        m_lastInsertId = key;
+    } catch (BrevoroError& error) {
+        error.setSource(QStringLiteral("DE1.") + command.name);
+        throw;
+    }
+    return true;
+}
+
+QList<qint64> DE1::drawKeys(const QString& table, const QString& key, int count) {
+    PreparedStatement& drawn = runStatement(
+        QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?)) FROM generate_series(1, ?)"),
+        {table.toLower(), key.toLower(), qint64(count)});
+    QList<qint64> keys;
+    while (drawn.next())
+        keys.append(drawn.value(0).toLongLong());
+    drawn.finish();
+    return keys;
+}
+
+bool DE1::writesHold() {
+    return !m_pipeline || !m_pipeline->finish().isValid();
+}
+
+void DE1::forgetWrites() {
+    if (m_pipeline)
+        m_pipeline->discard();
+}
+
+void DE1::sendingWrites(const std::function<void()>& writes) {
+    const bool before = m_sendsWrites;
+    m_sendsWrites = true;
+    try {
+        writes();
+    } catch (...) {
+        m_sendsWrites = before;
+        throw;
+    }
+    m_sendsWrites = before;
+    if (m_pipeline)
+        if (const QSqlError failed = m_pipeline->finish(); failed.isValid()) {
+            m_pipeline->discard();
+            throw m_connection.failure(failed, QStringLiteral("DbConnection.Execute"));
+        }
 }
 
 const ConduitCommand& DE1::find(const QString& name, CommandKind kind) const {
@@ -171,6 +259,18 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
 
 int DE1::execute(const QString& commandName, const QVariantList& values) {
     const ConduitCommand& c = find(commandName, CommandKind::Action);
+    if (sendable(c.sql)) {
+        const QVariantList bound = bind(c, values);
+        try {
+            write(c.sql, bound);
+        } catch (BrevoroError& error) {
+            error.setSource(QStringLiteral("DE1.") + c.name);
+            throw;
+        }
+        return -1;
+    }
+    if (sendKeyedInsert(c, values))
+        return -1;
     PreparedStatement& query = runCommand(c, values);
     const int changed = query.numRowsAffected();
     query.finish();

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "conduit/data/ConduitCommand.h"
+#include "conduit/data/DrawnKeys.h"
 #include "conduit/data/PreparedStatement.h"
 #include "conduit/data/RecordSet.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,7 +34,8 @@ public:
 
     // Runs a query command and returns its result set, open on the first row.
     RecordSet& open(const QString& commandName, const QVariantList& values = {});
-    // Runs an action command; returns the number of rows it changed.
+    // Runs an action command; returns the number of rows it changed (-1 when it was sent without
+    // waiting, see setSendsWrites).
     int execute(const QString& commandName, const QVariantList& values = {});
 
     // The result set of a query command, by the command's name or by the set's own name
@@ -56,7 +59,21 @@ public:
     // commands, it goes through a statement prepared once for the life of this data environment: read
     // the result before the same statement runs again.
     PreparedStatement& runStatement(const QString& sql, const QVariantList& values = {});
+    // The same for a statement whose answer nobody reads (an insert or update of the conduit's own).
+    void write(const QString& sql, const QVariantList& values = {});
 
+    // While on, on a server, action commands and write() are sent without waiting for their answers
+    // (ServerPipeline): their failures come with the next statement that waits for the server, or with
+    // writesHold(). The caller undoes what it wrote when one failed (a savepoint). Off on a file.
+    void setSendsWrites(bool on) { m_sendsWrites = on; }
+    // Waits for the writes sent; false when one of them failed (the transaction then holds nothing since
+    // that write until it is rolled back to a savepoint).
+    bool writesHold();
+    // Waits for the writes sent and forgets their failures: the caller is undoing them.
+    void forgetWrites();
+    // Runs `writes` with its writes sent without waiting, and waits for them at its end: a failure
+    // among them is thrown there, in the failed write's own words, as it would have been at the write.
+    void sendingWrites(const std::function<void()>& writes);
     // The command set, in its order of definition.
     static const QList<ConduitCommand>& commands();
     // Null when there is no command of that name (compared without regard to case).
@@ -68,6 +85,12 @@ private:
 
     PreparedStatement& prepared(const QString& sql);
     PreparedStatement& runCommand(const ConduitCommand& command, const QVariantList& values);
+    // The statement when it may be sent without waiting, else null.
+    PreparedStatement* sendable(const QString& sql);
+    // Sends an insert whose new key the caller reads (identity()) with a key drawn ahead; false when
+    // the command is no such insert or nothing is sent without waiting.
+    bool sendKeyedInsert(const ConduitCommand& command, const QVariantList& values);
+    QList<qint64> drawKeys(const QString& table, const QString& key, int count);
     void dropPrepared();
 
     DbConnection m_connection;
@@ -77,6 +100,10 @@ private:
     QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
     const void* m_preparedOn = nullptr; // the engine's handle they were prepared on
     sqlite3* m_engine = nullptr;        // that handle, where statements may run on the engine itself
+    std::unique_ptr<ServerPipeline> m_pipeline; // on a server: the client library's own way
+    bool m_sendsWrites = false;
+    DrawnKeys m_keys{[this](const QString& table, const QString& key, int count) { return drawKeys(table, key, count); }};
+    QHash<QString, std::optional<DrawnKeys::KeyedInsert>> m_keyedInserts; // by the insert's text
     qint64 m_lastInsertId = 0;
     std::unique_ptr<PreparedStatement> m_ranNothing;
 };

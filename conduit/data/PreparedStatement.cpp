@@ -3,13 +3,22 @@
 #include "common/Database.h"
 #include "common/ValueConverter.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QThread>
 
 #include <QSqlRecord>
 #include <QSqlResult>
 
 #ifdef BREVORO_HAVE_SQLITE3_API
 #include <sqlite3.h>
+#endif
+#ifdef BREVORO_HAVE_LIBPQ
+#include "common/ServerClient.h"
+
+#include <libpq-fe.h>
 #endif
 
 namespace brevoro::conduit {
@@ -67,7 +76,8 @@ PreparedStatement::~PreparedStatement() {
 }
 
 std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase& db, sqlite3* engine,
-                                                              const QString& sql, QSqlError& error) {
+                                                              const QString& sql, QSqlError& error,
+                                                              ServerPipeline* pipeline) {
     std::unique_ptr<PreparedStatement> statement(new PreparedStatement(db, engine));
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (engine) {
@@ -87,6 +97,18 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
         // some rows belongs to this statement, and another statement may run while these rows are read.
         statement->m_server = true;
         statement->m_serverStatement = dialect::toServer(sql);
+        if (pipeline) {
+            statement->m_pipeline = pipeline;
+            statement->m_rowInsert = RowInsert::of(statement->m_serverStatement.sql);
+            if (statement->m_serverStatement.preparable) {
+                statement->m_serverName = pipeline->nextName();
+                error = pipeline->prepare(statement->m_serverName,
+                                          ServerPipeline::numberedMarkers(statement->m_serverStatement.sql));
+                if (error.isValid())
+                    return nullptr;
+            }
+            return statement;
+        }
         if (statement->m_serverStatement.preparable && !statement->m_query.prepare(statement->m_serverStatement.sql)) {
             error = statement->m_query.lastError();
             return nullptr;
@@ -127,6 +149,8 @@ bool PreparedStatement::exec(const QVariantList& values) {
         return false;
     }
 #endif
+    if (m_pipeline)
+        return execThroughPipeline(values);
     if (m_server)
         return execOnServer(values);
     m_error = QSqlError();
@@ -161,7 +185,118 @@ bool PreparedStatement::execOnServer(const QVariantList& values) {
     return true;
 }
 
+bool PreparedStatement::maySend() const {
+    return m_pipeline && !m_serverName.isEmpty() && !m_serverStatement.returnsKey &&
+           m_serverStatement.identityTable.isEmpty();
+}
+
+bool PreparedStatement::send(const QVariantList& values) {
+    m_result.reset();
+    m_resultRow = -1;
+    m_insertedKey = QVariant();
+    m_serverRowsAffected = -1;
+    m_error = m_rowInsert ? m_pipeline->sendRow(*m_rowInsert, ServerValues::of(values))
+                          : m_pipeline->send(m_serverName, QByteArray(), ServerValues::of(values));
+    return !m_error.isValid();
+}
+
+// As runOnServer runs a statement through the driver: a statement of its own that met a lock held
+// elsewhere is run again while the wait lasts; work inside a transaction is repeated by whoever opened it.
+bool PreparedStatement::execThroughPipeline(const QVariantList& values) {
+    m_result.reset();
+    m_resultRow = -1;
+    m_insertedKey = QVariant();
+    m_error = QSqlError();
+    const ServerValues bound = ServerValues::of(values);
+    const QSqlDatabase db = database();
+    const bool mayRepeat = !inServerTransaction(db);
+    const QByteArray text = m_serverName.isEmpty() ? m_serverStatement.sql.toUtf8() : QByteArray();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlError failure;
+        ServerResult result = m_pipeline->run(m_serverName, text, bound, failure);
+        if (!failure.isValid() && !m_serverStatement.identityTable.isEmpty())
+            failure = moveIdentityPastKeys(db, m_serverStatement.identityTable, m_serverStatement.identityKey);
+        if (!failure.isValid()) {
+            m_result = std::move(result);
+            break;
+        }
+        if (!mayRepeat || !isTransientServerFailure(failure.nativeErrorCode()) ||
+            waited.elapsed() >= DbConnection::kBusyTimeoutMs) {
+            m_error = failure;
+            return false;
+        }
+        QThread::msleep(2);
+    }
+#ifdef BREVORO_HAVE_LIBPQ
+    PGresult* result = m_result.get();
+    m_serverRowsAffected = result ? QByteArray(PQcmdTuples(result)).toInt() : 0;
+    if (m_serverStatement.returnsKey) {
+        m_serverRowsAffected = 0;
+        if (result && PQntuples(result) > 0 && !PQgetisnull(result, 0, 0)) {
+            m_insertedKey = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
+            m_serverRowsAffected = 1;
+            m_resultRow = 0; // the key's row is read
+
+        }
+    }
+#endif
+    return true;
+}
+
+// A value as the driver would give it: whole numbers, days, times of day and yes/no typed; text as text.
+QVariant PreparedStatement::serverValue(int row, int column) const {
+#ifdef BREVORO_HAVE_LIBPQ
+    PGresult* result = m_result.get();
+    if (!result || row < 0 || row >= PQntuples(result) || column < 0 || column >= PQnfields(result))
+        return {};
+    if (PQgetisnull(result, row, column))
+        return QVariant(QMetaType::fromType<QString>());
+    const char* text = PQgetvalue(result, row, column);
+    const int size = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case 16: // boolean
+        return text[0] == 't';
+    case 20: // bigint
+    case 21: // smallint
+    case 23: // integer
+    case 26: // oid
+        return QByteArray::fromRawData(text, size).toLongLong();
+    case 700:  // real
+    case 701:  // double precision
+    case 1700: // numeric
+        return QByteArray::fromRawData(text, size).toDouble();
+    case 1082: // date
+        return QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate);
+    case 1114: { // timestamp
+        QString time = QString::fromLatin1(text, size);
+        if (time.size() > 10 && time[10] == u' ')
+            time[10] = u'T';
+        return QDateTime::fromString(time, Qt::ISODate);
+    }
+    case 17: { // bytea
+        std::size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(text, size);
+    }
+#else
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    return {};
+#endif
+}
+
 bool PreparedStatement::next() {
+#ifdef BREVORO_HAVE_LIBPQ
+    if (m_pipeline)
+        return m_result && ++m_resultRow < PQntuples(m_result.get());
+#endif
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
         if (m_rowPending) {
@@ -187,6 +322,8 @@ bool PreparedStatement::next() {
 }
 
 QVariant PreparedStatement::value(int column) const {
+    if (m_pipeline)
+        return serverValue(m_resultRow, column);
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -212,6 +349,28 @@ QVariant PreparedStatement::value(int column) const {
 }
 
 bool PreparedStatement::readRows(data::QueryRows& rows) {
+#ifdef BREVORO_HAVE_LIBPQ
+    if (m_pipeline) {
+        PGresult* result = m_result.get();
+        const int n = result ? PQnfields(result) : 0;
+        // The server folds the names the statement did not quote; they are read as the statement wrote them.
+        if (m_fields.size() != n) {
+            m_fields.clear();
+            for (int i = 0; i < n; ++i)
+                m_fields.append(dialect::fieldNameAsWritten(QString::fromUtf8(PQfname(result, i)),
+                                                            m_serverStatement.sql));
+        }
+        rows = {m_fields, {}};
+        while (next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(data::typedValue(rows.fields[i], serverValue(m_resultRow, i)));
+            rows.rows.append(std::move(row));
+        }
+        return true;
+    }
+#endif
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
         // The names are read once; a statement the engine prepared anew for a changed table may bring
@@ -262,6 +421,11 @@ QVariant PreparedStatement::lastInsertId() const {
 }
 
 void PreparedStatement::finish() {
+    if (m_pipeline) {
+        m_result.reset();
+        m_resultRow = -1;
+        return;
+    }
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement) {
         sqlite3_reset(m_statement);
@@ -274,6 +438,10 @@ void PreparedStatement::finish() {
 }
 
 bool PreparedStatement::isUsable() const {
+#ifdef BREVORO_HAVE_LIBPQ
+    if (m_pipeline)
+        return clientHandle(database()) == m_pipeline->connection();
+#endif
 #ifdef BREVORO_HAVE_SQLITE3_API
     if (m_statement)
         return true;

@@ -2,6 +2,7 @@
 
 #include "common/QueryRows.h"
 #include "common/SqlDialect.h"
+#include "conduit/data/ServerPipeline.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,9 +28,11 @@ namespace brevoro::conduit {
 // server prepares it once, and an insert returns its new key with its result.
 class PreparedStatement {
 public:
-    // Null with `error` set when the engine refuses the statement. `engine` null: through the driver.
+    // Null with `error` set when the engine refuses the statement. `engine` null: through the driver,
+    // or on a server through `pipeline` where one is given.
     static std::unique_ptr<PreparedStatement> prepare(const QSqlDatabase& db, sqlite3* engine,
-                                                      const QString& sql, QSqlError& error);
+                                                      const QString& sql, QSqlError& error,
+                                                      ServerPipeline* pipeline = nullptr);
     // A statement that runs nothing and has no rows: what a statement left with nothing to do answers.
     static std::unique_ptr<PreparedStatement> nothing();
     ~PreparedStatement();
@@ -38,6 +41,17 @@ public:
 
     // Runs the statement with these values, positioned before its first row. False on failure.
     bool exec(const QVariantList& values);
+    // Whether a run may be sent without waiting for its answer (send()): a statement on a server's
+    // pipeline that returns nothing anybody reads.
+    bool maySend() const;
+    // Sends a run with these values; its failure comes with the next statement that waits for the
+    // server (ServerPipeline). False when it could not be sent.
+    bool send(const QVariantList& values);
+    // The statement as the server runs it.
+    const QString& serverSql() const { return m_serverStatement.sql; }
+    // The keys this insert names are drawn from the key's own sequence (DrawnKeys): the sequence
+    // needs no moving past them, and the insert may be sent without waiting.
+    void takeKeysAsDrawn() { m_serverStatement.identityTable.clear(); }
     QSqlError lastError() const { return m_error; }
     // Moves to the next row; false after the last one, and when reading the row failed (lastError() then
     // says why).
@@ -63,12 +77,19 @@ private:
     QSqlDatabase database() const;
 
     bool execOnServer(const QVariantList& values);
+    bool execThroughPipeline(const QVariantList& values);
+    QVariant serverValue(int row, int column) const;
 
     QSqlQuery m_query; // through the driver
     QString m_connectionName;
     bool m_server = false;
     dialect::ServerStatement m_serverStatement;
     QVariant m_insertedKey;
+    ServerPipeline* m_pipeline = nullptr; // set where the statement runs through the client library
+    QByteArray m_serverName;              // its name there; empty for a statement run as it is
+    ServerResult m_result;                // the rows of its last run
+    std::optional<RowInsert> m_rowInsert; // a single-row insert, sent as one row of many
+    int m_resultRow = -1;
     int m_serverRowsAffected = -1;
     sqlite3* m_engine = nullptr;
     sqlite3_stmt* m_statement = nullptr; // on the engine

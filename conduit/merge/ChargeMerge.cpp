@@ -122,10 +122,14 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
         const QDate procedureDate =
             charge.ProcedureDate.validDate().value_or(QDate(PalmOSDateType::kFirstYear, 1, 1));
 
-        RecordSet& sameProcedure =
-            de.open(cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
-        const QList<ChargeIcdSlots> candidates = icdSlotsOf(sameProcedure);
-        sameProcedure.close();
+        const ChargedProcedure procedure{charge.VisitID, cptId, modifierId, procedureDate};
+        QList<ChargeIcdSlots> candidates;
+        if (!ctx.state.procedureIsNewToVisit(procedure)) {
+            RecordSet& sameProcedure =
+                de.open(cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
+            candidates = icdSlotsOf(sameProcedure);
+            sameProcedure.close();
+        }
 
         qint64 chargeId = 0;
         if (const auto slot = chooseFreeIcdSlot(candidates)) {
@@ -138,6 +142,7 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
             // The new row's own key: older charges of the same procedure whose slots are all taken
             // match the same keys.
             chargeId = de.identity();
+            ctx.state.ChargedProcedures.push_back(procedure);
         }
         origin::remember(ctx, origin::Charges, charge.RecUniqueID, key, chargeId);
         charge.ChargeID = chargeId;

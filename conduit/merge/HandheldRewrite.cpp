@@ -156,12 +156,14 @@ public:
         m_checked.clear();
         for (const CheckedPatient& checked : m_state.CheckedPatients)
             m_checked.insert(checked.PatientID);
-        for (auto link = m_state.PatientLinks.rbegin(); link != m_state.PatientLinks.rend(); ++link) {
-            if (!link->IsChecked || m_held.patients.contains(link->PatientID))
-                continue;
-            m_de.execute(cmd::SetAddToPalm_Patient, {link->PatientID});
-            m_de.execute(cmd::SetAddToPalm_Visit, {link->VisitID});
-        }
+        m_de.sendingWrites([&] {
+            for (auto link = m_state.PatientLinks.rbegin(); link != m_state.PatientLinks.rend(); ++link) {
+                if (!link->IsChecked || m_held.patients.contains(link->PatientID))
+                    continue;
+                m_de.execute(cmd::SetAddToPalm_Patient, {link->PatientID});
+                m_de.execute(cmd::SetAddToPalm_Visit, {link->VisitID});
+            }
+        });
     }
 
     // 5. Every flagged visit, in the order that makes a patient point to its earliest one. A flagged
@@ -323,12 +325,14 @@ public:
 
     // Send flags are cleared only where set, and stay for what did not go (or waits for a held patient).
     void clearFlags() {
-        m_de.execute(cmd::RemoveVisitAddToPalmFlags);
-        for (const qint64 visitId : m_keepVisitFlags)
-            m_de.execute(cmd::SetAddToPalm_Visit, {visitId});
-        m_de.execute(cmd::RemovePtAddToPalmFlags);
-        for (const qint64 patientId : m_keepPatientFlags)
-            m_de.execute(cmd::SetAddToPalm_Patient, {patientId});
+        m_de.sendingWrites([&] {
+            m_de.execute(cmd::RemoveVisitAddToPalmFlags);
+            for (const qint64 visitId : m_keepVisitFlags)
+                m_de.execute(cmd::SetAddToPalm_Visit, {visitId});
+            m_de.execute(cmd::RemovePtAddToPalmFlags);
+            for (const qint64 patientId : m_keepPatientFlags)
+                m_de.execute(cmd::SetAddToPalm_Patient, {patientId});
+        });
     }
 
     // The records held or carried for the held patients' visits point to visit records that stay.

@@ -36,6 +36,10 @@ bool RecordGroups::mergeAgain(bool lostDeadlock, int attempt) {
     return true;
 }
 
+bool RecordGroups::groupHolds() const {
+    return m_alone || m_batch.groupWritesHold(m_index == 0);
+}
+
 void RecordGroups::undoGroup() {
     m_batch.dropGroup();
     m_outside.restore();

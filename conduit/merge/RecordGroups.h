@@ -16,6 +16,8 @@ class WriteBatch;
 //   record of a group fails, the group's writes are undone, what its merges changed outside the database
 //   is put back (`Outside`), and its records are merged again, each in a savepoint of its own, down to
 //   the failing one; the records after it form groups again.
+// - On a server a group's writes are sent without waiting for their answers: a failure of one comes with
+//   a later statement of the group, or at its end, and undoes the whole group as above.
 // - A record merged alone whose merge lost a deadlock (another PC's transaction and this one waited for
 //   each other, and the database ended this one's statement) is undone, the records before it are
 //   committed, which frees every row this HotSync held, and it is merged again, up to `Attempts` times;
@@ -46,6 +48,10 @@ public:
     // After an attempt: whether the record is merged again because it lost a deadlock; its writes are
     // then undone and what was merged before it committed.
     bool mergeAgain(bool lostDeadlock, int attempt);
+    // Whether a record of a group that merged without a failure may be kept: on a server, a write the
+    // group sent earlier may have failed since (WriteBatch::groupWritesHold). True for a record merged
+    // alone, whose writes were each answered.
+    bool groupHolds() const;
     // The record failed inside a group: the group is undone and put back, and next() goes on with its
     // first record, merged alone.
     void undoGroup();

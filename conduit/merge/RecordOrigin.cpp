@@ -70,16 +70,35 @@ QString keyOf(const PtCharge& charge) {
     return keyOf({QString::number(charge.VisitID), charge.CPT, charge.Modifier, charge.ICD9, dayOf(charge.ProcedureDate)});
 }
 
-std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key) {
-    static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = ?")
-                                   .arg(col::Row_ID, SentSet, tbl::HotSync_Origin_T, KeyColumns, RecordKey);
-    PreparedStatement& query = ctx.de.runStatement(
-        sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database)), recordId, key});
-    std::optional<Origin> found;
-    if (query.next())
-        found = Origin{query.value(0).toLongLong(), !query.value(1).toString().isEmpty()};
+namespace {
+QString originKey(qint64 recordId, const QString& key) {
+    return QString::number(recordId) + QLatin1Char('\n') + key;
+}
+
+// Every origin row of the database for the HotSync user and the database's creation time.
+QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database) {
+    static const QString sql = QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ? AND %8 = ?")
+                                   .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, tbl::HotSync_Origin_T,
+                                        col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated);
+    PreparedStatement& query =
+        ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database))});
+    QHash<QString, KnownOrigin> rows;
+    while (query.next())
+        rows.insert(originKey(query.value(0).toLongLong(), query.value(1).toString()),
+                    {query.value(2).toLongLong(), !query.value(3).toString().isEmpty()});
     query.finish();
-    return found;
+    return rows;
+}
+} // namespace
+
+std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key) {
+    auto rows = ctx.state.Origins.find(database);
+    if (rows == ctx.state.Origins.end())
+        rows = ctx.state.Origins.insert(database, originsOf(ctx, database));
+    const auto found = rows->constFind(originKey(recordId, key));
+    if (found == rows->cend())
+        return std::nullopt;
+    return Origin{found->row, found->sentBack};
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
@@ -92,7 +111,7 @@ void remember(DE1& de, const QString& user, const QString& database, quint32 cre
         QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '')")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID,
                  RecordKey, col::Row_ID, SentSet);
-    de.runStatement(sql, {user, database, qint64(created), recordId, key, rowId}).finish();
+    de.write(sql, {user, database, qint64(created), recordId, key, rowId});
 }
 
 void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,

@@ -188,7 +188,7 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, con
         const palm::PalmRecord asRead = database.readRecordAtIndex(index);
         const RecordMerge merged = mergeRecord(groups, ctx, asRead, merge);
         startRecordFailureNotes();
-        if (merged.failed() && !groups.alone()) {
+        if (!groups.alone() && (merged.failed() || !groups.groupHolds())) {
             // Its group is undone and merged again record by record: its failure is logged then.
             groups.undoGroup();
             continue;
@@ -308,8 +308,11 @@ void SyncPass::mergeCharges() {
 
 void SyncPass::updateChargingPhysicians() {
     m_batch->begin();
-    for (const qint64 patientId : m_state.ChargedPatientIDs)
-        m_de.execute(cmd::UpdateChargingPhysician, {m_system.getCurrentUser().currentUserName(), patientId});
+    const QString physician = m_system.getCurrentUser().currentUserName();
+    m_de.sendingWrites([&] {
+        for (const qint64 patientId : m_state.ChargedPatientIDs)
+            m_de.execute(cmd::UpdateChargingPhysician, {physician, patientId});
+    });
 }
 
 void SyncPass::logHeldRecords() {

@@ -23,7 +23,8 @@ std::optional<qint64> SyncState::desktopVisitID(qint64 handheldId) const {
 }
 
 StateMark SyncState::mark() const {
-    return {PatientIDPairs.size(), VisitIDPairs.size(), ChargedPatientIDs.size(), ChargesSeen.size()};
+    return {PatientIDPairs.size(), VisitIDPairs.size(),     ChargedPatientIDs.size(),
+            ChargesSeen.size(),    InsertedVisitIDs.size(), ChargedProcedures.size()};
 }
 
 void SyncState::rollBackTo(const StateMark& mark) {
@@ -31,6 +32,18 @@ void SyncState::rollBackTo(const StateMark& mark) {
     VisitIDPairs.resize(std::min(VisitIDPairs.size(), mark.visitPairs));
     ChargedPatientIDs.resize(std::min(ChargedPatientIDs.size(), mark.chargedPatients));
     ChargesSeen.resize(std::min(ChargesSeen.size(), mark.chargesSeen));
+    InsertedVisitIDs.resize(std::min(InsertedVisitIDs.size(), mark.insertedVisits));
+    ChargedProcedures.resize(std::min(ChargedProcedures.size(), mark.chargedProcedures));
+}
+
+bool SyncState::procedureIsNewToVisit(const ChargedProcedure& procedure) const {
+    if (!m_insertedVisits.over(InsertedVisitIDs).contains(procedure.VisitID))
+        return false;
+    const QList<ChargedProcedure> charged = m_proceduresOfVisit.over(ChargedProcedures).value(procedure.VisitID);
+    return std::none_of(charged.begin(), charged.end(), [&](const ChargedProcedure& earlier) {
+        return earlier.CptID == procedure.CptID && earlier.ModifierID == procedure.ModifierID &&
+               earlier.Day == procedure.Day;
+    });
 }
 
 void SyncState::addChargedPatient(qint64 patientId) {

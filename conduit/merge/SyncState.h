@@ -5,8 +5,10 @@
 #include "handheld/PtVisit.h"
 #include "platform/palm/RecordAdapter.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -60,6 +62,20 @@ struct VisitRecord {
     qint64 VisitRecID = 0;
 };
 
+// A procedure the pass charged: the visit, the procedure code and modifier, and the day.
+struct ChargedProcedure {
+    qint64 VisitID = 0;
+    qint64 CptID = 0;
+    qint64 ModifierID = 0;
+    QDate Day;
+};
+
+// An origin row (origin::rowOf) as the pass found it.
+struct KnownOrigin {
+    qint64 row = 0;
+    bool sentBack = false;
+};
+
 // How far the tables had grown before a record's merge: a merge that fails is undone in the database,
 // and what it added here goes with it.
 struct StateMark {
@@ -67,6 +83,8 @@ struct StateMark {
     std::size_t visitPairs = 0;
     std::size_t chargedPatients = 0;
     std::size_t chargesSeen = 0;
+    std::size_t insertedVisits = 0;
+    std::size_t chargedProcedures = 0;
 };
 
 // A record of the handheld's "Patients", "Visits" or "Charge" database as the pass read it, and what
@@ -177,6 +195,21 @@ struct SyncState {
     // charges share a few codes.
     QHash<QString, qint64> KnownCodes;
 
+    // The origin rows of each handheld database ("Patients" -> record id and key -> row), read at the
+    // first record of that database that asks (origin::rowOf). No row the pass writes is asked for again
+    // in the same pass: a record is merged once, and a merge that is undone takes its row with it.
+    QHash<QString, QHash<QString, KnownOrigin>> Origins;
+
+    // The type of each patient the visit merge asked for (Patient_Type_ID, Null when none).
+    QHash<qint64, QVariant> PatientTypes;
+
+    // The visits the visit merge inserted, and the procedures the charge merge charged: a charge of a
+    // visit this pass inserted can only join a charge this pass made, so the database is asked only when
+    // the pass charged the same procedure for that visit before (procedureIsNewToVisit).
+    std::vector<qint64> InsertedVisitIDs;
+    std::vector<ChargedProcedure> ChargedProcedures;
+    bool procedureIsNewToVisit(const ChargedProcedure& procedure) const;
+
     // The link of the patient with this database identifier, or null. The first one when the
     // handheld holds the patient twice.
     PatientLink* linkOfPatient(qint64 patientId);
@@ -202,6 +235,12 @@ private:
     TableIndex<IDPair, qint64> m_visitPairs{&firstPair};
     TableIndex<ChargeSeen, qint32> m_charges{&chargeOnce};
     TableIndex<ChargeSeen, qint32> m_chargesOfVisit{&chargeOfVisit};
+    static void visitOnce(QHash<qint64, qint32>& index, const qint64& visitId) { index.insert(visitId, 1); }
+    static void procedureOfVisit(QHash<qint64, QList<ChargedProcedure>>& index, const ChargedProcedure& procedure) {
+        index[procedure.VisitID].append(procedure);
+    }
+    TableIndex<qint64, qint32> m_insertedVisits{&visitOnce};
+    TableIndex<ChargedProcedure, QList<ChargedProcedure>> m_proceduresOfVisit{&procedureOfVisit};
 };
 
 // Everything a merge procedure works with during the pass. The adapters are the pass's open

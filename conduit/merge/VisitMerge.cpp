@@ -94,6 +94,7 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& ke
         const qint64 visitId = ctx.de.identity();
         origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId);
         ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
+        ctx.state.InsertedVisitIDs.push_back(visitId);
         visit.VisitID = visitId;
         storeVisit(ctx, record);
         return true;
@@ -105,12 +106,17 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& ke
 }
 
 // Whether the patient is one of the second application's. A patient Patient_T does not hold fails
-// here: the visit has nowhere to go.
-bool isOmbrixVisit(DE1& de, qint64 patientId) {
-    RecordSet& type = de.open(cmd::IsOmbrixVisit, {patientId});
-    const QVariant patientType = type.field(QStringLiteral("Patient_Type_ID"));
-    type.close();
-    return !patientType.isNull() && patientType.toLongLong() == OmbrixPatientType;
+// here: the visit has nowhere to go. Each patient is read once: the patient merges, which set the
+// types, are over before the first visit.
+bool isOmbrixVisit(MergeContext& ctx, qint64 patientId) {
+    auto known = ctx.state.PatientTypes.constFind(patientId);
+    if (known == ctx.state.PatientTypes.cend()) {
+        RecordSet& type = ctx.de.open(cmd::IsOmbrixVisit, {patientId});
+        const QVariant patientType = type.field(QStringLiteral("Patient_Type_ID"));
+        type.close();
+        known = ctx.state.PatientTypes.insert(patientId, patientType);
+    }
+    return !known->isNull() && known->toLongLong() == OmbrixPatientType;
 }
 
 // The visit's merge once its patient is known. False when a step failed.
@@ -180,7 +186,7 @@ MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
         bool merged = TestVisitRecsPtID(ctx, record);
         if (visitPatientUnresolved(visit))
             return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
-        if (isOmbrixVisit(ctx.de, visit.PatientID)) {
+        if (isOmbrixVisit(ctx, visit.PatientID)) {
             const FailureWatch watch(ctx);
             OMBRIX_SyncVisit(ctx, record);
             merged = merged && !watch.failedSince(ctx);

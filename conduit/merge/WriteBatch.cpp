@@ -92,8 +92,9 @@ void WriteBatch::dropRecord() {
     commitWhenFull();
 }
 
-bool WriteBatch::groupsRecords() const {
-    return !m_de.dbconnBrevoro().isServer();
+void WriteBatch::sendWrites(bool on) {
+    m_sendsWrites = on;
+    m_de.setSendsWrites(on);
 }
 
 void WriteBatch::beginGroup() {
@@ -102,15 +103,34 @@ void WriteBatch::beginGroup() {
     run(QStringLiteral("SAVEPOINT handheld_records"));
     m_inGroup = true;
     m_groupRecords = 0;
+    sendWrites(m_de.dbconnBrevoro().isServer());
+}
+
+bool WriteBatch::groupWritesHold(bool last) {
+    // The next record counts towards the transaction: it is full with it.
+    ++m_records;
+    m_commitAfterRecord = isFull();
+    --m_records;
+    if (!m_sendsWrites || !(last || m_commitAfterRecord))
+        return true;
+    return m_de.writesHold();
 }
 
 void WriteBatch::keepGroupedRecord() {
     ++m_records;
     ++m_groupRecords;
-    commitWhenFull();
+    if (!m_sendsWrites) {
+        commitWhenFull();
+        return;
+    }
+    // The group's writes were seen to hold just before (groupWritesHold) when it ends here.
+    if (m_commitAfterRecord)
+        commit();
 }
 
 void WriteBatch::dropGroup() {
+    sendWrites(false);
+    m_de.forgetWrites();
     if (!m_inGroup)
         return;
     m_inGroup = false;
@@ -142,6 +162,7 @@ void WriteBatch::undoTo(const QString& savepoint) {
 }
 
 void WriteBatch::endGroup() {
+    sendWrites(false);
     if (!m_inGroup)
         return;
     m_inGroup = false;
@@ -149,8 +170,12 @@ void WriteBatch::endGroup() {
     run(QStringLiteral("RELEASE handheld_records"));
 }
 
+bool WriteBatch::isFull() const {
+    return m_open && (m_records >= m_limits.records || m_started.elapsed() >= m_limits.milliseconds);
+}
+
 void WriteBatch::commitWhenFull() {
-    if (m_open && (m_records >= m_limits.records || m_started.elapsed() >= m_limits.milliseconds))
+    if (isFull())
         commit();
 }
 
@@ -167,6 +192,7 @@ void WriteBatch::notifyCommitted() const {
 }
 
 void WriteBatch::commitQuietly() {
+    sendWrites(false);
     if (!m_open)
         return;
     try {
@@ -188,6 +214,8 @@ void WriteBatch::commitQuietly() {
 }
 
 void WriteBatch::rollback() {
+    sendWrites(false);
+    m_de.forgetWrites();
     if (!m_open)
         return;
     m_open = false;

@@ -59,16 +59,20 @@ public:
     // Undoes every write since beginRecord(); commits the transaction when it is full.
     void dropRecord();
 
-    // A savepoint per record is the dearest part of a record's merge on a file: the engine copies every
-    // page the record touches aside first. So on a file records are merged in groups that share one
-    // savepoint, and only a group with a failing record is undone and merged again record by record
-    // (SyncPass). On a server each record keeps its own savepoint, where a lost deadlock undoes the
-    // record alone.
-    bool groupsRecords() const;
+    // Records are merged in groups that share one savepoint, and only a group with a failing record is
+    // undone and merged again record by record (RecordGroups). On a file a savepoint per record is the
+    // dearest part of a record's merge: the engine copies every page the record touches aside first. On
+    // a server, a group's writes travel to the server together (DE1::setSendsWrites), so a record costs
+    // a trip only where its merge reads; a record that fails, or loses a deadlock, is merged again alone.
+    bool groupsRecords() const { return true; }
     // Opens a group's savepoint (and the transaction when none is open).
     void beginGroup();
     // Whether a group is open: a commit ends it.
     bool inGroup() const { return m_inGroup; }
+    // Before a record of the open group is kept: whether every write the group sent so far held. Asked
+    // of every record; it waits for the server only where the group ends with this record (`last`, or
+    // the transaction is full), so that no commit takes a failed write for a kept one.
+    bool groupWritesHold(bool last);
     // Keeps a record of the open group; commits the transaction, and so the group, when it is full.
     void keepGroupedRecord();
     // Undoes every write of the open group and closes it.
@@ -91,6 +95,9 @@ public:
 
 private:
     void commitWhenFull();
+    bool isFull() const;
+    // Whether the open group sends its writes without waiting (a server).
+    void sendWrites(bool on);
     void run(const QString& sql);
     void undoTo(const QString& savepoint);
 
@@ -100,6 +107,8 @@ private:
     bool m_open = false;
     bool m_inRecord = false;
     bool m_inGroup = false;
+    bool m_sendsWrites = false;
+    bool m_commitAfterRecord = false; // decided by groupWritesHold for the record being kept
     int m_records = 0;
     int m_groupRecords = 0;
     QElapsedTimer m_started;

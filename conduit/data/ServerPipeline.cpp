@@ -1,0 +1,372 @@
+#include "conduit/data/ServerPipeline.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#ifdef BREVORO_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace brevoro::conduit {
+
+ServerValues ServerValues::of(const QVariantList& values) {
+    ServerValues out;
+    out.texts.reserve(std::size_t(values.size()));
+    out.null.reserve(std::size_t(values.size()));
+    for (const QVariant& value : values) {
+        QByteArray text;
+        bool null = !value.isValid() || value.isNull();
+        if (!null) {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                text = value.toBool() ? "true" : "false";
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                text = QByteArray::number(value.toLongLong());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                text = QByteArray::number(value.toULongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                text = QByteArray::number(value.toDouble(), 'g', 17);
+                break;
+            case QMetaType::QDate: {
+                const QDate day = value.toDate();
+                null = !day.isValid();
+                text = day.toString(Qt::ISODate).toLatin1();
+                break;
+            }
+            case QMetaType::QDateTime: {
+                // The wall-clock time as the program shows it: the columns hold no time zone.
+                const QDateTime time = value.toDateTime();
+                null = !time.isValid();
+                text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+                break;
+            }
+            case QMetaType::QByteArray:
+                text = "\\x" + value.toByteArray().toHex();
+                break;
+            default:
+                text = value.toString().toUtf8();
+                break;
+            }
+        }
+        out.texts.push_back(null ? QByteArray() : text);
+        out.null.push_back(null);
+    }
+    return out;
+}
+
+std::optional<RowInsert> RowInsert::of(const QString& serverSql) {
+    static const QRegularExpression insert(QStringLiteral(
+        "^(\\s*INSERT\\s+INTO\\s+\\w+\\s*\\([^()']*\\)\\s*VALUES\\s*)(\\((?:[^()']|'[^']*')*\\))(.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = insert.match(serverSql);
+    if (!match.hasMatch() || match.captured(3).contains(returning) || match.captured(3).contains(u'?'))
+        return std::nullopt;
+    return RowInsert{serverSql.toUtf8(), match.captured(1), match.captured(2), match.captured(3)};
+}
+
+QByteArray ServerPipeline::numberedMarkers(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int marker = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++marker);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+#ifdef BREVORO_HAVE_LIBPQ
+
+namespace {
+
+// Answers left unread pile up on the server's side of the connection; a server whose answers nobody
+// reads stops reading statements too. Sent writes are answered at least this often.
+constexpr int MostUnanswered = 200;
+// The most rows one insert carries: a handful of inserts of up to this many rows each take any number.
+constexpr int MostRows = 64;
+
+bool isFailure(ExecStatusType status) {
+    return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR;
+}
+
+QSqlError resultFailure(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQresultErrorMessage(result)),
+                     QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+}
+
+// The values as the client library takes them: pointers into `values`, null for Null.
+std::vector<const char*> pointersOf(const ServerValues& values) {
+    std::vector<const char*> pointers(values.texts.size());
+    for (std::size_t i = 0; i < pointers.size(); ++i)
+        pointers[i] = values.null[i] ? nullptr : values.texts[i].constData();
+    return pointers;
+}
+
+} // namespace
+
+void ServerResultFree::operator()(pg_result* result) const {
+    PQclear(result);
+}
+
+ServerPipeline::ServerPipeline(pg_conn* connection) : m_connection(connection) {}
+
+// The connection may be gone already (the driver closed it): nothing is asked of it here.
+ServerPipeline::~ServerPipeline() = default;
+
+QByteArray ServerPipeline::nextName() {
+    return "brevoro_" + QByteArray::number(++m_names);
+}
+
+QSqlError ServerPipeline::connectionFailure() const {
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(m_connection)),
+                     QSqlError::ConnectionError);
+}
+
+bool ServerPipeline::enterPipeline() {
+    if (!m_inPipeline)
+        m_inPipeline = PQenterPipelineMode(m_connection) == 1;
+    return m_inPipeline;
+}
+
+QSqlError ServerPipeline::prepare(const QByteArray& name, const QByteArray& sql) {
+    if (const QSqlError earlier = finish(); earlier.isValid())
+        return earlier;
+    const ServerResult result(PQprepare(m_connection, name.constData(), sql.constData(), 0, nullptr));
+    if (!result)
+        return connectionFailure();
+    if (isFailure(PQresultStatus(result.get())))
+        return resultFailure(result.get());
+    return {};
+}
+
+bool ServerPipeline::sendOne(const QByteArray& name, const QByteArray& sql, const ServerValues& values) {
+    if (!enterPipeline())
+        return false;
+    const std::vector<const char*> pointers = pointersOf(values);
+    const int count = int(pointers.size());
+    const int sent = name.isEmpty() ? PQsendQueryParams(m_connection, sql.constData(), count, nullptr,
+                                                        pointers.data(), nullptr, nullptr, 0)
+                                    : PQsendQueryPrepared(m_connection, name.constData(), count, pointers.data(),
+                                                          nullptr, nullptr, 0);
+    return sent == 1;
+}
+
+QSqlError ServerPipeline::sendRow(const RowInsert& insert, const ServerValues& values) {
+    auto collected = std::find_if(m_collected.begin(), m_collected.end(),
+                                  [&](const Collected& c) { return c.insert.key == insert.key; });
+    if (collected == m_collected.end()) {
+        m_collected.push_back({insert, {}});
+        collected = m_collected.end() - 1;
+    }
+    collected->rows.push_back(values);
+    ++m_rows;
+    if (int(collected->rows.size()) >= MostRows)
+        sendRows();
+    return m_failure.isValid() && m_failure.type() == QSqlError::ConnectionError ? m_failure : QSqlError();
+}
+
+QByteArray ServerPipeline::manyRowName(const RowInsert& insert, int rows) {
+    const QByteArray key = insert.key + '\n' + QByteArray::number(rows);
+    if (const auto found = m_manyRowNames.constFind(key); found != m_manyRowNames.cend())
+        return *found;
+    QStringList tuples;
+    for (int i = 0; i < rows; ++i)
+        tuples.append(insert.row);
+    const QByteArray name = nextName();
+    const QByteArray sql = numberedMarkers(insert.head + tuples.join(QStringLiteral(", ")) + insert.tail);
+    if (!enterPipeline() || PQsendPrepare(m_connection, name.constData(), sql.constData(), 0, nullptr) != 1)
+        return {};
+    ++m_unanswered;
+    m_manyRowNames.insert(key, name);
+    return name;
+}
+
+void ServerPipeline::sendRows() {
+    std::vector<Collected> collected = std::move(m_collected);
+    m_collected.clear();
+    m_rows = 0;
+    for (Collected& insert : collected) {
+        std::size_t at = 0;
+        while (at < insert.rows.size()) {
+            int rows = MostRows;
+            while (std::size_t(rows) > insert.rows.size() - at)
+                rows /= 2;
+            ServerValues values;
+            for (int i = 0; i < rows; ++i) {
+                const ServerValues& row = insert.rows[at + std::size_t(i)];
+                values.texts.insert(values.texts.end(), row.texts.begin(), row.texts.end());
+                values.null.insert(values.null.end(), row.null.begin(), row.null.end());
+            }
+            at += std::size_t(rows);
+            const QByteArray name = manyRowName(insert.insert, rows);
+            if (name.isEmpty() || !sendOne(name, QByteArray(), values)) {
+                if (!m_failure.isValid())
+                    m_failure = connectionFailure();
+                return;
+            }
+            ++m_unanswered;
+        }
+    }
+    if (m_unanswered >= MostUnanswered)
+        readAnswers(nullptr);
+}
+
+QSqlError ServerPipeline::send(const QByteArray& name, const QByteArray& sql, const ServerValues& values) {
+    if (m_rows > 0)
+        sendRows();
+    if (!sendOne(name, sql, values))
+        return connectionFailure();
+    if (++m_unanswered >= MostUnanswered)
+        readAnswers(nullptr);
+    return {};
+}
+
+ServerResult ServerPipeline::run(const QByteArray& name, const QByteArray& sql, const ServerValues& values,
+                                 QSqlError& failure) {
+    failure = QSqlError();
+    if (m_rows > 0)
+        sendRows();
+    if (m_inPipeline && m_unanswered > 0 && !name.isEmpty()) {
+        // The statement joins the writes under way: one trip for all of them.
+        if (!sendOne(name, sql, values)) {
+            failure = connectionFailure();
+            return {};
+        }
+        ServerResult own;
+        readAnswers(&own);
+        failure = m_failure;
+        return failure.isValid() ? ServerResult() : std::move(own);
+    }
+    if (const QSqlError earlier = finish(); earlier.isValid()) {
+        failure = earlier;
+        return {};
+    }
+    const std::vector<const char*> pointers = pointersOf(values);
+    const int count = int(pointers.size());
+    // A statement that is not prepared (transaction control, a schema change) runs as the driver runs it.
+    ServerResult result(name.isEmpty() ? (count == 0 ? PQexec(m_connection, sql.constData())
+                                                     : PQexecParams(m_connection, sql.constData(), count, nullptr,
+                                                                    pointers.data(), nullptr, nullptr, 0))
+                                       : PQexecPrepared(m_connection, name.constData(), count, pointers.data(),
+                                                        nullptr, nullptr, 0));
+    if (!result) {
+        failure = connectionFailure();
+        return {};
+    }
+    if (isFailure(PQresultStatus(result.get()))) {
+        failure = resultFailure(result.get());
+        return {};
+    }
+    return result;
+}
+
+void ServerPipeline::readAnswers(ServerResult* last) {
+    const int statements = m_unanswered + (last ? 1 : 0);
+    m_unanswered = 0;
+    if (PQpipelineSync(m_connection) != 1) {
+        if (!m_failure.isValid())
+            m_failure = connectionFailure();
+    } else {
+        for (int statement = 0; statement < statements; ++statement) {
+            // Each statement's answer ends with a null result.
+            while (PGresult* result = PQgetResult(m_connection)) {
+                const ExecStatusType status = PQresultStatus(result);
+                if (isFailure(status) && !m_failure.isValid())
+                    m_failure = resultFailure(result);
+                if (last && statement == statements - 1 && !isFailure(status) && status != PGRES_PIPELINE_ABORTED)
+                    last->reset(result);
+                else
+                    PQclear(result);
+            }
+            if (PQstatus(m_connection) == CONNECTION_BAD)
+                break;
+        }
+        // The sync's own answer.
+        while (PGresult* result = PQgetResult(m_connection)) {
+            const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+            if (sync)
+                break;
+        }
+    }
+    if (PQstatus(m_connection) == CONNECTION_BAD && !m_failure.isValid())
+        m_failure = connectionFailure();
+    if (PQexitPipelineMode(m_connection) == 1)
+        m_inPipeline = false;
+}
+
+QSqlError ServerPipeline::finish() {
+    if (m_rows > 0)
+        sendRows();
+    if (m_inPipeline) {
+        if (m_unanswered > 0)
+            readAnswers(nullptr);
+        else if (PQexitPipelineMode(m_connection) == 1)
+            m_inPipeline = false;
+    }
+    return m_failure;
+}
+
+void ServerPipeline::discard() {
+    m_collected.clear();
+    m_rows = 0;
+    finish();
+    m_failure = QSqlError();
+}
+
+#else
+
+void ServerResultFree::operator()(pg_result*) const {}
+ServerPipeline::ServerPipeline(pg_conn* connection) : m_connection(connection) {}
+ServerPipeline::~ServerPipeline() = default;
+QByteArray ServerPipeline::nextName() {
+    return {};
+}
+QSqlError ServerPipeline::prepare(const QByteArray&, const QByteArray&) {
+    return {};
+}
+bool ServerPipeline::sendOne(const QByteArray&, const QByteArray&, const ServerValues&) {
+    return false;
+}
+QSqlError ServerPipeline::send(const QByteArray&, const QByteArray&, const ServerValues&) {
+    return {};
+}
+QSqlError ServerPipeline::sendRow(const RowInsert&, const ServerValues&) {
+    return {};
+}
+QByteArray ServerPipeline::manyRowName(const RowInsert&, int) {
+    return {};
+}
+void ServerPipeline::sendRows() {}
+ServerResult ServerPipeline::run(const QByteArray&, const QByteArray&, const ServerValues&, QSqlError&) {
+    return {};
+}
+QSqlError ServerPipeline::finish() {
+    return {};
+}
+void ServerPipeline::discard() {}
+
+#endif
+
+} // namespace brevoro::conduit
