@@ -100,14 +100,15 @@ Statement& FloorEngine::prepare(const Sql& sql, bool scanExpected) {
     return s;
 }
 
-bool FloorEngine::checkPlans() {
+bool FloorEngine::checkPlans(bool print) {
     bool ok = true;
     for (const Checked& checked : m_checked) {
         const QString steps = planOf(*checked.statement);
         const bool refused = !checked.scanExpected && scansTable(checked.text, steps);
         ok = ok && !refused;
-        std::printf("  plan %s %-60.60s  %s\n", refused ? "!!" : "  ", checked.text,
-                    steps.isEmpty() ? "(no table)" : qPrintable(steps));
+        if (print || refused)
+            std::printf("  plan %s %-60.60s  %s\n", refused ? "!!" : "  ", checked.text,
+                        steps.isEmpty() ? "(no table)" : qPrintable(steps));
     }
     return ok;
 }

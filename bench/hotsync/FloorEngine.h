@@ -45,10 +45,10 @@ public:
     // A statement of the floor, whose plan checkPlans() looks at (unless scanExpected: a read of flags
     // that no index serves may read its table through).
     Statement& prepare(const Sql& sql, bool scanExpected = false);
-    // Prints every floor statement's plan, marking "!!" one that scans a table it should search; true
-    // when none does. Run after the work, so that each plan is the one for the tables as the work left
-    // them, not for the empty tables it started on.
-    bool checkPlans();
+    // Looks at every floor statement's plan, printed when `print` (and "!!" one that scans a table it
+    // should search); true when none scans a table it should search. Run after the work, so that each plan is
+    // the one for the tables as the work left them, not for the empty tables it started on.
+    bool checkPlans(bool print);
     virtual void exec(const Sql& sql) = 0;
     virtual void begin() = 0;
 

@@ -64,10 +64,11 @@ void fillDatabase(const QString& location) {
 
 // The codes the charges take, and the favourites the desktop has flagged for the handheld.
 HandheldWork workOf(const test::FixtureDb& db, int patients) {
-    return {patients,
-            db.execScalarColumn(QStringLiteral("SELECT CPT_Number_NV FROM lkCPT_T WHERE CPT_ID > 1 LIMIT 10")),
-            db.execScalarColumn(QStringLiteral("SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID > 1 LIMIT 10")),
-            db.execScalarColumn(QStringLiteral("SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1"))};
+    return {
+        patients,
+        db.execScalarColumn(QStringLiteral("SELECT CPT_Number_NV FROM lkCPT_T WHERE CPT_ID > 1 LIMIT 10")),
+        db.execScalarColumn(QStringLiteral("SELECT ICD_Number_NV FROM lkICD_T WHERE ICD_ID > 1 LIMIT 10")),
+        db.execScalarColumn(QStringLiteral("SELECT EM_Number_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1"))};
 }
 
 // The handheld: a week's work, every patient, visit and charge made on the handheld, every patient
@@ -152,21 +153,21 @@ private:
 
 struct Outcome {
     double hotsync = 0;
+    double hotsyncCpu = 0;   // of it on the processor
     double floor = 0;        // the floor the HotSync is measured against
     double perStatement = 0; // on a server, the one-statement-a-record floor beside it
     bool plansOk = true;
 };
 
 // One HotSync of a handheld of `handheldPatients` and its floors on the engine the fixtures are made on
-// (a server's when maintenanceUri is given, else a file).
-Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
+// (a server's when maintenanceUri is given, else a file), the floors' plans printed when printPlans; the
+// HotSync's summary in its log to `summary`.
+Outcome runOnce(const QString& maintenanceUri, int handheldPatients, bool printPlans, QString& summary) {
     const bool onServer = !maintenanceUri.isEmpty();
     const bench::FixturesOn fixtures(maintenanceUri);
     test::FixtureDb database(test::FixtureDb::WithCodes);
     fillDatabase(database.path());
     const HandheldWork work = workOf(database, handheldPatients);
-    std::printf("\n-- handheld: %d patients, %d visits, %d charges; database: %d patients\n", work.patients,
-                work.visits(), work.charges(), DatabasePatients);
     const DatabaseCopy perStatementCopy(database, maintenanceUri, QStringLiteral("per_statement"));
     const std::optional<DatabaseCopy> setBasedCopy =
         onServer ? std::make_optional<DatabaseCopy>(database, maintenanceUri, QStringLiteral("set_based"))
@@ -174,7 +175,8 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
 
     registry::Registry::instance().setPath(database.writeRegistry());
     QTemporaryDir palmRoot;
-    const palm::HotSyncUser user = palm::UserManager(palmRoot.path()).addUser(QString::fromLatin1(bench::hotsync::User));
+    const palm::HotSyncUser user =
+        palm::UserManager(palmRoot.path()).addUser(QString::fromLatin1(bench::hotsync::User));
     for (const QString& name : {QStringLiteral("Patients"), QStringLiteral("Visits"),
                                 QStringLiteral("Charge"), QStringLiteral("Preference")})
         palm::RecordAdapter::create(user.deviceDir(), name, QStringLiteral("Zvek"));
@@ -191,7 +193,7 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds();
-    QString summary;
+    summary.clear();
     {
         palm::SyncContext context(user, 0, palmRoot.path());
         conduit::CNotify notify(&context);
@@ -201,21 +203,48 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
                 summary += entry.text.left(300) + QLatin1Char('\n');
     }
     outcome.hotsync = timer.nsecsElapsed() / 1e9;
-    const double hotsyncCpu = cpuSeconds() - cpuBefore;
+    outcome.hotsyncCpu = cpuSeconds() - cpuBefore;
     bool perStatementPlansOk = true;
-    outcome.perStatement = bench::perStatementFloorSeconds(perStatementCopy.location(), work, perStatementPlansOk);
+    outcome.perStatement =
+        bench::perStatementFloorSeconds(perStatementCopy.location(), work, printPlans, perStatementPlansOk);
     outcome.floor = outcome.perStatement;
     outcome.plansOk = perStatementPlansOk;
     if (setBasedCopy) {
         bool setBasedPlansOk = true;
-        outcome.floor = bench::setBasedFloorSeconds(setBasedCopy->location(), work, setBasedPlansOk);
+        outcome.floor =
+            bench::setBasedFloorSeconds(setBasedCopy->location(), work, printPlans, setBasedPlansOk);
         outcome.plansOk = outcome.plansOk && setBasedPlansOk;
     }
+    return outcome;
+}
 
-    const char* refused = outcome.plansOk ? "" : " (a statement scans a table it should search: see !! above)";
+// The HotSync and its floors at one size of handheld, printed. A run on a file takes well under a second,
+// where a machine's noise is of the size of the figures: each figure is the best of three runs there. A
+// run on a server is long enough to stand alone.
+Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
+    const bool onServer = !maintenanceUri.isEmpty();
+    std::printf("\n-- handheld: %d patients, %d visits, %d charges; database: %d patients\n",
+                handheldPatients, handheldPatients * HandheldWork::VisitsPerPatient,
+                handheldPatients * HandheldWork::VisitsPerPatient * HandheldWork::ChargesPerVisit,
+                DatabasePatients);
+    QString summary;
+    Outcome outcome = runOnce(maintenanceUri, handheldPatients, true, summary);
+    for (int run = 1; run < (onServer ? 1 : 3); ++run) {
+        const Outcome again = runOnce(maintenanceUri, handheldPatients, false, summary);
+        if (again.hotsync < outcome.hotsync) {
+            outcome.hotsync = again.hotsync;
+            outcome.hotsyncCpu = again.hotsyncCpu;
+        }
+        outcome.floor = std::min(outcome.floor, again.floor);
+        outcome.perStatement = std::min(outcome.perStatement, again.perStatement);
+        outcome.plansOk = outcome.plansOk && again.plansOk;
+    }
+
+    const char* refused =
+        outcome.plansOk ? "" : " (a statement scans a table it should search: see !! above)";
     std::printf("%s", qPrintable(summary));
     std::printf("HotSync through the conduit:                 %8.3f s (%.3f s of it on the processor)\n",
-                outcome.hotsync, hotsyncCpu);
+                outcome.hotsync, outcome.hotsyncCpu);
     if (onServer) {
         std::printf("floor: same reads and writes, set-based:     %8.3f s%s\n", outcome.floor, refused);
         std::printf("  for reference, one statement a record:     %8.3f s (%.1f x the set-based floor)\n",
@@ -278,8 +307,8 @@ int main(int argc, char** argv) {
                         large.perStatement / small.perStatement);
         rows.push_back({engine.name, large});
     }
-    std::printf("\nhandheld of %d patients:\n%-18s %10s %10s %8s\n", sizes.back(), "engine", "HotSync", "floor",
-                "ratio");
+    std::printf("\nhandheld of %d patients:\n%-18s %10s %10s %8s\n", sizes.back(), "engine", "HotSync",
+                "floor", "ratio");
     for (const Row& row : rows)
         std::printf("%-18s %8.3f s %8.3f s %6.1f x\n", row.engine, row.outcome.hotsync, row.outcome.floor,
                     row.outcome.hotsync / row.outcome.floor);
