@@ -101,6 +101,7 @@ Statement& FloorEngine::prepare(const Sql& sql, bool scanExpected) {
 }
 
 bool FloorEngine::checkPlans(bool print) {
+    gatherStatistics();
     bool ok = true;
     for (const Checked& checked : m_checked) {
         const QString steps = planOf(*checked.statement);
@@ -175,6 +176,12 @@ void ServerEngine::begin() {
 
 PgStatement& ServerEngine::prepareSet(const char* sql, bool scanExpected) {
     return static_cast<ServerStatement&>(prepare({sql, sql}, scanExpected)).prepared();
+}
+
+void ServerEngine::gatherStatistics() {
+    // A server gathers them by itself once enough rows changed; a plan is judged on them, not on the
+    // guesses it makes of tables it has never looked at (such as a join that filters every row it reads).
+    m_connection->exec("ANALYZE");
 }
 
 // The plan the server keeps for a statement it runs again and again.

@@ -53,6 +53,8 @@ public:
     virtual void begin() = 0;
 
 protected:
+    // Brings the engine's knowledge of the tables up to what they hold, as a database in use has it.
+    virtual void gatherStatistics() {}
     virtual QString planOf(Statement& statement) = 0;
     // True when the plan of the statement `text` reads a table through rather than searching it.
     virtual bool scansTable(const char* text, const QString& plan) = 0;
@@ -95,6 +97,7 @@ public:
     PgStatement& prepareSet(const char* sql, bool scanExpected = false);
 
 protected:
+    void gatherStatistics() override;
     QString planOf(Statement& statement) override;
     bool scansTable(const char* text, const QString& plan) override;
 

@@ -169,9 +169,13 @@ Outcome runOnce(const QString& maintenanceUri, int handheldPatients, bool printP
     fillDatabase(database.path());
     const HandheldWork work = workOf(database, handheldPatients);
     const DatabaseCopy perStatementCopy(database, maintenanceUri, QStringLiteral("per_statement"));
-    const std::optional<DatabaseCopy> setBasedCopy =
-        onServer ? std::make_optional<DatabaseCopy>(database, maintenanceUri, QStringLiteral("set_based"))
-                 : std::nullopt;
+    // The set-based floor takes a fraction of a second, where the server's own background work (writing
+    // out what the runs before left) is of the size of the figure: it is the best of three, each on a
+    // copy of its own, all made before the HotSync holds the database open.
+    std::vector<std::unique_ptr<DatabaseCopy>> setBasedCopies;
+    for (int run = 0; onServer && run < 3; ++run)
+        setBasedCopies.push_back(std::make_unique<DatabaseCopy>(database, maintenanceUri,
+                                                                QStringLiteral("set_based_%1").arg(run)));
 
     registry::Registry::instance().setPath(database.writeRegistry());
     QTemporaryDir palmRoot;
@@ -209,10 +213,11 @@ Outcome runOnce(const QString& maintenanceUri, int handheldPatients, bool printP
         bench::perStatementFloorSeconds(perStatementCopy.location(), work, printPlans, perStatementPlansOk);
     outcome.floor = outcome.perStatement;
     outcome.plansOk = perStatementPlansOk;
-    if (setBasedCopy) {
+    for (std::size_t run = 0; run < setBasedCopies.size(); ++run) {
         bool setBasedPlansOk = true;
-        outcome.floor =
-            bench::setBasedFloorSeconds(setBasedCopy->location(), work, printPlans, setBasedPlansOk);
+        const double seconds = bench::setBasedFloorSeconds(setBasedCopies[run]->location(), work,
+                                                           printPlans && run == 0, setBasedPlansOk);
+        outcome.floor = run == 0 ? seconds : std::min(outcome.floor, seconds);
         outcome.plansOk = outcome.plansOk && setBasedPlansOk;
     }
     return outcome;
@@ -246,7 +251,8 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
     std::printf("HotSync through the conduit:                 %8.3f s (%.3f s of it on the processor)\n",
                 outcome.hotsync, outcome.hotsyncCpu);
     if (onServer) {
-        std::printf("floor: same reads and writes, set-based:     %8.3f s%s\n", outcome.floor, refused);
+        std::printf("floor: same reads and writes, set-based:     %8.3f s (best of 3)%s\n", outcome.floor,
+                    refused);
         std::printf("  for reference, one statement a record:     %8.3f s (%.1f x the set-based floor)\n",
                     outcome.perStatement, outcome.perStatement / outcome.floor);
     } else {
