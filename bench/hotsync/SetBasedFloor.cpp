@@ -75,9 +75,9 @@ double setBasedFloorSeconds(const QString& serverUri, const HandheldWork& work, 
         "Allergies_NV, Physician_Name_NV, Physician_ID, Last_Update_Date_DT, Charging_Physician_Name_NV) "
         "SELECT r.* FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], "
         "$7::text[], $8::bigint[], $9::text[], $10::text[]) AS r RETURNING Patient_ID");
-    PgStatement& patientTypes = db.prepareSet("UPDATE Patient_T p SET Patient_Type_ID = u.type_id FROM "
-                                              "unnest($1::bigint[], $2::bigint[]) AS u(id, type_id) WHERE "
-                                              "p.Patient_ID = u.id");
+    PgStatement& patientTypes = db.prepareSet(
+        "UPDATE Patient_T p SET Patient_Type_ID = u.type_id FROM unnest($1::bigint[], $2::bigint[]) AS "
+        "u(id, type_id) WHERE p.Patient_ID = u.id");
     PgStatement& typesOf = db.prepareSet(
         "SELECT Patient_ID, Patient_Type_ID FROM Patient_T WHERE Patient_ID = ANY($1::bigint[])");
     PgStatement& insertVisits = db.prepareSet(
@@ -89,29 +89,27 @@ double setBasedFloorSeconds(const QString& serverUri, const HandheldWork& work, 
         "SELECT CPT_ID, CPT_Number_NV FROM lkCPT_T WHERE CPT_Number_NV = ANY($1::citext[]) ORDER BY CPT_ID");
     PgStatement& icdIds = db.prepareSet(
         "SELECT ICD_ID, ICD_Number_NV FROM lkICD_T WHERE ICD_Number_NV = ANY($1::citext[]) ORDER BY ICD_ID");
-    PgStatement& sameProcedures =
-        db.prepareSet("SELECT c.Charge_ID, c.Visit_ID, c.ICD1_ID, c.ICD2_ID, c.ICD3_ID, c.ICD4_ID FROM "
-                      "unnest($1::bigint[], $2::bigint[], $3::text[]) AS k(visit_id, cpt_id, day) JOIN "
-                      "Charge_T c ON c.Visit_ID = k.visit_id AND c.CPT_ID = k.cpt_id AND c.Procedure_Date_SD "
-                      "= k.day WHERE c.Modifier_ID = $4 AND c.Charging_Physician_NV = $5::citext");
-    PgStatement& insertCharges = db.prepareSet("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, "
-                                               "ICD1_ID, Procedure_Date_SD, Charging_Physician_NV, "
-                                               "Last_Update_Date_DT, Responsibility_NV, Attending_NV) SELECT "
-                                               "r.* FROM unnest($1::bigint[], $2::bigint[], $3::bigint[], "
-                                               "$4::bigint[], $5::text[], $6::text[], $7::text[], "
-                                               "$8::text[], $9::text[]) AS r RETURNING Charge_ID");
+    PgStatement& sameProcedures = db.prepareSet(
+        "SELECT c.Charge_ID, c.Visit_ID, c.ICD1_ID, c.ICD2_ID, c.ICD3_ID, c.ICD4_ID FROM "
+        "unnest($1::bigint[], $2::bigint[], $3::text[]) AS k(visit_id, cpt_id, day) JOIN Charge_T c ON "
+        "c.Visit_ID = k.visit_id AND c.CPT_ID = k.cpt_id AND c.Procedure_Date_SD = k.day WHERE "
+        "c.Modifier_ID = $4 AND c.Charging_Physician_NV = $5::citext");
+    PgStatement& insertCharges = db.prepareSet(
+        "INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, Procedure_Date_SD, "
+        "Charging_Physician_NV, Last_Update_Date_DT, Responsibility_NV, Attending_NV) SELECT r.* FROM "
+        "unnest($1::bigint[], $2::bigint[], $3::bigint[], $4::bigint[], $5::text[], $6::text[], "
+        "$7::text[], $8::text[], $9::text[]) AS r RETURNING Charge_ID");
     PgStatement& chargingPhysician = db.prepareSet(
         "UPDATE Patient_T SET Charging_Physician_Name_NV = $1 WHERE Patient_ID = ANY($2::bigint[])");
     PgStatement& flagPatients =
         db.prepareSet("UPDATE Patient_T SET Add_To_Palm_BT = 1 WHERE Patient_ID = ANY($1::bigint[])");
     PgStatement& flagVisits =
         db.prepareSet("UPDATE Visit_T SET Add_To_Palm_BT = 1 WHERE Visit_ID = ANY($1::bigint[])");
-    PgStatement& visitsToAdd = db.prepareSet("SELECT Visit_ID, Patient_ID, Complaint_NV, Discharge_SD, "
-                                             "DOA_SD, Is_History_BT, Location_NV, Medication_NV, Notes_NV, "
-                                             "Referring_NV, Room_NV, Visit_Type_Desc_NV, "
-                                             "Last_Update_Date_DT, Assisting_NV FROM Visit_T WHERE "
-                                             "Add_To_Palm_BT = 1 ORDER BY Patient_ID DESC, DOA_SD",
-                                             true);
+    PgStatement& visitsToAdd = db.prepareSet(
+        "SELECT Visit_ID, Patient_ID, Complaint_NV, Discharge_SD, DOA_SD, Is_History_BT, Location_NV, "
+        "Medication_NV, Notes_NV, Referring_NV, Room_NV, Visit_Type_Desc_NV, Last_Update_Date_DT, "
+        "Assisting_NV FROM Visit_T WHERE Add_To_Palm_BT = 1 ORDER BY Patient_ID DESC, DOA_SD",
+        true);
     PgStatement& clearVisits =
         db.prepareSet("UPDATE Visit_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
     PgStatement& patientsToAdd = db.prepareSet(
@@ -121,20 +119,19 @@ double setBasedFloorSeconds(const QString& serverUri, const HandheldWork& work, 
         true);
     PgStatement& clearPatients =
         db.prepareSet("UPDATE Patient_T SET Add_To_Palm_BT = 0 WHERE Add_To_Palm_BT <> 0", true);
-    PgStatement& chargesOfVisits = db.prepareSet("SELECT Charge_ID, Visit_ID, CPT_ID, Modifier_ID, "
-                                                 "Procedure_Date_SD, Attending_NV, Responsibility_NV, "
-                                                 "ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE "
-                                                 "Visit_ID = ANY($1::bigint[]) ORDER BY Visit_ID DESC, "
-                                                 "Procedure_Date_SD DESC");
+    PgStatement& chargesOfVisits =
+        db.prepareSet("SELECT Charge_ID, Visit_ID, CPT_ID, Modifier_ID, Procedure_Date_SD, Attending_NV, "
+                      "Responsibility_NV, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Visit_ID = "
+                      "ANY($1::bigint[]) ORDER BY Visit_ID DESC, Procedure_Date_SD DESC");
     PgStatement& cptTexts = db.prepareSet(
         "SELECT CPT_ID, CPT_Number_NV, CPT_Desc_NV FROM lkCPT_T WHERE CPT_ID = ANY($1::bigint[])");
     PgStatement& icdTexts = db.prepareSet(
         "SELECT ICD_ID, ICD_Number_NV, ICD_Desc_NV FROM lkICD_T WHERE ICD_ID = ANY($1::bigint[])");
     PgStatement& markSentBack = db.prepareSet(
         "UPDATE HotSync_Origin_T SET Sent_Set_NV = $1 WHERE HotSync_User_NV = $2 AND Sent_Set_NV = ''");
-    PgStatement& commitSet = db.prepareSet("INSERT INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES "
-                                           "($1, $2) ON CONFLICT (HotSync_User_NV) DO UPDATE SET "
-                                           "Set_Token_NV = EXCLUDED.Set_Token_NV");
+    PgStatement& commitSet =
+        db.prepareSet("INSERT INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) VALUES ($1, $2) ON CONFLICT "
+                      "(HotSync_User_NV) DO UPDATE SET Set_Token_NV = EXCLUDED.Set_Token_NV");
     PgStatement& favouritesToSend = db.prepareSet(
         "SELECT EM_Number_NV, EM_Desc_NV FROM lkPalmEM_T WHERE EM_Sync_BT = 1 ORDER BY EM_Number_NV", true);
     PgStatement& favouritesSent =
