@@ -224,7 +224,7 @@ Outcome runOnce(const QString& maintenanceUri, int handheldPatients, bool printP
 }
 
 // The HotSync and its floors at one size of handheld, printed. A run on a file takes well under a second,
-// where a machine's noise is of the size of the figures: each figure is the best of three runs there. A
+// where a machine's noise is of the size of the figures: each figure is the best of five runs there. A
 // run on a server is long enough to stand alone.
 Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
     const bool onServer = !maintenanceUri.isEmpty();
@@ -234,7 +234,7 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
                 DatabasePatients);
     QString summary;
     Outcome outcome = runOnce(maintenanceUri, handheldPatients, true, summary);
-    for (int run = 1; run < (onServer ? 1 : 3); ++run) {
+    for (int run = 1; run < (onServer ? 1 : 5); ++run) {
         const Outcome again = runOnce(maintenanceUri, handheldPatients, false, summary);
         if (again.hotsync < outcome.hotsync) {
             outcome.hotsync = again.hotsync;
