@@ -135,14 +135,7 @@ long long PgConnection::readAll(const QByteArray& sql) {
         PQclear(result);
         fail(m_conn, sql.constData());
     }
-    long long sink = 0;
-    const int rows = PQntuples(result);
-    const int columns = PQnfields(result);
-    for (int row = 0; row < rows; ++row)
-        for (int c = 0; c < columns; ++c)
-            sink += PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + 1;
-    PQclear(result);
-    return sink;
+    return PgRows(result).visitAll();
 }
 
 std::unique_ptr<PgStatement> PgConnection::prepare(const QByteArray& sql) {
@@ -205,11 +198,68 @@ pg_result* PgStatement::execute() {
     return result;
 }
 
+PgStatement& PgStatement::bind(int index, const std::vector<qint64>& values) {
+    QByteArray& literal = m_values[std::size_t(index - 1)];
+    literal = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            literal += ',';
+        literal += QByteArray::number(values[i]);
+    }
+    literal += '}';
+    return *this;
+}
+
+PgStatement& PgStatement::bind(int index, const std::vector<QByteArray>& texts) {
+    // Every element quoted, so that an empty text or one with a comma stays one element.
+    QByteArray& literal = m_values[std::size_t(index - 1)];
+    literal = "{";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        literal += i ? ",\"" : "\"";
+        for (const char c : texts[i]) {
+            if (c == '"' || c == '\\')
+                literal += '\\';
+            literal += c;
+        }
+        literal += '"';
+    }
+    literal += '}';
+    return *this;
+}
+
+PgRows PgStatement::rows() {
+    return PgRows(execute());
+}
+
 qint64 PgStatement::run() {
     pg_result* result = execute();
     const qint64 first = PQntuples(result) > 0 && PQnfields(result) > 0 ? std::atoll(PQgetvalue(result, 0, 0)) : 0;
     PQclear(result);
     return first;
+}
+
+PgRows::PgRows(pg_result* result) : m_result(result, PQclear) {}
+
+int PgRows::count() const {
+    return PQntuples(m_result.get());
+}
+
+qint64 PgRows::number(int row, int column) const {
+    return std::atoll(PQgetvalue(m_result.get(), row, column));
+}
+
+QByteArray PgRows::text(int row, int column) const {
+    return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+
+long long PgRows::visitAll() const {
+    long long sink = 0;
+    const int rows = PQntuples(m_result.get());
+    const int columns = PQnfields(m_result.get());
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < columns; ++c)
+            sink += PQgetisnull(m_result.get(), row, c) ? 0 : PQgetlength(m_result.get(), row, c) + 1;
+    return sink;
 }
 
 } // namespace brevoro::bench

@@ -62,6 +62,20 @@ private:
 
 class PgStatement;
 
+// The rows a statement gave, read where the client library holds them.
+class PgRows {
+public:
+    explicit PgRows(pg_result* result);
+    int count() const;
+    qint64 number(int row, int column) const;
+    QByteArray text(int row, int column) const;
+    // Visits every value of every row, as a program reading them would; a sum of their lengths.
+    long long visitAll() const;
+
+private:
+    std::unique_ptr<pg_result, void (*)(pg_result*)> m_result;
+};
+
 // One connection through the client library.
 class PgConnection {
 public:
@@ -99,8 +113,13 @@ public:
     int parameters() const { return int(m_values.size()); }
     PgStatement& bind(int index, qint64 value); // index from 1
     PgStatement& bind(int index, const QByteArray& text);
+    // An array of values, for a statement that takes many rows' values at once ($1::bigint[], $2::text[]).
+    PgStatement& bind(int index, const std::vector<qint64>& values);
+    PgStatement& bind(int index, const std::vector<QByteArray>& texts);
     // Runs it; the first column of its first row as a number (0 without rows).
     qint64 run();
+    // Runs it and hands over every row it gave.
+    PgRows rows();
 private:
     pg_result* execute();
 
