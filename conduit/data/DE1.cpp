@@ -1,9 +1,7 @@
 #include "conduit/data/DE1.h"
 
 #include "common/EngineHandle.h"
-#ifdef BREVORO_HAVE_LIBPQ
-#include "common/ServerClient.h"
-#endif
+
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
 
@@ -91,10 +89,7 @@ PreparedStatement& DE1::prepared(const QString& sql) {
         dropPrepared();
         m_preparedOn = handle;
         m_engine = sameEngineHandle(m_connection.database());
-#ifdef BREVORO_HAVE_LIBPQ
-        if (PGconn* server = clientConnection(m_connection.database()))
-            m_pipeline = std::make_unique<ServerPipeline>(server);
-#endif
+        m_pipeline = ServerPipeline::on(m_connection.database());
     }
     auto found = m_prepared.find(sql);
     // Closing the connection finalizes the driver's statements, even when it is opened again at the same

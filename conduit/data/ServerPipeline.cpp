@@ -6,8 +6,12 @@
 #include <QStringList>
 
 #ifdef BREVORO_HAVE_LIBPQ
+#include "common/ServerClient.h"
+
 #include <libpq-fe.h>
 #endif
+
+#include <atomic>
 
 namespace brevoro::conduit {
 
@@ -131,11 +135,18 @@ void ServerResultFree::operator()(pg_result* result) const {
 
 ServerPipeline::ServerPipeline(pg_conn* connection) : m_connection(connection) {}
 
+std::unique_ptr<ServerPipeline> ServerPipeline::on(const QSqlDatabase& db) {
+    PGconn* connection = clientConnection(db);
+    return connection ? std::make_unique<ServerPipeline>(connection) : nullptr;
+}
+
 // The connection may be gone already (the driver closed it): nothing is asked of it here.
 ServerPipeline::~ServerPipeline() = default;
 
 QByteArray ServerPipeline::nextName() {
-    return "brevoro_" + QByteArray::number(++m_names);
+    // Never the same name twice in the process, whatever connection a name is prepared on.
+    static std::atomic<int> names{0};
+    return "brevoro_" + QByteArray::number(++names);
 }
 
 QSqlError ServerPipeline::connectionFailure() const {
@@ -228,6 +239,8 @@ void ServerPipeline::sendRows() {
             ++m_unanswered;
         }
     }
+    // Out to the server at once, which works on them while the merges go on.
+    PQflush(m_connection);
     if (m_unanswered >= MostUnanswered)
         readAnswers(nullptr);
 }
@@ -340,6 +353,9 @@ void ServerPipeline::discard() {
 void ServerResultFree::operator()(pg_result*) const {}
 ServerPipeline::ServerPipeline(pg_conn* connection) : m_connection(connection) {}
 ServerPipeline::~ServerPipeline() = default;
+std::unique_ptr<ServerPipeline> ServerPipeline::on(const QSqlDatabase&) {
+    return nullptr;
+}
 QByteArray ServerPipeline::nextName() {
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QVariantList>
@@ -56,6 +57,8 @@ struct RowInsert {
 class ServerPipeline {
 public:
     explicit ServerPipeline(pg_conn* connection);
+    // The way for this connection: null for a file, or where this build has no client library.
+    static std::unique_ptr<ServerPipeline> on(const QSqlDatabase& db);
     ~ServerPipeline();
     ServerPipeline(const ServerPipeline&) = delete;
     ServerPipeline& operator=(const ServerPipeline&) = delete;
@@ -96,7 +99,6 @@ private:
     int m_unanswered = 0;  // statements sent and not answered yet
     bool m_inPipeline = false;
     QSqlError m_failure;   // the first failure among the writes, until discarded
-    int m_names = 0;
     struct Collected {
         RowInsert insert;
         std::vector<ServerValues> rows;

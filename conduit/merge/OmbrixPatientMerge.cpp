@@ -201,6 +201,7 @@ private:
             m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, newId});
             m_patient.PatientID = newId;
             m_ctx.de.execute(cmd::SetPatientType, {OmbrixPatientType, newId});
+            m_ctx.state.InsertedPatientTypes.push_back({newId, OmbrixPatientType});
             m_ctx.de.execute(cmd::ActivatePatient, {QString::number(newId)});
             writeBack();
         });

@@ -89,6 +89,7 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& 
         const qint64 patientId = ctx.de.identity();
         origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId);
         ctx.de.execute(cmd::SetPatientType, {qint64(0), patientId});
+        ctx.state.InsertedPatientTypes.push_back({patientId, 0});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
         patient.PatientID = patientId;
         storePatient(ctx, record);

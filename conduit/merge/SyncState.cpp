@@ -24,7 +24,8 @@ std::optional<qint64> SyncState::desktopVisitID(qint64 handheldId) const {
 
 StateMark SyncState::mark() const {
     return {PatientIDPairs.size(), VisitIDPairs.size(),     ChargedPatientIDs.size(),
-            ChargesSeen.size(),    InsertedVisitIDs.size(), ChargedProcedures.size()};
+            ChargesSeen.size(),    InsertedVisitIDs.size(), ChargedProcedures.size(),
+            InsertedPatientTypes.size()};
 }
 
 void SyncState::rollBackTo(const StateMark& mark) {
@@ -34,6 +35,11 @@ void SyncState::rollBackTo(const StateMark& mark) {
     ChargesSeen.resize(std::min(ChargesSeen.size(), mark.chargesSeen));
     InsertedVisitIDs.resize(std::min(InsertedVisitIDs.size(), mark.insertedVisits));
     ChargedProcedures.resize(std::min(ChargedProcedures.size(), mark.chargedProcedures));
+    InsertedPatientTypes.resize(std::min(InsertedPatientTypes.size(), mark.insertedPatientTypes));
+}
+
+std::optional<qint64> SyncState::typeOfInsertedPatient(qint64 patientId) const {
+    return desktopIdOf(m_insertedPatientTypes.over(InsertedPatientTypes), patientId);
 }
 
 bool SyncState::procedureIsNewToVisit(const ChargedProcedure& procedure) const {

@@ -85,6 +85,7 @@ struct StateMark {
     std::size_t chargesSeen = 0;
     std::size_t insertedVisits = 0;
     std::size_t chargedProcedures = 0;
+    std::size_t insertedPatientTypes = 0;
 };
 
 // A record of the handheld's "Patients", "Visits" or "Charge" database as the pass read it, and what
@@ -200,8 +201,11 @@ struct SyncState {
     // in the same pass: a record is merged once, and a merge that is undone takes its row with it.
     QHash<QString, QHash<QString, KnownOrigin>> Origins;
 
-    // The type of each patient the visit merge asked for (Patient_Type_ID, Null when none).
+    // The type each patient the patient merges inserted was given, and the type of each other patient
+    // the visit merge asked the database for (Null when none): read once per patient.
+    std::vector<IDPair> InsertedPatientTypes; // HandheldID: the patient, DesktopID: its type
     QHash<qint64, QVariant> PatientTypes;
+    std::optional<qint64> typeOfInsertedPatient(qint64 patientId) const;
 
     // The visits the visit merge inserted, and the procedures the charge merge charged: a charge of a
     // visit this pass inserted can only join a charge this pass made, so the database is asked only when
@@ -240,6 +244,7 @@ private:
         index[procedure.VisitID].append(procedure);
     }
     TableIndex<qint64, qint32> m_insertedVisits{&visitOnce};
+    TableIndex<IDPair, qint64> m_insertedPatientTypes{&firstPair};
     TableIndex<ChargedProcedure, QList<ChargedProcedure>> m_proceduresOfVisit{&procedureOfVisit};
 };
 

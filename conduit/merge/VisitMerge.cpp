@@ -106,9 +106,11 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& ke
 }
 
 // Whether the patient is one of the second application's. A patient Patient_T does not hold fails
-// here: the visit has nowhere to go. Each patient is read once: the patient merges, which set the
-// types, are over before the first visit.
+// here: the visit has nowhere to go. A patient the patient merges inserted has the type they gave it;
+// any other is read once, the patient merges being over before the first visit.
 bool isOmbrixVisit(MergeContext& ctx, qint64 patientId) {
+    if (const std::optional<qint64> inserted = ctx.state.typeOfInsertedPatient(patientId))
+        return *inserted == OmbrixPatientType;
     auto known = ctx.state.PatientTypes.constFind(patientId);
     if (known == ctx.state.PatientTypes.cend()) {
         RecordSet& type = ctx.de.open(cmd::IsOmbrixVisit, {patientId});
