@@ -307,10 +307,10 @@ TEST(HotSyncFaults, TheStagedDataSyncsCleanly) {
     expectEverythingOnBothSides(h, staged);
 }
 
-// Records the database refuses in the middle of a batch: the records before and after them, written in
-// the same transaction, arrive all the same; the refused ones stay on the handheld until they can be
-// merged, and then arrive once.
-TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
+// Records the database refuses in a batch: the records before and after them, written in the same
+// transaction, arrive all the same; the refused ones stay on the handheld until they can be merged, and
+// then arrive once. Patient `refused` (1 to 3) and the charge of that day in March are refused.
+void refuseOneRecordOfEachBatch(int refused) {
     ScenarioHarness h;
     insertPatient(h.db(), QStringLiteral("D-1"), QStringLiteral("Desk"), QStringLiteral("Dan"));
     for (int p = 1; p <= 3; ++p) {
@@ -323,11 +323,15 @@ TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
     for (int day = 14; day <= 16; ++day)
         h.addCharge(ScenarioHarness::charge(-day, -1, QStringLiteral("99218"), QStringLiteral("038.9"),
                                             QDate(2005, 3, day)));
+    const QString refusedAccount = QStringLiteral("B-%1").arg(refused);
+    const QString refusedDay = QDate(2005, 3, 13 + refused).toString(Qt::ISODate);
+    // The visit belongs to B-1: when B-1 is refused, the visit and every charge wait for it.
+    const bool visitWaits = refused == 1;
     const QString database = h.db().path();
     test::failWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"),
-                     QStringLiteral("NEW.Patient_Account_NV = 'B-2'"));
+                     QStringLiteral("NEW.Patient_Account_NV = '%1'").arg(refusedAccount));
     test::failWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"),
-                     QStringLiteral("NEW.Procedure_Date_SD = '2005-03-15'"));
+                     QStringLiteral("NEW.Procedure_Date_SD = '%1'").arg(refusedDay));
     const auto dirtyOnHandheld = [&h] {
         QStringList out;
         for (const auto& p : h.patients())
@@ -340,12 +344,18 @@ TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
     };
     const auto accounts = QStringLiteral("SELECT Patient_Account_NV FROM Patient_T ORDER BY Patient_Account_NV");
     const auto charges = QStringLiteral("SELECT Procedure_Date_SD FROM Charge_T ORDER BY Procedure_Date_SD");
+    QStringList kept{QStringLiteral("B-1"), QStringLiteral("B-2"), QStringLiteral("B-3")};
+    kept.removeOne(refusedAccount);
+    QStringList keptDays{QStringLiteral("2005-03-14"), QStringLiteral("2005-03-15"), QStringLiteral("2005-03-16")};
+    keptDays.removeOne(refusedDay);
 
     h.runHotSync();
     EXPECT_TRUE(h.lastRunFailed());
-    EXPECT_EQ(h.rows(accounts).join(u' '), QStringLiteral("B-1 B-3 D-1")) << join(h.logTexts()).toStdString();
-    EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-16"));
-    EXPECT_EQ(dirtyOnHandheld(), QStringLiteral("B-2 2005-03-15"));
+    EXPECT_EQ(h.rows(accounts).join(u' '), (kept + QStringList{QStringLiteral("D-1")}).join(u' '))
+        << join(h.logTexts()).toStdString();
+    EXPECT_EQ(h.rows(charges).join(u' '), visitWaits ? QString() : keptDays.join(u' '));
+    EXPECT_EQ(dirtyOnHandheld(), visitWaits ? QStringLiteral("B-1 2005-03-14 2005-03-15 2005-03-16")
+                                            : refusedAccount + u' ' + refusedDay);
 
     test::healWrites(database, QStringLiteral("Patient_T"), QStringLiteral("INSERT"));
     test::healWrites(database, QStringLiteral("Charge_T"), QStringLiteral("INSERT"));
@@ -355,6 +365,26 @@ TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
     EXPECT_EQ(h.rows(charges).join(u' '), QStringLiteral("2005-03-14 2005-03-15 2005-03-16"));
     EXPECT_EQ(dirtyOnHandheld(), QString());
 }
+
+TEST(HotSyncFaults, ARefusedRecordCostsTheOthersOfItsBatchNothing) {
+    refuseOneRecordOfEachBatch(2);
+}
+
+// The records are merged last first: the first refused is merged before every other of its batch, the
+// last after every other, where nothing read after it would meet its failure but the batch's end.
+struct RefusedPlace {
+    const char* name;
+    int refused;
+};
+class RefusedAtAnEndOfItsBatch : public ::testing::TestWithParam<RefusedPlace> {};
+
+TEST_P(RefusedAtAnEndOfItsBatch, CostsTheOthersNothing) {
+    refuseOneRecordOfEachBatch(GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(HotSyncFaults, RefusedAtAnEndOfItsBatch,
+                         ::testing::Values(RefusedPlace{"MergedFirst", 3}, RefusedPlace{"MergedLast", 1}),
+                         [](const ::testing::TestParamInfo<RefusedPlace>& info) { return std::string(info.param.name); });
 
 // A known patient's edit that the database refuses stays on the handheld, dirty, through any number of
 // HotSyncs, until it can be merged; for the second application's patients too.
