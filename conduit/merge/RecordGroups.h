@@ -12,12 +12,13 @@ class WriteBatch;
 // of savepoints, groups and retries, apart from the merge of a record (SyncPass), which only asks it for
 // the next record and to begin, keep or drop it.
 //
-// - On a file, records are merged in groups that share one savepoint (WriteBatch::groupsRecords). When a
+// - Records are merged in groups that share one savepoint (WriteBatch::groupsRecords). When a
 //   record of a group fails, the group's writes are undone, what its merges changed outside the database
 //   is put back (`Outside`), and its records are merged again, each in a savepoint of its own, down to
 //   the failing one; the records after it form groups again.
 // - On a server a group's writes are sent without waiting for their answers: a failure of one comes with
-//   a later statement of the group, or at its end, and undoes the whole group as above.
+//   a later statement of the group, or at its end (groupHolds), and undoes the whole group as above; its
+//   records are then merged again alone, each write answered before the next.
 // - A record merged alone whose merge lost a deadlock (another PC's transaction and this one waited for
 //   each other, and the database ended this one's statement) is undone, the records before it are
 //   committed, which frees every row this HotSync held, and it is merged again, up to `Attempts` times;
