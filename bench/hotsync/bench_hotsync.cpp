@@ -223,9 +223,10 @@ Outcome runOnce(const QString& maintenanceUri, int handheldPatients, bool printP
     return outcome;
 }
 
-// The HotSync and its floors at one size of handheld, printed. A run on a file takes well under a second,
-// where a machine's noise is of the size of the figures: each figure is the best of five runs there. A
-// run on a server is long enough to stand alone.
+// The HotSync and its floors at one size of handheld, printed. A HotSync takes about a second, where a
+// machine's noise (and on a server its own background work) is of the size of the figures: each figure
+// is the best of five runs on a file, of three on a server (whose set-based floor is then the best of
+// nine: the floor never gets fewer tries than the HotSync).
 Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
     const bool onServer = !maintenanceUri.isEmpty();
     std::printf("\n-- handheld: %d patients, %d visits, %d charges; database: %d patients\n",
@@ -234,7 +235,8 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
                 DatabasePatients);
     QString summary;
     Outcome outcome = runOnce(maintenanceUri, handheldPatients, true, summary);
-    for (int run = 1; run < (onServer ? 1 : 5); ++run) {
+    const int runs = onServer ? 3 : 5;
+    for (int run = 1; run < runs; ++run) {
         const Outcome again = runOnce(maintenanceUri, handheldPatients, false, summary);
         if (again.hotsync < outcome.hotsync) {
             outcome.hotsync = again.hotsync;
@@ -248,15 +250,16 @@ Outcome runOn(const QString& maintenanceUri, int handheldPatients) {
     const char* refused =
         outcome.plansOk ? "" : " (a statement scans a table it should search: see !! above)";
     std::printf("%s", qPrintable(summary));
-    std::printf("HotSync through the conduit:                 %8.3f s (%.3f s of it on the processor)\n",
-                outcome.hotsync, outcome.hotsyncCpu);
+    std::printf("HotSync through the conduit:                 %8.3f s (%.3f s of it on the processor; best of %d)\n",
+                outcome.hotsync, outcome.hotsyncCpu, runs);
     if (onServer) {
-        std::printf("floor: same reads and writes, set-based:     %8.3f s (best of 3)%s\n", outcome.floor,
-                    refused);
+        std::printf("floor: same reads and writes, set-based:     %8.3f s (best of %d)%s\n", outcome.floor,
+                    3 * runs, refused);
         std::printf("  for reference, one statement a record:     %8.3f s (%.1f x the set-based floor)\n",
                     outcome.perStatement, outcome.perStatement / outcome.floor);
     } else {
-        std::printf("floor: same reads and writes, engine alone:  %8.3f s%s\n", outcome.floor, refused);
+        std::printf("floor: same reads and writes, engine alone:  %8.3f s (best of %d)%s\n", outcome.floor, runs,
+                    refused);
     }
     std::printf("ratio:                                       %8.1f x (aim: within 3 x)\n",
                 outcome.hotsync / outcome.floor);

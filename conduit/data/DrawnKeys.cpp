@@ -7,10 +7,11 @@
 namespace brevoro::conduit {
 
 namespace {
-// Keys drawn at a time: few for a HotSync of a few records, more as they are used, never so many that a
-// stopped HotSync leaves a large gap.
+// Keys drawn at a time: few for a HotSync of a few records, more as they are used. Each draw waits for
+// every write sent before it, so a large HotSync draws seldom; what a HotSync leaves undrawn is a gap of
+// at most a couple of thousand keys, which nothing reads.
 constexpr int FirstBlock = 16;
-constexpr int LargestBlock = 256;
+constexpr int LargestBlock = 2048;
 } // namespace
 
 qint64 DrawnKeys::next(const QString& table, const QString& key) {
