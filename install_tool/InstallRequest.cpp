@@ -36,10 +36,7 @@ QString queuedList(const QStringList& files) {
 } // namespace
 
 QStringList hotSyncUserNames(const QString& palmRoot) {
-    QStringList names;
-    for (const palm::HotSyncUser& user : palm::UserManager(palmRoot).users())
-        names.append(user.name);
-    return names;
+    return palm::UserManager(palmRoot).userNames();
 }
 
 InstallOutcome runInstall(const InstallRequest& request) {

@@ -44,10 +44,13 @@ QString HotSyncUser::conduitsIni() const {
 
 UserManager::UserManager(const QString& root) : m_root(root) {}
 
+QStringList UserManager::userNames() const {
+    return QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QList<HotSyncUser> UserManager::users() const {
     QList<HotSyncUser> result;
-    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names)
+    for (const QString& name : userNames())
         result.append(makeUser(m_root, name));
     return result;
 }

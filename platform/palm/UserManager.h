@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     // The user id at `index` (0 .. count-1); PalmError UserNotFound otherwise.
     qint64 getUserId(qint32 index) const;
     QList<HotSyncUser> users() const;
+    // The users' names, each once, in the order of users(). Read from the folders, not through ids:
+    // two names may give one id, and a list made by id would show the first name twice.
+    QStringList userNames() const;
     std::optional<HotSyncUser> userById(qint64 id) const;
     std::optional<HotSyncUser> userByName(const QString& name) const;
     // The user or PalmError UserNotFound.
@@ -60,8 +64,8 @@ private:
     QString m_root;
 };
 
-// One user picked by id, as the install tool and the splash window use it: assignUserId, then
-// username() and addInstallFile().
+// One user picked by id: assignUserId, then username() and addInstallFile(). Two names may give one id,
+// and then the id picks the first of them by name: lists of users come from UserManager::userNames().
 class UserData {
 public:
     explicit UserData(const QString& root = palmRoot());

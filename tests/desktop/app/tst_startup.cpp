@@ -8,10 +8,13 @@
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/core/frmSyncNotice.h"
 #include "desktop/patient_list/frmMain.h"
+#include "platform/palm/UserManager.h"
 #include "support/FixtureDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brevoro;
@@ -21,6 +24,7 @@ class StartupTest : public QObject {
     Q_OBJECT
 
     QStringList users;
+    std::function<QStringList()> palmFolderUsers; // the program's own source, kept before init() replaces it
 
     modMain::Outcome start(const QString& registryPath) {
         registry::Registry::instance().setPath(registryPath);
@@ -28,6 +32,9 @@ class StartupTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        palmFolderUsers = frmSplash::userNameSource();
+    }
     void init() {
         frmSplash::userNameSource() = [this] { return users; };
     }
@@ -67,6 +74,38 @@ private slots:
         QCOMPARE(start(db.writeRegistry(QStringLiteral("palm"))), modMain::Outcome::Run);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA schema_version")), schema);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM lkCharging_Physician_T")), physicians);
+    }
+
+    // The users as the program reads them from the Palm folder: two whose names give one user id both
+    // become charging physicians, and neither twice.
+    void palmFolderUsersWithOneIdAreBothAdded() {
+        const QStringList pair = {QStringLiteral("Dr 228598"), QStringLiteral("Dr 800716")};
+        QCOMPARE(palm::UserManager::userIdForName(pair[0]), palm::UserManager::userIdForName(pair[1]));
+        QTemporaryDir palmFolder;
+        QVERIFY(palmFolder.isValid());
+        for (const QString& name : pair + QStringList{QStringLiteral("Dr Demo")})
+            palm::UserManager(palmFolder.path()).addUser(name);
+        struct PalmRoot {
+            const QByteArray saved = qgetenv("BREVORO_PALM_ROOT");
+            explicit PalmRoot(const QString& path) { qputenv("BREVORO_PALM_ROOT", path.toUtf8()); }
+            ~PalmRoot() {
+                if (saved.isNull())
+                    qunsetenv("BREVORO_PALM_ROOT");
+                else
+                    qputenv("BREVORO_PALM_ROOT", saved);
+            }
+        } palmRoot(palmFolder.path());
+        frmSplash::userNameSource() = palmFolderUsers;
+
+        FixtureDb db(FixtureDb::WithDemo, true);
+        ScriptedPrompts::Guard prompts;
+        QCOMPARE(start(db.writeRegistry(QStringLiteral("palm"))), modMain::Outcome::Run);
+        QVERIFY(prompts->records.isEmpty());
+        QCOMPARE(db.rows(QStringLiteral("SELECT Charging_Physician_NV FROM lkCharging_Physician_T WHERE "
+                                        "Charging_Physician_NV IN ('Dr 228598', 'Dr 800716', 'Dr Demo') "
+                                        "ORDER BY Charging_Physician_NV"))
+                     .join(QStringLiteral(", ")),
+                 QStringLiteral("Dr 228598, Dr 800716, Dr Demo"));
     }
 
     void splashShowsEveryCaptionInOrder() {
