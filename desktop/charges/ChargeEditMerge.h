@@ -37,4 +37,10 @@ EditMerge mergeChargeEdit(const ChargeEntry& base, const ChargeEntry& mine, cons
 // The question a save asks when conflicts remain: OK writes the user's values, Cancel writes nothing.
 QString conflictQuestion(const QList<ChargeField>& conflicts);
 
+// What a save of an edit says when the charge was deleted meanwhile: nothing was written, and the entry
+// row, kept, is added as a new charge by the next Save.
+inline const QString kEditedChargeDeleted = QStringLiteral(
+    "This charge was deleted by a HotSync or on another PC while you were editing it, so it could not be "
+    "saved.  Your entries are kept: click Save to add them as a new charge, or Cancel to discard them.");
+
 } // namespace brevoro::charges

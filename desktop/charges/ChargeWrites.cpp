@@ -18,14 +18,15 @@ qint64 insertCharge(deBrevoroPC& de, qint64 visitId, const ChargeValues& values,
     return de.BrevoroConnPC().lastInsertId();
 }
 
-void updateCharge(deBrevoroPC& de, qint64 chargeId, qint64 visitId, const ChargeValues& values,
+bool updateCharge(deBrevoroPC& de, qint64 chargeId, qint64 visitId, const ChargeValues& values,
                   const QDateTime& now) {
-    de.execute(cmd::UpdateCharge,
-               {QString::number(visitId), QString::number(values.cptId), QString::number(values.modifierId),
-                QString::number(values.icdIds[0]), QString::number(values.icdIds[1]),
-                QString::number(values.icdIds[2]), QString::number(values.icdIds[3]),
-                datetext::shortDate(values.procedureDate), values.chargingPhysician, QString(), QString(),
-                datetext::shortDateTime(now), QString::number(chargeId)});
+    return de.execute(cmd::UpdateCharge,
+                      {QString::number(visitId), QString::number(values.cptId),
+                       QString::number(values.modifierId), QString::number(values.icdIds[0]),
+                       QString::number(values.icdIds[1]), QString::number(values.icdIds[2]),
+                       QString::number(values.icdIds[3]), datetext::shortDate(values.procedureDate),
+                       values.chargingPhysician, QString(), QString(), datetext::shortDateTime(now),
+                       QString::number(chargeId)}) != 0;
 }
 
 void deleteCharge(deBrevoroPC& de, qint64 chargeId) {

@@ -17,9 +17,10 @@ namespace brevoro::charges {
 qint64 insertCharge(deBrevoroPC& de, qint64 visitId, const ChargeValues& values, const QDateTime& now);
 
 // Rewrites every column the entry row holds of the charge chargeId, moving it to visitId, stamped with
-// `now`. A charge that no longer exists changes nothing.
-void updateCharge(deBrevoroPC& de, qint64 chargeId, qint64 visitId, const ChargeValues& values,
-                  const QDateTime& now);
+// `now`. False when the charge no longer exists (deleted on another PC or by a HotSync): nothing was
+// written.
+[[nodiscard]] bool updateCharge(deBrevoroPC& de, qint64 chargeId, qint64 visitId, const ChargeValues& values,
+                                const QDateTime& now);
 
 void deleteCharge(deBrevoroPC& de, qint64 chargeId);
 

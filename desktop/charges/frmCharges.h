@@ -72,6 +72,8 @@ private:
     void wrapSaveError(BrevoroError& error) override;
     // After the list was read again while a charge is edited: fields the user left show the fresh values.
     void followStoredCharge();
+    // A save found the edited charge deleted: the entry row is kept for the next Save to add.
+    void keepEntryAsNewCharge();
 
     qint64 m_lngPatientID = 0;
     int m_intRole = 0;

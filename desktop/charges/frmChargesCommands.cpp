@@ -112,7 +112,10 @@ void frmCharges::saveCharge() {
                                               "has been deleted. Requested operation requires a "
                                               "current record."));
         const qint64 chargeId = *m_editChargeId;
-        charges::updateCharge(de, chargeId, m_intVisitID, check.values, now);
+        if (!charges::updateCharge(de, chargeId, m_intVisitID, check.values, now)) {
+            keepEntryAsNewCharge();
+            return;
+        }
         m_intEditMode = ViewMode;
         m_editChargeId.reset();
         m_editBase.reset();
@@ -120,6 +123,18 @@ void frmCharges::saveCharge() {
     }
     makeDefault(cmdAddCharge);
     cmdAddCharge->setFocus();
+}
+
+// The charge being edited is gone and nothing was written. What the user typed must not vanish with it:
+// the entry row stays as it is and the window turns to adding, so the next Save runs the add's checks
+// and inserts it as a new charge, and Cancel discards it. The list is read again first, so the grid no
+// longer offers the deleted charge when the user reads the message.
+void frmCharges::keepEntryAsNewCharge() {
+    m_intEditMode = AddMode;
+    m_editChargeId.reset();
+    m_editBase.reset();
+    ChargesRefreshData(0);
+    msgBox(charges::kEditedChargeDeleted, PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);
 }
 
 void frmCharges::wrapSaveError(BrevoroError& e) {

@@ -56,13 +56,13 @@ QString deBrevoroPC::sqlOf(const NamedCommand& cmd) {
     return QStringLiteral("SELECT * FROM ") + cmd.sql;
 }
 
-void deBrevoroPC::execute(const QString& name, const QVariantList& params) {
+int deBrevoroPC::execute(const QString& name, const QVariantList& params) {
     const NamedCommand& cmd = command(name);
     if (cmd.kind == CommandKind::Shape)
         throw BrevoroError(errnum::kProviderUnspecified,
                            QStringLiteral("Command '%1' returns a patient and visit tree.").arg(cmd.name),
                            QStringLiteral("deBrevoroPC"));
-    m_connection.exec(sqlOf(cmd), boundValues(cmd, params));
+    return m_connection.exec(sqlOf(cmd), boundValues(cmd, params)).numRowsAffected();
 }
 
 namespace {

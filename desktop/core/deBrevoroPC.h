@@ -28,8 +28,9 @@ public:
     const NamedCommand& command(const QString& name) const; // throws BrevoroError for an unknown name
     QList<NamedCommand> commands() const;
 
-    // Runs a command without rows.
-    void execute(const QString& name, const QVariantList& params = {});
+    // Runs a command without rows; returns the number of rows it wrote (-1 when the engine cannot tell),
+    // so that a caller can tell a row that is no longer there from a row written.
+    int execute(const QString& name, const QVariantList& params = {});
     // Runs a command with rows into its shared result set and returns it. Fails while that set is open.
     // Flat commands only; the hierarchical ones (`PatientList`, `DetailsPatientList`) open with tree().
     ResultSet& run(const QString& name, const QVariantList& params = {});

@@ -121,7 +121,7 @@ TEST(ChargeWrites, UpdateRewritesTheEntryColumnsAndDeleteRemovesOneCharge) {
     values.cptId = 3;
     values.modifierId = 2;
     values.icdIds = {3, 1, 1, 1};
-    updateCharge(f.de, 70, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0)));
+    EXPECT_TRUE(updateCharge(f.de, 70, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0))));
     EXPECT_EQ(
         f.db.rows("SELECT CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, Charging_Physician_NV, "
                   "Last_Update_Date_DT FROM Charge_T WHERE Charge_ID = 70"),
@@ -129,6 +129,22 @@ TEST(ChargeWrites, UpdateRewritesTheEntryColumnsAndDeleteRemovesOneCharge) {
     deleteCharge(f.de, 71);
     EXPECT_EQ(f.db.execScalarColumn("SELECT Charge_ID FROM Charge_T ORDER BY Charge_ID"),
               QStringList({"70", "72"}));
+}
+
+// Another PC deleted charge 71 while it was being edited here: its update writes no row, says so, and
+// leaves the other charges as they were.
+TEST(ChargeWrites, AnUpdateOfADeletedChargeWritesNothingAndSaysSo) {
+    ChargeDb f;
+    f.db.exec("DELETE FROM Charge_T WHERE Charge_ID = 71");
+    const QString others = QStringLiteral("SELECT * FROM Charge_T ORDER BY Charge_ID");
+    const QStringList before = f.db.rows(others);
+    ChargeValues values;
+    values.procedureDate = QDate(2005, 3, 7);
+    values.chargingPhysician = QStringLiteral("hpark");
+    values.cptId = 3;
+    EXPECT_FALSE(updateCharge(f.de, 71, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0))))
+        << "an update that found no charge 71 reported a charge written";
+    EXPECT_EQ(f.db.rows(others), before);
 }
 
 // The installed data holds the blank row's number as an empty text; the conduit resolves an empty

@@ -2,6 +2,7 @@
 // from the drop-down lists, typed codes and dates, the buttons. Each road ends with the charge rows
 // checked column by column, the rows the user did not touch included.
 #include "charge_window_support.h"
+#include "desktop/charges/ChargeEditMerge.h"
 #include "desktop/charges/frmCharges.h"
 #include "desktop/charges/frmChargesPemmick.h"
 #include "desktop/core/DateEdit.h"
@@ -309,6 +310,80 @@ private slots:
                  idOf("lkICD_T", "ICD", picked));
         QCOMPARE(rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID"),
                  afterHotSync.filter(QRegularExpression(QStringLiteral("^(100|120)\\|"))));
+    }
+
+    void anEditOfAChargeDeletedMeanwhileIsKeptForTheUserToAdd_data() {
+        QTest::addColumn<bool>("noticeBeforeSave");
+        // A HotSync of this PC deletes the charge; its notice reads the list again before Save.
+        QTest::newRow("hotSyncNoticeBeforeSave") << true;
+        // Another PC deletes it: this window hears nothing until Save.
+        QTest::newRow("anotherPcUnnoticed") << false;
+    }
+
+    // The second of three charges is deleted while the user edits it. Save writes nothing and says so,
+    // the grid drops the charge, and what the user typed stays in the entry row; the next Save adds it as
+    // a new charge. The other charges are untouched throughout.
+    void anEditOfAChargeDeletedMeanwhileIsKeptForTheUserToAdd() {
+        QFETCH(bool, noticeBeforeSave);
+        m_env.db->exec(QStringLiteral(
+            "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+            "Procedure_Date_SD, Charging_Physician_NV) VALUES "
+            "(102, 10, (SELECT CPT_ID FROM lkCPT_T WHERE CPT_Number_NV = '99231'), 1, 1, 1, '2005-02-20', "
+            "'Dr Demo')"));
+        const QStringList others = rows("WHERE Charge_ID <> 101 ORDER BY Charge_ID");
+        const QString everyColumn = QStringLiteral("SELECT * FROM Charge_T ORDER BY Charge_ID");
+        show(openCharges(10));
+        QCOMPARE(shownCpts(), QStringList({"99223", "99222", "99231"}));
+        clickCharge(1); // charge 101
+        press(*m_window, "cmdEditCharge");
+        const QString icd = pick("ssoledbcboICD91_Code_NV", 3);
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        typeDate(QStringLiteral("03/02/2005"));
+        m_env.db->exec(QStringLiteral("DELETE FROM Charge_T WHERE Charge_ID = 101"));
+        const QStringList afterDelete = m_env.db->rows(everyColumn);
+        if (noticeBeforeSave)
+            refreshOpenWindows(); // what the HotSync notice does
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().texts(), QStringList({charges::kEditedChargeDeleted}));
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::Ok);
+        QCOMPARE(prompts().records[0].icon, PromptIcon::None);
+        QCOMPARE(prompts().records[0].title, kProgramTitle);
+        QCOMPARE(m_env.db->rows(everyColumn), afterDelete);
+        QCOMPARE(shownCpts(), QStringList({"99223", "99231"}));
+        const QStringList typed = {QStringLiteral("03/02/2005"),
+                                   QStringLiteral("Park, Helen"),
+                                   QStringLiteral("99232"),
+                                   QStringLiteral("25"),
+                                   icd,
+                                   QString()};
+        const auto entryRow = [this] {
+            return QStringList(
+                {find<DateEdit>("pvProcedureDate")->lineEdit()->text(),
+                 combo("ssoledbcboCharging_Physician_Name_NV")->Text(),
+                 combo("ssoledbcboCPT_Code_NV")->Text(), combo("ssoledbcboModifier_NV")->Text(),
+                 combo("ssoledbcboICD91_Code_NV")->Text(), combo("ssoledbcboICD92_Code_NV")->Text()});
+        };
+        QVERIFY2(combo("ssoledbcboCPT_Code_NV")->isVisible(), "the entry row was closed with the save");
+        QCOMPARE(entryRow(), typed);
+        QCOMPARE(static_cast<frmCharges*>(m_window)->editMode(), int(frmCharges::AddMode));
+
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts().records.size(), 1);
+        QCOMPARE(rows("WHERE Charge_ID <> 101 AND Charge_ID NOT IN (100, 102, 120) ORDER BY Charge_ID"),
+                 QStringList({stored("SELECT MAX(Charge_ID) FROM Charge_T") +
+                              QStringLiteral("|10|%1|%2|%3|1|1|1|2005-03-02|Park, Helen|1||")
+                                  .arg(idOf("lkCPT_T", "CPT", QStringLiteral("99232")),
+                                       idOf("lkModifier_T", "Modifier", QStringLiteral("25")),
+                                       idOf("lkICD_T", "ICD", icd))}));
+        QCOMPARE(rows("WHERE Charge_ID IN (100, 101, 102, 120) ORDER BY Charge_ID"), others);
+        QCOMPARE(shownCpts(), QStringList({"99223", "99232", "99231"}));
+        QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99232"));
     }
 
     // Three charges of one day and one without a date: the list shows the newest day first, a day's
