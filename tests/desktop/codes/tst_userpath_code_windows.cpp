@@ -96,6 +96,11 @@ class UserPathCodeWindows : public QObject {
         return code;
     }
     QLineEdit* box(QWidget& window, const QString& name) { return window.findChild<QLineEdit*>(name); }
+    // Types the words into the search box and presses Enter, as a user searches.
+    void search(QWidget& window, const QString& words) {
+        typeInto(*box(window, QStringLiteral("txtSearch")), words);
+        pressKey(window, Qt::Key_Return);
+    }
     bool visible(QWidget& window, const char* button) {
         auto* b = window.findChild<QPushButton*>(QLatin1String(button));
         return b && b->isVisible();
@@ -185,8 +190,7 @@ private slots:
         QVERIFY(visible(window, "cmdDelete"));
 
         const auto before = tableRows(c);
-        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("ta"));
         QCOMPARE(grid.model()->rowCount(), 2);
         QVERIFY(visible(window, "cmdReset"));
         const QString code = shownText(grid, 1, c.codeCaption);
@@ -202,8 +206,7 @@ private slots:
         verifyOthersUntouched(before, tableRows(c), {code});
         QCOMPARE(grid.model()->rowCount(), 2);
 
-        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("ta"));
         press(window, "cmdReset");
         QCOMPARE(grid.model()->rowCount(), 5);
         QVERIFY(!visible(window, "cmdReset"));
@@ -216,9 +219,7 @@ private slots:
         QFETCH(CodeWindowCase, c);
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
-        QLineEdit& search = *box(window, QStringLiteral("txtSearch"));
-        typeInto(search, QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("ta"));
         QCOMPARE(grid.model()->rowCount(), 2);
         QVERIFY2(visible(window, "cmdReset"), "a search that ran shows no Reset");
         QCOMPARE(box(window, c.codeBox)->text(), shownText(grid, 0, c.codeCaption));
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(box(window, c.codeBox)->text(), shownText(grid, 1, c.codeCaption));
         QCOMPARE(box(window, c.descBox)->text(), shownText(grid, 1, c.descCaption));
         QVERIFY(!box(window, c.codeBox)->isEnabled());
-        QCOMPARE(search.text(), QString());
+        QCOMPARE(box(window, QStringLiteral("txtSearch"))->text(), QString());
         QCOMPARE(grid.model()->rowCount(), 2);
         QCOMPARE(window.mode(), 0);
     }
@@ -333,23 +334,22 @@ private slots:
         QFETCH(CodeWindowCase, c);
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
-        QLineEdit& search = *box(window, QStringLiteral("txtSearch"));
-        typeInto(search, QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        QLineEdit& searchBox = *box(window, QStringLiteral("txtSearch"));
+        search(window, QStringLiteral("ta"));
         QCOMPARE(grid.model()->rowCount(), 2);
-        QCOMPARE(search.text(), QString());
+        QCOMPARE(searchBox.text(), QString());
 
-        typeInto(search, QStringLiteral("not searched"));
+        typeInto(searchBox, QStringLiteral("not searched"));
         clickRow(grid, 1, columnCaptioned(grid, c.codeCaption));
-        QCOMPARE(search.text(), QString());
+        QCOMPARE(searchBox.text(), QString());
 
-        typeInto(search, QStringLiteral("not searched"));
+        typeInto(searchBox, QStringLiteral("not searched"));
         press(window, "cmdAdd");
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(window.mode(), 2);
-        QCOMPARE(search.text(), QString());
-        QVERIFY(!search.isEnabled());
+        QCOMPARE(searchBox.text(), QString());
+        QVERIFY(!searchBox.isEnabled());
     }
 
     void sendingWindows_data() {
@@ -383,8 +383,7 @@ private slots:
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
         const auto before = tableRows(c);
-        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("e"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("e"));
         // Beta, Delta, Epsilon and the old year's code; Epsilon and the old one are picked.
         QCOMPARE(grid.model()->rowCount(), 4);
         const int codeColumn = columnCaptioned(grid, c.codeCaption);
@@ -474,8 +473,7 @@ private slots:
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
         if (!searchFor.isEmpty()) {
-            typeInto(*box(window, QStringLiteral("txtSearch")), searchFor);
-            pressKey(window, Qt::Key_Return);
+            search(window, searchFor);
         }
         int row = 0;
         while (row < grid.model()->rowCount() && shownText(grid, row, c.descCaption) != description)
