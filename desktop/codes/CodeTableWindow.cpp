@@ -338,7 +338,6 @@ void CodeTableWindow::RebindList(ResultSet& set) {
     placeCurrentRow(set.currentRow());
     if (m_blnSelectActiveRow)
         selectActiveRow();
-    m_searched = false;
     fillRecordBoxes();
     SetMode(Mode::Browse);
     arrangeColumns();
@@ -388,7 +387,6 @@ void CodeTableWindow::currentRowChanged(int row) {
 
 // Every change of the current row returns the window to browse mode with the row's values.
 void CodeTableWindow::moveComplete() {
-    m_searched = false;
     fillRecordBoxes();
     SetMode(Mode::Browse);
 }
@@ -416,16 +414,15 @@ void CodeTableWindow::SetMode(Mode mode) {
     if (!shown() || !shown()->isOpen())
         return;
     m_mode = mode;
-    // Every mode starts with an empty search box: the words of a search done are not left to look like
-    // a search still to run.
+    // Every mode starts with an empty search box and no search pending: the words of a search done are
+    // not left to look like a search still to run, and Reset goes with them.
+    m_search = CodeWindowSearch::None;
     txtSearch->clear();
     applyControls();
 }
 
 void CodeTableWindow::applyControls() {
-    const CodeWindowControls c = controlsFor(
-        {m_mode, hasRows(), m_searched, shown() && shown() != &deBrevoroPC::instance().rs(m_def.listCommand)},
-        m_def);
+    const CodeWindowControls c = controlsFor({m_mode, hasRows(), m_search}, m_def);
     fraRecord->setVisible(c.recordFrameVisible);
     ssugList->setEnabled(c.gridEnabled);
     txtCode->setEnabled(c.boxesEnabled);
@@ -729,9 +726,11 @@ void CodeTableWindow::cmdGo_Click() {
         ResultSet& matches = de.run(m_def.searchCommand, {pattern, pattern});
         matches.moveFirst();
         RebindList(matches);
+        m_search = CodeWindowSearch::Ran;
+    } else if (m_search == CodeWindowSearch::None) {
+        m_search = CodeWindowSearch::Pressed;
     }
-    // Add, Edit and Delete wait for a click on one of the rows found.
-    m_searched = true;
+    // Add, Edit and Delete wait for a click on a row.
     applyControls();
     makeDefault(cmdReset);
     if (cmdReset->isVisible())
@@ -764,17 +763,17 @@ void CodeTableWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void CodeTableWindow::reject() {
-    if (m_mode != Mode::Browse)
-        return;
-    runEventHandler(this, [&] { cmdClose_Click(); });
+    // Not Close: the close box unloads the window without Close's own step, so the ICD-9 code window
+    // records no change of the favourites this way.
+    if (m_mode == Mode::Browse)
+        QDialog::reject();
 }
 
 void CodeTableWindow::closeEvent(QCloseEvent* event) {
-    // The favourites window records its changes also when closed with the title bar's close box; the
-    // ICD-9 code window only through Close.
-    if (m_def.isFavourites() && m_def.marksFavouritesChanged && m_blnFavoritesChanged)
-        runEventHandler(this, [] { codes::markFavouritesChanged(); });
     QDialog::closeEvent(event);
+    // The ICD-9 favourites window records its changes whenever it is unloaded, by the close box too.
+    if (event->isAccepted() && m_def.isFavourites() && m_def.marksFavouritesChanged && m_blnFavoritesChanged)
+        runEventHandler(this, [] { codes::markFavouritesChanged(); });
 }
 
 // Sending copies the selected codes into the favourites, then shows the year's whole list again: a
@@ -828,7 +827,7 @@ void CodeTableWindow::gridClicked(const QModelIndex& index) {
     if (!index.isValid() || m_mode != Mode::Browse)
         return;
     // A click on the row that is already current moves nothing, yet it too ends the wait after a search.
-    if (m_searched)
+    if (m_search != CodeWindowSearch::None)
         moveComplete();
     if (!m_def.isFavourites())
         return;

@@ -59,8 +59,8 @@ protected:
     // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
     // edit is left only through Save or Cancel.
     void keyPressEvent(QKeyEvent* event) override;
-    // The title bar's close box: in browse mode it closes the window; in edit and add mode it does
-    // nothing (Close is disabled there too).
+    // The title bar's close box: in browse mode it closes the window without Close's step; in edit and
+    // add mode it leaves the window open with what the user typed (Close is disabled there too).
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,7 +120,7 @@ private:
     GridHeaderLayout* m_layout = nullptr;
     CodeGridModel* m_rows = nullptr;
     Mode m_mode = Mode::Browse;
-    bool m_searched = false;
+    CodeWindowSearch m_search = CodeWindowSearch::None;
     bool m_blnCodeChanged = false;
     bool m_blnSelectActiveRow = false;
     bool m_blnFavoritesChanged = false;

@@ -8,11 +8,18 @@ struct CodeTableDefinition;
 // applies the row.
 enum class CodeWindowMode { Browse = 0, Edit = 1, Add = 2 };
 
+// How far a press of Search has gone since the window last entered a mode (a click on a row, Cancel, a
+// rebinding of the list all enter browse mode afresh).
+enum class CodeWindowSearch {
+    None,
+    Pressed, // on an empty search box: no command ran
+    Ran,     // the search ran: its matches are shown
+};
+
 struct CodeWindowState {
     CodeWindowMode mode = CodeWindowMode::Browse;
-    bool rows = false;        // the grid shows at least one row
-    bool searched = false;    // Search was pressed and no row has been clicked since
-    bool searchShown = false; // the grid shows a search result rather than the year's list
+    bool rows = false; // the grid shows at least one row
+    CodeWindowSearch search = CodeWindowSearch::None;
 };
 
 struct CodeWindowControls {
@@ -31,9 +38,9 @@ struct CodeWindowControls {
     bool syncVisible = false; // Sync, Un-Sync, Sync All, Sync None
 };
 
-// A search result stays on screen with its Reset button until the list is shown again; a click on one
-// of its rows brings Add, Edit and Delete back. Entering a mode empties the search box (the window does
-// that: it is a step, not a state).
+// After a press of Search, Add, Edit and Delete wait for a click on a row; a search that ran shows Reset
+// until then. The matches stay in the grid after the click, without Reset: a new search brings it back.
+// Entering a mode empties the search box (the window does that: it is a step, not a state).
 CodeWindowControls controlsFor(const CodeWindowState& state, const CodeTableDefinition& def);
 
 } // namespace brevoro

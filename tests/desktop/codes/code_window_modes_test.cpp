@@ -36,35 +36,32 @@ TEST_P(CodeWindowModes, ShowWhatTheStateAllows) {
 }
 
 using M = CodeWindowMode;
+using S = CodeWindowSearch;
 
 INSTANTIATE_TEST_SUITE_P(
     States, CodeWindowModes,
     testing::Values(
-        ModeCase{"CptBrowse",
-                 cptCodesDefinition,
-                 {M::Browse, true, false, false},
-                 {"Add", "Delete", "Edit", "send"}},
+        ModeCase{
+            "CptBrowse", cptCodesDefinition, {M::Browse, true, S::None}, {"Add", "Delete", "Edit", "send"}},
         // The CPT send button stays in every mode; the ICD-9 one only in browse mode with rows.
-        ModeCase{"CptEdit",
-                 cptCodesDefinition,
-                 {M::Edit, true, false, false},
-                 {"Save", "Cancel", "send", "boxes"}},
-        ModeCase{"Icd9Add", icd9CodesDefinition, {M::Add, true, false, false}, {"Save", "Cancel", "boxes"}},
+        ModeCase{
+            "CptEdit", cptCodesDefinition, {M::Edit, true, S::None}, {"Save", "Cancel", "send", "boxes"}},
+        ModeCase{"Icd9Add", icd9CodesDefinition, {M::Add, true, S::None}, {"Save", "Cancel", "boxes"}},
         // Right after a search: only the matches, their Reset and the send button.
-        ModeCase{"Icd9Searched", icd9CodesDefinition, {M::Browse, true, true, true}, {"send", "Reset"}},
-        // A search of an empty box shows no Reset, and a click on a row brings Add, Edit and Delete back.
-        ModeCase{"ModifiersEmptySearch", modifiersDefinition, {M::Browse, true, true, false}, {}},
+        ModeCase{"Icd9Searched", icd9CodesDefinition, {M::Browse, true, S::Ran}, {"send", "Reset"}},
+        // A search of an empty box shows no Reset.
+        ModeCase{"ModifiersEmptySearch", modifiersDefinition, {M::Browse, true, S::Pressed}, {}},
+        // A click on one of the matches enters browse mode afresh: Add, Edit and Delete, no Reset.
         ModeCase{"ModifiersMatchClicked",
                  modifiersDefinition,
-                 {M::Browse, true, false, true},
-                 {"Add", "Delete", "Edit", "Reset"}},
-        ModeCase{"FavouritesNoMatch",
-                 icd9FavouritesDefinition,
-                 {M::Browse, false, false, true},
-                 {"Add", "sync", "Reset"}},
+                 {M::Browse, true, S::None},
+                 {"Add", "Delete", "Edit"}},
+        // A search without a match: Reset, and the sync buttons whatever the row count.
+        ModeCase{
+            "FavouritesNoMatch", icd9FavouritesDefinition, {M::Browse, false, S::Ran}, {"sync", "Reset"}},
         ModeCase{"FavouritesEdit",
                  cptFavouritesDefinition,
-                 {M::Edit, true, false, true},
+                 {M::Edit, true, S::None},
                  {"Save", "Cancel", "boxes"}}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 

@@ -96,6 +96,11 @@ class UserPathCodeWindows : public QObject {
         return code;
     }
     QLineEdit* box(QWidget& window, const QString& name) { return window.findChild<QLineEdit*>(name); }
+    // Types the words into the search box and presses Enter, as a user searches.
+    void search(QWidget& window, const QString& words) {
+        typeInto(*box(window, QStringLiteral("txtSearch")), words);
+        pressKey(window, Qt::Key_Return);
+    }
     bool visible(QWidget& window, const char* button) {
         auto* b = window.findChild<QPushButton*>(QLatin1String(button));
         return b && b->isVisible();
@@ -169,7 +174,8 @@ private slots:
     }
 
     // A search of an empty box, then a click on a row: Add, Edit and Delete are back. A search with
-    // Enter, a click on the second match, Edit, Save writes that match; Reset shows the whole list again.
+    // Enter, a click on the second match, Edit, Save writes that match; a new search brings Reset back,
+    // which shows the whole list again.
     void searchEditAndReset_data() { windows_data(); }
     void searchEditAndReset() {
         QFETCH(CodeWindowCase, c);
@@ -184,13 +190,12 @@ private slots:
         QVERIFY(visible(window, "cmdDelete"));
 
         const auto before = tableRows(c);
-        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("ta"));
         QCOMPARE(grid.model()->rowCount(), 2);
         QVERIFY(visible(window, "cmdReset"));
         const QString code = shownText(grid, 1, c.codeCaption);
         clickRow(grid, 1, codeColumn);
-        QVERIFY(visible(window, "cmdReset"));
+        QVERIFY(!visible(window, "cmdReset"));
         press(window, "cmdEdit");
         if (QTest::currentTestFailed())
             return;
@@ -201,9 +206,37 @@ private slots:
         verifyOthersUntouched(before, tableRows(c), {code});
         QCOMPARE(grid.model()->rowCount(), 2);
 
+        search(window, QStringLiteral("ta"));
         press(window, "cmdReset");
         QCOMPARE(grid.model()->rowCount(), 5);
         QVERIFY(!visible(window, "cmdReset"));
+    }
+
+    // A click on a match that is not the first enters browse mode on it: the boxes show that match,
+    // Add, Edit and Delete are back and Reset is gone, while the grid keeps showing the matches.
+    void aClickOnAMatchHidesReset_data() { windows_data(); }
+    void aClickOnAMatchHidesReset() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        search(window, QStringLiteral("ta"));
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QVERIFY2(visible(window, "cmdReset"), "a search that ran shows no Reset");
+        QCOMPARE(box(window, c.codeBox)->text(), shownText(grid, 0, c.codeCaption));
+
+        clickRow(grid, 1, columnCaptioned(grid, c.descCaption));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!visible(window, "cmdReset"), "Reset is still shown after a click on a match");
+        QVERIFY(visible(window, "cmdAdd"));
+        QVERIFY(visible(window, "cmdEdit"));
+        QVERIFY(visible(window, "cmdDelete"));
+        QCOMPARE(box(window, c.codeBox)->text(), shownText(grid, 1, c.codeCaption));
+        QCOMPARE(box(window, c.descBox)->text(), shownText(grid, 1, c.descCaption));
+        QVERIFY(!box(window, c.codeBox)->isEnabled());
+        QCOMPARE(box(window, QStringLiteral("txtSearch"))->text(), QString());
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(window.mode(), 0);
     }
 
     // Esc does nothing: while editing it neither closes the window nor drops the edit, and in browse mode
@@ -239,6 +272,61 @@ private slots:
                  c.recordsFavouritesChange ? QStringLiteral("1") : QStringLiteral("0"));
     }
 
+    // The title bar's close box leaves an edit open with what was typed; after Save it closes the window.
+    // Only the ICD-9 windows record a change of the favourites (an Edit is one), and the ICD-9 code window
+    // only through Close: the close box unloads it without Close's step. The mark is read once the
+    // window is closed and released, as its opener releases it.
+    void closeBoxAndClose_data() {
+        QTest::addColumn<CodeWindowCase>("c");
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<QString>("marked");
+        const QMap<QString, std::pair<QString, QString>> marks = {
+            // window: marked after the close box, after Close
+            {"CPT Codes", {"0", "0"}},       {"ICD9 Codes", {"0", "1"}},    {"Modifiers", {"0", "0"}},
+            {"ICD-9 Favorites", {"1", "1"}}, {"CPT Favorites", {"0", "0"}},
+        };
+        for (const CodeWindowCase& c : codeWindowCases()) {
+            QTest::addRow("%s by the close box", qPrintable(c.name)) << c << true << marks[c.name].first;
+            QTest::addRow("%s by Close", qPrintable(c.name)) << c << false << marks[c.name].second;
+        }
+    }
+    void closeBoxAndClose() {
+        QFETCH(CodeWindowCase, c);
+        QFETCH(bool, byCloseBox);
+        QFETCH(QString, marked);
+        const QString mark = QStringLiteral("SELECT UpdateFavorites FROM DEVICESYNCINFO");
+        CodeTableWindow& window = openWindow(c);
+        const auto before = tableRows(c);
+        const QString code = editRow(window, c, 3);
+        typeInto(*box(window, c.descBox), QStringLiteral("Typed before closing"));
+        if (QTest::currentTestFailed())
+            return;
+        // The title bar's close box asks the window to close, as close() does.
+        window.close();
+        QApplication::processEvents();
+        QVERIFY2(window.isVisible(), "the close box closed the window in the middle of an edit");
+        QCOMPARE(window.mode(), 1);
+        QCOMPARE(box(window, c.descBox)->text(), QStringLiteral("Typed before closing"));
+        QVERIFY2(m_fixture.db().scalar(mark) == QLatin1String("0"),
+                 "a close box that left the window open recorded a change of the favourites");
+        press(window, "cmdSave");
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Typed before closing|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+
+        if (byCloseBox) {
+            window.close();
+            QApplication::processEvents();
+        } else {
+            press(window, "cmdClose");
+        }
+        QVERIFY(!window.isVisible());
+        releaseAllForms();
+        QVERIFY2(
+            m_fixture.db().scalar(mark) == marked,
+            qPrintable(QStringLiteral("the favourites' changed mark is %1 after closing %2")
+                           .arg(m_fixture.db().scalar(mark), byCloseBox ? "by the close box" : "by Close")));
+    }
+
     // Every mode begins with an empty search box: after a search (the matches shown), after a click on a
     // row, on Add.
     void eachModeEmptiesTheSearchBox_data() { windows_data(); }
@@ -246,24 +334,22 @@ private slots:
         QFETCH(CodeWindowCase, c);
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
-        QLineEdit& search = *box(window, QStringLiteral("txtSearch"));
-        typeInto(search, QStringLiteral("ta"));
-        pressKey(window, Qt::Key_Return);
+        QLineEdit& searchBox = *box(window, QStringLiteral("txtSearch"));
+        search(window, QStringLiteral("ta"));
         QCOMPARE(grid.model()->rowCount(), 2);
-        QCOMPARE(search.text(), QString());
+        QCOMPARE(searchBox.text(), QString());
 
-        typeInto(search, QStringLiteral("not searched"));
+        typeInto(searchBox, QStringLiteral("not searched"));
         clickRow(grid, 1, columnCaptioned(grid, c.codeCaption));
-        QCOMPARE(search.text(), QString());
+        QCOMPARE(searchBox.text(), QString());
 
-        press(window, "cmdReset");
-        typeInto(search, QStringLiteral("not searched"));
+        typeInto(searchBox, QStringLiteral("not searched"));
         press(window, "cmdAdd");
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(window.mode(), 2);
-        QCOMPARE(search.text(), QString());
-        QVERIFY(!search.isEnabled());
+        QCOMPARE(searchBox.text(), QString());
+        QVERIFY(!searchBox.isEnabled());
     }
 
     void sendingWindows_data() {
@@ -297,8 +383,7 @@ private slots:
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
         const auto before = tableRows(c);
-        typeInto(*box(window, QStringLiteral("txtSearch")), QStringLiteral("e"));
-        pressKey(window, Qt::Key_Return);
+        search(window, QStringLiteral("e"));
         // Beta, Delta, Epsilon and the old year's code; Epsilon and the old one are picked.
         QCOMPARE(grid.model()->rowCount(), 4);
         const int codeColumn = columnCaptioned(grid, c.codeCaption);
@@ -388,8 +473,7 @@ private slots:
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
         if (!searchFor.isEmpty()) {
-            typeInto(*box(window, QStringLiteral("txtSearch")), searchFor);
-            pressKey(window, Qt::Key_Return);
+            search(window, searchFor);
         }
         int row = 0;
         while (row < grid.model()->rowCount() && shownText(grid, row, c.descCaption) != description)
