@@ -48,9 +48,13 @@ struct RowInsert {
 // for it: they travel together with the next statement whose answer is read, so a record's merge costs a
 // trip to the server only where it reads. Rows of single-row inserts so sent are collected and go as
 // inserts of many rows each, before any other statement: the schema has no triggers nor references
-// between tables, so inserts may go in any order among themselves, and what a read finds is the same. A failure of such a write is the failure of whatever statement
-// next waits for the server (the write's own words); the transaction then holds nothing after the failed
-// write until it is rolled back to a savepoint, and discard() forgets the failure with it.
+// between tables, so inserts may go in any order among themselves, and what a read finds is the same.
+// (Were an administrator to add a reference that the new order breaks, the insert fails, and the HotSync
+// merges that group again record by record, in order.)
+//
+// A failure of such a write is the failure of whatever statement next waits for the server (the write's
+// own words); the transaction then holds nothing after the failed write until it is rolled back to a
+// savepoint, and discard() forgets the failure with it.
 //
 // The connection stays the driver's: between runs it is left as the driver expects it, with nothing
 // under way.
