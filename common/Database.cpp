@@ -157,11 +157,7 @@ bool inServerTransaction(const QSqlDatabase& db) {
 QSqlError runOnServer(const QSqlDatabase& db, QSqlQuery& query, const dialect::ServerStatement& statement,
                       const std::function<bool()>& attempt) {
     Q_ASSERT(!query.isForwardOnly());
-    // Work inside a transaction is repeated by whoever opened it; a statement of its own is repeated here.
-    const bool mayRepeat = !inServerTransaction(db);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
+    return repeatWhileLocked(db, [&] {
         QSqlError failure;
         if (!attempt()) {
             failure = query.lastError();
@@ -174,7 +170,18 @@ QSqlError runOnServer(const QSqlDatabase& db, QSqlQuery& query, const dialect::S
                 return failure;
         }
         query.finish();
-        if (!mayRepeat || !isTransientServerFailure(failure.nativeErrorCode()) ||
+        return failure;
+    });
+}
+
+QSqlError repeatWhileLocked(const QSqlDatabase& db, const std::function<QSqlError()>& attempt) {
+    // Work inside a transaction is repeated by whoever opened it; a statement of its own is repeated here.
+    const bool mayRepeat = !inServerTransaction(db);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QSqlError failure = attempt();
+        if (!failure.isValid() || !mayRepeat || !isTransientServerFailure(failure.nativeErrorCode()) ||
             waited.elapsed() >= DbConnection::kBusyTimeoutMs)
             return failure;
         QThread::msleep(2);

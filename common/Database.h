@@ -165,6 +165,10 @@ bool inServerTransaction(const QSqlDatabase& db);
 // the owner of the transaction to run it again as a whole. Returns the failure; invalid on success.
 QSqlError runOnServer(const QSqlDatabase& db, QSqlQuery& query, const dialect::ServerStatement& statement,
                       const std::function<bool()>& attempt);
+// The rule of runOnServer for any way of running a statement on a server: `attempt` runs it once and
+// returns its failure (invalid on success); outside a transaction a deadlock or serialization failure is
+// run again until the busy timeout. Returns the last failure; invalid on success.
+QSqlError repeatWhileLocked(const QSqlDatabase& db, const std::function<QSqlError()>& attempt);
 // runOnServer for a statement in SQLite's dialect: translated, prepared when it takes values, the key of
 // an inserted row returned.
 QSqlError execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,

@@ -5,9 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QThread>
 
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -200,34 +198,24 @@ bool PreparedStatement::send(const QVariantList& values) {
     return !m_error.isValid();
 }
 
-// As runOnServer runs a statement through the driver: a statement of its own that met a lock held
-// elsewhere is run again while the wait lasts; work inside a transaction is repeated by whoever opened it.
+// As runOnServer runs a statement through the driver (repeatWhileLocked).
 bool PreparedStatement::execThroughPipeline(const QVariantList& values) {
     m_result.reset();
     m_resultRow = -1;
     m_insertedKey = QVariant();
-    m_error = QSqlError();
     const ServerValues bound = ServerValues::of(values);
     const QSqlDatabase db = database();
-    const bool mayRepeat = !inServerTransaction(db);
     const QByteArray text = m_serverName.isEmpty() ? m_serverStatement.sql.toUtf8() : QByteArray();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
+    m_error = repeatWhileLocked(db, [&] {
         QSqlError failure;
-        ServerResult result = m_pipeline->run(m_serverName, text, bound, failure);
+        m_result = m_pipeline->run(m_serverName, text, bound, failure);
         if (!failure.isValid() && !m_serverStatement.identityTable.isEmpty())
             failure = moveIdentityPastKeys(db, m_serverStatement.identityTable, m_serverStatement.identityKey);
-        if (!failure.isValid()) {
-            m_result = std::move(result);
-            break;
-        }
-        if (!mayRepeat || !isTransientServerFailure(failure.nativeErrorCode()) ||
-            waited.elapsed() >= DbConnection::kBusyTimeoutMs) {
-            m_error = failure;
-            return false;
-        }
-        QThread::msleep(2);
+        return failure;
+    });
+    if (m_error.isValid()) {
+        m_result.reset();
+        return false;
     }
 #ifdef BREVORO_HAVE_LIBPQ
     PGresult* result = m_result.get();
@@ -238,7 +226,6 @@ bool PreparedStatement::execThroughPipeline(const QVariantList& values) {
             m_insertedKey = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
             m_serverRowsAffected = 1;
             m_resultRow = 0; // the key's row is read
-
         }
     }
 #endif
