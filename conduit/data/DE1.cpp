@@ -1,7 +1,6 @@
 #include "conduit/data/DE1.h"
 
 #include "common/EngineHandle.h"
-
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
 
@@ -137,27 +136,33 @@ PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& val
     return query;
 }
 
+bool DE1::sendsWrites() const {
+    return m_sendsWrites && m_pipeline && m_connection.isOpen();
+}
+
 PreparedStatement* DE1::sendable(const QString& sql) {
-    if (!m_sendsWrites || !m_pipeline || !m_connection.isOpen())
+    if (!sendsWrites())
         return nullptr;
     PreparedStatement& statement = prepared(sql);
     return statement.maySend() ? &statement : nullptr;
 }
 
-void DE1::write(const QString& sql, const QVariantList& values) {
-    PreparedStatement* statement = sendable(sql);
-    if (!statement) {
-        runStatement(sql, values).finish();
-        return;
-    }
+void DE1::send(PreparedStatement& statement, const QString& sql, const QVariantList& values) {
     if (!m_connection.beginStatement(sql))
         return;
-    if (!statement->send(values))
-        throw m_connection.failure(statement->lastError(), QStringLiteral("DbConnection.Execute"));
+    if (!statement.send(values))
+        throw m_connection.failure(statement.lastError(), QStringLiteral("DbConnection.Execute"));
+}
+
+void DE1::write(const QString& sql, const QVariantList& values) {
+    if (PreparedStatement* statement = sendable(sql))
+        send(*statement, sql, values);
+    else
+        runStatement(sql, values).finish();
 }
 
 bool DE1::sendKeyedInsert(const ConduitCommand& command, const QVariantList& values) {
-    if (!m_sendsWrites || !m_pipeline || !m_connection.isOpen())
+    if (!sendsWrites())
         return false;
     auto keyed = m_keyedInserts.find(command.sql);
     if (keyed == m_keyedInserts.end())
@@ -168,10 +173,13 @@ bool DE1::sendKeyedInsert(const ConduitCommand& command, const QVariantList& val
     const DrawnKeys::KeyedInsert& insert = **keyed;
     QVariantList bound = bind(command, values);
     try {
-        prepared(insert.sql).takeKeysAsDrawn();
+        PreparedStatement& statement = prepared(insert.sql);
+        statement.takeKeysAsDrawn();
+        if (!statement.maySend())
+            return false;
         const qint64 key = m_keys.next(insert.table, insert.key);
         bound.prepend(key);
-        write(insert.sql, bound);
+        send(statement, insert.sql, bound);
         m_lastInsertId = key;
     } catch (BrevoroError& error) {
         error.setSource(QStringLiteral("DE1.") + command.name);
@@ -254,10 +262,10 @@ RecordSet& DE1::open(const QString& commandName, const QVariantList& values) {
 
 int DE1::execute(const QString& commandName, const QVariantList& values) {
     const ConduitCommand& c = find(commandName, CommandKind::Action);
-    if (sendable(c.sql)) {
+    if (PreparedStatement* statement = sendable(c.sql)) {
         const QVariantList bound = bind(c, values);
         try {
-            write(c.sql, bound);
+            send(*statement, c.sql, bound);
         } catch (BrevoroError& error) {
             error.setSource(QStringLiteral("DE1.") + c.name);
             throw;

@@ -85,8 +85,12 @@ private:
 
     PreparedStatement& prepared(const QString& sql);
     PreparedStatement& runCommand(const ConduitCommand& command, const QVariantList& values);
+    // Whether writes are sent without waiting now (setSendsWrites, on a server's open connection).
+    bool sendsWrites() const;
     // The statement when it may be sent without waiting, else null.
     PreparedStatement* sendable(const QString& sql);
+    // Sends a run of the statement without waiting for its answer.
+    void send(PreparedStatement& statement, const QString& sql, const QVariantList& values);
     // Sends an insert whose new key the caller reads (identity()) with a key drawn ahead; false when
     // the command is no such insert or nothing is sent without waiting.
     bool sendKeyedInsert(const ConduitCommand& command, const QVariantList& values);
