@@ -7,13 +7,13 @@
 namespace brevoro::conduit {
 
 RecordGroups::RecordGroups(WriteBatch& batch, qint32 records, Outside outside)
-    : m_batch(batch), m_outside(std::move(outside)), m_grouped(batch.groupsRecords()), m_index(records),
+    : m_batch(batch), m_outside(std::move(outside)), m_index(records),
       m_aloneDownTo(records) {}
 
 qint32 RecordGroups::next() {
     if (--m_index < 0)
         return -1;
-    m_alone = !m_grouped || m_index >= m_aloneDownTo;
+    m_alone = m_index >= m_aloneDownTo;
     if (!m_alone && !m_batch.inGroup()) {
         m_groupIndex = m_index;
         m_outside.save();

@@ -12,7 +12,7 @@ class WriteBatch;
 // of savepoints, groups and retries, apart from the merge of a record (SyncPass), which only asks it for
 // the next record and to begin, keep or drop it.
 //
-// - Records are merged in groups that share one savepoint (WriteBatch::groupsRecords). When a
+// - Records are merged in groups that share one savepoint (WriteBatch::beginGroup). When a
 //   record of a group fails, the group's writes are undone, what its merges changed outside the database
 //   is put back (`Outside`), and its records are merged again, each in a savepoint of its own, down to
 //   the failing one; the records after it form groups again.
@@ -65,7 +65,6 @@ public:
 private:
     WriteBatch& m_batch;
     Outside m_outside;
-    bool m_grouped;
     qint32 m_index;
     // Records from this index down to the failing record of a group are merged alone.
     qint32 m_aloneDownTo;

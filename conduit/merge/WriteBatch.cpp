@@ -92,8 +92,11 @@ void WriteBatch::dropRecord() {
     commitWhenFull();
 }
 
+bool WriteBatch::sendsWrites() const {
+    return m_inGroup && m_de.dbconnBrevoro().isServer();
+}
+
 void WriteBatch::sendWrites(bool on) {
-    m_sendsWrites = on;
     m_de.setSendsWrites(on);
 }
 
@@ -107,11 +110,9 @@ void WriteBatch::beginGroup() {
 }
 
 bool WriteBatch::groupWritesHold(bool last) {
-    // The next record counts towards the transaction: it is full with it.
-    ++m_records;
-    m_commitAfterRecord = isFull();
-    --m_records;
-    if (!m_sendsWrites || !(last || m_commitAfterRecord))
+    // The record about to be kept counts towards the transaction.
+    m_commitAfterRecord = isFull(1);
+    if (!sendsWrites() || !(last || m_commitAfterRecord))
         return true;
     return m_de.writesHold();
 }
@@ -119,7 +120,7 @@ bool WriteBatch::groupWritesHold(bool last) {
 void WriteBatch::keepGroupedRecord() {
     ++m_records;
     ++m_groupRecords;
-    if (!m_sendsWrites) {
+    if (!sendsWrites()) {
         commitWhenFull();
         return;
     }
@@ -170,8 +171,9 @@ void WriteBatch::endGroup() {
     run(QStringLiteral("RELEASE handheld_records"));
 }
 
-bool WriteBatch::isFull() const {
-    return m_open && (m_records >= m_limits.records || m_started.elapsed() >= m_limits.milliseconds);
+bool WriteBatch::isFull(int moreRecords) const {
+    return m_open &&
+           (m_records + moreRecords >= m_limits.records || m_started.elapsed() >= m_limits.milliseconds);
 }
 
 void WriteBatch::commitWhenFull() {

@@ -65,7 +65,6 @@ public:
     // dearest part of a record's merge: the engine copies every page the record touches aside first. On
     // a server, a group's writes travel to the server together (DE1::setSendsWrites), so a record costs
     // a trip only where its merge reads; a record that fails, or loses a deadlock, is merged again alone.
-    bool groupsRecords() const { return true; }
     // Opens a group's savepoint (and the transaction when none is open).
     void beginGroup();
     // Whether a group is open: a commit ends it.
@@ -96,8 +95,10 @@ public:
 
 private:
     void commitWhenFull();
-    bool isFull() const;
-    // Whether the open group sends its writes without waiting (a server).
+    // Whether the transaction is full, or will be with `moreRecords` kept.
+    bool isFull(int moreRecords = 0) const;
+    // Whether the open group sends its writes without waiting: on a server.
+    bool sendsWrites() const;
     void sendWrites(bool on);
     void run(const QString& sql);
     void undoTo(const QString& savepoint);
@@ -108,7 +109,6 @@ private:
     bool m_open = false;
     bool m_inRecord = false;
     bool m_inGroup = false;
-    bool m_sendsWrites = false;
     bool m_commitAfterRecord = false; // decided by groupWritesHold for the record being kept
     int m_records = 0;
     int m_groupRecords = 0;
