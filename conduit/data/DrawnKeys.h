@@ -22,8 +22,6 @@ public:
     explicit DrawnKeys(Draw draw) : m_draw(std::move(draw)) {}
 
     qint64 next(const QString& table, const QString& key);
-    // Forgets the keys drawn (a connection opened anew draws its own).
-    void clear() { m_blocks.clear(); }
 
     // An insert that returns its new row's key, as the same insert naming the key itself.
     struct KeyedInsert {

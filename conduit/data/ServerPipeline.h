@@ -86,7 +86,6 @@ public:
     QSqlError finish();
     // Waits for the writes under way and forgets their failure: the caller undoes them.
     void discard();
-    bool hasWritesUnderWay() const { return m_unanswered > 0 || m_rows > 0 || m_failure.isValid(); }
 
 private:
     bool enterPipeline();
