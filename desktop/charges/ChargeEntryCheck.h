@@ -23,7 +23,7 @@ struct CodeChoice {
     QString text;
     QVariant id;
     // The code's description as its box shows it; no check reads it.
-    QString description;
+    QString description = {};
 };
 
 // What the entry row holds when Save is pressed.

@@ -136,32 +136,33 @@ private:
 
     static QVariant boundValue(const FormulaNode& n, const schema::Column& column) {
         const Literal& literal = n.literal;
-        const auto mismatch = [&] {
-            fail(QStringLiteral("The value compared with %1 is not of its kind.").arg(n.field.text()));
-        };
         if (n.op == CompareOp::Like && (!isText(column.type) || literal.kind != Literal::Kind::Text))
             fail(QStringLiteral("Only a text field can be compared with like: %1").arg(n.field.text()));
         switch (literal.kind) {
         case Literal::Kind::Text:
             if (!isText(column.type))
-                mismatch();
+                failMismatch(n);
             return literal.value.toString();
         case Literal::Kind::Date:
             if (column.type == ColumnType::Date)
                 return datetext::toStoredDate(literal.value.toDate());
             if (column.type == ColumnType::DateTime)
                 return datetext::toStoredDateTime(literal.value.toDate());
-            mismatch();
+            failMismatch(n);
         case Literal::Kind::Number:
             if (!isNumber(column.type))
-                mismatch();
+                failMismatch(n);
             return literal.value;
         case Literal::Kind::Boolean:
             if (column.type != ColumnType::YesNo)
-                mismatch();
+                failMismatch(n);
             return literal.value.toBool() ? 1 : 0;
         }
-        mismatch();
+        failMismatch(n);
+    }
+
+    [[noreturn]] static void failMismatch(const FormulaNode& n) {
+        fail(QStringLiteral("The value compared with %1 is not of its kind.").arg(n.field.text()));
     }
 
     const RecordSource& m_source;

@@ -27,8 +27,9 @@ TEST(DateText, StoredDateTimesReadAsTheFormatParserReadsThem) {
         const QDateTime parsed = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const auto read = fromStoredDateTime(t);
         EXPECT_EQ(read.has_value(), parsed.isValid()) << text;
-        if (read && parsed.isValid())
+        if (read && parsed.isValid()) {
             EXPECT_EQ(*read, parsed) << text;
+        }
     }
 }
 

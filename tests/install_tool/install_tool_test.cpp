@@ -213,8 +213,9 @@ TEST_P(InstallRefused, NamesTheFolderAndQueuesNothing) {
     EXPECT_EQ(outcome.message.toStdString(), expected.toStdString());
     EXPECT_FALSE(outcome.endProgram);
     EXPECT_TRUE(outcome.queuedFiles.isEmpty());
-    if (!c.queueIsAFile)
+    if (!c.queueIsAFile) {
         EXPECT_TRUE(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

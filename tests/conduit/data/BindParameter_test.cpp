@@ -65,8 +65,9 @@ TEST(BindParameter, ConvertsEachTypeToItsStoredForm) {
         }
         EXPECT_FALSE(bound.isNull());
         EXPECT_EQ(bound.toString(), c.expected.toString());
-        if (c.param.type == ParamType::Integer || c.param.type == ParamType::YesNo)
+        if (c.param.type == ParamType::Integer || c.param.type == ParamType::YesNo) {
             EXPECT_EQ(bound.typeId(), QMetaType::LongLong);
+        }
     }
 }
 

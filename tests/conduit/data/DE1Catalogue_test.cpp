@@ -80,9 +80,10 @@ TEST(DE1Catalogue, EveryStatementCompilesWithOneParameterPerMark) {
         }
         EXPECT_EQ(c.kind == CommandKind::Query, c.sql.startsWith(QStringLiteral("SELECT")));
         for (const CommandParam& p : c.params)
-            if (p.type == ParamType::Day || p.type == ParamType::DateTime)
+            if (p.type == ParamType::Day || p.type == ParamType::DateTime) {
                 EXPECT_EQ(p.column == DateColumn::DateTime, p.name.endsWith(QStringLiteral("_DT")))
                     << p.name.toStdString();
+            }
     }
 }
 

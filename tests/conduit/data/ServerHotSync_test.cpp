@@ -154,7 +154,7 @@ TEST(ServerHotSync, TwoPcsAddingTheSameMissingRowsKeepOneAndShareItsKey) {
     }
     constexpr int kRounds = 150;
     std::vector<std::unique_ptr<QProcess>> pcs;
-    for (const QString tag : {QStringLiteral("pcA"), QStringLiteral("pcB")}) {
+    for (const QString& tag : {QStringLiteral("pcA"), QStringLiteral("pcB")}) {
         auto& p = pcs.emplace_back(std::make_unique<QProcess>());
         QProcessEnvironment env = demo.env;
         env.insert(QStringLiteral("BREVORO_RACE_URI"), demo.uri);

@@ -63,8 +63,9 @@ namespace {
 TEST(CatalogueTextSizes, EveryTextParameterOfEveryCommandHasASize) {
     for (const ConduitCommand& c : DE1::commands())
         for (const CommandParam& p : c.params)
-            if (p.type == ParamType::Text || p.type == ParamType::Memo)
+            if (p.type == ParamType::Text || p.type == ParamType::Memo) {
                 EXPECT_GT(p.size, 0) << c.name.toStdString() << " " << p.name.toStdString();
+            }
 }
 
 } // namespace

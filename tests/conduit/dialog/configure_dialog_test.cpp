@@ -133,8 +133,8 @@ TEST_F(ConfigureDialog, CaptionsAndTheNetworkMark) {
 struct ScriptedAnswer {
     const char* option = nullptr; // nullptr: cancel
     bool setAsDefault = false;
-    QString shownOption;
-    QString shownPath;
+    QString shownOption = {};
+    QString shownPath = {};
 
     CNotify::DialogRunner runner() {
         return configureDialog([this](FConfigure& dialog) {

@@ -386,8 +386,9 @@ TEST(AddChargeToPatientLink, FilesTheChargeUnderItsVisitsLinkOrTakesItOffTheHand
         conduit::AddChargeToPatientLink(ctx, c.outcome);
         EXPECT_EQ(f.state.PatientLinks[1].ChargeRecIDs.size(), 5 + c.filed);
         EXPECT_TRUE(f.state.PatientLinks[0].ChargeRecIDs.isEmpty());
-        if (c.filed)
+        if (c.filed) {
             EXPECT_EQ(f.state.PatientLinks[1].ChargeRecIDs.last(), record.uniqueId);
+        }
         EXPECT_EQ(f.isLive(*f.charges, record.uniqueId), c.live);
         EXPECT_FALSE(f.state.mergeStepFailed);
     }

@@ -469,7 +469,7 @@ TEST(CptFavourites, MissingFavouritesTableFailsThatStepOnly) {
     env.harness.db().exec(QStringLiteral("DROP TABLE lkPalmCPT_T"));
     env.createDatabase(Cpt);
     env.createDatabase(Icd);
-    for (const QString& n : {"X1", "X2", "X3"})
+    for (const QString& n : {QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3")})
         env.stage(Cpt, n, "Cpt " + n);
     env.addFavourite(Icd, "X4", "Four", true);
     const QStringList before = env.handheldRecords(Cpt);
@@ -579,7 +579,7 @@ TEST(FavouritesHotSync, AMissingCptFavouritesTableIsAddedAndTheCptStepRuns) {
     ScenarioHarness h;
     h.db().exec(QStringLiteral("DROP TABLE lkPalmCPT_T"));
     palm::RecordAdapter::create(h.deviceDir(), Cpt.database, QStringLiteral("Zvek"));
-    for (const QString& n : {"C1", "C2", "C3"})
+    for (const QString& n : {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")})
         h.addRaw(Cpt.database, Cpt.record(n, "Cpt " + n), 0, 0);
     h.addPatient(ScenarioHarness::patient(-1, QStringLiteral("P-1"), QStringLiteral("Present"), {}));
 

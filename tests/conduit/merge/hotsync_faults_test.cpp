@@ -198,9 +198,10 @@ const Fault Faults[] = {
                [](ScenarioHarness& h, const QString&) {
                    // The database's own words, on one line: none of the engine's internals around them.
                    for (const QString& line : h.logTexts())
-                       if (line.contains(QStringLiteral("command UpdateICD2ChargeT:")))
+                       if (line.contains(QStringLiteral("command UpdateICD2ChargeT:"))) {
                            EXPECT_TRUE(line.endsWith(QStringLiteral(": Injected fault")))
                                << line.toStdString();
+                       }
                }),
     {"OriginInsert",
      [](ScenarioHarness& h) {

@@ -305,9 +305,10 @@ TEST(SyncPatient, ScenarioTable) {
         EXPECT_EQ(record.data, f.patients->readRecordById(record.uniqueId).data)
             << "the caller holds the bytes stored";
         EXPECT_EQ(f.state.Patient.PatientID, stored.PatientID);
-        if (c.recordIdIsDesktopRow)
+        if (c.recordIdIsDesktopRow) {
             EXPECT_EQ(QString::number(stored.PatientID),
                       f.scalar(QStringLiteral("SELECT MAX(Patient_ID) FROM Patient_T")));
+        }
         ASSERT_EQ(int(f.state.PatientIDPairs.size()), c.pairs);
         if (c.pairs == 1) {
             EXPECT_EQ(f.state.PatientIDPairs[0].HandheldID, handheld.PatientID);

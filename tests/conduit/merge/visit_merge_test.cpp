@@ -254,8 +254,9 @@ TEST(SyncVisit, ScenarioTable) {
         }
         EXPECT_EQ(f.state.Visit.VisitID, stored.VisitID);
         ASSERT_EQ(int(f.state.VisitIDPairs.size()), c.visitPairs);
-        if (c.visitPairs == 1)
+        if (c.visitPairs == 1) {
             EXPECT_EQ(f.state.VisitIDPairs[0].DesktopID, stored.VisitID);
+        }
         EXPECT_TRUE(f.globals.noSyncError);
         EXPECT_FALSE(f.state.mergeStepFailed);
         EXPECT_TRUE(f.sync->log().isEmpty()) << f.logTexts().join(QLatin1Char('\n')).toStdString();

@@ -78,8 +78,9 @@ namespace {
 TEST(CatalogueTextSizes, EveryTextParameterOfEveryCommandHasASize) {
     for (const NamedCommand& c : brevoro::desktopCommands())
         for (const brevoro::CommandParam& p : c.params)
-            if (p.type == ParamType::Text)
+            if (p.type == ParamType::Text) {
                 EXPECT_GT(p.length, 0) << c.name.toStdString() << " " << p.name.toStdString();
+            }
 }
 
 } // namespace

@@ -41,8 +41,9 @@ TEST_P(Arrangement, placesTheControlsForTheWindowSize) {
     EXPECT_EQ(p.controls.value(QStringLiteral("ssugList")), c.grid);
     EXPECT_EQ(p.stretchColumnWidth, c.stretchWidth);
     for (auto it = p.controls.cbegin(); it != p.controls.cend(); ++it)
-        if (it.key().startsWith(QLatin1String("cmd")) && it.key() != QLatin1String("cmdClose"))
+        if (it.key().startsWith(QLatin1String("cmd")) && it.key() != QLatin1String("cmdClose")) {
             EXPECT_EQ(it->y(), c.buttonTop) << it.key().toStdString();
+        }
     EXPECT_EQ(p.controls.value(QStringLiteral("fraRecord")).y(), c.frameTop);
     EXPECT_EQ(p.controls.value(QStringLiteral("fraRecord")).width(), c.expectedOuter.width());
     EXPECT_EQ(p.line, QLine(0, c.lineY, c.expectedOuter.width(), c.lineY));
