@@ -105,19 +105,31 @@ private:
         return lookup(cmd::LookupPatientWAccountID, m_patient.PatientAccount);
     }
 
-    // The row an earlier HotSync added for this very record, which the handheld never learnt of.
-    std::optional<MatchedPatient> recall() {
+    struct RecalledPatient {
+        MatchedPatient row;
+        bool sentBack = false;
+    };
+
+    // The row an earlier HotSync added for this very record: the handheld never learnt of it, or learnt
+    // of it and a restored backup brought back the record as it was before.
+    std::optional<RecalledPatient> recall() {
         const auto known = origin::rowOf(m_ctx, origin::Patients, m_patient.RecUniqueID, origin::keyOf(m_patient));
         if (!known)
             return std::nullopt;
-        return lookup(cmd::LookupPatientWID, known->row);
+        if (auto row = lookup(cmd::LookupPatientWID, known->row))
+            return RecalledPatient{std::move(*row), known->sentBack};
+        return std::nullopt;
     }
 
-    void recalled(const MatchedPatient& row) {
+    // A record the handheld was given the row's identifier for is an old copy: the desktop's row, newer,
+    // is not changed by it.
+    void recalled(const RecalledPatient& again) {
+        const MatchedPatient& row = again.row;
         m_ctx.state.PatientIDPairs.push_back({m_patient.PatientID, row.patientId});
         m_patient.PatientID = row.patientId;
         writeBack();
-        updatePatient(MatchMode::ById, row);
+        if (!again.sentBack)
+            updatePatient(MatchMode::ById, row);
         sendingCheck(row);
     }
 

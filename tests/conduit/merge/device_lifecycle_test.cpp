@@ -733,6 +733,23 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
      }},
+    // The second application's patient without an account is known by its names; a backup from before
+    // its first HotSync brings the old copy back after the desktop renamed the patient.
+    {"SecondApplicationsRestoredBackupKeepsTheDesktopsNewerPatient", {}, true,
+     [](ScenarioHarness& h) {
+         h.addPatient(ScenarioHarness::patient(-1, QString(), QStringLiteral("Olden"), QStringLiteral("Olga")), 1);
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', First_Name_NV = 'Nora' "
+                                    "WHERE Last_Name_NV = 'Olden'"));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV FROM Patient_T")),
+                   QStringList{QStringLiteral("Newer|Nora")})
+             << join(h.logTexts()).toStdString();
+     }},
     // A new patient of the second application fails after its insert (its type cannot be written); the
     // next new patient may then get the same identifier: the failed patient's visit must not follow it.
     {"NewPatientFailingAfterItsInsertThenAnother", {}, true,
