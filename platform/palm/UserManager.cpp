@@ -68,14 +68,6 @@ qint64 UserManager::getUserId(qint32 index) const {
     return all[index].id;
 }
 
-std::optional<HotSyncUser> UserManager::userById(qint64 id) const {
-    for (const HotSyncUser& user : users()) {
-        if (user.id == id)
-            return user;
-    }
-    return std::nullopt;
-}
-
 std::optional<HotSyncUser> UserManager::userByName(const QString& name) const {
     if (!isUsableName(name) || !QFileInfo(QDir(m_root).absoluteFilePath(name)).isDir())
         return std::nullopt;
@@ -99,14 +91,6 @@ HotSyncUser UserManager::addUser(const QString& name) const {
     return user;
 }
 
-QString UserManager::addInstallFile(qint64 userId, const QString& filePath) const {
-    const auto user = userById(userId);
-    if (!user)
-        throw PalmError(errors::UserNotFound,
-                        QStringLiteral("There is no HotSync user with the id %1.").arg(userId));
-    return addInstallFile(*user, filePath);
-}
-
 QString UserManager::addInstallFile(const HotSyncUser& user, const QString& filePath) const {
     const QFileInfo source(filePath);
     if (!source.isFile())
@@ -126,28 +110,6 @@ qint64 UserManager::userIdForName(const QString& name) {
     }
     hash &= 0x7FFFFFFF;
     return hash == 0 ? 1 : qint64(hash);
-}
-
-UserData::UserData(const QString& root) : m_manager(root) {}
-
-bool UserData::assignUserId(qint64 userId) {
-    m_user = m_manager.userById(userId);
-    return m_user.has_value();
-}
-
-QString UserData::username() const {
-    return m_user ? m_user->name : QString();
-}
-
-bool UserData::addInstallFile(const QString& filePath) const {
-    if (!m_user)
-        return false;
-    try {
-        m_manager.addInstallFile(m_user->id, filePath);
-        return true;
-    } catch (const BrevoroError&) {
-        return false;
-    }
 }
 
 qint32 pcIdentifier(const QString& root) {

@@ -40,7 +40,6 @@ public:
     // The users' names, each once, in the order of users(). Read from the folders, not through ids:
     // two names may give one id, and a list made by id would show the first name twice.
     QStringList userNames() const;
-    std::optional<HotSyncUser> userById(qint64 id) const;
     std::optional<HotSyncUser> userByName(const QString& name) const;
     // The user or PalmError UserNotFound.
     HotSyncUser requireUser(const QString& name) const;
@@ -53,8 +52,6 @@ public:
     // Copies `filePath` into the user's install/ folder (made when missing), replacing a file of the
     // same name there; returns the path of the queued copy. PalmError UserNotFound, ReadFailed or
     // WriteFailed naming the file.
-    QString addInstallFile(qint64 userId, const QString& filePath) const;
-    // The same for a user named in full: two users whose names give one id stay apart.
     QString addInstallFile(const HotSyncUser& user, const QString& filePath) const;
 
     // The id a user of that name has: FNV-1a of the UTF-8 name, kept to 31 bits, never 0.
@@ -62,23 +59,6 @@ public:
 
 private:
     QString m_root;
-};
-
-// One user picked by id: assignUserId, then username() and addInstallFile(). Two names may give one id,
-// and then the id picks the first of them by name: lists of users come from UserManager::userNames().
-class UserData {
-public:
-    explicit UserData(const QString& root = palmRoot());
-    // Makes the object stand for that user; false (and no user) when there is none.
-    bool assignUserId(qint64 userId);
-    // The user's name, empty when no user is assigned.
-    QString username() const;
-    // Queues a file for the assigned user; false when no user is assigned or the copy fails.
-    bool addInstallFile(const QString& filePath) const;
-
-private:
-    UserManager m_manager;
-    std::optional<HotSyncUser> m_user;
 };
 
 // This PC's identifier: a 32-bit number kept in `<root>/pcid` as decimal text. Made at random on first

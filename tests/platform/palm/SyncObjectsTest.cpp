@@ -43,7 +43,6 @@ TEST_F(PalmFolderTest, UsersAreTheFoldersByNameWithStableIds) {
     EXPECT_EQ(users.getUserId(0), UserManager::userIdForName("Alice"));
     EXPECT_EQ(users.getUserId(1), UserManager::userIdForName("Dr Smith"));
     EXPECT_NE(users.getUserId(0), users.getUserId(1));
-    EXPECT_EQ(users.userById(users.getUserId(1))->name, QStringLiteral("Dr Smith"));
     EXPECT_EQ(errorNumberOf([&] { users.getUserId(2); }), errors::UserNotFound);
     EXPECT_EQ(errorNumberOf([&] { users.requireUser("Nobody"); }), errors::UserNotFound);
 
@@ -72,18 +71,12 @@ TEST_F(PalmFolderTest, InstallQueueReceivesACopy) {
     QDir(user.installDir()).removeRecursively();
     writeFile(root + "/Brevoro.prc", "app");
 
-    UserData data(root);
-    EXPECT_FALSE(data.addInstallFile(root + "/Brevoro.prc"));
-    EXPECT_FALSE(data.assignUserId(42));
-    ASSERT_TRUE(data.assignUserId(user.id));
-    EXPECT_EQ(data.username(), QStringLiteral("Alice"));
-    EXPECT_TRUE(data.addInstallFile(root + "/Brevoro.prc"));
+    EXPECT_EQ(users.addInstallFile(user, root + "/Brevoro.prc"), user.installDir() + "/Brevoro.prc");
     EXPECT_EQ(readFile(user.installDir() + "/Brevoro.prc"), QByteArray("app"));
     EXPECT_TRUE(QFile::exists(root + "/Brevoro.prc"));
-    EXPECT_FALSE(data.addInstallFile(root + "/missing.prc"));
 
     QString description;
-    EXPECT_EQ(errorNumberOf([&] { users.addInstallFile(user.id, root + "/missing.prc"); }, &description),
+    EXPECT_EQ(errorNumberOf([&] { users.addInstallFile(user, root + "/missing.prc"); }, &description),
               errors::ReadFailed);
     EXPECT_TRUE(description.contains("missing.prc"));
 }
