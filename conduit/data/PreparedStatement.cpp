@@ -188,10 +188,15 @@ bool PreparedStatement::maySend() const {
            m_serverStatement.identityTable.isEmpty();
 }
 
-bool PreparedStatement::send(const QVariantList& values) {
+// The rows and key of the last run through the pipeline are gone once it runs again.
+void PreparedStatement::forgetPipelineRun() {
     m_result.reset();
     m_resultRow = -1;
     m_insertedKey = QVariant();
+}
+
+bool PreparedStatement::send(const QVariantList& values) {
+    forgetPipelineRun();
     m_serverRowsAffected = -1;
     m_error = m_rowInsert ? m_pipeline->sendRow(*m_rowInsert, ServerValues::of(values))
                           : m_pipeline->send(m_serverName, QByteArray(), ServerValues::of(values));
@@ -200,9 +205,7 @@ bool PreparedStatement::send(const QVariantList& values) {
 
 // As runOnServer runs a statement through the driver (repeatWhileLocked).
 bool PreparedStatement::execThroughPipeline(const QVariantList& values) {
-    m_result.reset();
-    m_resultRow = -1;
-    m_insertedKey = QVariant();
+    forgetPipelineRun();
     const ServerValues bound = ServerValues::of(values);
     const QSqlDatabase db = database();
     const QByteArray text = m_serverName.isEmpty() ? m_serverStatement.sql.toUtf8() : QByteArray();

@@ -78,6 +78,7 @@ private:
 
     bool execOnServer(const QVariantList& values);
     bool execThroughPipeline(const QVariantList& values);
+    void forgetPipelineRun();
     QVariant serverValue(int row, int column) const;
 
     QSqlQuery m_query; // through the driver

@@ -154,6 +154,14 @@ QSqlError ServerPipeline::connectionFailure() const {
                      QSqlError::ConnectionError);
 }
 
+QSqlError ServerPipeline::failureOf(const pg_result* result) const {
+    if (!result)
+        return connectionFailure();
+    if (isFailure(PQresultStatus(result)))
+        return resultFailure(result);
+    return {};
+}
+
 bool ServerPipeline::enterPipeline() {
     if (!m_inPipeline)
         m_inPipeline = PQenterPipelineMode(m_connection) == 1;
@@ -164,11 +172,7 @@ QSqlError ServerPipeline::prepare(const QByteArray& name, const QByteArray& sql)
     if (const QSqlError earlier = finish(); earlier.isValid())
         return earlier;
     const ServerResult result(PQprepare(m_connection, name.constData(), sql.constData(), 0, nullptr));
-    if (!result)
-        return connectionFailure();
-    if (isFailure(PQresultStatus(result.get())))
-        return resultFailure(result.get());
-    return {};
+    return failureOf(result.get());
 }
 
 bool ServerPipeline::sendOne(const QByteArray& name, const QByteArray& sql, const ServerValues& values) {
@@ -283,15 +287,8 @@ ServerResult ServerPipeline::run(const QByteArray& name, const QByteArray& sql, 
                                                                     pointers.data(), nullptr, nullptr, 0))
                                        : PQexecPrepared(m_connection, name.constData(), count, pointers.data(),
                                                         nullptr, nullptr, 0));
-    if (!result) {
-        failure = connectionFailure();
-        return {};
-    }
-    if (isFailure(PQresultStatus(result.get()))) {
-        failure = resultFailure(result.get());
-        return {};
-    }
-    return result;
+    failure = failureOf(result.get());
+    return failure.isValid() ? ServerResult() : std::move(result);
 }
 
 void ServerPipeline::readAnswers(ServerResult* last) {

@@ -93,6 +93,8 @@ private:
     // Sends the sync and reads every answer up to it; the first failure is kept.
     void readAnswers(ServerResult* last);
     QSqlError connectionFailure() const;
+    // The failure of a statement run and waited for: none, the connection's, or the statement's own.
+    QSqlError failureOf(const pg_result* result) const;
     // Sends the rows collected, as inserts of many rows.
     void sendRows();
     // The name of the insert of `rows` rows of `insert`, prepared (sent without waiting) when new.

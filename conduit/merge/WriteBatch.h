@@ -11,9 +11,9 @@ class DE1;
 
 // Groups the database writes of a HotSync's merges. Each handheld record's writes run inside a
 // savepoint (a group's, or one of its own), so a record whose merge fails leaves nothing half-merged
-// behind; the records share one
-// transaction that is committed after a thousand records or a few tens of milliseconds, so the pass
-// does not pay a commit per statement and the desktop program never waits long for the database.
+// behind; the records share one transaction that is committed after a thousand records or a few tens of
+// milliseconds, so the pass does not pay a commit per statement and the desktop program never waits long
+// for the database.
 //
 // The transaction starts with BEGIN IMMEDIATE: it takes the write lock at once (waiting up to the
 // connection's busy timeout while the desktop program writes), instead of failing with "database is

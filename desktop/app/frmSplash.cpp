@@ -7,11 +7,11 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HotSyncPoll.h"
-#include "desktop/core/HotSyncUsers.h"
 #include "desktop/core/PrefsRow.h"
 #include "desktop/core/SplashHandoff.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "desktop/patient_list/frmMain.h"
+#include "platform/palm/UserManager.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,7 +39,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
 }
 
 std::function<QStringList()>& frmSplash::userNameSource() {
-    static std::function<QStringList()> source = [] { return hotSyncUserNames(); };
+    static std::function<QStringList()> source = [] { return palm::UserManager().userNames(); };
     return source;
 }
 
