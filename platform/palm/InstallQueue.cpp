@@ -38,6 +38,28 @@ struct Queued {
     PdbFile contents;
 };
 
+// The queued file read and parsed; nothing when it is no Palm database, with the cause in `outcome`.
+std::optional<Queued> readQueued(const QString& path, Outcome& outcome) {
+    if (!isPalmDatabaseName(outcome.fileName)) {
+        outcome.cause = QStringLiteral("it is not a Palm database (.pdb) or application (.prc).");
+        return std::nullopt;
+    }
+    try {
+        const QByteArray bytes = fileio::readAll(path, QStringLiteral("queued file"));
+        Queued queued{path, bytes, PdbFile::parse(bytes, outcome.fileName)};
+        outcome.database = queued.contents.name;
+        if (outcome.database.isEmpty()) {
+            outcome.cause =
+                QStringLiteral("the Palm database file \"%1\" names no database.").arg(outcome.fileName);
+            return std::nullopt;
+        }
+        return queued;
+    } catch (const BrevoroError& e) {
+        outcome.cause = e.description();
+        return std::nullopt;
+    }
+}
+
 // Places the database on the handheld, then takes the file out of the queue.
 void installOne(const HotSyncUser& user, const Queued& queued, Outcome& outcome) {
     const QString device = user.deviceDir();
@@ -68,30 +90,12 @@ QList<Outcome> install(const HotSyncUser& user) {
     const QDir queue(user.installDir());
     QList<Outcome> outcomes;
     QList<std::optional<Queued>> read;
-    // The files another program is writing into the queue this moment are not queued yet.
     for (const QString& name : queue.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        // A copy another program is writing into the queue this moment is not queued yet.
         if (fileio::isTemporary(name))
             continue;
-        Outcome outcome{name, {}, false, true, {}};
-        std::optional<Queued> queued;
-        if (!isPalmDatabaseName(name)) {
-            outcome.cause = QStringLiteral("it is not a Palm database (.pdb) or application (.prc).");
-        } else {
-            try {
-                const QString path = queue.filePath(name);
-                const QByteArray bytes = fileio::readAll(path, QStringLiteral("queued file"));
-                queued = Queued{path, bytes, PdbFile::parse(bytes, name)};
-                outcome.database = queued->contents.name;
-                if (outcome.database.isEmpty()) {
-                    outcome.cause = QStringLiteral("the Palm database file \"%1\" names no database.").arg(name);
-                    queued.reset();
-                }
-            } catch (const BrevoroError& e) {
-                outcome.cause = e.description();
-            }
-        }
-        outcomes.append(outcome);
-        read.append(std::move(queued));
+        outcomes.append(Outcome{name, {}, false, true, {}});
+        read.append(readQueued(queue.filePath(name), outcomes.last()));
     }
 
     // Two queued files for one database: which one is meant cannot be told, so neither goes.
@@ -106,9 +110,10 @@ QList<Outcome> install(const HotSyncUser& user) {
         QStringList others = filesOfDatabase.value(outcome.database);
         others.removeAll(outcome.fileName);
         if (!others.isEmpty()) {
-            outcome.cause = QStringLiteral("the queue holds another file of the database \"%1\" (%2); remove the "
-                                           "one that is not meant.")
-                                .arg(outcome.database, others.join(QStringLiteral(", ")));
+            outcome.cause =
+                QStringLiteral("the queue holds another file of the database \"%1\" (%2); remove the "
+                               "one that is not meant.")
+                    .arg(outcome.database, others.join(QStringLiteral(", ")));
             continue;
         }
         try {
@@ -127,8 +132,9 @@ QString logLine(const Outcome& outcome) {
     const QString placed =
         prefix + QStringLiteral(" installed on the PalmOS device as \"%1\"").arg(outcome.database);
     if (outcome.stillQueued)
-        return placed + QStringLiteral(", but it stays in the install queue and is installed again at the next "
-                                       "HotSync: ") +
+        return placed +
+               QStringLiteral(", but it stays in the install queue and is installed again at the next "
+                              "HotSync: ") +
                outcome.cause;
     return placed + QLatin1Char('.');
 }

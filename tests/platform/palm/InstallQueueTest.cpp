@@ -97,14 +97,16 @@ TEST_F(InstallQueueTest, AnApplicationAndASpecialtysDatabaseGoOntoTheHandheldAnd
         EXPECT_FALSE(installqueue::isWarning(outcome)) << outcome.cause.toStdString();
         lines << installqueue::logLine(outcome);
     }
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("Install - Brevoro.prc installed on the PalmOS device as \"Brevoro\"."),
-                         QStringLiteral("Install - Cardiology Favorites.PDB installed on the PalmOS device as "
-                                        "\"EMIcd9_Zvek\"."),
-                     }));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  QStringLiteral("Install - Brevoro.prc installed on the PalmOS device as \"Brevoro\"."),
+                  QStringLiteral("Install - Cardiology Favorites.PDB installed on the PalmOS device as "
+                                 "\"EMIcd9_Zvek\"."),
+              }));
     EXPECT_EQ(readFile(device(QStringLiteral("Brevoro.prc"))), app);
     EXPECT_EQ(readFile(device(QStringLiteral("EMIcd9_Zvek.pdb"))), favourites);
-    EXPECT_EQ(readFile(device(QStringLiteral("Patients.pdb"))), patients) << "a database nobody queued changed";
+    EXPECT_EQ(readFile(device(QStringLiteral("Patients.pdb"))), patients)
+        << "a database nobody queued changed";
     EXPECT_FALSE(QFile::exists(device(QStringLiteral("Cardiology Favorites.PDB"))));
     EXPECT_EQ(modeOf(device(QStringLiteral("Brevoro.prc"))), 0600u);
     EXPECT_EQ(modeOf(device(QStringLiteral("EMIcd9_Zvek.pdb"))), 0600u);
@@ -128,12 +130,15 @@ const Unfit unfitFiles[] = {
     {"Damaged", "Favorites.pdb", [](InstallQueueTest&) {},
      "The Palm database file \"Favorites.pdb\" is damaged: "},
     {"TwoFilesForOneDatabase", "Favorites.pdb",
-     [](InstallQueueTest& t) { t.queue(QStringLiteral("Favorites 2.pdb"), recordDatabase(QStringLiteral("EMIcd9_Zvek"), "2")); },
+     [](InstallQueueTest& t) {
+         t.queue(QStringLiteral("Favorites 2.pdb"), recordDatabase(QStringLiteral("EMIcd9_Zvek"), "2"));
+     },
      "the queue holds another file of the database \"EMIcd9_Zvek\" (Favorites 2.pdb)"},
     {"DiskFull", "Favorites.pdb",
      [](InstallQueueTest& t) {
          const QString favourites = t.device(QStringLiteral("EMIcd9_Zvek.pdb"));
-         fileio::setWriteFault([favourites](const QString& path, qint64) { return path == favourites ? ENOSPC : 0; });
+         fileio::setWriteFault(
+             [favourites](const QString& path, qint64) { return path == favourites ? ENOSPC : 0; });
      },
      "cannot be written: No space left on device"},
 };
@@ -158,8 +163,9 @@ TEST_P(UnfitFile, StaysQueuedAndIsNamedWithItsCause) {
         named = true;
         EXPECT_TRUE(installqueue::isWarning(outcome));
         const QString line = installqueue::logLine(outcome);
-        EXPECT_TRUE(line.startsWith(QStringLiteral("Install - %1 was not installed and stays in the install queue: ")
-                                        .arg(QString::fromLatin1(unfit.fileName))))
+        EXPECT_TRUE(
+            line.startsWith(QStringLiteral("Install - %1 was not installed and stays in the install queue: ")
+                                .arg(QString::fromLatin1(unfit.fileName))))
             << line.toStdString();
         EXPECT_TRUE(line.contains(QString::fromLatin1(unfit.cause))) << line.toStdString();
     }
@@ -174,7 +180,9 @@ TEST_P(UnfitFile, StaysQueuedAndIsNamedWithItsCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallQueue, UnfitFile, ::testing::ValuesIn(unfitFiles),
-                         [](const ::testing::TestParamInfo<Unfit>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Unfit>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A database replaces the one of its name of the other kind. A crash after any step leaves the file queued
 // or the database in place, and the next HotSync ends where an uninterrupted one would have.

@@ -37,7 +37,9 @@ protected:
         users.addInstallFile(users.requireUser(User), file);
     }
     QString installation(const QString& name) const { return QDir(m_installation.path()).filePath(name); }
-    QString userFile(const QString& name) const { return QDir(m_palm.path()).filePath(User + QLatin1Char('/') + name); }
+    QString userFile(const QString& name) const {
+        return QDir(m_palm.path()).filePath(User + QLatin1Char('/') + name);
+    }
 
     FixtureDb m_db;
     QString m_registry;
@@ -55,7 +57,9 @@ QByteArray readFile(const QString& path) {
 // A damaged file queued beside them stays queued, is named in the log, and the HotSync runs all the same.
 TEST_F(HotSyncInstallQueue, TheQueueGoesOntoTheHandheldBeforeTheConduitReadsIt) {
     const QString app = installation(QStringLiteral("Brevoro.prc"));
-    ASSERT_EQ(palmdb({QStringLiteral("make-app"), app, QStringLiteral("--version"), QStringLiteral("2.0")}).exitCode, 0);
+    ASSERT_EQ(palmdb({QStringLiteral("make-app"), app, QStringLiteral("--version"), QStringLiteral("2.0")})
+                  .exitCode,
+              0);
     const QString specialty = installation(QStringLiteral("specialty"));
     ASSERT_TRUE(QDir().mkpath(specialty));
     ASSERT_EQ(palmdb({QStringLiteral("--device"), specialty, QStringLiteral("init")}).exitCode, 0);
@@ -79,21 +83,25 @@ TEST_F(HotSyncInstallQueue, TheQueueGoesOntoTheHandheldBeforeTheConduitReadsIt) 
     EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 4) << r.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Install - Brevoro.prc installed on the PalmOS device as \"Brevoro\".")))
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("Install - Brevoro.prc installed on the PalmOS device as \"Brevoro\".")))
         << r.out.toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral(
         "Install - Cardiology Favorites.pdb installed on the PalmOS device as \"EMIcd9_Zvek\".")))
         << r.out.toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Install - Notes.pdb was not installed and stays in the install "
-                                                   "queue: The Palm database file \"Notes.pdb\" is damaged")))
+    EXPECT_TRUE(
+        lines[2].startsWith(QStringLiteral("Install - Notes.pdb was not installed and stays in the install "
+                                           "queue: The Palm database file \"Notes.pdb\" is damaged")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("\nOK brevoro_conduit 0 patients synchronized"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nOK brevoro_conduit 0 patients synchronized")))
+        << r.out.toStdString();
     const QString log = QString::fromUtf8(readFile(userFile(QStringLiteral("hotsync.log"))));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(log.contains(lines[i])) << lines[i].toStdString() << " is not in hotsync.log";
     EXPECT_TRUE(log.contains(QStringLiteral("HotSync completed with warnings")));
 
-    EXPECT_EQ(QDir(userFile(QStringLiteral("install"))).entryList(QDir::Files), QStringList{QStringLiteral("Notes.pdb")});
+    EXPECT_EQ(QDir(userFile(QStringLiteral("install"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Notes.pdb")});
     EXPECT_EQ(readFile(userFile(QStringLiteral("device/Brevoro.prc"))), readFile(app));
     for (const char* installed : {"device/Brevoro.prc", "device/EMIcd9_Zvek.pdb"}) {
         struct stat info {};
@@ -106,7 +114,8 @@ TEST_F(HotSyncInstallQueue, TheQueueGoesOntoTheHandheldBeforeTheConduitReadsIt) 
     // The next HotSync finds the queue as this one left it: the damaged file alone, named again.
     const ProgramRun again = hotsync();
     EXPECT_FALSE(again.out.contains(QStringLiteral("Brevoro.prc"))) << again.out.toStdString();
-    EXPECT_TRUE(again.out.startsWith(QStringLiteral("Install - Notes.pdb was not installed"))) << again.out.toStdString();
+    EXPECT_TRUE(again.out.startsWith(QStringLiteral("Install - Notes.pdb was not installed")))
+        << again.out.toStdString();
 }
 
 // A command line brevoro_hotsync cannot run, or a user it does not know: the status, and the first words it
@@ -125,8 +134,8 @@ TEST_P(HotSyncCommandLine, EndsWithItsStatusAndSaysWhy) {
     QTemporaryDir palm;
     palm::UserManager(palm.path()).addUser(QStringLiteral("Dr Install"));
     palm::UserManager(palm.path()).addUser(QStringLiteral("Dr Other"));
-    const ProgramRun r =
-        runProgram(QStringLiteral(HOTSYNC_PROGRAM), line.args, QStringLiteral("/nonexistent.reg"), palm.path());
+    const ProgramRun r = runProgram(QStringLiteral(HOTSYNC_PROGRAM), line.args,
+                                    QStringLiteral("/nonexistent.reg"), palm.path());
     EXPECT_EQ(r.exitCode, line.status) << r.err.toStdString();
     const QString said = QString(line.says).replace(QStringLiteral("<root>"), palm.path());
     const QString words = line.status == 0 ? r.out : r.err;
@@ -139,17 +148,25 @@ TEST_P(HotSyncCommandLine, EndsWithItsStatusAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Status, HotSyncCommandLine,
     ::testing::Values(
-        CommandLine{"UserWithoutName", {QStringLiteral("--user")}, 64,
+        CommandLine{"UserWithoutName",
+                    {QStringLiteral("--user")},
+                    64,
                     QStringLiteral("brevoro_hotsync: Missing value after '--user'.")},
-        CommandLine{"UnknownOption", {QStringLiteral("--usr"), QStringLiteral("Dr Install")}, 64,
+        CommandLine{"UnknownOption",
+                    {QStringLiteral("--usr"), QStringLiteral("Dr Install")},
+                    64,
                     QStringLiteral("brevoro_hotsync: Unknown option 'usr'.")},
         CommandLine{"NoUser", {}, 64, QStringLiteral("brevoro_hotsync: --user NAME is required.")},
         CommandLine{"NameWithBlankUnquoted",
-                    {QStringLiteral("--user"), QStringLiteral("Dr"), QStringLiteral("Install")}, 64,
+                    {QStringLiteral("--user"), QStringLiteral("Dr"), QStringLiteral("Install")},
+                    64,
                     QStringLiteral("brevoro_hotsync: unexpected argument \"Install\"")},
-        CommandLine{"UnknownUser", {QStringLiteral("--user"), QStringLiteral("Dr Nobody")}, 2,
-                    QStringLiteral("brevoro_hotsync: there is no HotSync user \"Dr Nobody\" in <root>; its HotSync "
-                                   "users are \"Dr Install\", \"Dr Other\".\n")},
+        CommandLine{
+            "UnknownUser",
+            {QStringLiteral("--user"), QStringLiteral("Dr Nobody")},
+            2,
+            QStringLiteral("brevoro_hotsync: there is no HotSync user \"Dr Nobody\" in <root>; its HotSync "
+                           "users are \"Dr Install\", \"Dr Other\".\n")},
         CommandLine{"Help", {QStringLiteral("--help")}, 0, QStringLiteral("Usage: ")}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
