@@ -78,6 +78,9 @@ find_program(BREVORO_INITDB NAMES initdb HINTS ${_brevoro_pg_bins})
 if(_brevoro_pg_bins OR BREVORO_INITDB)
   set(BREVORO_PG_TESTS ON)
   set(BREVORO_PG_DIR ${PROJECT_BINARY_DIR}/pg-test)
+  # The script decides where the socket lies: a change to it names the server anew.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/scripts/pg-test-server)
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server uri ${BREVORO_PG_DIR}
                   OUTPUT_VARIABLE BREVORO_TEST_SERVER_URI OUTPUT_STRIP_TRAILING_WHITESPACE)
   add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server start ${BREVORO_PG_DIR})

@@ -149,14 +149,18 @@ void makeFolder(const QString& path) {
         throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
 }
 
-QStringList removeTemporaries(const QString& folder) {
+bool isTemporary(const QString& fileName) {
     static const QRegularExpression temporary(QStringLiteral("^.+") +
                                               QRegularExpression::escape(QLatin1String(TemporaryInfix)) +
                                               QStringLiteral("[A-Za-z0-9]{6}$"));
+    return temporary.match(fileName).hasMatch();
+}
+
+QStringList removeTemporaries(const QString& folder) {
     QStringList removed;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!temporary.match(name).hasMatch())
+        if (!isTemporary(name))
             continue;
         removeFile(dir.filePath(name));
         removed << name;

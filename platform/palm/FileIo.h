@@ -36,6 +36,10 @@ constexpr unsigned kOwnerOnlyFolder = 0700;
 // Makes a folder and its parents when missing, the owner's alone. PalmError WriteFailed.
 void makeFolder(const QString& path);
 
+// True for the name of a temporary file of writeAtomically (being written, or left by a process that
+// ended while it wrote).
+bool isTemporary(const QString& fileName);
+
 // Removes from `folder` the temporary files of writeAtomically that a process ended while it wrote them
 // (killed, a power cut) left behind; nothing else. Returns their names. Only for a folder whose writers
 // are all done: a temporary being written at this moment would go too. PalmError WriteFailed.

@@ -1,6 +1,7 @@
 #include "platform/palm/hotsync/HotSyncSession.h"
 
 #include "platform/palm/ClientNotify.h"
+#include "platform/palm/InstallQueue.h"
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SyncContext.h"
@@ -18,6 +19,11 @@ constexpr qint32 NoChoice = 0;
 SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot) {
     const ConduitSettings settings(user.conduitsIni());
     SyncContext context(user, settings.actionForNextSync(), palmRoot);
+    // What the install queue holds is on the handheld before the conduit reads it (its preferences and
+    // favourites databases among them).
+    for (const installqueue::Outcome& installed : installqueue::install(user))
+        context.log().putLogText(installqueue::logLine(installed),
+                                 installqueue::isWarning(installed) ? activity::Warning : activity::Information);
     bool failed = false;
     {
         const std::unique_ptr<IPDClientNotify> notify = conduit.create(&context);

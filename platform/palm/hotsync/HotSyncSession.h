@@ -16,8 +16,9 @@ struct SyncOutcome {
     QString logFileError;  // why hotsync.log could not be written; empty when it was
 };
 
-// One HotSync of `user` with the action its conduit settings hold: BeginProcess, then the one-time
-// action is dropped and the log appended to the user's hotsync.log.
+// One HotSync of `user` with the action its conduit settings hold: the user's install queue is worked
+// off onto the handheld, BeginProcess runs, then the one-time action is dropped and the log (the
+// installs' lines first) appended to the user's hotsync.log.
 SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot);
 
 struct ConfigureOutcome {

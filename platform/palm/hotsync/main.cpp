@@ -16,7 +16,8 @@
 
 namespace {
 
-enum ExitCode { Completed = 0, CompletedWithWarnings = 1, Failed = 2 };
+// What a caller reads from the status; a wrong command line is apart from a HotSync that went wrong.
+enum ExitCode { Completed = 0, CompletedWithWarnings = 1, Failed = 2, UsageError = 64 };
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -64,6 +65,29 @@ int sync(const brevoro::palm::ConduitLibrary& conduit, const brevoro::palm::HotS
     return outcome.warnings ? CompletedWithWarnings : Completed;
 }
 
+// A command line that cannot be run: what is wrong, then the usage.
+int usageError(const QCommandLineParser& parser, const QString& problem) {
+    err() << "brevoro_hotsync: " << problem << "\n\n" << parser.helpText();
+    return UsageError;
+}
+
+QString quotedList(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The unknown user, and the users there are, so that a misspelt name is seen at once.
+int unknownUser(const QString& name, const QString& root) {
+    const QStringList users = brevoro::palm::UserManager(root).userNames();
+    err() << "brevoro_hotsync: there is no HotSync user \"" << name << "\" in " << root << "; "
+          << (users.isEmpty() ? QStringLiteral("it holds no HotSync user.")
+                              : QStringLiteral("its HotSync users are ") + quotedList(users) + QLatin1Char('.'))
+          << '\n';
+    return Failed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,8 +101,11 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Runs a HotSync of the Brevoro conduit for a user of the Palm folder ($BREVORO_PALM_ROOT)."));
-    parser.addHelpOption();
+        "Runs a HotSync of the Brevoro conduit for a user of the Palm folder ($BREVORO_PALM_ROOT): the user's\n"
+        "install queue goes onto the handheld first, then the conduit runs.\n\n"
+        "Status: 0 the HotSync went well, 1 it completed with warnings, 2 it failed or kept records on the\n"
+        "handheld, 64 the command line is wrong."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("The HotSync user."),
                                         QStringLiteral("NAME"));
     const QCommandLineOption configureOption(QStringLiteral("configure"),
@@ -90,25 +117,26 @@ int main(int argc, char* argv[]) {
         QStringLiteral("The conduit library (default: $BREVORO_CONDUIT, then beside this program)."),
         QStringLiteral("PATH"));
     parser.addOptions({userOption, configureOption, infoOption, conduitOption});
-    parser.process(*app);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(helpOption))
+        parser.showHelp(Completed);
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("unexpected argument \"%1\" (a name with blanks is quoted: "
+                                                 "--user \"Dr Demo\").")
+                                      .arg(parser.positionalArguments().first()));
+    if (!parser.isSet(userOption) && !parser.isSet(infoOption))
+        return usageError(parser, QStringLiteral("--user NAME is required."));
 
     try {
         const brevoro::palm::ConduitLibrary conduit(brevoro::palm::ConduitLibrary::locate(
             parser.value(conduitOption), QCoreApplication::applicationDirPath()));
         if (parser.isSet(infoOption))
             return printInfo(conduit);
-        if (!parser.isSet(userOption)) {
-            err() << "brevoro_hotsync: --user NAME is required\n";
-            return Failed;
-        }
         const QString root = brevoro::palm::palmRoot();
-        const brevoro::palm::UserManager users(root);
-        const auto user = users.userByName(parser.value(userOption));
-        if (!user) {
-            err() << "brevoro_hotsync: there is no HotSync user \"" << parser.value(userOption) << "\" in "
-                  << root << '\n';
-            return Failed;
-        }
+        const auto user = brevoro::palm::UserManager(root).userByName(parser.value(userOption));
+        if (!user)
+            return unknownUser(parser.value(userOption), root);
         return parser.isSet(configureOption) ? configure(conduit, *user, root) : sync(conduit, *user, root);
     } catch (const brevoro::BrevoroError& e) {
         err() << "brevoro_hotsync: " << e.description() << '\n';
