@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QPrinter>
@@ -19,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace brevoro;
 
@@ -290,6 +293,42 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count("/Type /Page\n"), 6);
+    }
+
+    // The pages name patients, birth dates and diagnoses: whatever the umask, the exported file is the
+    // owner's alone, a new one and one the user chose to replace alike.
+    void exportedPdfIsTheOwnersAlone_data() {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file replaced") << true;
+    }
+    void exportedPdfIsTheOwnersAlone() {
+        QFETCH(bool, fileThere);
+        const QString path = m_dir.filePath(QStringLiteral("private.pdf"));
+        QFile::remove(path);
+        if (fileThere) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an earlier export");
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const mode_t umaskBefore = ::umask(022);
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Visit_T.Visit_ID} = 10"), 5);
+        m_prompts->prompts().files.append(path);
+        viewer.findChild<QAction*>(QStringLiteral("actExport"))->trigger();
+        ::umask(umaskBefore);
+        struct stat written {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 0777, mode_t(0600));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("private.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("private.pdf")});
     }
 
     void typesSharingADesignKeepTheirOwnReports() {
