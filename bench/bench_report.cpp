@@ -11,6 +11,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [charges ...]     (default: 10000 100000)
 #include "common/Database.h"
 #include "desktop/core/Globals.h"
+#include "desktop/reports/FormulaSql.h"
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPainter.h"
 #include "desktop/reports/ReportTemplates.h"
@@ -106,25 +107,48 @@ const char* const kFloorSql =
     "LEFT JOIN lkICD_T i3 ON i3.ICD_ID = c.ICD3_ID LEFT JOIN lkICD_T i4 ON i4.ICD_ID = c.ICD4_ID "
     "WHERE c.Charging_Physician_NV = 'Smith, John' ORDER BY 1, 2, 3, 4, 5, 6, 7";
 
-// The floor statement's plan; false when a table after the first is read other than by its key.
-bool floorPlanIsBest(const QString& databasePath) {
+// The steps of a statement's plan, its values bound.
+QStringList planOf(const QString& databasePath, const QByteArray& sql, const QVariantList& values = {}) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + kFloorSql).constData(), -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &stmt, nullptr);
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].typeId() == QMetaType::QString)
+            sqlite3_bind_text(stmt, i + 1, values[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(stmt, i + 1, values[i].toLongLong());
+    }
+    QStringList steps;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return steps;
+}
+
+// The floor statement's plan; false when a table after the first is read other than by its key.
+bool floorPlanIsBest(const QString& databasePath) {
     bool best = true;
     int scans = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    for (const QString& step : planOf(databasePath, kFloorSql)) {
         std::printf("  floor plan: %s\n", qPrintable(step));
         if (step.startsWith(u"SCAN ") && ++scans > 1)
             best = false;
         if (step.startsWith(u"SEARCH ") && !step.contains(u"PRIMARY KEY") && !step.contains(u"INDEX"))
             best = false;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return best;
+}
+
+// The viewer's own statement's plan, for the reader: where it reads the rows in the report's order from
+// an index, its first rows come before the last is found, and its first page before the floor's end.
+void printReportPlan(const QString& databasePath) {
+    const ReportTemplate& design = reportTemplate(templateForType(kType));
+    const SqlCondition query =
+        reportQuery(design.source, design.fields(), selectionOf(kFormula, design.source), design.order());
+    for (const QString& step : planOf(databasePath, query.sql.toUtf8(), query.values))
+        std::printf("  report plan: %s\n", qPrintable(step));
 }
 
 // A page drawn by a plain painter: the report's first page of rows, a line of fields each.
@@ -319,6 +343,7 @@ int main(int argc, char** argv) {
             std::puts("the floor statement does not run on its best plan");
             return 1;
         }
+        printReportPlan(db.path());
         const Figure layout = run(self, "layout", db.path(), 3);
         const Figure floor = run(self, "floor", db.path(), 3);
         const Figure first = run(self, "viewer", db.path(), 3);
