@@ -1,13 +1,17 @@
-// Opening a charge report over many charges: the time until the viewer shows its first page, painted, and
-// the time to the whole PDF, each with the process's peak memory, beside the floor measured in the same
-// run: the report's rows read by the same statement written by hand through SQLite's own interface (its
-// plan printed and checked: every table but the first found by a key), and the first page's rows drawn by
-// a plain QPainter on a plain window, painted; none of the viewer's code. The viewer's own read and
-// layout, with nothing painted, is printed beside it. Each figure comes from a process of its own, so that
-// one measurement's memory does not count in the next one's peak. Run by hand:
+// Opening a charge report over many charges: the time until the viewer shows its first page, painted (what
+// the user waits for: a cold query on a connection of its own, and the first page), beside the floor
+// measured in the same run: the report's rows read by the same statement written by hand through SQLite's
+// own interface, every row stepped (its plan printed and checked: every table but the first found by a
+// key), and the first page's rows drawn by a plain QPainter on a plain window, painted; none of the
+// viewer's code. Beside them: the whole report read and laid out at once, with nothing painted; the time
+// until the viewer has laid out every page between the user's events, with the longest the event loop
+// waited meanwhile; and the time to the whole PDF. Each figure comes with the process's peak memory and
+// from a process of its own, so that one measurement's memory does not count in the next one's peak.
+// Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_report [charges ...]     (default: 10000 100000)
 #include "common/Database.h"
 #include "desktop/core/Globals.h"
+#include "desktop/reports/FormulaSql.h"
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPainter.h"
 #include "desktop/reports/ReportTemplates.h"
@@ -24,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -102,25 +107,48 @@ const char* const kFloorSql =
     "LEFT JOIN lkICD_T i3 ON i3.ICD_ID = c.ICD3_ID LEFT JOIN lkICD_T i4 ON i4.ICD_ID = c.ICD4_ID "
     "WHERE c.Charging_Physician_NV = 'Smith, John' ORDER BY 1, 2, 3, 4, 5, 6, 7";
 
-// The floor statement's plan; false when a table after the first is read other than by its key.
-bool floorPlanIsBest(const QString& databasePath) {
+// The steps of a statement's plan, its values bound.
+QStringList planOf(const QString& databasePath, const QByteArray& sql, const QVariantList& values = {}) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + kFloorSql).constData(), -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &stmt, nullptr);
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].typeId() == QMetaType::QString)
+            sqlite3_bind_text(stmt, i + 1, values[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(stmt, i + 1, values[i].toLongLong());
+    }
+    QStringList steps;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return steps;
+}
+
+// The floor statement's plan; false when a table after the first is read other than by its key.
+bool floorPlanIsBest(const QString& databasePath) {
     bool best = true;
     int scans = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString step = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    for (const QString& step : planOf(databasePath, kFloorSql)) {
         std::printf("  floor plan: %s\n", qPrintable(step));
         if (step.startsWith(u"SCAN ") && ++scans > 1)
             best = false;
         if (step.startsWith(u"SEARCH ") && !step.contains(u"PRIMARY KEY") && !step.contains(u"INDEX"))
             best = false;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return best;
+}
+
+// The viewer's own statement's plan, for the reader: where it reads the rows in the report's order from
+// an index, its first rows come before the last is found, and its first page before the floor's end.
+void printReportPlan(const QString& databasePath) {
+    const ReportTemplate& design = reportTemplate(templateForType(kType));
+    const SqlCondition query =
+        reportQuery(design.source, design.fields(), selectionOf(kFormula, design.source), design.order());
+    for (const QString& step : planOf(databasePath, query.sql.toUtf8(), query.values))
+        std::printf("  report plan: %s\n", qPrintable(step));
 }
 
 // A page drawn by a plain painter: the report's first page of rows, a line of fields each.
@@ -159,12 +187,14 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
-// One measurement in this process; prints "<ms> <peak kB> <pages>".
+// One measurement in this process; prints "<ms> <peak kB> <pages> <longest wait of the event loop, ms>".
 int measure(const char* what, const QString& databasePath) {
     g_strDatabasePath = databasePath;
     const ReportTemplate& design = reportTemplate(templateForType(kType));
     QElapsedTimer timer;
     qsizetype pages = 0;
+    double elapsedMs = -1;
+    double longestWaitMs = 0;
     if (std::strcmp(what, "layout") == 0) {
         timer.start();
         const ReportDocument doc = makeReport(databasePath, design, kFormula, QDate::currentDate());
@@ -181,7 +211,31 @@ int measure(const char* what, const QString& databasePath) {
         if (!QTest::qWaitForWindowExposed(&viewer))
             return 1;
         viewer.grab(); // everything the window shows, the first page included, painted
-        pages = viewer.shownReport()->pageCount();
+        elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+        pages = viewer.shownReport()->pagesLaidOut();
+    } else if (std::strcmp(what, "background") == 0) {
+        QLabel running(QStringLiteral("Brevoro"));
+        if (!bringUp(running))
+            return 1;
+        frmReport viewer;
+        viewer.resize(1000, 800);
+        // A zero timer of the user's side: how long each event waits for the viewer's steps.
+        QTimer user;
+        QElapsedTimer sinceLast;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            longestWaitMs = std::max(longestWaitMs, double(sinceLast.nsecsElapsed()) / 1e6);
+            sinceLast.start();
+        });
+        timer.start();
+        viewer.load(kFormula, kType);
+        viewer.show();
+        sinceLast.start();
+        user.start(0);
+        const ReportDocument& doc = *viewer.shownReport();
+        while (!doc.isLaidOut())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+        pages = doc.pagesLaidOut();
     } else if (std::strcmp(what, "floor") == 0) {
         QLabel running(QStringLiteral("Brevoro")); // as for the viewer
         if (!bringUp(running))
@@ -224,7 +278,9 @@ int measure(const char* what, const QString& databasePath) {
     } else {
         return 2;
     }
-    std::printf("%.1f %ld %lld\n", double(timer.nsecsElapsed()) / 1e6, peakKb(), static_cast<long long>(pages));
+    if (elapsedMs < 0)
+        elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.1f %ld %lld %.1f\n", elapsedMs, peakKb(), static_cast<long long>(pages), longestWaitMs);
     return 0;
 }
 
@@ -232,6 +288,7 @@ struct Figure {
     double ms = 0;
     double mb = 0;
     long long pages = 0;
+    double longestWaitMs = 0;
 };
 
 // The best of runs of one measurement, each in a process of its own.
@@ -242,13 +299,13 @@ Figure run(const QString& self, const char* what, const QString& databasePath, i
         child.start(self, {QStringLiteral("--measure"), QLatin1String(what), databasePath});
         child.waitForFinished(-1);
         const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || parts.size() != 3) {
+        if (child.exitCode() != 0 || parts.size() != 4) {
             std::fprintf(stderr, "%s failed: %s\n", what, child.readAllStandardError().constData());
             return {};
         }
         const double ms = parts[0].toDouble();
         if (ms < best.ms)
-            best = {ms, parts[1].toDouble() / 1024.0, parts[2].toLongLong()};
+            best = {ms, parts[1].toDouble() / 1024.0, parts[2].toLongLong(), parts[3].toDouble()};
     }
     return best;
 }
@@ -276,7 +333,7 @@ int main(int argc, char** argv) {
     std::printf("Charge report, several records per page (type 0); best of 3 runs, each in its own process\n");
     struct Size {
         int charges;
-        Figure floor, first, pdf;
+        Figure floor, first, background, pdf;
     };
     std::vector<Size> all;
     for (int charges : sizes) {
@@ -286,25 +343,29 @@ int main(int argc, char** argv) {
             std::puts("the floor statement does not run on its best plan");
             return 1;
         }
+        printReportPlan(db.path());
         const Figure layout = run(self, "layout", db.path(), 3);
         const Figure floor = run(self, "floor", db.path(), 3);
         const Figure first = run(self, "viewer", db.path(), 3);
+        const Figure background = run(self, "background", db.path(), 3);
         const Figure pdf = run(self, "pdf", db.path(), 1);
-        std::printf("%9s %7s | %10s %8s | %10s %8s | %10s %8s %7s | %10s %8s\n", "charges", "pages", "layout ms",
-                    "peak MB", "floor ms", "peak MB", "first ms", "peak MB", "ratio", "pdf ms", "peak MB");
-        std::printf("%9d %7lld | %10.1f %8.1f | %10.1f %8.1f | %10.1f %8.1f %6.2fx | %10.1f %8.1f\n", charges,
-                    layout.pages, layout.ms, layout.mb, floor.ms, floor.mb, first.ms, first.mb, first.ms / floor.ms,
-                    pdf.ms, pdf.mb);
+        std::printf("%9s %7s | %10s %8s | %10s %8s | %10s %8s %7s | %10s %8s %8s | %10s %8s\n", "charges",
+                    "pages", "at once ms", "peak MB", "floor ms", "peak MB", "first ms", "peak MB", "ratio",
+                    "all ms", "peak MB", "wait ms", "pdf ms", "peak MB");
+        std::printf("%9d %7lld | %10.1f %8.1f | %10.1f %8.1f | %10.1f %8.1f %6.2fx | %10.1f %8.1f %8.1f | %10.1f "
+                    "%8.1f\n",
+                    charges, layout.pages, layout.ms, layout.mb, floor.ms, floor.mb, first.ms, first.mb,
+                    first.ms / floor.ms, background.ms, background.mb, background.longestWaitMs, pdf.ms, pdf.mb);
         std::fflush(stdout);
-        all.push_back({charges, floor, first, pdf});
+        all.push_back({charges, floor, first, background, pdf});
     }
     if (all.size() >= 2) {
         const Size& a = all.front();
         const Size& b = all.back();
         std::printf("\n%d charges against %d (%.1f times the data): first page %.1f times the time (floor %.1f "
-                    "times), PDF %.1f times\n",
+                    "times), every page laid out %.1f times, PDF %.1f times\n",
                     b.charges, a.charges, double(b.charges) / a.charges, b.first.ms / a.first.ms,
-                    b.floor.ms / a.floor.ms, b.pdf.ms / a.pdf.ms);
+                    b.floor.ms / a.floor.ms, b.background.ms / a.background.ms, b.pdf.ms / a.pdf.ms);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "desktop/reports/SelectionFormula.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -250,16 +251,38 @@ SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, 
     return query;
 }
 
+ReportRowReader::ReportRowReader(DbConnection& connection, const RecordSource& source, const QStringList& fields,
+                                 const ReportSelection& selection, const QList<SortKey>& order)
+    : m_connection(connection) {
+    const SqlCondition statement = reportQuery(source, fields, selection, order);
+    m_query = connection.exec(statement.sql, statement.values);
+}
+
+bool ReportRowReader::readMore(ReportRows& rows, int count) {
+    if (m_done)
+        return false;
+    const int columns = int(rows.fields().size());
+    for (int read = 0; read < count; ++read) {
+        if (!m_query.next()) {
+            // next() ends alike at the last row and at a row the engine failed to give.
+            if (m_query.lastError().isValid())
+                throw m_connection.failure(m_query.lastError(), QStringLiteral("Report"));
+            m_done = true;
+            m_query.finish();
+            return false;
+        }
+        for (int i = 0; i < columns; ++i)
+            rows.appendCell(i, m_query.value(i));
+        rows.endRow();
+    }
+    return true;
+}
+
 ReportRows readReportRows(DbConnection& connection, const RecordSource& source, const QStringList& fields,
                           const ReportSelection& selection, const QList<SortKey>& order) {
-    const SqlCondition statement = reportQuery(source, fields, selection, order);
-    QSqlQuery query = connection.exec(statement.sql, statement.values);
+    ReportRowReader reader(connection, source, fields, selection, order);
     ReportRows result(fields);
-    const int count = int(fields.size());
-    while (query.next()) {
-        for (int i = 0; i < count; ++i)
-            result.appendCell(i, query.value(i));
-        result.endRow();
+    while (reader.readMore(result, 4096)) {
     }
     return result;
 }

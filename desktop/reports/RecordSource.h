@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -120,7 +121,23 @@ private:
 // The statement that reads fields of source where the selection holds, in order, with its bound values.
 SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, const ReportSelection& selection,
                          const QList<SortKey>& order);
-// Runs reportQuery on connection.
+// Runs reportQuery on connection and hands its rows over as they are asked for, so that a report can show
+// its first page before its last row is read. The connection must outlive the reader.
+class ReportRowReader {
+public:
+    ReportRowReader(DbConnection& connection, const RecordSource& source, const QStringList& fields,
+                    const ReportSelection& selection, const QList<SortKey>& order);
+    // Appends up to `count` more rows to `rows` (made with the same fields); false once every row is read.
+    // Throws BrevoroError when the engine fails to give a row: the rows read are then not the whole result.
+    bool readMore(ReportRows& rows, int count);
+
+private:
+    DbConnection& m_connection;
+    QSqlQuery m_query;
+    bool m_done = false;
+};
+
+// Runs reportQuery on connection and reads every row.
 ReportRows readReportRows(DbConnection& connection, const RecordSource& source, const QStringList& fields,
                           const ReportSelection& selection, const QList<SortKey>& order);
 

@@ -103,20 +103,37 @@ struct ReportDocumentData;
 
 // A laid-out report. Laying out decides where each band of each row stands; a page's texts are made from
 // the rows when the page is asked for (to be shown, printed or written), so that a long report holds
-// its rows and the places of its bands, not every text of every page. Copies share one layout.
+// its rows and the places of its bands, not every text of every page. A report may also be laid out as
+// its rows are read, page by page, so that a viewer shows its first page while the rest are laid out:
+// each page is laid out once, and what one copy lays out every copy sees (copies share one layout).
+// Reading the rest may fail (BrevoroError) wherever a call says it lays out.
 class ReportDocument {
 public:
     ReportDocument();
-    explicit ReportDocument(std::shared_ptr<const ReportDocumentData> data);
+    explicit ReportDocument(std::shared_ptr<ReportDocumentData> data);
 
     QString title() const;
     QSizeF pageSize() const;
+    // Every page; lays out the rest first.
     qsizetype pageCount() const;
-    // The texts and rules of a page, from 0.
+    // The texts and rules of a page, from 0, as it is printed ("Page N of M"); lays out the rest first.
     ReportPage page(qsizetype index) const;
 
+    // Whether every page is laid out.
+    bool isLaidOut() const;
+    // The pages laid out so far: all of them once isLaidOut().
+    qsizetype pagesLaidOut() const;
+    // Reads and lays out until `pages` pages are laid out, or every page is.
+    void layOutPages(qsizetype pages) const;
+    // Reads and lays out up to `rows` more rows (the last ones closing the report); true once every page
+    // is laid out.
+    bool layOutRows(int rows) const;
+    // A page already laid out (index below pagesLaidOut()), as it stands while the rest are laid out: its
+    // page number without the count of pages until that is known; then the same as page().
+    ReportPage pageSoFar(qsizetype index) const;
+
 private:
-    std::shared_ptr<const ReportDocumentData> m_data;
+    std::shared_ptr<ReportDocumentData> m_data;
 };
 
 } // namespace brevoro::report

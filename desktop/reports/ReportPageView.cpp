@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <limits>
 
 namespace brevoro::report {
 
@@ -34,7 +35,7 @@ void ReportPageView::setDocument(const ReportDocument* document) {
 }
 
 int ReportPageView::pageCount() const {
-    return m_document ? int(m_document->pageCount()) : 0;
+    return m_document ? int(qMin<qsizetype>(m_document->pagesLaidOut(), std::numeric_limits<int>::max())) : 0;
 }
 
 qreal ReportPageView::scale() const {
@@ -70,6 +71,10 @@ int ReportPageView::currentPage() const {
 }
 
 void ReportPageView::setCurrentPage(int page) {
+    if (m_document && page > pageCount() && !m_document->isLaidOut()) {
+        m_document->layOutPages(page);
+        documentLaidOutFurther();
+    }
     if (pageCount() == 0)
         return;
     page = qBound(1, page, pageCount());
@@ -109,6 +114,12 @@ void ReportPageView::updateScrollBars() {
     horizontalScrollBar()->setRange(0, qMax(0, contentWidth - viewport()->width()));
 }
 
+void ReportPageView::documentLaidOutFurther() {
+    updateScrollBars();
+    if (m_document && m_document->isLaidOut())
+        viewport()->update();
+}
+
 void ReportPageView::noteCurrentPage() {
     const int page = currentPage();
     if (page != m_shownPage) {
@@ -146,7 +157,7 @@ void ReportPageView::paintEvent(QPaintEvent* event) {
         const QRectF sheet(left, kGap + i * stride - top, page.width(), page.height());
         painter.fillRect(sheet.translated(3, 3), QColor(0, 0, 0, 60));
         painter.fillRect(sheet, Qt::white);
-        paintPageInto(painter, m_document->page(i), m_document->pageSize(), sheet);
+        paintPageInto(painter, m_document->pageSoFar(i), m_document->pageSize(), sheet);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "desktop/reports/ReportPainter.h"
 
+#include "common/Error.h"
+#include "platform/palm/FileIo.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -162,16 +165,28 @@ void printDocument(QPrinter& printer, const ReportDocument& document, int curren
 }
 
 bool writePdf(const ReportDocument& document, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setTitle(document.title());
-    writer.setCreator(QStringLiteral("Brevoro"));
-    writer.setPageLayout(pageLayout(document));
-    QPainter painter;
-    if (!painter.begin(&writer))
+    const int pages = int(document.pageCount());
+    const auto paintInto = [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        writer.setTitle(document.title());
+        writer.setCreator(QStringLiteral("Brevoro"));
+        writer.setPageLayout(pageLayout(document));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        if (pages > 0)
+            paintDocument(painter, writer, document, 1, pages);
+        return painter.end();
+    };
+    // The pages name patients, their birth dates and diagnoses: the file is the owner's alone whatever
+    // the umask, written beside the path and renamed over it, so that a file already there is replaced by
+    // a private one and a failed write leaves it as it was.
+    try {
+        palm::fileio::writeAtomically(path, paintInto, QStringLiteral("report"));
+    } catch (const BrevoroError&) {
         return false;
-    if (document.pageCount() > 0)
-        paintDocument(painter, writer, document, 1, int(document.pageCount()));
-    return painter.end();
+    }
+    return true;
 }
 
 } // namespace brevoro::report

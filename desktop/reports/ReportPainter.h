@@ -39,7 +39,7 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
 std::pair<int, int> pagesToPrint(const QPrinter& printer, int pageCount, int currentPage);
 // Prints the pages the printer asks for to a printer set up by the caller.
 void printDocument(QPrinter& printer, const ReportDocument& document, int currentPage = 1);
-// Writes the document as a PDF file; false when the file cannot be written.
+// Writes the document as a PDF file, the owner's alone; false when the file cannot be written.
 bool writePdf(const ReportDocument& document, const QString& path);
 
 } // namespace brevoro::report

@@ -33,7 +33,11 @@ struct BandContent {
 
 class BandFiller {
 public:
-    explicit BandFiller(const ReportDocumentData& data) : m_t(data.design), m_rows(data.rows), m_printDate(data.printDate) {}
+    BandFiller(const ReportDocumentData& data, bool allRowsRead)
+        : allRowsRead(allRowsRead), m_t(data.design), m_rows(data.rows), m_printDate(data.printDate) {}
+
+    // Until every row is read, a count to the report's end is not known, and shows blank.
+    bool allRowsRead;
 
     // pageNumber: "Page N of M" for the band's page number items.
     BandContent content(const Band& band, int row, int from, int to, const QString& pageNumber = {}) const {
@@ -140,11 +144,11 @@ private:
         case ReportItem::Kind::Count:
         case ReportItem::Kind::DistinctCount: {
             const int k = item.fields.isEmpty() ? -1 : column(item.fields.first());
-            if (k < 0)
+            if (k < 0 || (to == ReportDocumentData::kAllRows && !allRowsRead))
                 return {};
             int count = 0;
             QSet<qint64> seen;
-            for (int r = from; r < to; ++r) {
+            for (int r = from, end = qMin(to, m_rows.rowCount()); r < end; ++r) {
                 if (m_rows.isNull(r, k))
                     continue;
                 if (item.kind == ReportItem::Kind::Count)
@@ -170,10 +174,14 @@ private:
     mutable QHash<const Band*, QString> m_bandNames;
 };
 
+// Places the bands row by row as the rows arrive: begin(), then placeNewRows() after each part of them is
+// read, then end() once every row is there. A group's footer is placed when the next row shows that its
+// group ended, so nothing placed waits for a row not read yet.
 class Layouter {
 public:
-    explicit Layouter(ReportDocumentData& data)
-        : m_data(data), m_t(data.design), m_rows(data.rows), m_fill(data), m_levels(int(m_t.groups.size())) {
+    Layouter(ReportDocumentData& data, bool allRowsRead)
+        : m_data(data), m_t(data.design), m_rows(data.rows), m_fill(data, allRowsRead),
+          m_levels(int(m_t.groups.size())) {
         for (const ReportGroup& g : m_t.groups)
             m_keys.push_back(m_rows.index(g.key));
         m_groupStart.assign(size_t(m_levels), 0);
@@ -182,26 +190,21 @@ public:
         m_data.noRecords = noRecordsBand();
     }
 
-    void run() {
-        const int n = m_rows.rowCount();
+    void begin() {
         newPage();
         if (const Band* b = m_t.band(BandKind::ReportHeader))
-            place(*b, -1, 0, n);
-        for (int i = 0; i < n; ++i) {
-            const int changed = i == 0 ? 0 : firstChangedLevel(i);
-            if (i > 0)
-                for (int level = m_levels - 1; level >= changed; --level)
-                    placeGroupFooter(level, i - 1, i);
-            for (int level = changed; level < m_levels; ++level) {
-                if (level == changed)
-                    keepHeadersWithDetail(level, i);
-                m_groupStart[size_t(level)] = i;
-                if (const Band* b = m_t.band(BandKind::GroupHeader, level))
-                    place(*b, i, i, i + 1);
-            }
-            if (const Band* b = m_t.band(BandKind::Detail))
-                place(*b, i, i, i + 1);
-        }
+            place(*b, -1, 0, ReportDocumentData::kAllRows);
+    }
+
+    void placeNewRows() {
+        for (const int n = m_rows.rowCount(); m_next < n; ++m_next)
+            placeRow(m_next);
+    }
+
+    void end() {
+        m_fill.allRowsRead = true;
+        placeNewRows();
+        const int n = m_rows.rowCount();
         if (n > 0)
             for (int level = m_levels - 1; level >= 0; --level)
                 placeGroupFooter(level, n - 1, n);
@@ -213,6 +216,22 @@ public:
     }
 
 private:
+    void placeRow(int i) {
+        const int changed = i == 0 ? 0 : firstChangedLevel(i);
+        if (i > 0)
+            for (int level = m_levels - 1; level >= changed; --level)
+                placeGroupFooter(level, i - 1, i);
+        for (int level = changed; level < m_levels; ++level) {
+            if (level == changed)
+                keepHeadersWithDetail(level, i);
+            m_groupStart[size_t(level)] = i;
+            if (const Band* b = m_t.band(BandKind::GroupHeader, level))
+                place(*b, i, i, i + 1);
+        }
+        if (const Band* b = m_t.band(BandKind::Detail))
+            place(*b, i, i, i + 1);
+    }
+
     Band noRecordsBand() const {
         ReportItem item;
         item.text = noRecordsText();
@@ -330,7 +349,12 @@ private:
     qreal m_footerHeight = 0;
     qreal m_y = 0;
     qreal m_bodyTop = 0;
+    int m_next = 0; // the first row not placed yet
 };
+
+// How many rows are read and laid out at a time when pages are asked for: a part of a page, so that the
+// first page is laid out from little more than its own rows.
+constexpr int kRowsPerStep = 16;
 
 } // namespace
 
@@ -338,19 +362,41 @@ QString noRecordsText() {
     return QStringLiteral("No records match the criteria of this report.");
 }
 
+struct ReportDocumentData::Progress {
+    Progress(ReportDocumentData& data, RowSupply rows) : supply(std::move(rows)), layouter(data, false) {}
+    RowSupply supply;
+    Layouter layouter;
+};
+
+ReportDocumentData::ReportDocumentData() = default;
+ReportDocumentData::~ReportDocumentData() = default;
+
 ReportDocument layoutReport(const ReportTemplate& design, ReportRows rows, const QDate& printDate) {
     auto data = std::make_shared<ReportDocumentData>();
     data->design = design;
     data->rows = std::move(rows);
     data->printDate = printDate;
-    Layouter(*data).run();
+    Layouter layouter(*data, true);
+    layouter.begin();
+    layouter.end();
+    return ReportDocument(std::move(data));
+}
+
+ReportDocument layoutReportAsRead(const ReportTemplate& design, const QStringList& fields, RowSupply supply,
+                                  const QDate& printDate) {
+    auto data = std::make_shared<ReportDocumentData>();
+    data->design = design;
+    data->rows = ReportRows(fields);
+    data->printDate = printDate;
+    data->progress = std::make_unique<ReportDocumentData::Progress>(*data, std::move(supply));
+    data->progress->layouter.begin();
     return ReportDocument(std::move(data));
 }
 
 // ---- the document --------------------------------------------------------------------------------
 
 ReportDocument::ReportDocument() = default;
-ReportDocument::ReportDocument(std::shared_ptr<const ReportDocumentData> data) : m_data(std::move(data)) {}
+ReportDocument::ReportDocument(std::shared_ptr<ReportDocumentData> data) : m_data(std::move(data)) {}
 
 QString ReportDocument::title() const {
     return m_data ? m_data->design.title : QString();
@@ -360,19 +406,48 @@ QSizeF ReportDocument::pageSize() const {
     return m_data ? m_data->design.pageSize : QSizeF();
 }
 
-qsizetype ReportDocument::pageCount() const {
-    return m_data ? qsizetype(m_data->pageStarts.size()) : 0;
+bool ReportDocument::isLaidOut() const {
+    return !m_data || !m_data->progress;
 }
 
-ReportPage ReportDocument::page(qsizetype index) const {
+qsizetype ReportDocument::pagesLaidOut() const {
+    if (!m_data)
+        return 0;
+    // The page being filled is done only when the next one starts (its footer is placed then).
+    const qsizetype started = qsizetype(m_data->pageStarts.size());
+    return m_data->progress ? qMax<qsizetype>(0, started - 1) : started;
+}
+
+bool ReportDocument::layOutRows(int rows) const {
+    if (isLaidOut())
+        return true;
+    ReportDocumentData& d = *m_data;
+    const bool more = d.progress->supply(d.rows, rows);
+    d.progress->layouter.placeNewRows();
+    if (!more) {
+        d.progress->layouter.end();
+        d.progress.reset();
+    }
+    return isLaidOut();
+}
+
+void ReportDocument::layOutPages(qsizetype pages) const {
+    while (pagesLaidOut() < pages && !layOutRows(kRowsPerStep)) {
+    }
+}
+
+qsizetype ReportDocument::pageCount() const {
+    layOutPages(std::numeric_limits<qsizetype>::max());
+    return pagesLaidOut();
+}
+
+namespace {
+// A page's texts and rules from its placements; pageNumber is what its page number items show.
+ReportPage pageOf(const ReportDocumentData& d, qsizetype index, const QString& pageNumber) {
     ReportPage page;
-    if (index < 0 || index >= pageCount())
-        return page;
-    const ReportDocumentData& d = *m_data;
-    const BandFiller fill(d);
-    const QString pageNumber = QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount());
-    const qsizetype end =
-        index + 1 < pageCount() ? d.pageStarts[size_t(index + 1)] : qsizetype(d.placements.size());
+    const BandFiller fill(d, !d.progress);
+    const qsizetype end = index + 1 < qsizetype(d.pageStarts.size()) ? d.pageStarts[size_t(index + 1)]
+                                                                     : qsizetype(d.placements.size());
     for (qsizetype i = d.pageStarts[size_t(index)]; i < end; ++i) {
         const ReportDocumentData::Placement& p = d.placements[size_t(i)];
         const Band& band = p.band < 0 ? d.noRecords : d.design.bands[p.band];
@@ -385,6 +460,22 @@ ReportPage ReportDocument::page(qsizetype index) const {
             page.lines.append(line.translated(0, p.top));
     }
     return page;
+}
+} // namespace
+
+ReportPage ReportDocument::page(qsizetype index) const {
+    const qsizetype count = pageCount();
+    if (index < 0 || index >= count)
+        return {};
+    return pageOf(*m_data, index, QStringLiteral("Page %1 of %2").arg(index + 1).arg(count));
+}
+
+ReportPage ReportDocument::pageSoFar(qsizetype index) const {
+    if (isLaidOut())
+        return page(index);
+    if (index < 0 || index >= pagesLaidOut())
+        return {};
+    return pageOf(*m_data, index, QStringLiteral("Page %1").arg(index + 1));
 }
 
 } // namespace brevoro::report

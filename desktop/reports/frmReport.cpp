@@ -15,12 +15,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace brevoro {
 
@@ -34,7 +38,7 @@ QList<frmReport*>& viewers() {
 frmReport::frmReport()
     : crvReport(new QWidget(this)), m_toolBar(new QToolBar(crvReport)),
       m_pages(new report::ReportPageView(crvReport)), m_pageLabel(new QLabel(m_toolBar)),
-      cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
+      cmdClose(new QPushButton(QStringLiteral("Close"), this)), m_layoutStep(new QTimer(this)) {
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(QStringLiteral("Report"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -45,25 +49,24 @@ frmReport::frmReport()
 
     crvReport->setObjectName(QStringLiteral("crvReport"));
     m_toolBar->setObjectName(QStringLiteral("crvReportToolBar"));
+    // Each command may read the rest of the report, so each runs through the one event handler.
     const auto action = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = m_toolBar->addAction(text, this, slot);
+        QAction* a = m_toolBar->addAction(text);
         a->setObjectName(QLatin1String(name));
+        connectHandler(a, &QAction::triggered, this, slot, QLatin1String(name) + QStringLiteral("_Click"));
         return a;
     };
     action("actPrint", QStringLiteral("Print..."), &frmReport::crvReport_PrintButtonClicked);
     action("actExport", QStringLiteral("Export to PDF..."), &frmReport::exportToPdf);
     m_toolBar->addSeparator();
     const auto goTo = [this](auto page) {
-        return [this, page] {
-            goToPage(page(m_pages->currentPage(), m_pages->pageCount()));
-        };
+        return [this, page] { goToPage(page(m_pages->currentPage())); };
     };
-    action("actFirstPage", QStringLiteral("First Page"), goTo([](int, int) { return 1; }));
-    action("actPreviousPage", QStringLiteral("Previous Page"),
-           goTo([](int at, int) { return qMax(1, at - 1); }));
-    action("actNextPage", QStringLiteral("Next Page"),
-           goTo([](int at, int count) { return qMin(count, at + 1); }));
-    action("actLastPage", QStringLiteral("Last Page"), goTo([](int, int count) { return count; }));
+    action("actFirstPage", QStringLiteral("First Page"), goTo([](int) { return 1; }));
+    action("actPreviousPage", QStringLiteral("Previous Page"), goTo([](int at) { return qMax(1, at - 1); }));
+    // Beyond the pages laid out so far, the view lays out as far as the page asked for.
+    action("actNextPage", QStringLiteral("Next Page"), goTo([](int at) { return at + 1; }));
+    action("actLastPage", QStringLiteral("Last Page"), goTo([](int) { return std::numeric_limits<int>::max(); }));
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     m_toolBar->addWidget(m_pageLabel);
@@ -86,6 +89,12 @@ frmReport::frmReport()
     // Scrolling through the pages moves the current page too.
     connectHandler(m_pages, &report::ReportPageView::currentPageChanged, this, &frmReport::updatePageLabel,
                    QStringLiteral("crvReport_PageChange"));
+    // A zero timer: each step runs once the events waiting before it are handled.
+    m_layoutStep->setObjectName(QStringLiteral("tmrLayOut"));
+    m_layoutStep->setSingleShot(true);
+    m_layoutStep->setInterval(0);
+    connectHandler(m_layoutStep, &QTimer::timeout, this, &frmReport::crvReport_LayOutMore,
+                   QStringLiteral("crvReport_LayOutMore"));
     updatePageLabel();
 }
 
@@ -137,7 +146,7 @@ void frmReport::load(const QString& sqlString, qint32 rptType) {
         const QString design = report::templateForType(rptType);
         if (!design.isEmpty()) {
             WaitCursor wait;
-            m_reports[size_t(rptType)] = report::makeReport(g_strDatabasePath, report::reportTemplate(design),
+            m_reports[size_t(rptType)] = report::openReport(g_strDatabasePath, report::reportTemplate(design),
                                                             sqlString, QDate::currentDate());
             m_showsReport = true;
             setWindowTitle(QStringLiteral("Report - ") + m_reports[size_t(rptType)]->title());
@@ -146,6 +155,36 @@ void frmReport::load(const QString& sqlString, qint32 rptType) {
     // The view paints each page when it comes into view; nothing is painted ahead.
     m_pages->setDocument(shownReport());
     updatePageLabel();
+    if (shownReport() && !shownReport()->isLaidOut())
+        m_layoutStep->start();
+}
+
+void frmReport::crvReport_LayOutMore() {
+    const report::ReportDocument* document = shownReport();
+    if (!document || document->isLaidOut())
+        return;
+    // Short enough that a key or a click waits no longer than a frame.
+    constexpr qint64 kStepMs = 15;
+    QElapsedTimer step;
+    step.start();
+    while (!document->layOutRows(256) && step.elapsed() < kStepMs) {
+    }
+    m_pages->documentLaidOutFurther();
+    updatePageLabel();
+    // A step that failed ends here: its error is shown once, and no further step follows.
+    if (!document->isLaidOut())
+        m_layoutStep->start();
+}
+
+const report::ReportDocument* frmReport::wholeShownReport() {
+    const report::ReportDocument* document = shownReport();
+    if (document && !document->isLaidOut()) {
+        WaitCursor wait;
+        document->pageCount();
+        m_pages->documentLaidOutFurther();
+        updatePageLabel();
+    }
+    return document;
 }
 
 void frmReport::ShowForm(QWidget* p_frmOwner, const QString& sqlString, qint32 rptType) {
@@ -171,7 +210,7 @@ void frmReport::cmdClose_Click() {
 }
 
 void frmReport::crvReport_PrintButtonClicked() {
-    const report::ReportDocument* document = shownReport();
+    const report::ReportDocument* document = wholeShownReport();
     if (!document)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -193,15 +232,21 @@ void frmReport::exportToPdf() {
         QDir::home().filePath(document->title() + QStringLiteral(".pdf")), QStringLiteral("PDF files (*.pdf)"));
     if (!path)
         return;
+    wholeShownReport();
     if (!report::writePdf(*document, *path))
         msgBox(QStringLiteral("The report could not be written to %1.").arg(QDir::toNativeSeparators(*path)),
                PromptButtons::Ok, PromptIcon::Exclamation, QString(), this);
 }
 
 void frmReport::updatePageLabel() {
-    const int count = shownReport() ? m_pages->pageCount() : 0;
-    m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(m_pages->currentPage()).arg(count)
-                                   : QStringLiteral("No report"));
+    const report::ReportDocument* document = shownReport();
+    const int count = document ? m_pages->pageCount() : 0;
+    if (count == 0)
+        m_pageLabel->setText(QStringLiteral("No report"));
+    else if (document->isLaidOut())
+        m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_pages->currentPage()).arg(count));
+    else // the count of pages is known once every page is laid out
+        m_pageLabel->setText(QStringLiteral("Page %1").arg(m_pages->currentPage()));
 }
 
 void frmReport::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace brevoro {
@@ -21,7 +22,9 @@ class ReportPageView;
 }
 
 // The report viewer. ShowForm makes the report of a type (0 to 15) from the caller's selection formula
-// and shows it page by page, with printing and export to PDF. Types 5 and 11 show modally over the owner;
+// and shows it page by page, with printing and export to PDF. The first page shows as soon as its rows
+// are read; the rest are laid out in short steps between the user's events, or when the user pages to
+// them, and printing and export wait for the whole. Types 5 and 11 show modally over the owner;
 // every other type opens a viewer window of its own and returns at once, so that several reports can
 // stay open side by side whatever the caller does with this instance afterwards.
 class frmReport : public QDialog {
@@ -53,8 +56,10 @@ public:
     void cmdClose_Click();
     // The viewer's print button: printer set-up, then print, for the kept type's report.
     void crvReport_PrintButtonClicked();
-    // The viewer's export: the pages as a PDF file the user names.
+    // The viewer's export: the pages as a PDF file the user names, the owner's alone.
     void exportToPdf();
+    // One step of laying out the shown report's further pages, between the user's events.
+    void crvReport_LayOutMore();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,12 +67,15 @@ protected:
 private:
     void Form_Resize();
     void updatePageLabel();
+    // Lays out the shown report's remaining pages, with the hourglass, before it is printed or written.
+    const report::ReportDocument* wholeShownReport();
 
     QWidget* crvReport;
     QToolBar* m_toolBar;
     report::ReportPageView* m_pages;
     QLabel* m_pageLabel;
     QPushButton* cmdClose;
+    QTimer* m_layoutStep;
 
     qint32 m_rptType = -1;
     // One report per type, made the first time the type is shown in this window.

@@ -41,17 +41,15 @@ struct Descriptor {
     }
 };
 
-// Writes every byte, then flushes them to the disk and closes: each step checked, since a full disk
-// may refuse any of them (a write, the flush of delayed blocks, the close of a network file).
-void writeAllChecked(int fd, const QString& path, const QByteArray& bytes, const QString& what) {
-    Descriptor owned{fd};
+// Writes every byte; each write checked, since a full disk may refuse any of them.
+void writeBytes(int fd, const QString& path, const QByteArray& bytes, const QString& what) {
     const char* data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
         if (writeFault())
             if (const int error = writeFault()(path, left))
                 fail(what, path, error);
-        const ssize_t written = ::write(owned.fd, data, size_t(left));
+        const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -60,6 +58,11 @@ void writeAllChecked(int fd, const QString& path, const QByteArray& bytes, const
         data += written;
         left -= written;
     }
+}
+
+// Flushes the written bytes to the disk and closes: each step checked, since a full disk may refuse
+// either (the flush of delayed blocks, the close of a network file).
+void syncAndClose(Descriptor& owned, const QString& path, const QString& what) {
     if (::fsync(owned.fd) != 0)
         fail(what, path, errno);
     if (::close(owned.release()) != 0)
@@ -97,21 +100,43 @@ QByteArray readAll(const QString& path, const QString& what) {
     return bytes;
 }
 
-void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what) {
+namespace {
+// Lets `fill` write a temporary file beside `path`, made the owner's alone, then flushes it to the disk
+// and renames it into place; on any failure the temporary goes and the file at `path` stays as it was.
+void replaceThroughTemporary(const QString& path, const QString& what, const std::function<void(int fd)>& fill) {
     QByteArray pattern = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + TemporaryInfix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         fail(what, path, errno);
     const QString temporary = QFile::decodeName(pattern);
     try {
-        // The handheld's files hold patients: the owner's alone, as the temporary file is made.
+        Descriptor owned{fd};
+        // What is written here holds patients: the owner's alone, as the temporary file is made.
         ::fchmod(fd, kOwnerOnlyFile);
-        writeAllChecked(fd, path, bytes, what);
+        fill(fd);
+        syncAndClose(owned, path, what);
         moveIntoPlace(temporary, path);
     } catch (...) {
         ::unlink(pattern.constData());
         throw;
     }
+}
+} // namespace
+
+void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what) {
+    replaceThroughTemporary(path, what, [&](int fd) { writeBytes(fd, path, bytes, what); });
+}
+
+void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write, const QString& what) {
+    replaceThroughTemporary(path, what, [&](int fd) {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            fail(what, path, EBADF);
+        const bool written = write(file);
+        if (!file.flush() || !written || file.error() != QFileDevice::NoError)
+            throw PalmError(errors::WriteFailed, QStringLiteral("The %1 \"%2\" cannot be written: %3")
+                                                     .arg(what, path, file.errorString()));
+    });
 }
 
 void writeDurably(const QString& path, const QByteArray& bytes, const QString& what) {
@@ -119,7 +144,9 @@ void writeDurably(const QString& path, const QByteArray& bytes, const QString& w
                             kOwnerOnlyFile);
     if (fd < 0)
         fail(what, path, errno);
-    writeAllChecked(fd, path, bytes, what);
+    Descriptor owned{fd};
+    writeBytes(fd, path, bytes, what);
+    syncAndClose(owned, path, what);
 }
 
 void moveIntoPlace(const QString& from, const QString& to) {

@@ -6,7 +6,10 @@
 
 #include <functional>
 
-// File access shared by the handheld stand-in; every failure is a PalmError naming the file.
+class QIODevice;
+
+// File access shared by the handheld stand-in, and by the desktop where it writes patients to a file of
+// the user's (a report exported as PDF); every failure is a PalmError naming the file.
 namespace brevoro::palm::fileio {
 
 // The whole file. PalmError ReadFailed: "The <what> "<path>" cannot be read: <reason>".
@@ -17,6 +20,10 @@ QByteArray readAll(const QString& path, const QString& what);
 // rename: a full disk leaves the old file as it was. PalmError WriteFailed naming the file and the
 // system's reason ("No space left on device").
 void writeAtomically(const QString& path, const QByteArray& bytes, const QString& what);
+
+// The same for a file written in pieces (a PDF as its pages are painted): `write` writes into the
+// temporary file and says whether all went well. PalmError WriteFailed.
+void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write, const QString& what);
 
 // Writes `bytes` to `path` itself, checked and flushed to the disk like writeAtomically; for a file
 // nobody reads yet (a database written beside the one in use). PalmError WriteFailed.

@@ -1,6 +1,8 @@
 // Every report type laid out on the fixture database: which texts stand on which page and band, and
 // the PDF each writes; the rows a report reads; the pages a printer is asked to print.
 #include "common/Database.h"
+#include "common/Error.h"
+#include "desktop/reports/FormulaSql.h"
 #include "desktop/reports/ReportEngine.h"
 #include "desktop/reports/ReportPainter.h"
 #include "desktop/reports/ReportRenderer.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace brevoro;
@@ -288,6 +291,119 @@ TEST_F(LongReport, EveryPageNamesThePatientAndVisitItsChargesBelongTo) {
     }
 }
 
+// ---- laying out as the rows are read ----------------------------------------------------------------
+
+// A page as comparable lines: each text with its band and place, then each rule.
+QStringList pageLines(const ReportPage& page) {
+    QStringList lines;
+    for (const PlacedText& t : page.texts)
+        lines << QStringLiteral("%1:%2 @%3,%4 %5x%6%7%8")
+                     .arg(t.band, t.text)
+                     .arg(t.rect.x())
+                     .arg(t.rect.y())
+                     .arg(t.rect.width())
+                     .arg(t.rect.height())
+                     .arg(t.bold ? QStringLiteral(" bold") : QString(), t.alignRight ? QStringLiteral(" right") : QString());
+    for (const QLineF& l : page.lines)
+        lines << QStringLiteral("rule %1,%2 %3,%4").arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2());
+    return lines;
+}
+
+// The page-number line shows the count of pages only once every page is laid out.
+QStringList withoutPageCount(QStringList lines) {
+    static const QRegularExpression count(QStringLiteral("^(PageFooter:Page \\d+) of \\d+"));
+    for (QString& line : lines)
+        line.replace(count, QStringLiteral("\\1"));
+    return lines;
+}
+
+class ManyCharges : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_db = new test::FixtureDb(test::FixtureDb::SchemaOnly);
+        test::fillManyCharges(*s_db);
+        s_connection = new DbConnection(QStringLiteral("many_charges"));
+        s_connection->open(s_db->path());
+    }
+    static void TearDownTestSuite() {
+        delete s_connection;
+        delete s_db;
+        s_connection = nullptr;
+        s_db = nullptr;
+    }
+    static inline test::FixtureDb* s_db = nullptr;
+    static inline DbConnection* s_connection = nullptr;
+};
+
+class LaidOutAsRead : public ManyCharges, public ::testing::WithParamInterface<QString> {};
+
+// Every design over the same rows, laid out at once from every row and laid out as the rows arrive a few
+// at a time, a page asked for at a time: the same pages, text for text and place for place. Each page
+// shown before the rest were laid out is the page printed, but for the count of pages.
+TEST_P(LaidOutAsRead, GivesThePagesOfALayoutAtOnce) {
+    const ReportTemplate& design = reportTemplate(GetParam());
+    const ReportSelection all = selectionOf(QString(), design.source);
+    const ReportDocument atOnce = layoutReport(
+        design, readReportRows(*s_connection, design.source, design.fields(), all, design.order()), kPrintDate);
+    ASSERT_GE(atOnce.pageCount(), 3) << "the fixture should fill several pages";
+
+    ReportRowReader reader(*s_connection, design.source, design.fields(), all, design.order());
+    int calls = 0;
+    const ReportDocument asRead = layoutReportAsRead(
+        design, design.fields(),
+        // Rows in parts of 1, 2, 3, … 5 rows, whatever the layout asks for.
+        [&](ReportRows& rows, int count) { return reader.readMore(rows, qMin(count, ++calls % 5 + 1)); },
+        kPrintDate);
+    EXPECT_EQ(asRead.pagesLaidOut(), 0);
+    std::vector<QStringList> shownEarly;
+    for (qsizetype p = 1; !asRead.isLaidOut(); ++p) {
+        asRead.layOutPages(p);
+        if (asRead.isLaidOut())
+            break;
+        // A page is laid out once the next one has begun, and not much further is read for it.
+        ASSERT_EQ(asRead.pagesLaidOut(), p);
+        shownEarly.push_back(withoutPageCount(pageLines(asRead.pageSoFar(p - 1))));
+        EXPECT_FALSE(asRead.pageSoFar(p - 1).textsOf(QStringLiteral("PageFooter")).join(u'|').contains(u" of "))
+            << "page " << p << " names a count of pages not known yet";
+    }
+    EXPECT_GT(shownEarly.size(), 1u);
+    ASSERT_EQ(asRead.pageCount(), atOnce.pageCount());
+    for (qsizetype p = 0; p < atOnce.pageCount(); ++p) {
+        EXPECT_EQ(pageLines(asRead.page(p)), pageLines(atOnce.page(p))) << "page " << p + 1;
+        EXPECT_EQ(pageLines(asRead.pageSoFar(p)), pageLines(atOnce.page(p))) << "page " << p + 1;
+        if (size_t(p) < shownEarly.size()) {
+            EXPECT_EQ(shownEarly[size_t(p)], withoutPageCount(pageLines(atOnce.page(p)))) << "page " << p + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDesign, LaidOutAsRead, ::testing::ValuesIn(templateNames()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+// The viewer's road: the first page laid out from the first page's rows, the rest when asked for, on a
+// connection of the report's own. The count of pages and the totals are those of every row.
+TEST_F(ManyCharges, OpenedReportLaysOutTheFirstPageFirstAndCountsEveryRow) {
+    const ReportTemplate& design = reportTemplate(QStringLiteral("rptBrevoro30"));
+    const ReportDocument whole = makeReport(s_db->path(), design, QString(), kPrintDate);
+    const ReportDocument opened = openReport(s_db->path(), design, QString(), kPrintDate);
+    ASSERT_FALSE(opened.isLaidOut());
+    ASSERT_GE(opened.pagesLaidOut(), 1);
+    EXPECT_LT(opened.pagesLaidOut(), whole.pageCount() / 2) << "more read than the first page needs";
+    EXPECT_TRUE(opened.pageSoFar(0).textsOf(QStringLiteral("PageFooter")).contains(QStringLiteral("Page 1")));
+    EXPECT_TRUE(opened.pageSoFar(opened.pagesLaidOut()).texts.isEmpty()) << "a page not laid out yet shows nothing";
+    // A copy shares the layout: what one lays out, the other sees.
+    const ReportDocument copy = opened;
+    EXPECT_EQ(copy.page(0).textsOf(QStringLiteral("PageFooter")),
+              whole.page(0).textsOf(QStringLiteral("PageFooter")));
+    EXPECT_TRUE(opened.isLaidOut());
+    EXPECT_TRUE(opened.pageSoFar(0)
+                    .textsOf(QStringLiteral("PageFooter"))
+                    .contains(QStringLiteral("Page 1 of %1").arg(whole.pageCount())));
+    EXPECT_TRUE(opened.page(opened.pageCount() - 1)
+                    .textsOf(QStringLiteral("ReportFooter"))
+                    .contains(QStringLiteral("Charges: 168")));
+}
+
 TEST(ChargeLines, BlankLinesOfAChargeCloseUp) {
     const auto db = test::makeReportFixture();
     const ReportDocument doc = makeReport(db->path(), reportTemplate(QStringLiteral("rptBrevoro30")),
@@ -425,6 +541,43 @@ TEST(ReportRowsCells, KeepEachTypeAndTellValuesApart) {
     EXPECT_EQ(rows.text(1, 2), QStringLiteral("x"));
     EXPECT_EQ(rows.text(2, 2), QStringLiteral("2.5"));
     EXPECT_FALSE(rows.same(2, 0, 2));
+}
+
+// A row the engine fails to give part way through (a value out of range from the fourth row on): the
+// rows read before it are never taken for the whole report, neither read at once nor laid out as read.
+TEST(ReportRowsRead, AFailedRowIsNeverTakenForTheEnd) {
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral(
+        "INSERT INTO Patient_T (Patient_ID, Last_Name_NV) VALUES (1, 'Able');"
+        "INSERT INTO Visit_T (Visit_ID, Patient_ID) VALUES (1, 1);"
+        "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID) VALUES "
+        "(1, 1, 1, 1, 1), (2, 1, 1, 1, 1), (3, 1, 1, 1, 1), (4, 1, 1, 1, 1), (5, 1, 1, 1, 1);"
+        "CREATE VIEW Overflow_T AS SELECT Charge_ID, CASE WHEN Charge_ID > 3 "
+        "THEN abs(Charge_ID - Charge_ID - 9223372036854775807 - 1) ELSE Charge_ID END AS N FROM Charge_T"));
+    DbConnection connection(QStringLiteral("failed_row"));
+    connection.open(db.path());
+    RecordSource source;
+    source.tables = {{QStringLiteral("o"), QStringLiteral("Overflow_T")}};
+    const QStringList fields{QStringLiteral("o.N")};
+    EXPECT_THROW(readReportRows(connection, source, fields, {}, {}), BrevoroError);
+
+    ReportTemplate design;
+    design.source = source;
+    Band detail;
+    detail.height = 12;
+    design.bands = {detail};
+    const auto reader = std::make_shared<std::optional<ReportRowReader>>();
+    try {
+        reader->emplace(connection, source, fields, ReportSelection{}, QList<SortKey>{});
+    } catch (const BrevoroError&) {
+        return; // an engine that reads every row at once fails here already
+    }
+    const ReportDocument doc = layoutReportAsRead(
+        design, fields, [reader](ReportRows& rows, int count) { return (*reader)->readMore(rows, count); },
+        kPrintDate);
+    EXPECT_THROW(doc.pageCount(), BrevoroError);
+    EXPECT_FALSE(doc.isLaidOut());
+    EXPECT_THROW(doc.page(0), BrevoroError) << "a second look takes the rows read for the whole";
 }
 
 // ---- printing -----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "support/FixtureDb.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,6 +50,46 @@ inline std::unique_ptr<FixtureDb> makeReportFixture() {
     auto db = std::make_unique<FixtureDb>(FixtureDb::SchemaOnly);
     db->exec(kReportFixtureSql);
     return db;
+}
+
+// Six patients of two visits and fourteen charges each (168 charges, all by "Smith, John"), over two CPT
+// codes, three ICD-9 codes and a modifier: every design runs over several pages, with patients, visits
+// and codes that continue from one page to the next.
+inline void fillManyCharges(const FixtureDb& db) {
+    QStringList sql{QStringLiteral(
+        "INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV) VALUES (2, '99221', 'First day'), "
+        "(3, '99231', 'Follow-up');"
+        "INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV) VALUES (2, '250.00', 'Diabetes'), "
+        "(3, '401.9', 'Hypertension'), (4, '486', 'Pneumonia');"
+        "INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV, Modifier_Desc_NV) VALUES (2, '25', 'Separate')")};
+    int charge = 1;
+    for (int p = 1; p <= 6; ++p) {
+        sql << QStringLiteral("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV) "
+                              "VALUES (%1, 'A%1', 'Name%1', 'P')")
+                   .arg(p);
+        for (int v = 0; v < 2; ++v) {
+            const int visit = p * 10 + v;
+            sql << QStringLiteral("INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV, DOA_SD) VALUES "
+                                  "(%1, %2, 'Ward %3', '2005-0%4-01')")
+                       .arg(visit)
+                       .arg(p)
+                       .arg(v)
+                       .arg(v + 1);
+            for (int c = 0; c < 14; ++c, ++charge)
+                sql << QStringLiteral("INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, "
+                                      "ICD2_ID, ICD3_ID, ICD4_ID, Procedure_Date_SD, Charging_Physician_NV) VALUES "
+                                      "(%1, %2, %3, %4, %5, %6, 1, 1, '2005-0%7-%8', 'Smith, John')")
+                           .arg(charge)
+                           .arg(visit)
+                           .arg(2 + charge % 2)
+                           .arg(charge % 3 == 0 ? 2 : 1)
+                           .arg(2 + charge % 3)
+                           .arg(charge % 4 == 0 ? 2 + (charge + 1) % 3 : 1)
+                           .arg(v + 1)
+                           .arg(c + 10);
+        }
+    }
+    db.exec(sql.join(u';'));
 }
 
 } // namespace brevoro::test

@@ -4,18 +4,24 @@
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/reports/frmPrintOptions.h"
+#include "desktop/reports/ReportEngine.h"
+#include "desktop/reports/ReportTemplates.h"
 #include "desktop/reports/frmReport.h"
 #include "report_fixture_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace brevoro;
 
@@ -215,6 +221,114 @@ private slots:
         viewer.exportToPdf();
         QVERIFY(m_prompts->prompts().texts().last().startsWith(
             QStringLiteral("The report could not be written")));
+    }
+
+    // A report of many pages: the viewer shows its first page at once, and the user pages on into pages
+    // not laid out yet; each is the page of the whole report. Once every page is laid out, the first page
+    // and the label give the count of pages, and the last page the totals of every row.
+    void showsTheFirstPageBeforeTheRestAreLaidOut() {
+        m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::SchemaOnly);
+        test::fillManyCharges(*m_db);
+        g_strDatabasePath = m_db->path();
+        const QString formula = QStringLiteral("{Charge_T.Charging_Physician_NV} = 'Smith, John'");
+        const report::ReportDocument whole =
+            report::makeReport(m_db->path(), report::reportTemplate(QStringLiteral("rptBrevoro30")), formula,
+                               QDate::currentDate());
+        const int count = int(whole.pageCount());
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.resize(900, 700);
+        viewer.load(formula, 0);
+        const report::ReportDocument& shown = *viewer.shownReport();
+        QVERIFY(!shown.isLaidOut());
+        const int early = int(shown.pagesLaidOut());
+        QVERIFY2(early >= 1 && early + 2 < count, qPrintable(QStringLiteral("%1 of %2 pages").arg(early).arg(count)));
+        auto* label = viewer.findChild<QLabel*>(QStringLiteral("lblPage"));
+        QCOMPARE(label->text(), QStringLiteral("Page 1"));
+        const auto withoutCount = [](QStringList texts) {
+            return texts.replaceInStrings(QRegularExpression(QStringLiteral(" of \\d+$")), QString());
+        };
+        for (int page = 2; page <= early + 2; ++page) {
+            viewer.findChild<QAction*>(QStringLiteral("actNextPage"))->trigger();
+            QCOMPARE(viewer.currentPage(), page);
+            QCOMPARE(label->text(), QStringLiteral("Page %1").arg(page));
+            QCOMPARE(shown.pageSoFar(page - 1).textsOf(), withoutCount(whole.page(page - 1).textsOf()));
+        }
+        QVERIFY(!shown.isLaidOut());
+        // The rest is laid out between the user's events.
+        QTRY_VERIFY(shown.isLaidOut());
+        QCOMPARE(label->text(), QStringLiteral("Page %1 of %2").arg(early + 2).arg(count));
+        QVERIFY(shown.pageSoFar(0).textsOf(QStringLiteral("PageFooter")).contains(QStringLiteral("Page 1 of %1").arg(count)));
+        QVERIFY(shown.pageSoFar(count - 1).textsOf(QStringLiteral("ReportFooter")).contains(QStringLiteral("Charges: 168")));
+        for (int page = 0; page < count; ++page)
+            QCOMPARE(shown.pageSoFar(page).textsOf(), whole.page(page).textsOf());
+        viewer.findChild<QAction*>(QStringLiteral("actLastPage"))->trigger();
+        QCOMPARE(label->text(), QStringLiteral("Page %1 of %1").arg(count));
+    }
+
+    // Printed or exported at once, before the viewer laid out the rest: every page, each with its count.
+    void printAndExportWaitForEveryPage_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("print") << QStringLiteral("actPrint");
+        QTest::newRow("export") << QStringLiteral("actExport");
+    }
+    void printAndExportWaitForEveryPage() {
+        QFETCH(QString, command);
+        m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::SchemaOnly);
+        test::fillManyCharges(*m_db);
+        g_strDatabasePath = m_db->path();
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Visit_T.Location_NV} = 'Ward 1'"), 12);
+        QVERIFY(!viewer.shownReport()->isLaidOut());
+        const QString path = m_dir.filePath(command + QStringLiteral(".pdf"));
+        frmReport::printerSetup() = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        m_prompts->prompts().files.append(path);
+        viewer.findChild<QAction*>(command)->trigger();
+        QVERIFY(viewer.shownReport()->isLaidOut());
+        QCOMPARE(viewer.shownReport()->pageCount(), 6); // one patient a page
+        QCOMPARE(viewer.findChild<QLabel*>(QStringLiteral("lblPage"))->text(), QStringLiteral("Page 1 of 6"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("/Type /Page\n"), 6);
+    }
+
+    // The pages name patients, birth dates and diagnoses: whatever the umask, the exported file is the
+    // owner's alone, a new one and one the user chose to replace alike.
+    void exportedPdfIsTheOwnersAlone_data() {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file replaced") << true;
+    }
+    void exportedPdfIsTheOwnersAlone() {
+        QFETCH(bool, fileThere);
+        const QString path = m_dir.filePath(QStringLiteral("private.pdf"));
+        QFile::remove(path);
+        if (fileThere) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an earlier export");
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const mode_t umaskBefore = ::umask(022);
+        frmReport& viewer = FormSlot<frmReport>::get();
+        viewer.load(QStringLiteral("{Visit_T.Visit_ID} = 10"), 5);
+        m_prompts->prompts().files.append(path);
+        viewer.findChild<QAction*>(QStringLiteral("actExport"))->trigger();
+        ::umask(umaskBefore);
+        struct stat written {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 0777, mode_t(0600));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("private.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("private.pdf")});
     }
 
     void typesSharingADesignKeepTheirOwnReports() {
