@@ -1,5 +1,7 @@
 #include "common/DatabaseAddress.h"
 
+#include "common/SqlDialect.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -7,12 +9,6 @@
 namespace brevoro::address {
 
 namespace {
-
-bool isServerAddress(const QString& text) {
-    const QString t = text.trimmed();
-    return t.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
-           t.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
-}
 
 QString decoded(const QString& text) {
     QString plus = text;
@@ -57,7 +53,7 @@ Parts split(const QString& address) {
 }
 
 QString shown(const QString& address) {
-    if (!isServerAddress(address))
+    if (!dialect::isServerUri(address))
         return address;
     const Parts parts = split(address);
     QString authority = parts.authority;
