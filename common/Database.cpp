@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/BusyRetry.h"
+#include "common/DatabaseAddress.h"
 #include "common/ErrorTexts.h"
 
 #include <QDir>
@@ -348,10 +349,12 @@ void DbConnection::openServer(const dialect::Location& where, const std::optiona
     db.setDatabaseName(where.databaseName);
     db.setUserName(where.user);
     db.setPassword(password.value_or(QString()));
-    QString options = QStringLiteral("connect_timeout=10;application_name=brevoro");
-    if (!where.options.isEmpty())
-        options += u';' + where.options;
-    db.setConnectOptions(options);
+    // Each value quoted: the driver puts the options into the client library's connection text as they
+    // stand, where an unquoted value could carry another option.
+    db.setConnectOptions(address::connectOptions(
+        QList<QPair<QString, QString>>{{QStringLiteral("connect_timeout"), QStringLiteral("10")},
+                                       {QStringLiteral("application_name"), QStringLiteral("brevoro")}} +
+        where.options));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();

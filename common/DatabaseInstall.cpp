@@ -1,10 +1,11 @@
 #include "common/DatabaseInstall.h"
 
 #include "common/Database.h"
+#include "common/DatabaseAddress.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlDriver>
+#include <QUrl>
 #include <QUuid>
 
 namespace brevoro::install {
@@ -58,12 +59,14 @@ void moveEveryIdentity(DbConnection& connection) {
             throw connection.failure(refused, QStringLiteral("install.moveIdentities"));
 }
 
-void checkName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    if (!plain.match(name).hasMatch())
+// A database name goes into the statement as a quoted identifier, kept as written. The server cuts a
+// longer name to its 63 bytes, which could then name another database: such a name is refused.
+QString checkedName(const QString& name) {
+    if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
         throw BrevoroError(errnum::kBadArguments,
-                           QStringLiteral("'%1' is no database name (letters, digits and _ only).").arg(name),
+                           QStringLiteral("'%1' is no database name (1 to 63 bytes).").arg(name),
                            QStringLiteral("install.createServerDatabase"));
+    return address::quotedIdentifier(name);
 }
 
 } // namespace
@@ -91,6 +94,14 @@ const char* const kServerPrelude[] = {
     "CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = brevoro_concat, STYPE = text)",
 };
 
+void runAsWritten(DbConnection& connection, const QString& statement) {
+    if (!connection.beginStatement(statement))
+        return;
+    QSqlQuery query(connection.database());
+    if (!query.exec(statement))
+        throw connection.failure(query.lastError(), QStringLiteral("install.runAsWritten"));
+}
+
 void runScripts(DbConnection& connection, const QStringList& scripts, const QStringList& first) {
     // The prelude too: a failed run leaves an administrator's empty database as empty as it was.
     DbConnection::Transaction transaction(connection);
@@ -98,7 +109,7 @@ void runScripts(DbConnection& connection, const QStringList& scripts, const QStr
         for (const char* statement : kServerPrelude)
             connection.exec(QString::fromLatin1(statement));
     for (const QString& statement : first)
-        connection.exec(statement);
+        runAsWritten(connection, statement);
     for (const QString& script : scripts)
         for (const QString& statement : splitSqlScript(script)) {
             try {
@@ -119,12 +130,13 @@ QString sameServerUri(const QString& uri, const QString& name) {
     const qsizetype query = uri.indexOf(u'?', start);
     if (slash < 0 || (query >= 0 && query < slash))
         slash = query >= 0 ? query : uri.size();
-    return uri.left(slash) + u'/' + name + (query >= 0 ? uri.mid(query) : QString());
+    return uri.left(slash) + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+           (query >= 0 ? uri.mid(query) : QString());
 }
 
 QString createServerDatabase(const QString& maintenanceUri, const QString& name, const QString& templateName) {
-    checkName(name);
-    checkName(templateName);
+    const QString database = checkedName(name);
+    const QString from = checkedName(templateName);
     DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     maintenance.open(maintenanceUri);
     // A copy of a small database of our own (which has the collation below) is quicker file by file.
@@ -133,17 +145,64 @@ QString createServerDatabase(const QString& maintenanceUri, const QString& name,
     const QString strategy = templateName == QStringLiteral("template0")
                                  ? QStringLiteral(" LC_COLLATE 'C' LC_CTYPE 'C'")
                                  : QStringLiteral(" STRATEGY FILE_COPY");
-    maintenance.exec(
-        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'%3").arg(name, templateName, strategy));
+    runAsWritten(
+        maintenance,
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'%3").arg(database, from, strategy));
     maintenance.close();
     return sameServerUri(maintenanceUri, name);
 }
 
 void dropServerDatabase(const QString& maintenanceUri, const QString& name) {
-    checkName(name);
+    const QString database = checkedName(name);
     DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     maintenance.open(maintenanceUri);
-    maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    runAsWritten(maintenance, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+}
+
+bool existsOnServer(const QString& maintenanceUri, const QString& name) {
+    DbConnection maintenance(QStringLiteral("install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    maintenance.open(maintenanceUri);
+    QSqlQuery found =
+        maintenance.exec(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {name});
+    return found.next() && found.value(0).toLongLong() > 0;
+}
+
+QStringList markedAs(DbConnection& connection, const QString& comment) {
+    QSqlQuery current = connection.exec(QStringLiteral("SELECT current_database()"));
+    if (!current.next())
+        throw connection.failure(errnum::kProviderUnspecified,
+                                 QStringLiteral("The server names no database."),
+                                 QStringLiteral("install.markedAs"));
+    QString literal = comment;
+    literal.replace(u'\'', QStringLiteral("''"));
+    return {QStringLiteral("COMMENT ON DATABASE %1 IS '%2'")
+                .arg(address::quotedIdentifier(current.value(0).toString()), literal)};
+}
+
+QString commentOf(DbConnection& connection) {
+    QSqlQuery comment = connection.exec(QStringLiteral(
+        "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = current_database()"));
+    return comment.next() ? comment.value(0).toString() : QString();
+}
+
+QStringList droppingOwnTables(DbConnection& connection) {
+    QSqlQuery relations = connection.exec(QStringLiteral(
+        "SELECT c.relkind, c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('v', 'm', 'r', 'p', 'f', 'S') "
+        "ORDER BY position(c.relkind IN 'vmrpfS'), c.relname"));
+    QStringList statements;
+    while (relations.next()) {
+        const QString kind = relations.value(0).toString();
+        const QString what = kind == u'v'   ? QStringLiteral("VIEW")
+                             : kind == u'm' ? QStringLiteral("MATERIALIZED VIEW")
+                             : kind == u'f' ? QStringLiteral("FOREIGN TABLE")
+                             : kind == u'S' ? QStringLiteral("SEQUENCE")
+                                            : QStringLiteral("TABLE");
+        // IF EXISTS: a table's own sequence goes with its table.
+        statements.append(QStringLiteral("DROP %1 IF EXISTS %2 CASCADE")
+                              .arg(what, address::quotedIdentifier(relations.value(1).toString())));
+    }
+    return statements;
 }
 
 } // namespace brevoro::install

@@ -1,5 +1,6 @@
 #include "common/SqlDialect.h"
 
+#include "common/DatabaseAddress.h"
 #include "common/Schema.h"
 
 #include <QHash>
@@ -461,20 +462,16 @@ std::optional<Location> parseLocation(const QString& text, QString* error) {
         return std::nullopt;
     };
     location.engine = Engine::PostgreSQL;
-    // The authority is read by hand: a socket folder is written percent-encoded in the host's place, which
-    // a URL parser refuses.
-    const QString t = text.trimmed();
-    const qsizetype start = t.indexOf(QStringLiteral("://")) + 3;
-    qsizetype end = t.indexOf(u'/', start);
-    const qsizetype queryAt = t.indexOf(u'?', start);
-    if (end < 0 || (queryAt >= 0 && queryAt < end))
-        end = queryAt >= 0 ? queryAt : t.size();
-    QString authority = t.mid(start, end - start);
+    // A malformed address may hold a password all the same: the message never shows it.
+    const auto noValidPort = [&] {
+        return fail(QStringLiteral("The database address has no valid port: %1").arg(address::shown(text)));
+    };
+    const address::Parts parts = address::split(text);
+    QString authority = parts.authority;
     if (authority.contains(u'@')) {
         const QString userInfo = authority.left(authority.lastIndexOf(u'@'));
         if (userInfo.contains(u':'))
-            return fail(QStringLiteral("The database address must not hold a password; the password is a "
-                                       "setting of its own."));
+            return fail(address::passwordRefusal());
         location.user = QUrl::fromPercentEncoding(userInfo.toUtf8());
         authority = authority.mid(authority.lastIndexOf(u'@') + 1);
     }
@@ -486,38 +483,38 @@ std::optional<Location> parseLocation(const QString& text, QString* error) {
             bool ok = false;
             location.port = host.mid(colon + 1).toInt(&ok);
             if (!ok || location.port <= 0 || location.port > 65535)
-                return fail(QStringLiteral("The database address has no valid port: %1").arg(text));
+                return noValidPort();
             host.truncate(colon);
         }
     }
     location.host = host;
-    QString rest = t.mid(end);
-    QString query;
-    if (const qsizetype q = rest.indexOf(u'?'); q >= 0) {
-        query = rest.mid(q + 1);
-        rest.truncate(q);
-    }
-    location.databaseName = QUrl::fromPercentEncoding(rest.mid(1).toUtf8());
-    const QUrlQuery params(query);
-    QStringList options;
+    location.databaseName = QUrl::fromPercentEncoding(parts.path.mid(1).toUtf8());
+    const QUrlQuery params(parts.query);
     for (const auto& [key, value] : params.queryItems(QUrl::FullyDecoded)) {
-        if (key == QStringLiteral("user"))
+        if (key == QStringLiteral("user")) {
             location.user = value;
-        else if (key == QStringLiteral("host"))
+        } else if (key == QStringLiteral("host")) {
             location.host = value;
-        else if (key == QStringLiteral("port"))
-            location.port = value.toInt();
-        else if (key == QStringLiteral("dbname"))
+        } else if (key == QStringLiteral("port")) {
+            bool ok = false;
+            location.port = value.toInt(&ok);
+            if (!ok || location.port <= 0 || location.port > 65535)
+                return noValidPort();
+        } else if (key == QStringLiteral("dbname")) {
             location.databaseName = value;
-        else if (key == QStringLiteral("password"))
-            return fail(QStringLiteral("The database address must not hold a password; the password is a "
-                                       "setting of its own."));
-        else
-            options.append(key + u'=' + value);
+        } else if (const QString refused = address::optionRefusal(key, value); !refused.isEmpty()) {
+            return fail(refused);
+        } else {
+            location.options.append({key, value});
+        }
     }
-    location.options = options.join(u';');
+    // The user, host and database are quoted on their way to the client library; a password in one of
+    // them is refused all the same.
+    for (const QString& part : {location.user, location.host, location.databaseName})
+        if (address::carriesPassword(part))
+            return fail(address::passwordRefusal());
     if (location.databaseName.isEmpty())
-        return fail(QStringLiteral("The database address names no database: %1").arg(text));
+        return fail(QStringLiteral("The database address names no database: %1").arg(address::shown(text)));
     return location;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,9 @@ struct Location {
     int port = -1;
     QString databaseName;
     QString user;
-    QString options; // further libpq connection options, "key=value;key=value"
+    // Further options of the client library (sslmode=require), checked: none holds a password, and each
+    // goes to the library as one quoted value (common/DatabaseAddress.h).
+    QList<QPair<QString, QString>> options;
     // The location as a user may read it (never a password).
     QString display() const;
 };

@@ -1,11 +1,18 @@
-// brevoro_dbinstall [--demo] ADDRESS SCRIPT...
+// brevoro_dbinstall [--demo] [--create] ADDRESS SCRIPT...
 //   Installs the database ADDRESS names (a postgresql:// URI) on its server: runs the installation scripts
-//   on it through the data layer, in one transaction. The database is made when it does not exist (the
-//   role must be allowed to make databases); an empty one that an administrator made for the role
-//   (`createdb -O ROLE NAME`) is filled. A database that already holds tables is refused, unless --demo
-//   is given and it is a demo installation made by this tool (then it is made anew). A failed run leaves
-//   nothing behind: a database it made is removed, an administrator's stays empty.
+//   on it through the data layer, in one transaction. It connects to that database alone, so a login that
+//   the server keeps to its own database (pg_hba.conf) and a ~/.pgpass line for that database suffice. An
+//   empty database that an administrator made for the login (`createdb -O LOGIN NAME`) is filled; one that
+//   holds tables already is left as it is.
+//   --create: a database that does not exist is made, when the login may make databases; for that step
+//   alone the tool connects to the server's database postgres.
+//   --demo: the database is marked as a demo installation. A demo installation made by this tool is made
+//   anew in place (its tables dropped and made again in the same transaction); any other database that
+//   holds tables is left as it is.
+//   A failed run leaves nothing behind: a database it made is removed, an administrator's stays empty, and
+//   a demo installation keeps what it held.
 #include "common/Database.h"
+#include "common/DatabaseAddress.h"
 #include "common/DatabaseInstall.h"
 #include "common/SqlDialect.h"
 
@@ -18,37 +25,12 @@ using namespace brevoro;
 
 namespace {
 const QString kDemoComment = QStringLiteral("Brevoro demo installation");
+const QString kUsage =
+    QStringLiteral("usage: brevoro_dbinstall [--demo] [--create] postgresql://host/name?user=... SCRIPT...");
 
 int fail(const QString& text) {
     std::fprintf(stderr, "brevoro_dbinstall: %s\n", qPrintable(text));
     return 1;
-}
-
-// What the server says of the database to install, and of the role that installs it.
-struct Target {
-    bool exists = false;
-    bool isDemo = false;        // made by this tool with --demo
-    bool roleMayCreate = false; // the role may make databases
-    QString role;
-};
-
-Target lookUp(const QString& maintenanceUri, const QString& name) {
-    DbConnection server(QStringLiteral("maintenance"));
-    server.open(maintenanceUri);
-    Target target;
-    QSqlQuery role = server.exec(
-        QStringLiteral("SELECT current_user, rolcreatedb OR rolsuper FROM pg_roles WHERE rolname = current_user"));
-    if (role.next()) {
-        target.role = role.value(0).toString();
-        target.roleMayCreate = role.value(1).toBool();
-    }
-    QSqlQuery found = server.exec(
-        QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"), {name});
-    if (found.next()) {
-        target.exists = true;
-        target.isDemo = found.value(0).toString() == kDemoComment;
-    }
-    return target;
 }
 
 // True when the database holds no table, view or sequence of its own (an extension's functions and
@@ -61,16 +43,47 @@ bool holdsNothing(DbConnection& connection) {
     return relations.next() && relations.value(0).toLongLong() == 0;
 }
 
-QStringList demoComment(bool demo, const QString& name) {
-    if (!demo)
-        return {};
-    return {QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(name, kDemoComment)};
+QString loginOf(const dialect::Location& location) {
+    return location.user.isEmpty() ? QStringLiteral("LOGIN") : location.user;
 }
 
-QString administratorMakesIt(const Target& target, const QString& name) {
-    return QStringLiteral("an administrator of the server makes an empty one that the role owns: "
-                          "createdb -O %1 %2")
-        .arg(target.role, name);
+QString administratorMakesIt(const dialect::Location& location) {
+    return QStringLiteral(
+               ". An administrator of the server makes an empty one that the login owns: createdb -O %1 %2")
+        .arg(loginOf(location), location.databaseName);
+}
+
+// The database could not be opened, and making it was not asked for.
+QString cannotOpen(const BrevoroError& refused, const dialect::Location& location) {
+    QString text = refused.description();
+    if (text.contains(QStringLiteral("does not exist")))
+        text += administratorMakesIt(location) +
+                QStringLiteral(" (or, for a login that may make databases, run again with --create)");
+    return text;
+}
+
+// --create: makes the database on the server, fills it, and removes it again when filling fails.
+int createAndFill(const QString& uri, const dialect::Location& location, const QStringList& scripts,
+                  bool demo, const BrevoroError& refused) {
+    const QString maintenance = install::sameServerUri(uri, QStringLiteral("postgres"));
+    if (install::existsOnServer(maintenance, location.databaseName))
+        return fail(refused.description());
+    try {
+        install::createServerDatabase(maintenance, location.databaseName);
+    } catch (const BrevoroError& refusedToMake) {
+        return fail(refusedToMake.description() + administratorMakesIt(location));
+    }
+    try {
+        DbConnection connection(QStringLiteral("install"));
+        connection.open(uri);
+        install::runScripts(connection, scripts,
+                            demo ? install::markedAs(connection, kDemoComment) : QStringList());
+    } catch (const BrevoroError&) {
+        // No half-made database stays behind: only the one this run made is removed.
+        install::dropServerDatabase(maintenance, location.databaseName);
+        throw;
+    }
+    return 0;
 }
 
 } // namespace
@@ -79,53 +92,43 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    const bool create = args.removeAll(QStringLiteral("--create")) > 0;
     if (args.size() < 2)
-        return fail(QStringLiteral("usage: brevoro_dbinstall [--demo] postgresql://host/name?user=... SCRIPT..."));
+        return fail(kUsage);
     const QString uri = args.takeFirst();
     QString why;
     const auto location = dialect::parseLocation(uri, &why);
     if (!location || location->engine != dialect::Engine::PostgreSQL)
-        return fail(why.isEmpty() ? QStringLiteral("'%1' is no postgresql:// address").arg(uri) : why);
+        return fail(why.isEmpty()
+                        ? QStringLiteral("'%1' is no postgresql:// address").arg(address::shown(uri))
+                        : why);
     try {
         QStringList scripts;
         for (const QString& path : args)
             scripts.append(install::readScript(path));
-        const QString maintenance = install::sameServerUri(uri, QStringLiteral("postgres"));
-        const QString name = location->databaseName;
-        const Target target = lookUp(maintenance, name);
-
-        if (target.exists) {
-            DbConnection connection(QStringLiteral("install"));
-            connection.open(uri);
-            if (holdsNothing(connection)) {
-                // An administrator's empty database: filled in one transaction, or left empty.
-                install::runScripts(connection, scripts, demoComment(demo, name));
-                return 0;
-            }
-            if (!demo || !target.isDemo)
-                return fail(QStringLiteral("the database '%1' holds tables already; it is left as it is").arg(name));
-            // Checked before the old demo database is dropped: a role that may not make it again keeps it.
-            if (!target.roleMayCreate)
-                return fail(QStringLiteral("the demo database '%1' is made anew only by a role that may make "
-                                           "databases, which '%2' may not; it is left as it is. To make it anew, "
-                                           "an administrator of the server runs: dropdb %1; createdb -O %2 %1")
-                                .arg(name, target.role));
-            connection.close();
-            install::dropServerDatabase(maintenance, name);
-        } else if (!target.roleMayCreate) {
-            return fail(QStringLiteral("the database '%1' does not exist, and the role '%2' may not make databases; %3")
-                            .arg(name, target.role, administratorMakesIt(target, name)));
-        }
-        install::createServerDatabase(maintenance, name);
+        DbConnection connection(QStringLiteral("install"));
         try {
-            DbConnection connection(QStringLiteral("install"));
             connection.open(uri);
-            install::runScripts(connection, scripts, demoComment(demo, name));
-        } catch (const BrevoroError&) {
-            // No half-made database stays behind.
-            install::dropServerDatabase(maintenance, name);
-            throw;
+        } catch (const BrevoroError& refused) {
+            if (!create || refused.number() == errnum::kAuthenticationFailed)
+                return fail(cannotOpen(refused, *location));
+            return createAndFill(uri, *location, scripts, demo, refused);
         }
+        if (holdsNothing(connection)) {
+            // An administrator's empty database: filled in one transaction, or left empty.
+            install::runScripts(connection, scripts,
+                                demo ? install::markedAs(connection, kDemoComment) : QStringList());
+            return 0;
+        }
+        if (!demo || install::commentOf(connection) != kDemoComment)
+            return fail(QStringLiteral("the database '%1' holds tables already; it is left as it is%2")
+                            .arg(location->databaseName,
+                                 demo ? QStringLiteral(" (it is no demo installation)") : QString()));
+        // A demo installation made anew in place: its old tables go in the same transaction that makes the
+        // new ones, so a failed run keeps the old demo.
+        install::runScripts(connection, scripts,
+                            install::droppingOwnTables(connection) +
+                                install::markedAs(connection, kDemoComment));
     } catch (const BrevoroError& e) {
         return fail(e.description());
     }

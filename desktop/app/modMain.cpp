@@ -1,7 +1,9 @@
 #include "desktop/app/modMain.h"
 
+#include "common/DatabaseAddress.h"
 #include "common/PasswordSetting.h"
 #include "common/SchemaUpgrade.h"
+#include "common/SettingCause.h"
 #include "common/SharedDatabase.h"
 #include "common/Utilities.h"
 #include "desktop/app/frmSplash.h"
@@ -18,6 +20,11 @@ namespace brevoro::modMain {
 
 using registry::Registry;
 using registry::RootKey;
+
+namespace {
+const QString kPlatformSettingsLost =
+    QStringLiteral("Please reinstall the application.  Platform settings have been lost.");
+} // namespace
 
 QString connectionString(const QString& databasePath) {
     return QStringLiteral("Provider=MSDataShape;") + QStringLiteral("Data Provider=") +
@@ -63,9 +70,11 @@ UpgradeResult upgradeSchema(deBrevoroPC& de, const QString& databasePath) {
         ++result.passes;
         try {
             de.BrevoroConnPC().open(databasePath);
-        } catch (const BrevoroError&) {
+            result.openFailure.reset();
+        } catch (const BrevoroError& e) {
             // The connection stays closed; every probe then fails for another reason and counts as
-            // present, and the main window reports the failure when it cannot load its list.
+            // present. Main reports why it could not be opened.
+            result.openFailure = e;
         }
         if (result.passes > 1 && previousPassAddedPatientType) {
             try {
@@ -163,8 +172,22 @@ Report startupReport(BrevoroError error, const ProviderErrors& providerErrors, c
     return report;
 }
 
+Report openFailureReport(const BrevoroError& failure, const QString& settingCause,
+                         const ProviderErrors& providerErrors, const QString& connection,
+                         const QString& executableName, int& loginFailures) {
+    Report report = startupReport(failure, providerErrors, connection, executableName, loginFailures);
+    // A refused login already says so in its first words; the server's own words follow.
+    if (failure.number() == errnum::kAuthenticationFailed)
+        report.text += kCrLf + kCrLf + failure.description();
+    else
+        report.text =
+            (settingCause.isEmpty() ? failure.description() : settingCause) + kCrLf + kCrLf + report.text;
+    return report;
+}
+
 QString upgradeFailedText(const QString& databasePath, const BrevoroError& error) {
-    return QStringLiteral("The database file '%1' could not be brought up to date:").arg(databasePath) +
+    return QStringLiteral("The database file '%1' could not be brought up to date:")
+               .arg(address::shown(databasePath)) +
            kCrLf + kCrLf + error.description() + kCrLf + kCrLf +
            QStringLiteral("Make sure no HotSync is running and the file can be written, then start %1 again.")
                .arg(kProgramTitle);
@@ -174,11 +197,11 @@ Outcome Main() {
     int loginFailures = 0;
     for (;;) {
         const Registry& reg = Registry::instance();
-        // A settings file that exists but cannot be read is reported as it is; guessing values from a
-        // damaged file could open the wrong database.
-        if (QFileInfo::exists(reg.path()) && !reg.loadError().isEmpty()) {
-            msgBox(reg.settingsFileProblem() + kCrLf + kCrLf + QStringLiteral("Please reinstall the application."),
-                   PromptButtons::Ok, PromptIcon::Critical);
+        // A settings file that is missing or cannot be read is named, and the program ends: it knows
+        // neither its platform nor its database, and guessing values from a damaged file could open the
+        // wrong database.
+        if (const QString cause = setting::fileCause(reg); !cause.isEmpty()) {
+            msgBox(cause + kCrLf + kCrLf + kPlatformSettingsLost, PromptButtons::Ok, PromptIcon::Critical);
             return Outcome::Exit;
         }
         // The desktop never sends the password; a file that shows it to every user of the PC is named.
@@ -192,7 +215,9 @@ Outcome Main() {
             g_blnPocketPC = true;
         } else {
             g_blnPocketPC = false;
-            msgBox(QStringLiteral("Please reinstall the application.  Platform settings have been lost."),
+            msgBox(setting::valueCause(RootKey::LocalMachine, kPlatformKey, QStringLiteral("MobilePlatform"),
+                                       {QStringLiteral("palm"), QStringLiteral("ppc")}, reg) +
+                       kCrLf + kCrLf + kPlatformSettingsLost,
                    PromptButtons::Ok, PromptIcon::None);
         }
         g_strDatabasePath = readRegistryText(RootKey::ClassesRoot, kDatabaseKey, QStringLiteral("Database"));
@@ -202,10 +227,31 @@ Outcome Main() {
         }
 
         deBrevoroPC& de = deBrevoroPC::instance();
+        UpgradeResult upgraded;
         try {
-            upgradeSchema(de, g_strDatabasePath);
+            upgraded = upgradeSchema(de, g_strDatabasePath);
         } catch (const UpgradeFailed& e) {
             msgBox(upgradeFailedText(g_strDatabasePath, e), PromptButtons::Ok, PromptIcon::Critical);
+            return Outcome::Exit;
+        }
+
+        const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString connection = connectionString(address::shown(g_strDatabasePath));
+        auto show = [](const Report& report) {
+            msgBox(report.text, PromptButtons::Ok,
+                   report.critical ? PromptIcon::Critical : PromptIcon::Exclamation);
+            return report.outcome;
+        };
+        // A database that cannot be opened is reported now, its cause first: the splash would only meet a
+        // closed connection and report that instead.
+        if (upgraded.openFailure) {
+            const QString cause = g_strDatabasePath.isEmpty()
+                                      ? setting::valueCause(RootKey::ClassesRoot, kDatabaseKey,
+                                                            QStringLiteral("Database"), {}, reg)
+                                      : QString();
+            if (show(openFailureReport(*upgraded.openFailure, cause, de.BrevoroConnPC().errors(), connection,
+                                       exe, loginFailures)) == Outcome::Retry)
+                continue;
             return Outcome::Exit;
         }
 
@@ -213,12 +259,8 @@ Outcome Main() {
             FormSlot<frmSplash>::get().ShowForm();
             return Outcome::Run;
         } catch (const BrevoroError& e) {
-            const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-            const Report report = startupReport(e, de.BrevoroConnPC().errors(),
-                                                connectionString(g_strDatabasePath), exe, loginFailures);
-            msgBox(report.text, PromptButtons::Ok,
-                   report.critical ? PromptIcon::Critical : PromptIcon::Exclamation);
-            if (report.outcome == Outcome::Retry)
+            if (show(startupReport(e, de.BrevoroConnPC().errors(), connection, exe, loginFailures)) ==
+                Outcome::Retry)
                 continue;
             return Outcome::Exit;
         }

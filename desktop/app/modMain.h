@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace brevoro {
 
@@ -36,6 +37,8 @@ public:
 
 struct UpgradeResult {
     int passes = 0;
+    // Why the connection could not be opened (it then stays closed); empty when it opened.
+    std::optional<BrevoroError> openFailure;
     bool addedPatientType = false;
     bool addedAssisting = false;
     bool createdCptFavorites = false;
@@ -54,6 +57,12 @@ struct Report {
 };
 Report startupReport(BrevoroError error, const ProviderErrors& providerErrors, const QString& connection,
                      const QString& executableName, int& loginFailures);
+
+// The report of a database the start-up could not open: its cause first (`settingCause`, the settings
+// file's missing value, else the failure's own words), then the start-up report of the failure.
+Report openFailureReport(const BrevoroError& failure, const QString& settingCause,
+                         const ProviderErrors& providerErrors, const QString& connection,
+                         const QString& executableName, int& loginFailures);
 
 // The upgrade failure message.
 QString upgradeFailedText(const QString& databasePath, const BrevoroError& error);

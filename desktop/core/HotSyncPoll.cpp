@@ -56,7 +56,10 @@ void HotSyncPoll::attach(QTimer& timer, QWidget* owner) {
 }
 
 void HotSyncPoll::reportOnce(const BrevoroError& error, QWidget* owner) {
-    if (m_failureReported)
+    // A server that cannot be reached is the user's to hear of, from the user's own next command: a box
+    // from the background check would come out of nowhere and take the click meant for the window. The
+    // next tick simply tries again.
+    if (m_failureReported || error.number() == errnum::kServerUnreachable)
         return;
     m_failureReported = true;
     m_services.reportFailure(error, owner);
@@ -107,7 +110,8 @@ void HotSyncPoll::tick(QWidget* owner) {
     try {
         m_services.showNotice(owner);
     } catch (const BrevoroError& e) {
-        m_services.reportFailure(e, owner);
+        if (e.number() != errnum::kServerUnreachable)
+            m_services.reportFailure(e, owner);
     }
     // Another PC's program may have cleared the flag already; this one noticed the HotSync by its count.
     if (!request.flag) {

@@ -26,7 +26,8 @@ namespace brevoro {
 // The timer keeps firing while modal windows run their own event loops, so a tick can come while an
 // earlier one is still showing the notice or a message: such a tick does nothing, and the notice is
 // shown once per HotSync. A preferences row that cannot be read is reported once, not on every tick,
-// until a read succeeds again.
+// until a read succeeds again; a server that cannot be reached is not reported at all (the user's own
+// next command says so), and the next tick tries again.
 class HotSyncPoll {
 public:
     // What one read of the preferences row says.

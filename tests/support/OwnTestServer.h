@@ -6,7 +6,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -42,11 +44,22 @@ public:
     // The server goes down and stays down until start().
     void halt() { run(QStringLiteral("halt")); }
     void start() { run(QStringLiteral("start")); }
+    // The server's client authentication (pg_hba.conf) becomes these lines, and the server restarts.
+    void authenticate(const QStringList& hbaLines) {
+        run(QStringLiteral("hba"), hbaLines.join(u'\n') + u'\n');
+    }
+    // The folder of its Unix socket (a .pgpass line names it as the host).
+    QString socketFolder() const {
+        const QString encoded = m_uri.section(QStringLiteral("://"), 1).section(u'/', 0, 0);
+        return QUrl::fromPercentEncoding(encoded.toUtf8());
+    }
 
 private:
-    QString run(const QString& action) {
+    QString run(const QString& action, const QString& input = {}) {
         QProcess script;
         script.start(QStringLiteral(BREVORO_SOURCE_DIR "/scripts/pg-test-server"), {action, m_dir.path()});
+        script.write(input.toUtf8());
+        script.closeWriteChannel();
         if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
             throw std::runtime_error(("pg-test-server " + action + QStringLiteral(" failed: ") +
                                       QString::fromLocal8Bit(script.readAllStandardError()))

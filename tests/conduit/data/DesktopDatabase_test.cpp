@@ -232,6 +232,23 @@ TEST(DesktopDatabase, AWrongPasswordIsReportedOnceAndNeverShown) {
     EXPECT_FALSE(g.lines[0].contains(kSecret));
 }
 
+// A malformed address that holds a password: both attempts are logged naming the address, without it.
+TEST(DesktopDatabase, AMalformedAddressIsLoggedWithoutThePasswordItHolds) {
+    Gate g(FixtureDb::SchemaOnly, true,
+           QStringLiteral("\"Database\"=") +
+               test::registryText(QStringLiteral("postgresql://dbserver:54x32/brevoro?user=practice&password=") + kSecret) +
+               "\r\n",
+           /*withDatabaseValue*/ false);
+    auto gate = g.gate();
+    EXPECT_FALSE(gate.isDBConnectionOpen());
+    ASSERT_EQ(g.lines.size(), 2);
+    for (const QString& line : g.lines) {
+        EXPECT_TRUE(line.contains("The database address has no valid port: postgresql://dbserver:54x32/brevoro?user=practice"))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(kSecret)) << line.toStdString();
+    }
+}
+
 TEST(DesktopDatabase, LogTextsHaveTheirExactForm) {
     const ConnectionLog log;
     const BrevoroError error(-5, QStringLiteral("It broke."), QStringLiteral("Here"));

@@ -41,7 +41,8 @@ struct ServerDemo {
         env.insert(QStringLiteral("BREVORO_REGISTRY"), dir.filePath(QStringLiteral("demo/registry.reg")));
         env.insert(QStringLiteral("BREVORO_PALM_ROOT"), dir.filePath(QStringLiteral("demo/palm")));
         installed = run(kSource + QStringLiteral("/scripts/demo-install"),
-                        {QStringLiteral("--postgres"), uri, dir.filePath(QStringLiteral("demo"))}) == 0;
+                        {QStringLiteral("--postgres"), uri, QStringLiteral("--create"),
+                         dir.filePath(QStringLiteral("demo"))}) == 0;
     }
     ~ServerDemo() {
         try {

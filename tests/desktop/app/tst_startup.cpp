@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace brevoro;
@@ -169,10 +171,18 @@ private slots:
         ScriptedPrompts::Guard prompts;
         QCOMPARE(start(db.writeRegistry(platform)), modMain::Outcome::Run);
         QCOMPARE(g_blnPocketPC, pocketPc);
-        QCOMPARE(prompts->texts().contains(
-                     QStringLiteral("Please reinstall the application.  Platform settings have been lost.")),
+        QCOMPARE(!prompts->texts().filter(QStringLiteral("Platform settings have been lost.")).isEmpty(),
                  warned);
         if (warned) {
+            // The value's own words first, then the reinstall message.
+            const QString said = prompts->records.first().text;
+            QVERIFY2(said.startsWith(
+                         QStringLiteral("The settings file '%1' holds")
+                             .arg(QFileInfo(db.dir() + QStringLiteral("/registry.reg")).absoluteFilePath())),
+                     qPrintable(said));
+            QVERIFY2(said.endsWith(QStringLiteral(
+                         "\r\n\r\nPlease reinstall the application.  Platform settings have been lost.")),
+                     qPrintable(said));
             QCOMPARE(prompts->records.first().title, QStringLiteral("Brevoro"));
             QCOMPARE(prompts->records.first().icon, PromptIcon::None);
         }
@@ -192,6 +202,7 @@ private slots:
         QTest::newRow("0600 with a password") << 0600 << true << false;
         QTest::newRow("0644 with a password") << 0644 << true << true;
         QTest::newRow("0640 with a password") << 0640 << true << true;
+        QTest::newRow("0604 with a password") << 0604 << true << true;
         QTest::newRow("0644 without one") << 0644 << false << false;
     }
     void aPasswordOthersCanReadIsNamedWithItsMend() {
@@ -220,21 +231,122 @@ private slots:
         }
     }
 
-    void missingDatabaseEndsWithTheLoadingReport() {
-        if (test::onTestServer())
-            QSKIP("A missing database file: a server database has no file here.");
-        FixtureDb db(FixtureDb::SchemaOnly, true);
-        const QString registryPath = db.writeRegistry();
-        QFile::remove(db.path());
-        ScriptedPrompts::Guard prompts;
-        QCOMPARE(start(registryPath), modMain::Outcome::Exit);
-        QCOMPARE(prompts->records.size(), 1);
-        const PromptRecord& r = prompts->records.first();
-        QCOMPARE(r.icon, PromptIcon::Critical);
-        QVERIFY(r.text.startsWith(
-            QStringLiteral("An unexpected error occurred while loading the 'Brevoro' application:")));
-        QVERIFY2(r.text.contains(QStringLiteral("does not exist")), qPrintable(r.text));
-        QVERIFY(!QFile::exists(db.path()));
+    // A start-up that cannot go on says why in its first words: the settings file, its section and value,
+    // or the database and why it cannot be opened; never that a connection is closed. A missing platform
+    // value is named the same way, and the program goes on.
+    void theFirstWordsNameTheCause_data() {
+        QTest::addColumn<QString>("platform"); // the platform section's lines; "-": no settings file at all
+        QTest::addColumn<QString>("brevoro");  // the Brevoro section's lines ("" none); %DB% the database
+        QTest::addColumn<QString>(
+            "database");                   // fixture, missing, junk, nowhere (no server answers), locked out
+        QTest::addColumn<QString>("said"); // the first prompt's first words; %FILE% the settings file
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("runs");
+        const QString palm = QStringLiteral("\"MobilePlatform\"=\"palm\"");
+        const QString database = QStringLiteral("\"Database\"=\"%DB%\"");
+        const QString noDatabase = QStringLiteral("The settings file '%FILE%' has no value \"Database\" in "
+                                                  "the section [HKEY_CLASSES_ROOT\\Brevoro].");
+        QTest::newRow("no settings file") << "-"
+                                          << ""
+                                          << "fixture"
+                                          << "The settings file '%FILE%' does not exist." << 1 << false;
+        QTest::newRow("no Brevoro section")
+            << palm << ""
+            << "fixture"
+            << "The settings file '%FILE%' has no section [HKEY_CLASSES_ROOT\\Brevoro]" << 1 << false;
+        QTest::newRow("no Database value") << palm << "\"InstallDir\"=\"/opt/brevoro\""
+                                           << "fixture" << noDatabase << 1 << false;
+        QTest::newRow("misspelt Database") << palm << "\"Databse\"=\"%DB%\""
+                                           << "fixture" << noDatabase << 1 << false;
+        QTest::newRow("misspelt MobilePlatform")
+            << "\"MobilPlatform\"=\"palm\"" << database << "fixture"
+            << "The settings file '%FILE%' has no value \"MobilePlatform\" in the section "
+               "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]."
+            << 1 << true;
+        QTest::newRow("database file missing") << palm << database << "missing"
+                                               << "The database file '%DB%' does not exist." << 1 << false;
+        QTest::newRow("unreadable database") << palm << database << "junk"
+                                             << "'%DB%' is not a database file." << 1 << false;
+        QTest::newRow("server unreachable")
+            << palm << database << "nowhere"
+            << "The database 'brevoro' on the server %HOST% cannot be opened: " << 1 << false;
+        QTest::newRow("password in the address")
+            << palm << database << "password in the address"
+            << "The database address must not hold a password" << 1 << false;
+        QTest::newRow("password refused") << palm << database << "locked out"
+                                          << "Login failed for ''.  Please try again." << 4 << false;
+    }
+    void theFirstWordsNameTheCause() {
+        QFETCH(QString, platform);
+        QFETCH(QString, brevoro);
+        QFETCH(QString, database);
+        QFETCH(QString, said);
+        QFETCH(int, prompts);
+        QFETCH(bool, runs);
+        FixtureDb db(FixtureDb::WithDemo, true);
+        QTemporaryDir nowhere;
+        QString address = db.path();
+        QString host;
+        if (database == QStringLiteral("missing")) {
+            if (test::onTestServer())
+                QSKIP("A missing database file: a server database has no file here.");
+            address = db.dir() + QStringLiteral("/gone.db");
+        } else if (database == QStringLiteral("junk")) {
+            address = db.dir() + QStringLiteral("/junk.db");
+            QFile junk(address);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(2048, 'j'));
+        } else if (database == QStringLiteral("nowhere")) {
+            host = nowhere.path();
+            address = QStringLiteral("postgresql://%1/brevoro?user=doc")
+                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(host)));
+        } else if (database == QStringLiteral("password in the address")) {
+            address = QStringLiteral("postgresql://dbserver/brevoro?user=practice&password=qzxjvkw");
+        } else if (database == QStringLiteral("locked out")) {
+            if (!test::onTestServer())
+                QSKIP("A login refused for want of its password: a server's login.");
+            address.replace(QRegularExpression(QStringLiteral("user=[^&]*")),
+                            QStringLiteral("user=brevoro_pw"));
+        }
+        // No password file: the login that needs one gets none.
+        const QByteArray savedPassFile = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", nowhere.filePath(QStringLiteral("pgpass")).toLocal8Bit());
+        const QString registryPath = db.dir() + QStringLiteral("/settings.reg");
+        if (platform != QStringLiteral("-")) {
+            QFile f(registryPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                          "[HKEY_LOCAL_MACHINE\\Software\\Trelwick\\Brevoro]\r\n") +
+                           platform + QStringLiteral("\r\n");
+            if (!brevoro.isEmpty())
+                text +=
+                    QStringLiteral("\r\n[HKEY_CLASSES_ROOT\\Brevoro]\r\n") + brevoro + QStringLiteral("\r\n");
+            f.write(text.replace(QStringLiteral("%DB%"), address).toUtf8());
+        }
+        said.replace(QStringLiteral("%FILE%"), QFileInfo(registryPath).absoluteFilePath())
+            .replace(QStringLiteral("%DB%"), address)
+            .replace(QStringLiteral("%HOST%"), host);
+
+        ScriptedPrompts::Guard recorded;
+        const modMain::Outcome outcome = start(registryPath);
+        if (savedPassFile.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", savedPassFile);
+        QCOMPARE(outcome, runs ? modMain::Outcome::Run : modMain::Outcome::Exit);
+        QCOMPARE(recorded->records.size(), prompts);
+        QVERIFY2(recorded->records.first().text.startsWith(said), qPrintable(recorded->records.first().text));
+        for (const PromptRecord& r : recorded->records) {
+            QVERIFY2(!r.text.contains(QStringLiteral("object is closed")), qPrintable(r.text));
+            QVERIFY2(!r.text.contains(QStringLiteral("qzxjvkw")), qPrintable(r.text));
+        }
+        if (runs)
+            QVERIFY(recorded->records.first().text.endsWith(
+                QStringLiteral("Please reinstall the application.  Platform settings have been lost.")));
+        if (database == QStringLiteral("locked out"))
+            QVERIFY2(recorded->records.last().text.startsWith(
+                         QStringLiteral("Login failed for ''.  Login attempts exceeded.")),
+                     qPrintable(recorded->records.last().text));
     }
 
     void oneCharacterDatabaseValueGivesAnEmptyPath() {
@@ -248,7 +360,10 @@ private slots:
         ScriptedPrompts::Guard prompts;
         QCOMPARE(start(registryPath), modMain::Outcome::Exit);
         QCOMPARE(g_strDatabasePath, QString());
-        QVERIFY(prompts->texts().last().contains(QStringLiteral("No database file is configured.")));
+        QVERIFY2(prompts->texts().last().startsWith(
+                     QStringLiteral("The settings file '%1' holds no text in the value \"Database\"")
+                         .arg(QFileInfo(registryPath).absoluteFilePath())),
+                 qPrintable(prompts->texts().last()));
     }
 
     void notADatabaseAndReadOnlyFilesAreReportedUntouched() {

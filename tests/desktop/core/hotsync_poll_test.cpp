@@ -19,6 +19,7 @@ struct PollWorld {
     std::optional<qint64> count; // Refresh_Count_IN; empty: a database without it
     int failingReads = 0;  // the next n reads fail
     int failingClears = 0; // the next n clears fail
+    qint32 failure = errnum::kProviderUnspecified; // how they fail
     bool noticeFails = false;
     std::function<void()> duringNotice; // runs while the notice is "on screen" (a nested event loop)
     QHash<QString, std::function<void()>> duringNoticeOf; // the same, for one named program
@@ -40,7 +41,7 @@ struct PollWorld {
             calls << prefix + QStringLiteral("read");
             if (failingReads > 0) {
                 --failingReads;
-                throw BrevoroError(errnum::kProviderUnspecified, QStringLiteral("database is locked"));
+                throw BrevoroError(failure, QStringLiteral("database is locked"));
             }
             return HotSyncPoll::Request{flag, count};
         };
@@ -58,7 +59,7 @@ struct PollWorld {
             calls << prefix + QStringLiteral("clear");
             if (failingClears > 0) {
                 --failingClears;
-                throw BrevoroError(errnum::kProviderUnspecified, QStringLiteral("database is locked"));
+                throw BrevoroError(failure, QStringLiteral("database is locked"));
             }
             flag = false;
         };
@@ -128,6 +129,23 @@ TEST(HotSyncPoll, AnUnreadablePreferencesRowIsReportedOnceUntilItCanBeReadAgain)
     world.failingReads = 1;
     poll.tick(nullptr);
     EXPECT_EQ(world.reports, 2);
+}
+
+// A server restarting or down is the user's own commands' to report: the check says nothing and reads
+// again at its next tick, and a HotSync it has not yet cleared is announced then.
+TEST(HotSyncPoll, AServerThatCannotBeReachedIsNotReportedAndTheNextTickTriesAgain) {
+    PollWorld world;
+    world.failure = errnum::kServerUnreachable;
+    world.failingReads = 2;
+    world.failingClears = 1;
+    world.finishHotSync();
+    HotSyncPoll poll(world.services());
+    for (int i = 0; i < 4; ++i)
+        poll.tick(nullptr);
+    EXPECT_EQ(world.reports, 0);
+    EXPECT_EQ(world.calls, QStringList({"read", "read", "read", "notice", "clear", "release", "read",
+                                        "notice", "clear", "release"}));
+    EXPECT_FALSE(world.flag);
 }
 
 TEST(HotSyncPoll, AFailedRefreshIsReportedAndTheFlagStillCleared) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 using namespace brevoro;
 using namespace brevoro::details;
@@ -122,6 +123,40 @@ private slots:
         QCOMPARE(captionAfterRefusal, kSavePatientCaption);
         QCOMPARE(prompts().texts(), saidWhileDown);
         QCOMPARE(rows(kEditedPatient), QStringList{QStringLiteral("A10002|Moreno-Diaz|Lucia|(555) 201-0000")});
+        QCOMPARE(untouched(), before);
+    }
+
+    // The main window's HotSync check ticks on while the user edits. With the server down it says nothing
+    // (a box of its own would take the click meant for the window); the user's own Save PT says that the
+    // server cannot be reached; once the server answers, the check goes on silently and the same save
+    // stores the typed values.
+    void theHotSyncCheckIsSilentWhileTheServerIsDownAndTheUsersSaveSaysSo() {
+        const QStringList before = untouched();
+        auto* tmrSynch = main().findChild<QTimer*>(QStringLiteral("tmrSynch"));
+        QVERIFY(tmrSynch);
+        tmrSynch->setInterval(20); // the check's two seconds, quickened
+        QStringList saidWhileDown;
+        QStringList saidBySave;
+        test::viewPatient(main(), 2, [&](frmDetails& details) {
+            typeAnEdit(details);
+            m_server->halt();
+            QTest::qWait(300);
+            saidWhileDown = prompts().texts();
+            testing::press(details, "cmdSavePatient");
+            saidBySave = prompts().texts();
+            m_server->start();
+            QTest::qWait(300);
+            testing::press(details, "cmdSavePatient");
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(saidWhileDown, QStringList());
+        QVERIFY2(!saidBySave.isEmpty(), "the refused save said nothing");
+        for (const QString& said : saidBySave)
+            QVERIFY2(said.contains(QStringLiteral("The server could not be reached: ") + server()),
+                     qPrintable(said));
+        QCOMPARE(prompts().texts(), saidBySave);
+        QCOMPARE(rows(kEditedPatient),
+                 QStringList{QStringLiteral("A10002|Moreno-Diaz|Lucia|(555) 201-0000")});
         QCOMPARE(untouched(), before);
     }
 };
