@@ -103,7 +103,6 @@ private:
     void syncSelected(bool on);
     void syncAll(bool on);
     void gridClicked(const QModelIndex& index);
-    void headerClicked(int section);
     // Asks before an edit overwrites what someone else wrote into a field meanwhile; false: write nothing.
     bool confirmOverwrites(const codes::CodeEntry& typed);
     void writeEntry(ResultSet& set, const codes::CodeEntry& typed, bool completeCodeTable, bool& completed);

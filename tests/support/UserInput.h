@@ -40,6 +40,16 @@ inline void clickRow(QAbstractItemView& view, int row, int column = 0, Qt::Keybo
     QApplication::processEvents();
 }
 
+// A mouse click on the middle of a column's header, as a user sorts by it.
+inline void clickHeader(QTableView& view, int column) {
+    QHeaderView& header = *view.horizontalHeader();
+    QVERIFY2(column >= 0 && !header.isSectionHidden(column), "no such column to click");
+    const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+    QVERIFY2(header.viewport()->rect().contains(at), "the column's header is not visible");
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
 inline void doubleClickRow(QAbstractItemView& view, int row, int column = 0) {
     const QPoint at = rowPoint(view, row, column);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
