@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -199,14 +198,6 @@ QIcon listEditIcon() {
     painter.setPen(QPen(Qt::black, 1.2));
     painter.drawLine(QPointF(2, 14), QPointF(5, 11));
     return QIcon(pixmap);
-}
-
-bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close) {
-    if (event.key() != Qt::Key_Escape)
-        return false;
-    if (close.isEnabled())
-        close.click();
-    return true;
 }
 
 namespace {

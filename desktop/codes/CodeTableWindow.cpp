@@ -8,6 +8,7 @@
 #include "desktop/codes/CodeTableActions.h"
 #include "desktop/core/BoundGrid.h"
 #include "desktop/core/CaptionProxyModel.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
 #include "desktop/core/HandlerConnector.h"
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +79,9 @@ CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
+    // edit is left only through Save or Cancel.
+    ignoreEscape(*this);
     buildControls();
     m_rows = new CodeGridModel(m_def, this);
     ssugList->setSourceModel(m_rows);
@@ -745,14 +748,6 @@ void CodeTableWindow::cmdClose_Click() {
     if (m_def.marksFavouritesChanged && m_blnFavoritesChanged)
         codes::markFavouritesChanged();
     hide();
-}
-
-void CodeTableWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CodeTableWindow::reject() {

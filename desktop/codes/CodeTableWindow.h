@@ -56,9 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
-    // edit is left only through Save or Cancel.
-    void keyPressEvent(QKeyEvent* event) override;
     // The title bar's close box: in browse mode it closes the window without Close's step; in edit and
     // add mode it leaves the window open with what the user typed (Close is disabled there too).
     void reject() override;

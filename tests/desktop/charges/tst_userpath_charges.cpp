@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(rows("WHERE Charge_ID IN (100, 101, 120) ORDER BY Charge_ID"), before);
     }
 
+    void escapeInViewModeLeavesTheWindowOpen_data() { addingAChargeWritesEveryColumn_data(); }
+
+    // Esc in view mode does nothing: the window has no cancel button, Close is the way out.
+    void escapeInViewModeLeavesTheWindowOpen() {
+        QFETCH(Opener, open);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        testing::pressKey(*m_window, Qt::Key_Escape);
+        QVERIFY2(m_window->isVisible(), "Esc closed the charge window");
+        QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99222"));
+        press(*m_window, "cmdClose");
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(rows("ORDER BY Charge_ID"), before);
+    }
+
     void aProcedureDateThatIsNoDateIsRefusedAndKept_data() { addingAChargeWritesEveryColumn_data(); }
 
     // An impossible day typed as the procedure date: the save says which box holds no date, writes
