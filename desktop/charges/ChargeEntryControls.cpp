@@ -16,6 +16,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/GridHeaderStyle.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
@@ -47,7 +48,6 @@ constexpr int kDescColumn = 2;
 constexpr int kLastListColumn = 4;
 constexpr qint32 kNoCurrentRecord = 3021;
 
-const QColor kHeaderBlue(0x02, 0x02, 0xB6);
 // Pixels beyond a text's advance that a caption and a line edit's text need so that no glyph touches
 // their edge.
 constexpr int kCaptionSlack = 4;
@@ -290,9 +290,7 @@ void setUpChargeGrid(QTableView& grid) {
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.verticalHeader()->setMinimumSectionSize(1);
     grid.verticalHeader()->setDefaultSectionSize(rowHeight(grid, 1));
-    grid.horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
-            .arg(kHeaderBlue.name()));
+    gridheaderstyle::apply(*grid.horizontalHeader(), QStringLiteral("padding: 1px;"));
     grid.horizontalHeader()->setHighlightSections(false);
 }
 

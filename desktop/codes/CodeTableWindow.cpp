@@ -11,6 +11,7 @@
 #include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/GridHeaderStyle.h"
 #include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
@@ -115,9 +116,7 @@ void CodeTableWindow::buildControls() {
     // A header click sorts what the grid shows; the shared list keeps its own order for the charge
     // window's pick lists.
     ssugList->setHeaderSorting(true);
-    ssugList->setStyleSheet(
-        QStringLiteral("QHeaderView::section:horizontal { background-color: rgb(2, 2, 182); "
-                       "color: white; padding: 2px; }"));
+    gridheaderstyle::apply(*ssugList->horizontalHeader(), QStringLiteral("padding: 2px;"));
     QFont gridFont = ssugList->font();
     gridFont.setBold(true);
     gridFont.setPointSize(9);

@@ -9,7 +9,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -48,6 +50,17 @@ inline void clickHeader(QTableView& view, int column) {
     QVERIFY2(header.viewport()->rect().contains(at), "the column's header is not visible");
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
+}
+
+// The colour the grid's header draws behind its first shown caption, as the user sees it: read just
+// inside the section's corner, off the caption's text.
+inline QColor headerBackColour(QTableView& view) {
+    QHeaderView& header = *view.horizontalHeader();
+    int visual = 0;
+    while (visual < header.count() - 1 && header.isSectionHidden(header.logicalIndex(visual)))
+        ++visual;
+    const int x = header.sectionViewportPosition(header.logicalIndex(visual)) + 3;
+    return header.grab().toImage().pixelColor(x, 3);
 }
 
 inline void doubleClickRow(QAbstractItemView& view, int row, int column = 0) {

@@ -437,8 +437,8 @@ private slots:
     void theIcdColumnsShowWholeCaptionsInTheirLargerFont_data() { addingAChargeWritesEveryColumn_data(); }
 
     // The columns of the charge list have 9-point headers, the two that gather a charge's ICD-9 codes
-    // 11-point ones; where a caption would not fit its column in that font, the column is wider. A click
-    // on the second charge shows it.
+    // 11-point ones, all on dark blue; where a caption would not fit its column in that font, the column
+    // is wider. A click on the second charge shows it.
     void theIcdColumnsShowWholeCaptionsInTheirLargerFont() {
         QFETCH(Opener, open);
         show(open(10));
@@ -459,6 +459,7 @@ private slots:
         }
         QCOMPARE(captions, QStringList({"Date 9pt", "CPT Code 9pt", "CPT Desc 9pt", "Mod # 9pt",
                                         "ICD Code 11pt", "ICD Desc 11pt"}));
+        QCOMPARE(testing::headerBackColour(*grid()), QColor(2, 2, 182));
         const QStringList cut = testing::legibilityProblems(*m_window).filter(QStringLiteral("header"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }

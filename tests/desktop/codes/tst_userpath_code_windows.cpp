@@ -282,7 +282,7 @@ private slots:
         }
     }
 
-    // Two clicks on the code column's header sort the list ascending, then descending, the header's arrow
+    // The headers are dark blue. Two clicks on the code column's header sort the list ascending, then descending, the header's arrow
     // showing which; the fourth row then edited is the code shown there, and the order lasts over a
     // search and Reset. The charge window's pick lists
     // read the same lists: a typed digit still completes to the first code in ascending order. Opened
@@ -300,6 +300,7 @@ private slots:
         std::sort(ascending.begin(), ascending.end());
         const QStringList descending(ascending.rbegin(), ascending.rend());
         QCOMPARE(arrow(grid), QStringLiteral("none"));
+        QCOMPARE(headerBackColour(grid), QColor(2, 2, 182));
 
         const int codeColumn = columnCaptioned(grid, c.codeCaption);
         clickHeader(grid, codeColumn);
