@@ -227,6 +227,14 @@ void ChargeWindowBase::cmdDeleteCharge_Click() {
     cmdAddCharge->setFocus();
 }
 
+void ChargeWindowBase::tellVisitDeleted(const charges::ChargeEntry& typed) {
+    m_intEditMode = 0;
+    ChargesRefreshData(0);
+    makeDefault(cmdAddCharge);
+    cmdAddCharge->setFocus();
+    msgBox(charges::visitDeletedMessage(typed), PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);
+}
+
 void ChargeWindowBase::cmdProcedureDate_Click() {
     charges::pickProcedureDate(this, *pvProcedureDate);
 }

@@ -107,6 +107,10 @@ protected:
     charges::ChargeEntry readEntry() const;
     // The entry row emptied for a new charge, the hidden attending and responsibility rows included.
     void clearEntry();
+    // A save found the visit deleted, with its charges, on another PC, and wrote nothing: no charge can
+    // hold the entry any more. The window returns to view mode over the visit's list read again (empty),
+    // then tells the user, showing what was typed.
+    void tellVisitDeleted(const charges::ChargeEntry& typed);
 
     // The save shows its own failures under its own heading; anything else that leaves it reaches the
     // one event handler through the connection.

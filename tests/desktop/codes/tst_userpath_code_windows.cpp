@@ -295,8 +295,7 @@ private slots:
         m_fixture.db().exec(kPatientWithAVisit);
         CodeTableWindow& window = openWindow(c);
         QTableView& grid = *codeGrid(window);
-        const QStringList listed = shownCodes(grid, c);
-        QStringList ascending = listed;
+        QStringList ascending = shownCodes(grid, c);
         std::sort(ascending.begin(), ascending.end());
         const QStringList descending(ascending.rbegin(), ascending.rend());
         QCOMPARE(arrow(grid), QStringLiteral("none"));
@@ -349,9 +348,17 @@ private slots:
         press(charges, "cmdCancelCharge");
         releaseAllForms();
 
+        // Opened again: the list's own order (the favourites' lists have none of their own: the order the
+        // database returns them in).
         CodeTableWindow& again = openWindow(c);
         QCOMPARE(arrow(*codeGrid(again)), QStringLiteral("none"));
-        QCOMPARE(shownCodes(*codeGrid(again), c), listed);
+        const ResultSet& list = deBrevoroPC::instance().rs(again.definition().listCommand);
+        QStringList listOrder;
+        for (int row = 0; row < list.recordCount(); ++row)
+            listOrder << list.value(row, c.number).toString();
+        QCOMPARE(shownCodes(*codeGrid(again), c), listOrder);
+        if (!c.favourites)
+            QCOMPARE(listOrder, ascending);
     }
 
     // A click on a match that is not the first enters browse mode on it: the boxes show that match,
