@@ -7,7 +7,6 @@
 #include "desktop/codes/CodeGridModel.h"
 #include "desktop/codes/CodeTableActions.h"
 #include "desktop/core/BoundGrid.h"
-#include "desktop/core/CaptionProxyModel.h"
 #include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"

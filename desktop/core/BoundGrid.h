@@ -24,7 +24,6 @@ public:
     // set (a swap is a reset, and a reset moves no row).
     void setSourceModel(QAbstractItemModel* rows);
     QAbstractItemModel* sourceModel() const;
-    CaptionProxyModel* captions() const { return m_captions; }
 
     // Lets a click on a column's header sort the rows the grid shows by that column: ascending first, a
     // second click descending, and so on, the header's arrow showing which. Only the grid's own order
