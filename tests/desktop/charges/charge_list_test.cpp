@@ -1,6 +1,8 @@
 // The charge list as the window shows it, the charge writes against a fixture database, and an empty
 // ICD slot read alike by the installed data, the conduit and the charge window.
 #include "common/ColumnNames.h"
+#include "common/Database.h"
+#include "common/Error.h"
 #include "conduit/data/CodeLookups.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/RecordSet.h"
@@ -12,6 +14,11 @@
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace brevoro;
 using namespace brevoro::charges;
@@ -174,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(
                                      "DELETE FROM Visit_T WHERE Visit_ID = 7; DELETE FROM Charge_T WHERE Visit_ID = 7",
                                      UpdateOutcome::VisitGone, false}),
     [](const ::testing::TestParamInfo<DeletedMeanwhile>& info) { return std::string(info.param.name); });
+
+// Another PC's Delete Record of visit 7 is under way (the visit and its charges deleted, not yet
+// committed) when a new charge of the visit is saved here. The save waits for it, finds the visit gone
+// and writes nothing: no charge is left under the missing visit, on a file as on a server.
+TEST(ChargeWrites, ASaveWaitsForADeleteRecordUnderWayAndWritesNothing) {
+    ChargeDb f;
+    std::atomic<bool> deleting = false;
+    QString otherFailure;
+    std::thread otherPc([&] {
+        DbConnection other(QStringLiteral("other-pc"));
+        try {
+            other.open(f.db.path());
+            DbConnection::Transaction transaction(other);
+            other.exec(QStringLiteral("DELETE FROM Visit_T WHERE Visit_ID = 7"));
+            other.exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID = 7"));
+            deleting = true;
+            QThread::msleep(500); // the save here starts meanwhile
+            transaction.commit();
+        } catch (const BrevoroError& e) {
+            otherFailure = e.description();
+            deleting = true;
+        }
+    });
+    while (!deleting)
+        QThread::msleep(5);
+    ChargeValues values;
+    values.procedureDate = QDate(2005, 3, 7);
+    values.chargingPhysician = QStringLiteral("hpark");
+    values.cptId = 3;
+    const std::optional<qint64> added = insertCharge(f.de, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0)));
+    otherPc.join();
+    EXPECT_EQ(otherFailure, QString());
+    EXPECT_EQ(added, std::nullopt) << "the save stored a charge while the visit was being deleted";
+    EXPECT_EQ(f.db.rows("SELECT Charge_ID FROM Charge_T WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)"),
+              QStringList());
+}
 
 // The installed data holds the blank row's number as an empty text; the conduit resolves an empty
 // handheld code to that row and that row to an empty code; the charge window reads a slot holding it
