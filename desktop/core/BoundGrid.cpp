@@ -108,9 +108,10 @@ void BoundGrid::widenColumnsToCaptions() {
     QHeaderView* header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     // Room for the sort mark too, where the header shows one: a click on the header must not cut the
-    // caption it sorts by.
+    // caption it sorts by. The caption stays centred while the mark sits at the right, so the mark's room
+    // is kept on both sides.
     const int mark = header->isSortIndicatorShown()
-                         ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header)
+                         ? 2 * header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header)
                          : 0;
     for (int section = 0; section < m_captions->columnCount(); ++section) {
         if (header->isSectionHidden(section))

@@ -1,6 +1,7 @@
 #include "desktop/core/GridHeaderStyle.h"
 
 #include <QHeaderView>
+#include <QPalette>
 
 namespace brevoro::gridheaderstyle {
 
@@ -14,6 +15,13 @@ QString sectionRule(const QString& selector, const QString& ownDeclarations) {
 }
 
 void apply(QHeaderView& header, const QString& ownDeclarations) {
+    // The style draws a sort arrow in the header's own text colour, which the rule does not reach: white
+    // too, so the arrow shows on the blue.
+    QPalette palette = header.palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    header.setPalette(palette);
     header.setStyleSheet(sectionRule(QStringLiteral("QHeaderView::section"), ownDeclarations));
 }
 
