@@ -94,4 +94,17 @@ QString conflictQuestion(const QList<ChargeField>& conflicts) {
                           "editing without saving.");
 }
 
+QString visitDeletedMessage(const ChargeEntry& typed) {
+    QStringList lines;
+    for (const ChargeField field : kChargeFields) {
+        const int row = codeRowOf(field);
+        const QString value = field == ChargeField::ProcedureDate       ? typed.procedureDateText
+                              : field == ChargeField::ChargingPhysician ? typed.chargingPhysician
+                                                                        : codeAt(typed, row).text;
+        if (!value.trimmed().isEmpty())
+            lines << fieldName(field) + QStringLiteral(": ") + value.trimmed();
+    }
+    return kVisitDeletedWhileEntering + lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace brevoro::charges

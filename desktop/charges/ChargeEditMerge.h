@@ -37,10 +37,18 @@ EditMerge mergeChargeEdit(const ChargeEntry& base, const ChargeEntry& mine, cons
 // The question a save asks when conflicts remain: OK writes the user's values, Cancel writes nothing.
 QString conflictQuestion(const QList<ChargeField>& conflicts);
 
-// What a save of an edit says when the charge was deleted meanwhile: nothing was written, and the entry
-// row, kept, is added as a new charge by the next Save.
+// What a save of an edit says when the charge was deleted meanwhile (only another PC deletes a charge of
+// the desktop; a HotSync deletes none): nothing was written, and the entry row, kept, is added as a new
+// charge by the next Save.
 inline const QString kEditedChargeDeleted = QStringLiteral(
-    "This charge was deleted by a HotSync or on another PC while you were editing it, so it could not be "
-    "saved.  Your entries are kept: click Save to add them as a new charge, or Cancel to discard them.");
+    "This charge was deleted on another PC while you were editing it, so it could not be saved.  Your "
+    "entries are kept: click Save to add them as a new charge, or Cancel to discard them.");
+
+// What a save says when the visit was deleted meanwhile, with its charges, on another PC: nothing was
+// written, and what the user typed is shown, one field a line, since no charge can hold it any more.
+inline const QString kVisitDeletedWhileEntering = QStringLiteral(
+    "This charge could not be saved: its visit was deleted on another PC while you were entering it.  "
+    "Nothing was written.\r\n\r\nWhat you entered:\r\n");
+QString visitDeletedMessage(const ChargeEntry& typed);
 
 } // namespace brevoro::charges

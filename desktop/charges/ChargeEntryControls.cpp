@@ -16,6 +16,7 @@
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/GridHeaderStyle.h"
 #include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -48,7 +48,6 @@ constexpr int kDescColumn = 2;
 constexpr int kLastListColumn = 4;
 constexpr qint32 kNoCurrentRecord = 3021;
 
-const QColor kHeaderBlue(0x02, 0x02, 0xB6);
 // Pixels beyond a text's advance that a caption and a line edit's text need so that no glyph touches
 // their edge.
 constexpr int kCaptionSlack = 4;
@@ -201,14 +200,6 @@ QIcon listEditIcon() {
     return QIcon(pixmap);
 }
 
-bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close) {
-    if (event.key() != Qt::Key_Escape)
-        return false;
-    if (close.isEnabled())
-        close.click();
-    return true;
-}
-
 namespace {
 
 // Room, in twips, for captions: the designed width, or what the widest caption needs.
@@ -299,9 +290,7 @@ void setUpChargeGrid(QTableView& grid) {
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.verticalHeader()->setMinimumSectionSize(1);
     grid.verticalHeader()->setDefaultSectionSize(rowHeight(grid, 1));
-    grid.horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; padding: 1px; }")
-            .arg(kHeaderBlue.name()));
+    gridheaderstyle::apply(*grid.horizontalHeader(), QStringLiteral("padding: 1px;"));
     grid.horizontalHeader()->setHighlightSections(false);
 }
 

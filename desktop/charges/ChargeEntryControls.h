@@ -7,7 +7,6 @@
 #include <optional>
 
 class QIcon;
-class QKeyEvent;
 class QPushButton;
 class QLabel;
 class QPlainTextEdit;
@@ -76,10 +75,6 @@ void showChargeList(const ResultSet& list, ChargeListModel& model, GridHeaderLay
 // Asks whether to delete the charge of the list's row and deletes it on OK; returns whether it did. With
 // no charge at the row (-1) an OK fails with the no-current-record error and deletes nothing.
 bool deleteChargeWhenConfirmed(QWidget* owner, const ChargeListModel& list, int row);
-
-// Esc in a charge window does what Close does, and only while Close is enabled, so a charge being
-// entered is never thrown away by it. Returns whether the key was Esc.
-bool escapeGoesToClose(const QKeyEvent& event, QPushButton& close);
 
 // The charge grid's look and behaviour: bold 8-point rows, one line tall unless a charge's ICD cells
 // need more (showChargeList fits them), white on dark blue headers, rows picked whole, nothing typed

@@ -8,6 +8,7 @@
 #include "desktop/core/BoundGrid.h"
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/DateEdit.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HandlerConnector.h"
@@ -35,6 +36,8 @@ ChargeWindowBase::ChargeWindowBase(const QString& name, const QRect& gridGeometr
     : m_charges(new charges::ChargeListModel(this)) {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Charges"));
+    // Esc does nothing in any mode: neither window has a cancel button; Close and Cancel are the ways out.
+    ignoreEscape(*this);
     // The layouts are in twips for an 8-point font; a larger one would not fit the captions and fields.
     QFont windowFont = font();
     windowFont.setPointSize(8);
@@ -224,6 +227,14 @@ void ChargeWindowBase::cmdDeleteCharge_Click() {
     cmdAddCharge->setFocus();
 }
 
+void ChargeWindowBase::tellVisitDeleted(const charges::ChargeEntry& typed) {
+    m_intEditMode = 0;
+    ChargesRefreshData(0);
+    makeDefault(cmdAddCharge);
+    cmdAddCharge->setFocus();
+    msgBox(charges::visitDeletedMessage(typed), PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);
+}
+
 void ChargeWindowBase::cmdProcedureDate_Click() {
     charges::pickProcedureDate(this, *pvProcedureDate);
 }
@@ -231,11 +242,6 @@ void ChargeWindowBase::cmdProcedureDate_Click() {
 void ChargeWindowBase::cmdPrint_Click() {
     FormSlot<frmReport>::get().ShowForm(this, charges::visitReportFormula(m_intVisitID), kVisitChargeReport);
     FormSlot<frmReport>::release();
-}
-
-void ChargeWindowBase::keyPressEvent(QKeyEvent* event) {
-    if (!charges::escapeGoesToClose(*event, *cmdClose))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace brevoro

@@ -35,7 +35,7 @@ enum class ChargeField;
 // `ssugChargeList` (which owns its model chain, so the one connection to its current row, made here,
 // follows every click and key whatever list it shows later), the entry row's controls, how a charge of
 // the list is shown in them and how they are read at a save, and the commands that act the same in
-// both windows (delete, the date picker, print, Esc). Each window lays its controls out and keeps its
+// both windows (delete, the date picker, print), and Esc, which does nothing in either. Each window lays its controls out and keeps its
 // own modes.
 class ChargeWindowBase : public QDialog {
     Q_OBJECT
@@ -107,6 +107,10 @@ protected:
     charges::ChargeEntry readEntry() const;
     // The entry row emptied for a new charge, the hidden attending and responsibility rows included.
     void clearEntry();
+    // A save found the visit deleted, with its charges, on another PC, and wrote nothing: no charge can
+    // hold the entry any more. The window returns to view mode over the visit's list read again (empty),
+    // then tells the user, showing what was typed.
+    void tellVisitDeleted(const charges::ChargeEntry& typed);
 
     // The save shows its own failures under its own heading; anything else that leaves it reaches the
     // one event handler through the connection.
@@ -114,7 +118,6 @@ protected:
     void cmdDeleteCharge_Click();
     void cmdProcedureDate_Click();
     void cmdPrint_Click();
-    void keyPressEvent(QKeyEvent* event) override;
 
     int m_intEditMode = 0;
     int m_currentRow = -1;

@@ -99,10 +99,16 @@ void frmCharges::saveCharge() {
     }
     deBrevoroPC& de = deBrevoroPC::instance();
     if (m_intEditMode == AddMode) {
-        const qint64 chargeId = charges::insertCharge(de, m_intVisitID, check.values, now);
+        const std::optional<qint64> chargeId = charges::insertCharge(de, m_intVisitID, check.values, now);
+        if (!chargeId) {
+            m_editChargeId.reset();
+            m_editBase.reset();
+            tellVisitDeleted(entry);
+            return;
+        }
         m_intEditMode = ViewMode;
         ChargesRefreshData(0);
-        const int row = m_charges->rowOfCharge(chargeId);
+        const int row = m_charges->rowOfCharge(*chargeId);
         if (row >= 0)
             chargeRowActivated(row);
     } else {
@@ -112,8 +118,16 @@ void frmCharges::saveCharge() {
                                               "has been deleted. Requested operation requires a "
                                               "current record."));
         const qint64 chargeId = *m_editChargeId;
-        if (!charges::updateCharge(de, chargeId, m_intVisitID, check.values, now)) {
+        switch (charges::updateCharge(de, chargeId, m_intVisitID, check.values, now)) {
+        case charges::UpdateOutcome::Written:
+            break;
+        case charges::UpdateOutcome::ChargeGone:
             keepEntryAsNewCharge();
+            return;
+        case charges::UpdateOutcome::VisitGone:
+            m_editChargeId.reset();
+            m_editBase.reset();
+            tellVisitDeleted(entry);
             return;
         }
         m_intEditMode = ViewMode;

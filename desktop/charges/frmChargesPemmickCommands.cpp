@@ -46,16 +46,22 @@ void frmChargesPemmick::saveCharge() {
     // A typed text that is no date stays in its box for the user to mend; nothing is written.
     if (pvProcedureDate->refusedAtSave(this, kProgramTitle))
         return;
-    const charges::ChargeCheck check = charges::checkChargeEntry(readEntry());
+    const charges::ChargeEntry entry = readEntry();
+    const charges::ChargeCheck check = charges::checkChargeEntry(entry);
     if (check.refusal) {
         msgBox(*check.refusal, PromptButtons::Ok, PromptIcon::None, kProgramTitle, this);
         return;
     }
-    const qint64 added = charges::insertCharge(deBrevoroPC::instance(), m_intVisitID, check.values, stamp);
+    const std::optional<qint64> added =
+        charges::insertCharge(deBrevoroPC::instance(), m_intVisitID, check.values, stamp);
+    if (!added) {
+        tellVisitDeleted(entry);
+        return;
+    }
     m_intEditMode = ViewMode;
     ChargesRefreshData(0);
     // The new charge becomes the one shown, in its place among the others.
-    const int row = m_charges->rowOfCharge(added);
+    const int row = m_charges->rowOfCharge(*added);
     if (row >= 0)
         showChargeRow(row);
     makeDefault(cmdAddCharge);

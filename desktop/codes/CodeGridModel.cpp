@@ -15,7 +15,8 @@ QVariant CodeGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole)
             return QIdentityProxyModel::data(index, Qt::DisplayRole).toInt() != 0 ? Qt::Checked
                                                                                   : Qt::Unchecked;
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        // The check box shows the flag; the value stays for sorting by the column.
+        if (role == Qt::DisplayRole)
             return {};
     }
     return QIdentityProxyModel::data(index, role);

@@ -7,9 +7,10 @@
 #include "desktop/codes/CodeGridModel.h"
 #include "desktop/codes/CodeTableActions.h"
 #include "desktop/core/BoundGrid.h"
-#include "desktop/core/CaptionProxyModel.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/GridHeaderLayout.h"
+#include "desktop/core/GridHeaderStyle.h"
 #include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/Twips.h"
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +79,9 @@ CodeTableWindow::CodeTableWindow(const CodeTableDefinition& definition) : m_def(
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
+    // edit is left only through Save or Cancel.
+    ignoreEscape(*this);
     buildControls();
     m_rows = new CodeGridModel(m_def, this);
     ssugList->setSourceModel(m_rows);
@@ -109,12 +112,10 @@ void CodeTableWindow::buildControls() {
     ssugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ssugList->verticalHeader()->setDefaultSectionSize(ssugList->fontMetrics().height() + 6);
     ssugList->horizontalHeader()->setSectionsMovable(true);
-    ssugList->horizontalHeader()->setSectionsClickable(true);
-    ssugList->horizontalHeader()->setSortIndicatorShown(true);
-    ssugList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    ssugList->setStyleSheet(
-        QStringLiteral("QHeaderView::section:horizontal { background-color: rgb(2, 2, 182); "
-                       "color: white; padding: 2px; }"));
+    // A header click sorts what the grid shows; the shared list keeps its own order for the charge
+    // window's pick lists.
+    ssugList->setHeaderSorting(true);
+    gridheaderstyle::apply(*ssugList->horizontalHeader(), QStringLiteral("padding: 2px;"));
     QFont gridFont = ssugList->font();
     gridFont.setBold(true);
     gridFont.setPointSize(9);
@@ -283,8 +284,6 @@ void CodeTableWindow::buildControls() {
                    QStringLiteral("ssugList_RowColChange"));
     connectHandler(ssugList, &QTableView::clicked, this, &CodeTableWindow::gridClicked,
                    QStringLiteral("ssugList_Click"));
-    connectHandler(ssugList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                   &CodeTableWindow::headerClicked, QStringLiteral("ssugList_HeadClick"));
 }
 
 void CodeTableWindow::makeDefault(QPushButton* target) {
@@ -326,16 +325,15 @@ void CodeTableWindow::RebindList(ResultSet& set) {
     if (!set.isOpen())
         return;
     adodcList.setRecordset(&set);
-    // The favourites windows make the first row current; the code windows keep the set's own.
-    if (m_def.isFavourites() && set.recordCount() > 0)
-        set.moveFirst();
     if (m_rows->sourceModel() != &set) {
         m_rows->setSourceModel(&set);
         // The layout file is read again at every new binding, or the default written when there is none.
         m_layout->apply();
         m_layout->save();
     }
-    placeCurrentRow(set.currentRow());
+    // Every binding follows a fresh run of its command: the first row the grid shows is current, in
+    // whatever order the user sorted the grid.
+    placeCurrentRow(ssugList->firstSourceRow());
     if (m_blnSelectActiveRow)
         selectActiveRow();
     fillRecordBoxes();
@@ -651,7 +649,7 @@ void CodeTableWindow::rereadShownRows() {
     const qint64 key = set->rowKey(set->currentRow());
     set->requery();
     const int row = set->rowOfKey(key);
-    placeCurrentRow(row >= 0 ? row : 0);
+    placeCurrentRow(row >= 0 ? row : ssugList->firstSourceRow());
 }
 
 void CodeTableWindow::refreshAfterHotSync() {
@@ -723,9 +721,7 @@ void CodeTableWindow::cmdGo_Click() {
             de.close(m_def.searchCommand);
         const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
         adodcList.unbind();
-        ResultSet& matches = de.run(m_def.searchCommand, {pattern, pattern});
-        matches.moveFirst();
-        RebindList(matches);
+        RebindList(de.run(m_def.searchCommand, {pattern, pattern}));
         m_search = CodeWindowSearch::Ran;
     } else if (m_search == CodeWindowSearch::None) {
         m_search = CodeWindowSearch::Pressed;
@@ -741,9 +737,7 @@ void CodeTableWindow::cmdReset_Click() {
     WaitCursor wait;
     runListCommand();
     txtSearch->clear();
-    ResultSet& list = deBrevoroPC::instance().rs(m_def.listCommand);
-    list.moveFirst();
-    RebindList(list);
+    RebindList(deBrevoroPC::instance().rs(m_def.listCommand));
     makeDefault(cmdAdd);
     cmdAdd->setFocus();
 }
@@ -752,14 +746,6 @@ void CodeTableWindow::cmdClose_Click() {
     if (m_def.marksFavouritesChanged && m_blnFavoritesChanged)
         codes::markFavouritesChanged();
     hide();
-}
-
-void CodeTableWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CodeTableWindow::reject() {
@@ -834,7 +820,7 @@ void CodeTableWindow::gridClicked(const QModelIndex& index) {
     const QString caption = ssugList->model()->headerData(index.column(), Qt::Horizontal).toString();
     if (caption == kSyncCaption) {
         ResultSet& set = *shown();
-        const int row = ssugList->captions()->mapToSource(index).row();
+        const int row = ssugList->sourceRowOf(index);
         const bool stored = codes::toggleSyncFlag(m_def, set.value(row, m_def.keyField).toLongLong());
         set.setCachedValue(row, set.fieldIndex(m_def.syncField), stored ? 1 : 0);
         if (row == set.currentRow() && chkSync)
@@ -843,25 +829,6 @@ void CodeTableWindow::gridClicked(const QModelIndex& index) {
         return;
     }
     ssugList->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-void CodeTableWindow::headerClicked(int section) {
-    ResultSet* set = shown();
-    if (!set || !set->isOpen())
-        return;
-    QHeaderView* header = ssugList->horizontalHeader();
-    const Qt::SortOrder order =
-        header->sortIndicatorSection() == section && header->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
-    header->setSortIndicator(section, order);
-    const qint64 key = set->rowKey(set->currentRow());
-    set->setSort(set->fields().value(section) +
-                 (order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
-    // The same row stays current in its new place.
-    placeCurrentRow(set->rowOfKey(key));
-    if (m_mode == Mode::Browse)
-        fillRecordBoxes();
 }
 
 void CodeTableWindow::resizeEvent(QResizeEvent* event) {

@@ -56,9 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Esc does nothing in any mode: the window has no cancel button, Close is the way out, and an add or
-    // edit is left only through Save or Cancel.
-    void keyPressEvent(QKeyEvent* event) override;
     // The title bar's close box: in browse mode it closes the window without Close's step; in edit and
     // add mode it leaves the window open with what the user typed (Close is disabled there too).
     void reject() override;
@@ -103,7 +100,6 @@ private:
     void syncSelected(bool on);
     void syncAll(bool on);
     void gridClicked(const QModelIndex& index);
-    void headerClicked(int section);
     // Asks before an edit overwrites what someone else wrote into a field meanwhile; false: write nothing.
     bool confirmOverwrites(const codes::CodeEntry& typed);
     void writeEntry(ResultSet& set, const codes::CodeEntry& typed, bool completeCodeTable, bool& completed);

@@ -6,13 +6,15 @@
 namespace brevoro {
 
 class CaptionProxyModel;
+class ViewOrderProxyModel;
 
-// A grid that owns its model chain: the view shows its own caption proxy, built here, and only the
-// proxy's source is ever swapped. The view's selection model therefore lives as long as the grid, and
+// A grid that owns its model chain: the view shows its own caption proxy over its own order, both built
+// here, and only the chain's source is ever swapped. The view's selection model therefore lives as long as the grid, and
 // the one connection to it, made here, keeps working whatever rows the grid is given later:
 //     grid->setSourceModel(&set);
 //     connect(grid, &BoundGrid::currentSourceRowChanged, this, &Window::rowChanged);   // once
 // A layout keeper applies header state (order, widths, captions) to the proxy and never replaces it.
+// Rows are given in the source's numbering ("source rows") whatever order the grid shows them in.
 class BoundGrid : public QTableView {
     Q_OBJECT
 public:
@@ -22,10 +24,19 @@ public:
     // set (a swap is a reset, and a reset moves no row).
     void setSourceModel(QAbstractItemModel* rows);
     QAbstractItemModel* sourceModel() const;
-    CaptionProxyModel* captions() const { return m_captions; }
+
+    // Lets a click on a column's header sort the rows the grid shows by that column: ascending first, a
+    // second click descending, and so on, the header's arrow showing which. Only the grid's own order
+    // changes, never the source's, which other views and pick lists read in its own order; a grid starts
+    // unsorted, in the source's order, and keeps the user's order over every new binding.
+    void setHeaderSorting(bool on);
 
     // The current row in the source's numbering, or -1.
     int currentSourceRow() const;
+    // The source row an index of the grid shows, or -1.
+    int sourceRowOf(const QModelIndex& index) const;
+    // The source row the grid shows first, or -1 when it shows none.
+    int firstSourceRow() const;
     // Makes a row current without selecting it, as a move of the current row does (it signals).
     void setCurrentSourceRow(int row);
     // The rows selected, whole, in the grid's order.
@@ -40,6 +51,9 @@ signals:
 private:
     using QTableView::setModel; // nobody replaces the chain from outside
 
+    QModelIndex viewIndex(int sourceRow, int column) const;
+
+    ViewOrderProxyModel* m_order;
     CaptionProxyModel* m_captions;
 };
 

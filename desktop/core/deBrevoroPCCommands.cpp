@@ -190,6 +190,11 @@ QList<NamedCommand> chargeCommands() {
             {idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"),
              idAsText("?"), date("?"), text("?", 50), text("?", 50), text("?", 50), dateTime("?"),
              idAsText("?")}),
+        // A charge's save claims its visit first, in the save's transaction: it changes nothing, finds
+        // no row when the visit is gone, and holds the visit's row (on a server) or the file (SQLite)
+        // until the save ends, so a Delete Record that removes the visit first waits for the save.
+        statement(cmd::ClaimVisit, "UPDATE Visit_T SET Patient_ID = Patient_ID WHERE Visit_ID = ?",
+                  {integer("VisitID")}),
         statement(cmd::DeleteCharge, "DELETE FROM Charge_T WHERE (Charge_ID= ?)", {integer("Param1")}),
         statement(cmd::DeleteCharges, "DELETE FROM Charge_T WHERE (Visit_ID= ?)", {integer("Param1")}),
         query(cmd::NumCharges, "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),

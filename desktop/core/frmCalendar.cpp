@@ -1,13 +1,13 @@
 #include "desktop/core/frmCalendar.h"
 
 #include "common/DateText.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/HandlerConnector.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace brevoro {
@@ -17,6 +17,8 @@ frmCalendar::frmCalendar()
       m_command2(new QPushButton(QStringLiteral("C&ancel"), this)) {
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("Choose a Date"));
+    // Esc does nothing: the picker has no cancel key.
+    ignoreEscape(*this);
     m_calendar->setObjectName(QStringLiteral("Calendar"));
     nameNavigationButtons();
     m_command1->setObjectName(QStringLiteral("Command1"));
@@ -80,14 +82,6 @@ void frmCalendar::Command1_Click() {
 void frmCalendar::Command2_Click() {
     bCancelHit = true;
     hide();
-}
-
-void frmCalendar::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace brevoro

@@ -21,9 +21,6 @@ public:
     // ShowForm's steps before the modal show.
     void load(const QString& sText);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override; // Esc does nothing: the picker has no cancel key
-
 private:
     void Command1_Click(); // OK, and a day picked with the mouse
     void Command2_Click(); // Cancel

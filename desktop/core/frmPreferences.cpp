@@ -2,6 +2,7 @@
 
 #include "common/ColumnNames.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/HandlerConnector.h"
 #include "desktop/core/PasswordProtection.h"
 #include "desktop/core/PromptService.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +62,8 @@ frmPreferences::frmPreferences()
       m_cmdCancel(named<QPushButton>(this, "cmdCancel")) {
     setObjectName(QStringLiteral("frmPreferences"));
     setWindowTitle(QStringLiteral("Preferences"));
+    // Esc does nothing: no cancel button is set.
+    ignoreEscape(*this);
     m_txtPassword1->setEchoMode(QLineEdit::Password);
     m_cmbState->setEditable(true);
     m_cmdPKTest->setText(QStringLiteral("Test Login")); // no action of its own
@@ -139,14 +141,6 @@ void frmPreferences::showEvent(QShowEvent* event) {
 
 void frmPreferences::cmdCancel_Click() {
     hide();
-}
-
-void frmPreferences::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmPreferences::reject() {

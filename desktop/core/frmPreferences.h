@@ -22,7 +22,6 @@ public:
 
 protected:
     void reject() override;                        // the title bar's close: as Cancel
-    void keyPressEvent(QKeyEvent* event) override; // Esc does nothing: no cancel button is set
     void showEvent(QShowEvent* event) override;
 
 private:

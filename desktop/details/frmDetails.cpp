@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/Error.h"
 #include "desktop/core/CommandNames.h"
+#include "desktop/core/EscapeKey.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
 #include "desktop/core/PromptService.h"
@@ -62,6 +63,9 @@ void showChanged(const QStringList& texts, const QStringList& shown,
 frmDetails::frmDetails()
     : m_records(std::make_unique<DetailsRecords>(deBrevoroPC::instance().tree(cmd::DetailsPatientList))) {
     m_genders = new QStandardItemModel(this);
+    // Esc does nothing in any mode: the window has no cancel button; Close and the close box are the ways
+    // out, and an edit is left through its own Save or Cancel.
+    ignoreEscape(*this);
     buildControls();
     m_adodcPatientList->setRecordset(&m_records->patients());
     m_adodcVisitList->setRecordset(&m_records->visits());
@@ -355,10 +359,6 @@ void frmDetails::cmdClose_Click() {
 
 void frmDetails::closeEvent(QCloseEvent* event) {
     event->ignore();
-    handle([this] { cmdClose_Click(); });
-}
-
-void frmDetails::reject() {
     handle([this] { cmdClose_Click(); });
 }
 

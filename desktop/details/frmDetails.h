@@ -67,7 +67,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override; // Esc acts as Close
     void changeEvent(QEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "desktop/lists/ListGrid.h"
 
 #include "common/Schema.h"
+#include "desktop/core/GridHeaderStyle.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -65,9 +66,8 @@ void styleListGrid(QTableView& grid) {
     grid.verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     grid.horizontalHeader()->setSectionsMovable(true);
     grid.horizontalHeader()->setHighlightSections(false);
-    grid.horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: #0202B6; color: #FFFFFF; font-size: 11pt; "
-                       "font-weight: bold; border: 1px solid #FFFFFF; padding: 1px 3px; }"));
+    gridheaderstyle::apply(*grid.horizontalHeader(),
+                           QStringLiteral("font-size: 11pt; font-weight: bold; padding: 1px 3px;"));
 }
 
 } // namespace brevoro

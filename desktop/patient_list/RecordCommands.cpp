@@ -33,11 +33,13 @@ private:
 } // namespace
 
 // Each delete reads what it deletes inside its transaction, so it runs again as a whole when the
-// database asks for that.
+// database asks for that. A visit goes before its charges: a charge's save claims its visit's row first,
+// so on a server a save under way holds the delete back until it ends, and the charges deleted after
+// the visit include the one it stored; a save that comes later finds the visit gone and writes nothing.
 void deleteVisit(deBrevoroPC& de, qint64 visitId) {
     de.BrevoroConnPC().runTransaction([&] {
-        de.execute(cmd::DeleteCharges, {visitId});
         de.execute(cmd::DeleteVisit, {visitId});
+        de.execute(cmd::DeleteCharges, {visitId});
     });
 }
 
@@ -51,9 +53,9 @@ void deletePatient(deBrevoroPC& de, qint64 patientId) {
         for (int r = 0; r < visits.recordCount(); ++r)
             visitIds.append(visits.value(r, col::Visit_ID).toLongLong());
         if (!visitIds.isEmpty()) {
+            de.execute(cmd::DeleteVisits, {patientId});
             for (qint64 visitId : visitIds)
                 de.execute(cmd::DeleteCharges, {visitId});
-            de.execute(cmd::DeleteVisits, {patientId});
         }
         de.execute(cmd::DeletePatient, {patientId});
     });

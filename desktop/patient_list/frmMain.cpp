@@ -5,6 +5,7 @@
 #include "desktop/core/CommandNames.h"
 #include "desktop/core/FormSlot.h"
 #include "desktop/core/Globals.h"
+#include "desktop/core/GridHeaderStyle.h"
 #include "desktop/core/HandlerConnector.h"
 #include "desktop/core/MainListColumns.h"
 #include "desktop/core/PatientVisitTree.h"
@@ -179,12 +180,10 @@ void frmMain::buildControls() {
     gridFont.setPointSize(9);
     m_grid->setFont(gridFont);
     m_grid->setStyleSheet(
-        QStringLiteral(
-            "QTableView#ssugPatientVisitChargeList { background-color: %1; }"
-            "QHeaderView#patientBandHeader::section { background-color: %2; color: white; font-size: 11pt; "
-            "font-weight: bold; padding: 2px; border: 1px solid #5060a0; }")
-            .arg(colornumber::toColor(colornumber::kGridGrey).name(),
-                 colornumber::toColor(colornumber::kHeaderBlue).name()));
+        QStringLiteral("QTableView#ssugPatientVisitChargeList { background-color: %1; }")
+            .arg(colornumber::toColor(colornumber::kGridGrey).name()) +
+        gridheaderstyle::sectionRule(QStringLiteral("QHeaderView#patientBandHeader::section"),
+                                     QStringLiteral("font-size: 11pt; font-weight: bold; padding: 2px;")));
     connectHandler(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    &frmMain::onActiveRowChanged, QStringLiteral("ssugPatientVisitChargeList_RowColChange"));
     connectHandler(m_grid, &QAbstractItemView::clicked, this, &frmMain::gridClick,

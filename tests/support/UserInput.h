@@ -9,7 +9,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +40,27 @@ inline void clickRow(QAbstractItemView& view, int row, int column = 0, Qt::Keybo
     QVERIFY2(view.viewport()->rect().contains(at), "the row is not visible");
     QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, at);
     QApplication::processEvents();
+}
+
+// A mouse click on the middle of a column's header, as a user sorts by it.
+inline void clickHeader(QTableView& view, int column) {
+    QHeaderView& header = *view.horizontalHeader();
+    QVERIFY2(column >= 0 && !header.isSectionHidden(column), "no such column to click");
+    const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+    QVERIFY2(header.viewport()->rect().contains(at), "the column's header is not visible");
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+// The colour the grid's header draws behind its first shown caption, as the user sees it: read just
+// inside the section's corner, off the caption's text.
+inline QColor headerBackColour(QTableView& view) {
+    QHeaderView& header = *view.horizontalHeader();
+    int visual = 0;
+    while (visual < header.count() - 1 && header.isSectionHidden(header.logicalIndex(visual)))
+        ++visual;
+    const int x = header.sectionViewportPosition(header.logicalIndex(visual)) + 3;
+    return header.grab().toImage().pixelColor(x, 3);
 }
 
 inline void doubleClickRow(QAbstractItemView& view, int row, int column = 0) {

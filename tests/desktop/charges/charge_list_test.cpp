@@ -1,6 +1,8 @@
 // The charge list as the window shows it, the charge writes against a fixture database, and an empty
 // ICD slot read alike by the installed data, the conduit and the charge window.
 #include "common/ColumnNames.h"
+#include "common/Database.h"
+#include "common/Error.h"
 #include "conduit/data/CodeLookups.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/RecordSet.h"
@@ -12,6 +14,11 @@
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace brevoro;
 using namespace brevoro::charges;
@@ -102,7 +109,7 @@ TEST(ChargeWrites, InsertStoresEveryColumnAndReturnsTheNewCharge) {
     values.chargingPhysician = QStringLiteral("Park, Helen");
     values.cptId = 3;
     values.icdIds = {2, 3, 1, 1};
-    const qint64 id = insertCharge(f.de, 8, values, QDateTime(QDate(2005, 4, 2), QTime(14, 5, 9)));
+    const qint64 id = insertCharge(f.de, 8, values, QDateTime(QDate(2005, 4, 2), QTime(14, 5, 9))).value();
     EXPECT_EQ(
         f.db.rows(QStringLiteral(
             "SELECT Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, "
@@ -121,7 +128,8 @@ TEST(ChargeWrites, UpdateRewritesTheEntryColumnsAndDeleteRemovesOneCharge) {
     values.cptId = 3;
     values.modifierId = 2;
     values.icdIds = {3, 1, 1, 1};
-    EXPECT_TRUE(updateCharge(f.de, 70, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0))));
+    EXPECT_EQ(updateCharge(f.de, 70, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0))),
+              UpdateOutcome::Written);
     EXPECT_EQ(
         f.db.rows("SELECT CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, Charging_Physician_NV, "
                   "Last_Update_Date_DT FROM Charge_T WHERE Charge_ID = 70"),
@@ -131,20 +139,83 @@ TEST(ChargeWrites, UpdateRewritesTheEntryColumnsAndDeleteRemovesOneCharge) {
               QStringList({"70", "72"}));
 }
 
-// Another PC deleted charge 71 while it was being edited here: its update writes no row, says so, and
-// leaves the other charges as they were.
-TEST(ChargeWrites, AnUpdateOfADeletedChargeWritesNothingAndSaysSo) {
+// Another PC deletes while a charge of visit 7 is edited or entered here: charge 71 alone, or visit 7
+// with its charges (Delete Record). The update of charge 71 writes no row and says what is gone; an
+// insert into visit 7 is written only while the visit exists. No charge is ever left under a missing
+// visit, and the charges nobody wrote stay as they were.
+struct DeletedMeanwhile {
+    const char* name;
+    const char* deletion;
+    UpdateOutcome update;
+    bool insertWritten;
+};
+
+class ChargeWritesAfterADelete : public ::testing::TestWithParam<DeletedMeanwhile> {};
+
+TEST_P(ChargeWritesAfterADelete, WriteNothingUnderAMissingVisit) {
+    const DeletedMeanwhile& c = GetParam();
     ChargeDb f;
-    f.db.exec("DELETE FROM Charge_T WHERE Charge_ID = 71");
-    const QString others = QStringLiteral("SELECT * FROM Charge_T ORDER BY Charge_ID");
-    const QStringList before = f.db.rows(others);
+    f.db.exec(QString::fromLatin1(c.deletion));
+    const QString every = QStringLiteral("SELECT * FROM Charge_T ORDER BY Charge_ID");
+    const QStringList before = f.db.rows(every);
     ChargeValues values;
     values.procedureDate = QDate(2005, 3, 7);
     values.chargingPhysician = QStringLiteral("hpark");
     values.cptId = 3;
-    EXPECT_FALSE(updateCharge(f.de, 71, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0))))
-        << "an update that found no charge 71 reported a charge written";
-    EXPECT_EQ(f.db.rows(others), before);
+    const QDateTime now(QDate(2005, 3, 8), QTime(9, 0));
+    EXPECT_EQ(updateCharge(f.de, 71, 7, values, now), c.update) << "the update of charge 71 said another outcome";
+    EXPECT_EQ(f.db.rows(every), before);
+
+    const std::optional<qint64> added = insertCharge(f.de, 7, values, now);
+    EXPECT_EQ(added.has_value(), c.insertWritten);
+    EXPECT_EQ(f.db.rows(every).size(), before.size() + (c.insertWritten ? 1 : 0));
+    EXPECT_EQ(f.db.rows("SELECT Charge_ID FROM Charge_T WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)"),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deleted, ChargeWritesAfterADelete,
+    ::testing::Values(DeletedMeanwhile{"TheCharge", "DELETE FROM Charge_T WHERE Charge_ID = 71",
+                                     UpdateOutcome::ChargeGone, true},
+                    DeletedMeanwhile{"TheVisitWithItsCharges",
+                                     "DELETE FROM Visit_T WHERE Visit_ID = 7; DELETE FROM Charge_T WHERE Visit_ID = 7",
+                                     UpdateOutcome::VisitGone, false}),
+    [](const ::testing::TestParamInfo<DeletedMeanwhile>& info) { return std::string(info.param.name); });
+
+// Another PC's Delete Record of visit 7 is under way (the visit and its charges deleted, not yet
+// committed) when a new charge of the visit is saved here. The save waits for it, finds the visit gone
+// and writes nothing: no charge is left under the missing visit, on a file as on a server.
+TEST(ChargeWrites, ASaveWaitsForADeleteRecordUnderWayAndWritesNothing) {
+    ChargeDb f;
+    std::atomic<bool> deleting = false;
+    QString otherFailure;
+    std::thread otherPc([&] {
+        DbConnection other(QStringLiteral("other-pc"));
+        try {
+            other.open(f.db.path());
+            DbConnection::Transaction transaction(other);
+            other.exec(QStringLiteral("DELETE FROM Visit_T WHERE Visit_ID = 7"));
+            other.exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID = 7"));
+            deleting = true;
+            QThread::msleep(500); // the save here starts meanwhile
+            transaction.commit();
+        } catch (const BrevoroError& e) {
+            otherFailure = e.description();
+            deleting = true;
+        }
+    });
+    while (!deleting)
+        QThread::msleep(5);
+    ChargeValues values;
+    values.procedureDate = QDate(2005, 3, 7);
+    values.chargingPhysician = QStringLiteral("hpark");
+    values.cptId = 3;
+    const std::optional<qint64> added = insertCharge(f.de, 7, values, QDateTime(QDate(2005, 3, 8), QTime(9, 0)));
+    otherPc.join();
+    EXPECT_EQ(otherFailure, QString());
+    EXPECT_EQ(added, std::nullopt) << "the save stored a charge while the visit was being deleted";
+    EXPECT_EQ(f.db.rows("SELECT Charge_ID FROM Charge_T WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)"),
+              QStringList());
 }
 
 // The installed data holds the blank row's number as an empty text; the conduit resolves an empty
@@ -183,7 +254,7 @@ TEST(EmptyIcdSlot, ReadsAlikeInTheInstalledDataTheConduitAndTheChargeWindow) {
     values.chargingPhysician = QStringLiteral("hpark");
     values.cptId = 2;
     values.icdIds = packIcdSlots({std::nullopt, 2, std::nullopt, std::nullopt});
-    const qint64 id = insertCharge(f.de, 7, values, QDateTime::currentDateTime());
+    const qint64 id = insertCharge(f.de, 7, values, QDateTime::currentDateTime()).value();
     EXPECT_EQ(f.db.rows(QStringLiteral(
                             "SELECT ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID FROM Charge_T WHERE Charge_ID = %1")
                             .arg(id)),

@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(rows("WHERE Charge_ID IN (100, 101, 120) ORDER BY Charge_ID"), before);
     }
 
+    void escapeInViewModeLeavesTheWindowOpen_data() { addingAChargeWritesEveryColumn_data(); }
+
+    // Esc in view mode does nothing: the window has no cancel button, Close is the way out.
+    void escapeInViewModeLeavesTheWindowOpen() {
+        QFETCH(Opener, open);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        testing::pressKey(*m_window, Qt::Key_Escape);
+        QVERIFY2(m_window->isVisible(), "Esc closed the charge window");
+        QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99222"));
+        press(*m_window, "cmdClose");
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(rows("ORDER BY Charge_ID"), before);
+    }
+
     void aProcedureDateThatIsNoDateIsRefusedAndKept_data() { addingAChargeWritesEveryColumn_data(); }
 
     // An impossible day typed as the procedure date: the save says which box holds no date, writes
@@ -314,7 +331,7 @@ private slots:
 
     void anEditOfAChargeDeletedMeanwhileIsKeptForTheUserToAdd_data() {
         QTest::addColumn<bool>("noticeBeforeSave");
-        // A HotSync of this PC deletes the charge; its notice reads the list again before Save.
+        // Another PC deletes it, and a HotSync's notice reads the list again before Save.
         QTest::newRow("hotSyncNoticeBeforeSave") << true;
         // Another PC deletes it: this window hears nothing until Save.
         QTest::newRow("anotherPcUnnoticed") << false;
@@ -386,6 +403,69 @@ private slots:
         QCOMPARE(find<QLabel>("Label2(2)")->text(), QStringLiteral("99232"));
     }
 
+    void aSaveIntoAVisitDeletedMeanwhileWritesNothing_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<bool>("editing"); // the second charge edited, else a charge added
+        QTest::addColumn<QString>("told");
+        QTest::newRow("frmCharges editing the second charge")
+            << Opener(openCharges) << true
+            << "Procedure Date: 03/02/2005\r\nCharging Physician: Park, Helen\r\nCPT Code: 99232\r\n"
+               "Modifier: 25";
+        QTest::newRow("frmCharges adding") << Opener(openCharges) << false
+                                           << "Procedure Date: 03/20/2005\r\nCharging Physician: drdemo\r\n"
+                                              "CPT Code: 99232";
+        QTest::newRow("frmChargesPemmick adding")
+            << Opener(openPemmick) << false
+            << "Procedure Date: 03/20/2005\r\nCharging Physician: drdemo\r\nCPT Code: 99232";
+    }
+
+    // Another PC deletes the visit with its charges (Delete Record) while the user edits or adds one of
+    // its charges. Save tells the user, showing what was typed, and writes nothing: no charge is stored
+    // under the missing visit, and the other visits' charges are untouched.
+    void aSaveIntoAVisitDeletedMeanwhileWritesNothing() {
+        QFETCH(Opener, open);
+        QFETCH(bool, editing);
+        QFETCH(QString, told);
+        const QStringList otherVisits = rows("WHERE Visit_ID <> 10 ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        if (editing) {
+            press(*m_window, "cmdEditCharge");
+        } else {
+            press(*m_window, "cmdAddCharge");
+            pick("ssoledbcboCharging_Physician_Name_NV", 0);
+        }
+        typeDate(editing ? QStringLiteral("03/02/2005") : QStringLiteral("03/20/2005"));
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99232"));
+        m_env.db->exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID = 10; "
+                                      "DELETE FROM Visit_T WHERE Visit_ID = 10"));
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdSaveCharge");
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(prompts().texts(), QStringList({charges::kVisitDeletedWhileEntering + told}));
+        QVERIFY2(!prompts().texts().first().contains(QStringLiteral("HotSync")),
+                 "the message names a HotSync, which deletes no charge of the desktop");
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::Ok);
+        QCOMPARE(prompts().records[0].title, kProgramTitle);
+        QCOMPARE(rows("WHERE Visit_ID = 10"), QStringList());
+        QCOMPARE(rows("WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)"), QStringList());
+        QCOMPARE(rows("ORDER BY Charge_ID"), otherVisits);
+        QVERIFY2(find<QWidget>("cmdAddCharge")->isVisible(), "the window stayed in its entry mode");
+        QCOMPARE(grid()->model()->rowCount(), 0);
+
+        // A second Save is not offered; Add and Save again still write nothing under the missing visit.
+        press(*m_window, "cmdAddCharge");
+        typeDate(QStringLiteral("03/21/2005"));
+        pick("ssoledbcboCharging_Physician_Name_NV", 0);
+        typeInto(*combo("ssoledbcboCPT_Code_NV"), QStringLiteral("99231"));
+        prompts().answers << PromptAnswer::Ok;
+        press(*m_window, "cmdSaveCharge");
+        QCOMPARE(prompts().records.size(), 2);
+        QCOMPARE(rows("ORDER BY Charge_ID"), otherVisits);
+    }
+
     // Three charges of one day and one without a date: the list shows the newest day first, a day's
     // charges in the order they were entered and the charge without a date last, before an edit of the
     // second and after it, whichever engine keeps the rows.
@@ -420,8 +500,8 @@ private slots:
     void theIcdColumnsShowWholeCaptionsInTheirLargerFont_data() { addingAChargeWritesEveryColumn_data(); }
 
     // The columns of the charge list have 9-point headers, the two that gather a charge's ICD-9 codes
-    // 11-point ones; where a caption would not fit its column in that font, the column is wider. A click
-    // on the second charge shows it.
+    // 11-point ones, all on dark blue; where a caption would not fit its column in that font, the column
+    // is wider. A click on the second charge shows it.
     void theIcdColumnsShowWholeCaptionsInTheirLargerFont() {
         QFETCH(Opener, open);
         show(open(10));
@@ -442,6 +522,7 @@ private slots:
         }
         QCOMPARE(captions, QStringList({"Date 9pt", "CPT Code 9pt", "CPT Desc 9pt", "Mod # 9pt",
                                         "ICD Code 11pt", "ICD Desc 11pt"}));
+        QCOMPARE(testing::headerBackColour(*grid()), QColor(2, 2, 182));
         const QStringList cut = testing::legibilityProblems(*m_window).filter(QStringLiteral("header"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }

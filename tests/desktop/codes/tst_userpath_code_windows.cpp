@@ -3,12 +3,15 @@
 // with the table read back column by column, the rows the user did not touch included.
 #include "code_windows_support.h"
 #include "common/Database.h"
+#include "desktop/charges/frmCharges.h"
+#include "desktop/core/MultiColumnCombo.h"
 #include "desktop/core/PromptService.h"
 #include "desktop/core/deBrevoroPC.h"
 #include "support/FixtureDb.h"
 #include "support/UserInput.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -18,6 +21,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -42,6 +47,12 @@ const QString kFixture =
         "2005), "
         "(4, '10004', 'Delta fav', 1, 2005), (5, '10005', 'Epsilon fav', 0, 2005), (6, '10099', 'No year', "
         "0, NULL)");
+
+// A patient with one visit, for the charge window that reads the same code lists.
+const QString kPatientWithAVisit =
+    QStringLiteral("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV) VALUES "
+                   "(1, 'A1', 'Able', 'Ann');"
+                   "INSERT INTO Visit_T (Visit_ID, Patient_ID, Inactive_BT) VALUES (1, 1, 0)");
 
 } // namespace
 
@@ -100,6 +111,23 @@ class UserPathCodeWindows : public QObject {
     void search(QWidget& window, const QString& words) {
         typeInto(*box(window, QStringLiteral("txtSearch")), words);
         pressKey(window, Qt::Key_Return);
+    }
+    // The codes of the list, top to bottom, as the grid shows them.
+    QStringList shownCodes(QTableView& grid, const CodeWindowCase& c) {
+        QStringList codes;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            codes << shownText(grid, row, c.codeCaption);
+        return codes;
+    }
+    // The header's sort arrow as a user reads it: "none", or the order and the column's caption.
+    QString arrow(QTableView& grid) {
+        const QHeaderView& header = *grid.horizontalHeader();
+        const int section = header.sortIndicatorSection();
+        if (!header.isSortIndicatorShown() || section < 0 || section >= header.count())
+            return QStringLiteral("none");
+        return QStringLiteral("%1 %2").arg(
+            header.sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending",
+            grid.model()->headerData(section, Qt::Horizontal).toString());
     }
     bool visible(QWidget& window, const char* button) {
         auto* b = window.findChild<QPushButton*>(QLatin1String(button));
@@ -210,6 +238,127 @@ private slots:
         press(window, "cmdReset");
         QCOMPARE(grid.model()->rowCount(), 5);
         QVERIFY(!visible(window, "cmdReset"));
+    }
+
+    // Search with an empty box waits for a click on a row: a click on the row that is already current ends
+    // the wait as a click on another does, and Add, Edit and Delete come back on that row.
+    void aClickOnTheCurrentRowAfterAnEmptySearch_data() { windows_data(); }
+    void aClickOnTheCurrentRowAfterAnEmptySearch() {
+        QFETCH(CodeWindowCase, c);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        const int codeColumn = columnCaptioned(grid, c.codeCaption);
+        clickRow(grid, 2, codeColumn);
+        press(window, "cmdGo");
+        QVERIFY(!visible(window, "cmdAdd"));
+        QVERIFY(!visible(window, "cmdEdit"));
+        QVERIFY(!visible(window, "cmdDelete"));
+        QVERIFY(!visible(window, "cmdReset"));
+
+        clickRow(grid, 2, codeColumn);
+        QVERIFY2(visible(window, "cmdAdd"), "a click on the current row left Add hidden");
+        QVERIFY2(visible(window, "cmdEdit"), "a click on the current row left Edit hidden");
+        QVERIFY2(visible(window, "cmdDelete"), "a click on the current row left Delete hidden");
+        QCOMPARE(box(window, c.codeBox)->text(), shownText(grid, 2, c.codeCaption));
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QCOMPARE(window.mode(), 0);
+    }
+
+    void headerSorting_data() {
+        QTest::addColumn<CodeWindowCase>("c");
+        QTest::addColumn<QString>("pickList"); // a pick list of the charge window over the same codes
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("completed");
+        const QMap<QString, QStringList> pickLists = {
+            {"CPT Codes", {"ssoledbcboCPT_Code_NV", "1", "10001"}},
+            {"ICD9 Codes", {"ssoledbcboICD92_Code_NV", "0", "001.1"}},
+            {"Modifiers", {"ssoledbcboModifier_NV", "2", "21"}},
+            {"ICD-9 Favorites", {"ssoledbcboICD91_Code_NV", "0", "001.1"}},
+            {"CPT Favorites", {"ssoledbcboCPT_Code_NV", "1", "10001"}},
+        };
+        for (const CodeWindowCase& c : codeWindowCases()) {
+            const QStringList& pick = pickLists[c.name];
+            QTest::newRow(qPrintable(c.name)) << c << pick[0] << pick[1] << pick[2];
+        }
+    }
+
+    // The headers are dark blue. Two clicks on the code column's header sort the list ascending, then descending, the header's arrow
+    // showing which; the fourth row then edited is the code shown there, and the order lasts over a
+    // search and Reset. The charge window's pick lists
+    // read the same lists: a typed digit still completes to the first code in ascending order. Opened
+    // again, the window lists its codes in the list's own order, without an arrow.
+    void headerSorting() {
+        QFETCH(CodeWindowCase, c);
+        QFETCH(QString, pickList);
+        QFETCH(QString, typed);
+        QFETCH(QString, completed);
+        m_fixture.db().exec(kPatientWithAVisit);
+        CodeTableWindow& window = openWindow(c);
+        QTableView& grid = *codeGrid(window);
+        QStringList ascending = shownCodes(grid, c);
+        std::sort(ascending.begin(), ascending.end());
+        const QStringList descending(ascending.rbegin(), ascending.rend());
+        QCOMPARE(arrow(grid), QStringLiteral("none"));
+        QCOMPARE(headerBackColour(grid), QColor(2, 2, 182));
+
+        const int codeColumn = columnCaptioned(grid, c.codeCaption);
+        clickHeader(grid, codeColumn);
+        QCOMPARE(arrow(grid), QStringLiteral("ascending ") + c.codeCaption);
+        QCOMPARE(shownCodes(grid, c), ascending);
+        clickHeader(grid, codeColumn);
+        QCOMPARE(arrow(grid), QStringLiteral("descending ") + c.codeCaption);
+        QCOMPARE(shownCodes(grid, c), descending);
+
+        const auto before = tableRows(c);
+        const QString code = editRow(window, c, 3);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(code, descending[3]);
+        QCOMPARE(box(window, c.codeBox)->text(), code);
+        typeInto(*box(window, c.descBox), QStringLiteral("Sorted and edited"));
+        press(window, "cmdSave");
+        QCOMPARE(entry(c, code), code + QStringLiteral("|Sorted and edited|2005"));
+        verifyOthersUntouched(before, tableRows(c), {code});
+        QCOMPARE(shownCodes(grid, c), descending);
+        QCOMPARE(arrow(grid), QStringLiteral("descending ") + c.codeCaption);
+        // The user's order lasts over a search and Reset, which make the first row shown current.
+        search(window, QStringLiteral("e"));
+        QStringList matches = shownCodes(grid, c);
+        std::sort(matches.begin(), matches.end(), std::greater<>());
+        QCOMPARE(shownCodes(grid, c), matches);
+        QCOMPARE(box(window, c.codeBox)->text(), matches.first());
+        press(window, "cmdReset");
+        QCOMPARE(shownCodes(grid, c), descending);
+        QCOMPARE(arrow(grid), QStringLiteral("descending ") + c.codeCaption);
+        QCOMPARE(box(window, c.codeBox)->text(), descending.first());
+        press(window, "cmdClose");
+        releaseAllForms();
+
+        frmCharges& charges = FormSlot<frmCharges>::get();
+        charges.load(4, 1, 1);
+        showForInput(charges);
+        press(charges, "cmdAddCharge");
+        auto* codes = charges.findChild<MultiColumnCombo*>(pickList);
+        QVERIFY(codes);
+        typeInto(*codes, typed);
+        QVERIFY2(codes->Text() == completed,
+                 qPrintable(QStringLiteral("\"%1\" in %2 completed to %3, not to the first code in ascending "
+                                           "order, %4")
+                                .arg(typed, pickList, codes->Text(), completed)));
+        press(charges, "cmdCancelCharge");
+        releaseAllForms();
+
+        // Opened again: the list's own order (the favourites' lists have none of their own: the order the
+        // database returns them in).
+        CodeTableWindow& again = openWindow(c);
+        QCOMPARE(arrow(*codeGrid(again)), QStringLiteral("none"));
+        const ResultSet& list = deBrevoroPC::instance().rs(again.definition().listCommand);
+        QStringList listOrder;
+        for (int row = 0; row < list.recordCount(); ++row)
+            listOrder << list.value(row, c.number).toString();
+        QCOMPARE(shownCodes(*codeGrid(again), c), listOrder);
+        if (!c.favourites)
+            QCOMPARE(listOrder, ascending);
     }
 
     // A click on a match that is not the first enters browse mode on it: the boxes show that match,

@@ -184,6 +184,24 @@ private slots:
         QCOMPARE(everyRow(), before);
     }
 
+    // Esc in browse mode does nothing: the window has no cancel button, Close is the way out.
+    void escapeLeavesTheWindowOpen() {
+        const QStringList before = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                                   rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1"));
+        bool openAfterEscape = false;
+        viewPatient(2, [&](frmDetails& details) {
+            testing::press(*in(details, "adodcVisitList"), "cmdNext");
+            testing::pressKey(details, Qt::Key_Escape);
+            openAfterEscape = details.isVisible();
+            testing::press(details, "cmdClose");
+        });
+        QVERIFY2(openAfterEscape, "Esc closed the details window");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+                     rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")),
+                 before);
+    }
+
     // Add Visit on the second patient: picks, typing and typed dates, Save Visit.
     void addAVisit() {
         const QStringList patients = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1"));
