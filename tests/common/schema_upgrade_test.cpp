@@ -37,6 +37,10 @@ TEST(SchemaUpgrade, AFailingStepLeavesNothingOfTheOthers) {
     DbConnection connection(QStringLiteral("upgrade-half"));
     connection.open(db.path());
     EXPECT_THROW(schema::addMissingParts(connection, {true, true, true}), BrevoroError);
+    // The failed upgrade's transaction is over: the connection's next write is stored at once, and seen by
+    // another connection while this one stays open.
+    connection.exec(QStringLiteral("INSERT INTO lkAllergy_T (Allergy_Desc_NV) VALUES ('after the failure')"));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM lkAllergy_T WHERE Allergy_Desc_NV = 'after the failure'"), "1");
     connection.close();
     EXPECT_EQ(partsPresent(db), "0|0|1");
 }

@@ -156,10 +156,10 @@ QString serverTemplateFor(const QString& script) {
 
 } // namespace
 
-FixtureDb::FixtureDb(Content content, bool upgraded) {
+FixtureDb::FixtureDb(Content content, bool upgraded, Where where) {
     m_path = m_dir.filePath(QStringLiteral("brevoro.db"));
     const QString script = fixtureScript(content, upgraded);
-    if (onTestServer()) {
+    if (onTestServer() && where == Where::TestDefault) {
         m_serverName = QStringLiteral("brevoro_t_") + QUuid::createUuid().toString(QUuid::Id128);
         try {
             m_path = install::createServerDatabase(testServerUri(), m_serverName, serverTemplateFor(script));
