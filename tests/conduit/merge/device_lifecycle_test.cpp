@@ -808,6 +808,13 @@ const Row Rows[] = {
          h.runHotSync();
          crashThenSyncAgain(h, QStringLiteral("note written"));
      }},
+    // The set of a later HotSync is the one the database holds after its commit, as the first's was: the
+    // next HotSync puts it in place rather than undo it under changes the database kept.
+    {"CrashBetweenFlagsAndFilesAfterACompletedHotSync", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         crashThenSyncAgain(h, QStringLiteral("committed"));
+     }},
     // A visit held (its merge fails) that the desktop also flags for the handheld: the held record is the
     // handheld's one record of it.
     {"HeldVisitAlsoFlaggedOnTheDesktop", {}, true,
