@@ -148,6 +148,23 @@ bool DesktopDatabase::isDBConnectionOpen() {
         const bool hasCptFavorites = probeCptFavorites();
         if (hasPatientType && hasAssisting && hasCptFavorites)
             break;
+        // The upgrade said it added what was missing: a part still missing would be added again for ever.
+        if (addedAny) {
+            QStringList missing;
+            if (!hasPatientType)
+                missing << QStringLiteral("the column Patient_T.Patient_Type_ID");
+            if (!hasAssisting)
+                missing << QStringLiteral("the column Visit_T.Assisting_NV");
+            if (!hasCptFavorites)
+                missing << QStringLiteral("the table lkPalmCPT_T");
+            logFunctionSyncError(BrevoroError(errnum::kMissingParameterValue,
+                                              QStringLiteral("The database still lacks %1 after the HotSync added it.")
+                                                  .arg(missing.join(QStringLiteral(" and "))),
+                                              QStringLiteral("DbConnection.Execute")),
+                                 functionName);
+            m_noError = false;
+            return false;
+        }
         try {
             // All of it or nothing: a half-done upgrade is simply done again at the next HotSync. It adds
             // what the desktop program's start-up adds, the CPT favourites table included, so a HotSync
