@@ -24,15 +24,17 @@ QStringList EnginePair::tablesThatDiffer() const {
         onFile.sort();
         onServer.sort();
         if (onFile != onServer)
-            differ.append(QStringLiteral("%1: on the file [%2], on the server [%3]")
-                              .arg(name, onFile.join(QStringLiteral("; ")), onServer.join(QStringLiteral("; "))));
+            differ.append(
+                QStringLiteral("%1: on the file [%2], on the server [%3]")
+                    .arg(name, onFile.join(QStringLiteral("; ")), onServer.join(QStringLiteral("; "))));
     }
     return differ;
 }
 
 QString catalogueSeed() {
     return QStringLiteral(
-        "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV, DOB_SD, Physician_ID, "
+        "INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV, DOB_SD, "
+        "Physician_ID, "
         "Last_Update_Date_DT, Add_To_Palm_BT, Inactive_BT, Patient_Type_ID) VALUES "
         "(2, 'A', 'Adams', 'Ann', '1950-01-02', 2, '2005-03-14 09:05:00', 1, 0, 0), "
         "(3, 'B', 'B', 'Bob', NULL, 2, '2005-03-01 00:00:00', 0, 0, 1), "
@@ -42,7 +44,8 @@ QString catalogueSeed() {
         "(2, 2, '2005-03-14', NULL, 'B', '2005-03-14 09:05:00', 1, 0), "
         "(3, 2, '2005-03-01', '2005-03-14', NULL, NULL, 0, 0), "
         "(4, 3, NULL, NULL, '12', '2005-01-01 00:00:00', 1, 0);"
-        "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, Procedure_Date_SD, "
+        "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, "
+        "Procedure_Date_SD, "
         "Charging_Physician_NV, Record_Status_IN, Last_Update_Date_DT) VALUES "
         "(2, 2, 2, 1, 2, 1, '2005-03-14', 'B', 0, '2005-03-14 09:05:00'), "
         "(3, 2, 3, 2, 3, 2, NULL, NULL, 1, NULL), "
@@ -57,9 +60,11 @@ QString catalogueSeed() {
 QString outcomeDifference(const QString& sql, const QStringList& onFile, const QStringList& onServer) {
     static const QRegularExpression schemaChange(QStringLiteral("^\\s*(ALTER|CREATE|DROP)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    const auto failed = [](const QStringList& outcome) { return outcome.value(0).startsWith(QStringLiteral("failed")); };
-    const QString both = QStringLiteral("on the file: %1\non the server: %2")
-                             .arg(onFile.join(u'\n'), onServer.join(u'\n'));
+    const auto failed = [](const QStringList& outcome) {
+        return outcome.value(0).startsWith(QStringLiteral("failed"));
+    };
+    const QString both =
+        QStringLiteral("on the file: %1\non the server: %2").arg(onFile.join(u'\n'), onServer.join(u'\n'));
     if (sql.contains(schemaChange))
         return failed(onFile) == failed(onServer) ? QString() : both;
     if (failed(onFile) || onFile != onServer)
@@ -85,7 +90,8 @@ bool comparedWithKey(const QString& sql, int marker) {
     for (int i = 0; i <= marker; ++i)
         if ((at = sql.indexOf(u'?', at + 1)) < 0)
             return false;
-    static const QRegularExpression key(QStringLiteral("_ID\\s*=\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(QStringLiteral("_ID\\s*=\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     return sql.left(at).contains(key);
 }
 

@@ -49,8 +49,8 @@ QStringList outcomeOf(DbConnection& connection, const NamedCommand& command) {
 
 // Every statement of the catalogue runs, in its order, on a file and on a server database that hold the
 // same rows; each reads the same rows and changes the same rows on both, and the tables end alike. (A
-// schema change fails on both where what it adds is there already. A whole-table command and the patient/visit
-// tree read tables as they are; their statements are the layer's own.)
+// schema change fails on both where what it adds is there already. A whole-table command and the
+// patient/visit tree read tables as they are; their statements are the layer's own.)
 TEST(DesktopCatalogue, EveryStatementDoesTheSameOnBothEngines) {
     if (!test::onTestServer())
         GTEST_SKIP() << "needs the test server beside the file";
@@ -64,7 +64,8 @@ TEST(DesktopCatalogue, EveryStatementDoesTheSameOnBothEngines) {
             continue;
         const QStringList file = outcomeOf(onFile, command);
         const QStringList server = outcomeOf(onServer, command);
-        EXPECT_EQ(test::outcomeDifference(command.sql, file, server).toStdString(), "") << command.name.toStdString();
+        EXPECT_EQ(test::outcomeDifference(command.sql, file, server).toStdString(), "")
+            << command.name.toStdString();
     }
     EXPECT_EQ(pair.tablesThatDiffer(), QStringList());
 }
