@@ -192,6 +192,8 @@ QSqlError repeatWhileLocked(const QSqlDatabase& db, const std::function<QSqlErro
 QSqlError execOnServer(const QSqlDatabase& db, QSqlQuery& query, const QString& sqliteSql,
                        const QVariantList& params) {
     const dialect::ServerStatement statement = dialect::toServer(sqliteSql);
+    if (!statement.untranslatable.isEmpty())
+        return QSqlError(QString(), dialect::refusal(sqliteSql, statement.untranslatable), QSqlError::StatementError);
     return runOnServer(db, query, statement, [&] {
         if (params.isEmpty() || !statement.preparable)
             return query.exec(statement.sql);

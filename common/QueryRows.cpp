@@ -3,6 +3,7 @@
 #include "common/SqlDialect.h"
 #include "common/ValueConverter.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 #include <QSqlError>
@@ -16,7 +17,14 @@ bool readRows(QSqlQuery& query, QueryRows& result) {
     const QSqlRecord record = query.record();
     // A server folds the names the statement did not quote; they are read as the statement wrote them.
     const bool folded = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
-    for (int i = 0; i < record.count(); ++i)
+    int count = record.count();
+    // A server's table without a key of its own carries the row id SQLite gives every table as a column,
+    // which "*" lists there: a statement that does not name it reads what it reads from a file.
+    static const QRegularExpression rowId(QStringLiteral("\\browid\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (folded && count > 0 && record.fieldName(count - 1) == QLatin1String("rowid") &&
+        !query.lastQuery().contains(rowId))
+        --count;
+    for (int i = 0; i < count; ++i)
         result.fields.append(folded ? dialect::fieldNameAsWritten(record.fieldName(i), query.lastQuery())
                                     : record.fieldName(i));
     const int n = int(result.fields.size());

@@ -112,6 +112,9 @@ QStringList addUniqueKeys(DbConnection& connection) {
         try {
             changeSchema(connection, [&] { connection.exec(createUniqueKeySql(key)); });
         } catch (const BrevoroError& error) {
+            // A server gone is no index left off: nothing more can be added, and the caller says why.
+            if (error.number() == errnum::kServerUnreachable)
+                throw;
             leftOff.append(QStringLiteral("%1: %2").arg(key.table, error.description()));
         }
     }
@@ -120,24 +123,33 @@ QStringList addUniqueKeys(DbConnection& connection) {
 }
 
 bool hasRefreshCount(DbConnection& connection) {
+    if (!connection.isOpen())
+        return false; // the failed open's own errors stay for the caller to report
     try {
         connection.exec(kProbeRefreshCountSql);
         return true;
-    } catch (const BrevoroError&) {
+    } catch (const BrevoroError& error) {
+        if (error.number() == errnum::kServerUnreachable)
+            throw;
+        // The column's absence is the answer, not an error a later report should name.
+        connection.clearErrors();
         return false;
     }
 }
 
 bool addRefreshCount(DbConnection& connection) {
-    if (hasRefreshCount(connection))
-        return true;
+    if (!connection.isOpen() || hasRefreshCount(connection))
+        return connection.isOpen();
     try {
         changeSchema(connection, [&] {
             if (!hasColumn(connection, QStringLiteral("Prefs_T"), QStringLiteral("Refresh_Count_IN")))
                 connection.exec(kAddRefreshCountSql);
         });
-    } catch (const BrevoroError&) {
+    } catch (const BrevoroError& error) {
+        if (error.number() == errnum::kServerUnreachable)
+            throw;
         // A login that may not alter tables; the probe says.
+        connection.clearErrors();
     }
     return hasRefreshCount(connection);
 }

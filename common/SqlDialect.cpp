@@ -117,12 +117,6 @@ QHash<QString, QString>& createdKeys() {
     return keys;
 }
 
-// The columns of the primary key of a table a statement created, "a, b" (for INSERT OR REPLACE).
-QHash<QString, QString>& createdPrimaryKeys() {
-    static QHash<QString, QString> keys;
-    return keys;
-}
-
 QString keyOf(const QString& table) {
     if (const schema::Table* t = schema::table(table))
         return t->key;
@@ -238,11 +232,6 @@ void translateSchemaStatement(QString& code) {
         QMutexLocker lock(&keysMutex);
         createdKeys().insert(created.captured(3).toLower(), key.captured(1));
         return;
-    }
-    static const QRegularExpression tableKey = words(QStringLiteral("\\bPRIMARY\\s+KEY\\s*\\(([^)]*)\\)"));
-    if (const auto key = tableKey.match(code); key.hasMatch()) {
-        QMutexLocker lock(&keysMutex);
-        createdPrimaryKeys().insert(created.captured(3).toLower(), key.captured(1).simplified());
     }
     // SQLite gives every table a row id; a table without a key of its own is addressed by it.
     if (code.contains(words(QStringLiteral("\\bPRIMARY\\s+KEY\\b"))))
@@ -364,40 +353,14 @@ ServerStatement translate(const QString& sql) {
         if (const auto t = fromTable.match(code); t.hasMatch() && code.count(fromOrJoin) == 1)
             if (const QString key = keyOf(t.captured(1)); !key.isEmpty())
                 code.replace(words(QStringLiteral("\\browid\\b")), key);
-        // INSERT OR IGNORE / OR REPLACE: the server's ON CONFLICT, on the table's primary key.
-        static const QRegularExpression insertOr =
-            words(QStringLiteral("^(\\s*INSERT)\\s+OR\\s+(IGNORE|REPLACE)(\\s+INTO\\b)"));
-        if (const auto orWhat = insertOr.match(code); orWhat.hasMatch()) {
-            const bool replace = orWhat.captured(2).compare(QStringLiteral("REPLACE"), Qt::CaseInsensitive) == 0;
-            code.replace(orWhat.capturedStart(), orWhat.capturedLength(), orWhat.captured(1) + orWhat.captured(3));
-            const InsertTarget target = insertTarget(code);
-            QString conflict;
-            {
-                QMutexLocker lock(&keysMutex);
-                conflict = createdPrimaryKeys().value(target.table.toLower());
-            }
-            if (conflict.isEmpty())
-                conflict = keyOf(target.table);
-            code = code.trimmed();
-            while (code.endsWith(u';'))
-                code.chop(1);
-            if (!replace || conflict.isEmpty()) {
-                code += QStringLiteral(" ON CONFLICT DO NOTHING");
-            } else {
-                const QStringList keyColumns = conflict.split(u',', Qt::SkipEmptyParts);
-                QStringList sets;
-                for (const QString& c : target.columns) {
-                    bool isKey = false;
-                    for (const QString& k : keyColumns)
-                        isKey = isKey || k.trimmed().compare(c, Qt::CaseInsensitive) == 0;
-                    if (!isKey)
-                        sets.append(QStringLiteral("%1 = EXCLUDED.%1").arg(c));
-                }
-                code += sets.isEmpty() ? QStringLiteral(" ON CONFLICT DO NOTHING")
-                                       : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
-                                             .arg(conflict, sets.join(QStringLiteral(", ")));
-            }
-        }
+        // SQLite's conflict clauses act on every constraint of the row (REPLACE deletes each row in the
+        // way, IGNORE skips Nulls and failed checks too); the server's ON CONFLICT acts on one unique key.
+        static const QRegularExpression conflictClause =
+            words(QStringLiteral("^\\s*(INSERT\\s+OR\\s+[A-Za-z]+|REPLACE)\\s+INTO\\b"));
+        if (const auto clause = conflictClause.match(code); clause.hasMatch())
+            out.untranslatable = QStringLiteral("%1 has no exact form on a database server (write it as INSERT ... ON "
+                                                "CONFLICT (key) DO UPDATE SET ...)")
+                                     .arg(clause.captured(1).simplified().toUpper());
         orderNullsAsSqlite(code);
         const InsertTarget target = insertTarget(code);
         if (const QString key = target.table.isEmpty() ? QString() : keyOf(target.table); !key.isEmpty()) {
@@ -516,6 +479,11 @@ std::optional<Location> parseLocation(const QString& text, QString* error) {
     if (location.databaseName.isEmpty())
         return fail(QStringLiteral("The database address names no database: %1").arg(address::shown(text)));
     return location;
+}
+
+QString refusal(const QString& sqliteSql, const QString& why) {
+    return QStringLiteral("The statement cannot run on the database server as it runs on a file: %1. The statement: %2")
+        .arg(why, sqliteSql.simplified());
 }
 
 ServerStatement toServer(const QString& sqliteSql) {

@@ -45,7 +45,14 @@ struct ServerStatement {
     // so that the next insert without a key gets a free one. Empty otherwise.
     QString identityTable;
     QString identityKey;
+    // Why the statement has no exact form on the server; empty when it has one. Such a statement is
+    // refused where it is prepared (refusal()), never run in a form that means less.
+    QString untranslatable;
 };
+
+// The failure a statement without an exact form on the server meets when it is prepared: one line that
+// names the statement and why.
+QString refusal(const QString& sqliteSql, const QString& why);
 
 // Translates one statement of the SQLite dialect. Texts in quotes are left alone. Translations:
 // INTEGER PRIMARY KEY AUTOINCREMENT -> an identity column; INTEGER -> BIGINT (SQLite's integers are 64
@@ -53,8 +60,11 @@ struct ServerStatement {
 // with bound values); other COLLATE NOCASE dropped (the column already ignores case); a table without a
 // key of its own gains the hidden `rowid` identity that SQLite gives every table; BEGIN IMMEDIATE/DEFERRED
 // -> BEGIN; IFNULL -> COALESCE; last_insert_rowid() -> lastval(); sqlite_master -> the server's catalogue
-// of tables and indexes; INSERT OR IGNORE -> ON CONFLICT DO NOTHING; every ORDER BY term and index column
+// of tables and indexes; every ORDER BY term and index column
 // that may hold Null -> NULLS FIRST ascending, NULLS LAST descending (SQLite sorts Null before every value).
+// INSERT OR REPLACE/IGNORE and REPLACE INTO have no exact form (they act on every constraint, the server's
+// ON CONFLICT on one key and on uniqueness alone): they are untranslatable; an upsert is written as
+// INSERT ... ON CONFLICT (key) DO UPDATE SET ..., which both engines read alike.
 ServerStatement toServer(const QString& sqliteSql);
 
 // A field name as the statement wrote it: the server folds unquoted names to lower case, SQLite keeps

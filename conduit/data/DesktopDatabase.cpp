@@ -99,13 +99,22 @@ bool DesktopDatabase::openAttempt(bool withPassword) {
     }
 }
 
-bool DesktopDatabase::probe(const QString& commandName) {
+// A part's absence is the probe's answer, not an error of the connection's that a later report should
+// name; a server gone is no missing part.
+bool DesktopDatabase::probe(const std::function<void()>& statement) {
     try {
-        m_de.open(commandName).close();
+        statement();
         return true;
-    } catch (const BrevoroError&) {
+    } catch (const BrevoroError& error) {
+        if (error.number() == errnum::kServerUnreachable)
+            throw;
+        m_de.dbconnBrevoro().clearErrors();
         return false;
     }
+}
+
+bool DesktopDatabase::probe(const QString& commandName) {
+    return probe([&] { m_de.open(commandName).close(); });
 }
 
 bool DesktopDatabase::ProbePatientTypeField() {
@@ -117,12 +126,7 @@ bool DesktopDatabase::ProbeAssistingField() {
 }
 
 bool DesktopDatabase::probeCptFavorites() {
-    try {
-        m_de.dbconnBrevoro().exec(schema::kProbeCptFavoritesSql);
-        return true;
-    } catch (const BrevoroError&) {
-        return false;
-    }
+    return probe([&] { m_de.dbconnBrevoro().exec(schema::kProbeCptFavoritesSql); });
 }
 
 void DesktopDatabase::logFunctionSyncError(const BrevoroError& error, const QString& functionName) {
@@ -148,6 +152,23 @@ bool DesktopDatabase::isDBConnectionOpen() {
         const bool hasCptFavorites = probeCptFavorites();
         if (hasPatientType && hasAssisting && hasCptFavorites)
             break;
+        // The upgrade said it added what was missing: a part still missing would be added again for ever.
+        if (addedAny) {
+            QStringList missing;
+            if (!hasPatientType)
+                missing << QStringLiteral("the column Patient_T.Patient_Type_ID");
+            if (!hasAssisting)
+                missing << QStringLiteral("the column Visit_T.Assisting_NV");
+            if (!hasCptFavorites)
+                missing << QStringLiteral("the table lkPalmCPT_T");
+            logFunctionSyncError(BrevoroError(errnum::kMissingParameterValue,
+                                              QStringLiteral("The database still lacks %1 after the HotSync added it.")
+                                                  .arg(missing.join(QStringLiteral(" and "))),
+                                              QStringLiteral("DbConnection.Execute")),
+                                 functionName);
+            m_noError = false;
+            return false;
+        }
         try {
             // All of it or nothing: a half-done upgrade is simply done again at the next HotSync. It adds
             // what the desktop program's start-up adds, the CPT favourites table included, so a HotSync
@@ -158,6 +179,8 @@ bool DesktopDatabase::isDBConnectionOpen() {
             missing.cptFavorites = !hasCptFavorites;
             schema::addMissingParts(m_de.dbconnBrevoro(), missing);
         } catch (const BrevoroError& error) {
+            if (error.number() == errnum::kServerUnreachable)
+                throw;
             logFunctionSyncError(error, functionName);
             m_noError = false;
             return false;
@@ -176,6 +199,8 @@ bool DesktopDatabase::isDBConnectionOpen() {
         try {
             m_de.execute(cmd::InitilizePatientType, {0});
         } catch (const BrevoroError& error) {
+            if (error.number() == errnum::kServerUnreachable)
+                throw;
             logFunctionSyncError(error, functionName);
             m_noError = false;
             return false;

@@ -49,12 +49,14 @@ public:
                     DatabaseOpener opener = standardOpener());
 
     // True with the connection open and the schema current; False (logged, no-error flag cleared) with
-    // the connection closed or as the failing step left it.
+    // the connection closed or as the failing step left it. A server lost once the connection is open is
+    // thrown (errnum::kServerUnreachable), for the HotSync to say once where it stopped.
     bool isDBConnectionOpen();
 
     bool OpenDesktopDatabase();
     bool OpenDesktopDatabaseWithPassword();
-    // True when the column exists; any failure counts as missing and is not logged.
+    // True when the column exists; any failure counts as missing and is not logged, but for a server lost,
+    // which is thrown.
     bool ProbePatientTypeField();
     bool ProbeAssistingField();
     bool probeCptFavorites();
@@ -70,6 +72,7 @@ public:
 private:
     bool openAttempt(bool withPassword);
     bool probe(const QString& commandName);
+    bool probe(const std::function<void()>& statement);
     void logFunctionSyncError(const BrevoroError& error, const QString& functionName);
 
     DE1& m_de;

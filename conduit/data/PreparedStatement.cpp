@@ -95,6 +95,10 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QSqlDatabase
         // some rows belongs to this statement, and another statement may run while these rows are read.
         statement->m_server = true;
         statement->m_serverStatement = dialect::toServer(sql);
+        if (const QString& why = statement->m_serverStatement.untranslatable; !why.isEmpty()) {
+            error = QSqlError(QString(), dialect::refusal(sql, why), QSqlError::StatementError);
+            return nullptr;
+        }
         if (pipeline) {
             statement->m_pipeline = pipeline;
             statement->m_rowInsert = RowInsert::of(statement->m_serverStatement.sql);

@@ -73,6 +73,9 @@ std::optional<RowInsert> RowInsert::of(const QString& serverSql) {
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
+    // An upsert's rows go together too: rows of distinct keys do what they do one by one, and two rows of
+    // one key make the server refuse the whole insert ("cannot affect row a second time"), never update
+    // less; the group that sent them is then merged again record by record.
     const QRegularExpressionMatch match = insert.match(serverSql);
     if (!match.hasMatch() || match.captured(3).contains(returning) || match.captured(3).contains(u'?'))
         return std::nullopt;

@@ -107,8 +107,10 @@ void remember(MergeContext& ctx, const QString& database, qint64 recordId, const
 
 void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
               const QString& key, qint64 rowId) {
+    // An origin row merged again (after a group undone) points at the row now written, not yet sent back.
     static const QString sql =
-        QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '')")
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '') "
+                       "ON CONFLICT (%2, %3, %4, %5, %6) DO UPDATE SET %7 = excluded.%7, %8 = excluded.%8")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID,
                  RecordKey, col::Row_ID, SentSet);
     de.write(sql, {user, database, qint64(created), recordId, key, rowId});
@@ -147,7 +149,7 @@ void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
 }
 
 void commitSetToken(DE1& de, const QString& user, const QString& token) {
-    de.runStatement(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, ?)")
+    de.runStatement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT (%2) DO UPDATE SET %3 = excluded.%3")
                         .arg(SetTable, col::HotSync_User_NV, SetToken),
                     {user, token})
         .finish();

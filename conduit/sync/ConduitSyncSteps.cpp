@@ -46,7 +46,13 @@ bool ConduitSyncSteps::isDBConnectionOpen(palm::SystemAdapter& system) {
         system.putLogText(line, palm::activity::Warning, true, 0);
     };
     DesktopDatabase database(de(), syncGlobals().noSyncError, log);
-    return database.isDBConnectionOpen();
+    try {
+        return database.isDBConnectionOpen();
+    } catch (...) {
+        if (logServerLoss(system, QStringLiteral("the check of the desktop database")))
+            return false;
+        throw;
+    }
 }
 
 bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery,

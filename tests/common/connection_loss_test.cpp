@@ -132,6 +132,20 @@ const Case Cases[] = {
          EXPECT_EQ(l.failureOf([&] { l.insert(QStringLiteral("after")); }), QString());
          EXPECT_EQ(l.stored(), QStringList{QStringLiteral("after")});
      }},
+    {"ConnectionLostDuringCommitSaysTheSaveMayBeStored",
+     [](Lossy& l) {
+         test::loseConnectionAtCommit(l.db().path(), QStringLiteral("Loss_T"));
+         const QString said = l.failureOf([&] {
+             DbConnection::Transaction transaction(l.connection());
+             l.insert(QStringLiteral("first"));
+             transaction.commit();
+         });
+         // A retry could store the work twice: the words ask to look first, never to try again.
+         l.expectNamesTheServer(said, QStringLiteral("whether it was saved is not known"));
+         EXPECT_FALSE(said.contains(Undone)) << said.toStdString();
+         test::healWrites(l.db().path(), QStringLiteral("Loss_T"), QStringLiteral("COMMIT"));
+         EXPECT_EQ(l.failureOf([&] { l.insert(QStringLiteral("after")); }), QString());
+     }},
     {"TransactionOfPlainStatementsFailsWholeUntilItsRollback",
      [](Lossy& l) {
          DbConnection& c = l.connection();

@@ -190,6 +190,34 @@ TEST(DbConnection, EachKindOfStatementFailureHasItsOwnNumberAndDescription) {
     connection.close();
 }
 
+// A statement the server cannot run as the file does fails where it is prepared, naming itself, and
+// writes nothing; the upsert both engines read replaces the row on both.
+TEST(DbConnection, AnUpsertMeansTheSameOnBothEnginesAndAWeakerFormIsRefused) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("upsert-test"));
+    connection.open(db.path());
+    connection.exec(QStringLiteral("CREATE TABLE Token_T (User_NV TEXT NOT NULL PRIMARY KEY, Token_NV TEXT)"));
+    const QString upsert = QStringLiteral(
+        "INSERT INTO Token_T (User_NV, Token_NV) VALUES (?, ?) ON CONFLICT (User_NV) DO UPDATE SET Token_NV = "
+        "excluded.Token_NV");
+    connection.exec(upsert, {QStringLiteral("doc"), QStringLiteral("first")});
+    connection.exec(upsert, {QStringLiteral("doc"), QStringLiteral("second")});
+    const QString replace = QStringLiteral("INSERT OR REPLACE INTO Token_T (User_NV, Token_NV) VALUES (?, ?)");
+    if (db.onServer()) {
+        try {
+            connection.exec(replace, {QStringLiteral("doc"), QStringLiteral("third")});
+            ADD_FAILURE() << "INSERT OR REPLACE ran on the server";
+        } catch (const BrevoroError& e) {
+            EXPECT_TRUE(e.description().contains(replace)) << e.what();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("no exact form"))) << e.what();
+        }
+    }
+    QSqlQuery rows = connection.exec(QStringLiteral("SELECT User_NV, Token_NV FROM Token_T"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(1).toString(), QStringLiteral("second"));
+    EXPECT_FALSE(rows.next());
+}
+
 // Text columns ignore case in equality, LIKE and ORDER BY, also with bound values, on both engines; a row
 // written with its own key leaves the next key free.
 TEST(DbConnection, TextIgnoresCaseAndKeysStayFree) {

@@ -64,8 +64,12 @@ const TranslationCase kTranslations[] = {
      "CREATE TABLE IF NOT EXISTS Origin_T (User_NV TEXT NOT NULL, Record_ID BIGINT NOT NULL, "
      "Row_ID BIGINT NOT NULL, PRIMARY KEY (User_NV, Record_ID))",
      false},
-    {"InsertOrIgnore", "INSERT OR IGNORE INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)",
-     "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", true},
+    {"UpsertOnItsKey",
+     "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT (User_NV, Record_ID) DO UPDATE "
+     "SET Row_ID = excluded.Row_ID",
+     "INSERT INTO Origin_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT (User_NV, Record_ID) DO UPDATE "
+     "SET Row_ID = excluded.Row_ID",
+     true},
     {"LastInsertedId", "SELECT last_insert_rowid()", "SELECT lastval()", true},
     {"NullsSortAsInSqlite",
      "SELECT Visit_ID FROM Visit_T WHERE Patient_ID = ? ORDER BY Discharge_SD DESC, (SELECT max(x) FROM t ORDER BY "
@@ -91,14 +95,36 @@ TEST(ServerTranslation, AnInsertNamingItsKeyMovesTheSequenceInsteadOfReturningIt
     EXPECT_EQ(s.identityKey, QStringLiteral("Patient_ID"));
 }
 
-// INSERT OR REPLACE replaces on the primary key the table was made with.
-TEST(ServerTranslation, InsertOrReplaceUpdatesOnTheKeyItsTableWasMadeWith) {
-    toServer(QStringLiteral("CREATE TABLE IF NOT EXISTS Replaced_T (User_NV TEXT NOT NULL, Record_ID INTEGER NOT "
-                            "NULL, Row_ID INTEGER NOT NULL, PRIMARY KEY (User_NV, Record_ID))"));
-    EXPECT_EQ(toServer(QStringLiteral("INSERT OR REPLACE INTO Replaced_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?)")).sql,
-              QStringLiteral("INSERT INTO Replaced_T (User_NV, Record_ID, Row_ID) VALUES (?, ?, ?) ON CONFLICT "
-                             "(User_NV, Record_ID) DO UPDATE SET Row_ID = EXCLUDED.Row_ID"));
+// SQLite's conflict clauses act on every constraint of the row, the server's ON CONFLICT on one unique
+// key: no translation means the same, whether or not the translator knows the table's key.
+struct RefusedCase {
+    const char* name;
+    const char* sqlite;
+    const char* clause;
+};
+
+class UntranslatableStatement : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(UntranslatableStatement, IsRefusedInWordsNamingIt) {
+    toServer(QStringLiteral("CREATE TABLE IF NOT EXISTS Replaced_T (User_NV TEXT NOT NULL PRIMARY KEY, Token_NV TEXT)"));
+    const QString sql = QString::fromUtf8(GetParam().sqlite);
+    const ServerStatement s = toServer(sql);
+    EXPECT_TRUE(s.untranslatable.startsWith(QString::fromUtf8(GetParam().clause))) << s.untranslatable.toStdString();
+    const QString refused = refusal(sql, s.untranslatable);
+    EXPECT_TRUE(refused.contains(sql)) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(u'\n'));
 }
+
+const RefusedCase kRefused[] = {
+    {"InsertOrReplace", "INSERT OR REPLACE INTO Replaced_T (User_NV, Token_NV) VALUES (?, ?)", "INSERT OR REPLACE"},
+    {"InsertOrReplaceOfATableMadeElsewhere", "INSERT OR REPLACE INTO HotSync_Set_T (HotSync_User_NV, Set_Token_NV) "
+     "VALUES (?, ?)", "INSERT OR REPLACE"},
+    {"InsertOrIgnore", "insert or ignore into Replaced_T (User_NV) values (?)", "INSERT OR IGNORE"},
+    {"ReplaceInto", "REPLACE INTO Replaced_T (User_NV, Token_NV) VALUES (?, ?)", "REPLACE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, UntranslatableStatement, testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerFieldNames, ComeBackAsTheStatementOrTheSchemaWroteThem) {
     const QString sql = QStringLiteral("SELECT Patient_ID, count(*) AS VisitCount, c.* FROM Charge_T c");

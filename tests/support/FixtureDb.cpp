@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -133,6 +135,22 @@ QString fixtureScript(FixtureDb::Content content, bool upgraded) {
     return script;
 }
 
+// The database made by the installation tool, a process of its own, as a practice's database is: nothing
+// the test's own process learnt while making it (a table's key, say) can stand in for what the server holds.
+void installInAnotherProcess(const QString& uri, const QString& script) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixture.sql"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the fixture script " + path.toStdString());
+    file.close();
+    QProcess install;
+    install.start(QStringLiteral(DBINSTALL_PROGRAM), {uri, path});
+    if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
+        throw std::runtime_error("the installation tool could not make the fixture database: " +
+                                 install.readAllStandardError().toStdString());
+}
+
 // Running the install scripts takes the server about a second; copying a database made from them once
 // takes a fraction of that. The first fixture of a script on the test server builds its template under a
 // lock that every test process takes, so parallel tests build it once; a build that dies half-way is
@@ -147,7 +165,7 @@ QString serverTemplateFor(const QString& script) {
     maintenance.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {lockKey});
     if (!maintenance.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).next()) {
         maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
-        runScript(install::createServerDatabase(testServerUri(), building), script);
+        installInAnotherProcess(install::sameServerUri(testServerUri(), building), script);
         maintenance.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
     }
     maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey});
@@ -156,10 +174,10 @@ QString serverTemplateFor(const QString& script) {
 
 } // namespace
 
-FixtureDb::FixtureDb(Content content, bool upgraded) {
+FixtureDb::FixtureDb(Content content, bool upgraded, Where where) {
     m_path = m_dir.filePath(QStringLiteral("brevoro.db"));
     const QString script = fixtureScript(content, upgraded);
-    if (onTestServer()) {
+    if (onTestServer() && where == Where::TestDefault) {
         m_serverName = QStringLiteral("brevoro_t_") + QUuid::createUuid().toString(QUuid::Id128);
         try {
             m_path = install::createServerDatabase(testServerUri(), m_serverName, serverTemplateFor(script));

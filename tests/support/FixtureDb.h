@@ -24,8 +24,10 @@ bool onTestServer();
 class FixtureDb {
 public:
     enum Content { SchemaOnly, WithCodes, WithDemo };
+    // Where the database lies: on the test server when the test runs against one, or a file always.
+    enum class Where { TestDefault, File };
     // upgraded: also adds what the program's start-up adds (the current schema).
-    explicit FixtureDb(Content content = WithCodes, bool upgraded = true);
+    explicit FixtureDb(Content content = WithCodes, bool upgraded = true, Where where = Where::TestDefault);
     ~FixtureDb();
     FixtureDb(const FixtureDb&) = delete;
     FixtureDb& operator=(const FixtureDb&) = delete;

@@ -85,6 +85,21 @@ void loseConnectionAt(const QString& location, const QString& table, const QStri
                       .arg(name, event, table, when)});
 }
 
+void loseConnectionAtCommit(const QString& location, const QString& table) {
+    if (!onServer(location))
+        throw std::runtime_error("only a server ends a connection");
+    const QString name = triggerName(table, QStringLiteral("COMMIT"));
+    // A deferred constraint trigger runs inside the commit.
+    runAsWritten(location,
+                 {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30); "
+                                 "RETURN NULL; END $$")
+                      .arg(name),
+                  QStringLiteral("CREATE CONSTRAINT TRIGGER %1 AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED "
+                                 "FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(name, table)});
+}
+
 void endConnectionFromOutside(const QString& location, qint64 backendPid) {
     if (!onServer(location))
         throw std::runtime_error("only a server ends a connection");

@@ -2,11 +2,13 @@
 #include "common/SqlDialect.h"
 #include "conduit/data/DE1.h"
 
+#include "support/EnginePair.h"
 #include "support/FixtureDb.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,69 @@ TEST(DE1Catalogue, EveryStatementCompilesWithOneParameterPerMark) {
                     << p.name.toStdString();
             }
     }
+}
+
+// A value of the parameter's kind that meets the seeded rows (test::catalogueSeed()).
+QVariant seededValue(ParamType kind) {
+    switch (kind) {
+    case ParamType::Integer:
+        return qint64(2);
+    case ParamType::YesNo:
+        return true;
+    case ParamType::Day:
+        return QDate(2005, 3, 14);
+    case ParamType::DateTime:
+        return QDateTime(QDate(2005, 3, 14), QTime(9, 5));
+    case ParamType::Text:
+    case ParamType::Memo:
+        break;
+    }
+    return QStringLiteral("B");
+}
+
+// What a command did, as both engines' answers compare: the rows it read, or how many rows it changed,
+// or that it failed.
+QStringList outcomeOf(DE1& de, const ConduitCommand& c) {
+    QVariantList values;
+    for (const CommandParam& p : c.params)
+        values.append(p.type == ParamType::Text && test::comparedWithKey(c.sql, int(values.size()))
+                          ? QVariant(QStringLiteral("2"))
+                          : seededValue(p.type));
+    try {
+        if (c.kind == CommandKind::Action)
+            return {QStringLiteral("changed %1").arg(de.execute(c.name, values))};
+        RecordSet& set = de.open(c.name, values);
+        QStringList rows;
+        for (; !set.eof(); set.moveNext()) {
+            QStringList cells;
+            for (const QString& field : set.fields())
+                cells.append(test::comparableCell(set.field(field)));
+            rows.append(cells.join(u'|'));
+        }
+        set.close();
+        return test::comparableRows(rows);
+    } catch (const BrevoroError& e) {
+        return {QStringLiteral("failed: ") + e.description()};
+    }
+}
+
+// Every command runs, in the catalogue's order, on a file and on a server database that hold the same
+// rows, through the conduit's own way to each engine; each reads the same rows and changes the same rows
+// on both, and the tables end alike. (A schema change fails on both where what it adds is there already.)
+TEST(DE1Catalogue, EveryCommandDoesTheSameOnBothEngines) {
+    if (!test::onTestServer())
+        GTEST_SKIP() << "needs the test server beside the file";
+    const test::EnginePair pair(test::catalogueSeed());
+    DE1 onFile(QStringLiteral("catalogue-file"));
+    onFile.dbconnBrevoro().open(pair.file().path());
+    DE1 onServer(QStringLiteral("catalogue-server"));
+    onServer.dbconnBrevoro().open(pair.server().path());
+    for (const ConduitCommand& c : DE1::commands()) {
+        const QStringList file = outcomeOf(onFile, c);
+        const QStringList server = outcomeOf(onServer, c);
+        EXPECT_EQ(test::outcomeDifference(c.sql, file, server).toStdString(), "") << c.name.toStdString();
+    }
+    EXPECT_EQ(pair.tablesThatDiffer(), QStringList());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/palm/PdbFile.h"
 #include "platform/registry/Registry.h"
 #include "support/InjectedFault.h"
+#include "common/Database.h"
 #include "common/SqlDialect.h"
 
 #include <QDataStream>
@@ -392,6 +393,53 @@ void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
 
 LostAt lostAt(const char* table, const char* event, const char* step) {
     return {QString::fromLatin1(table), QString::fromLatin1(event), QString::fromLatin1(step)};
+}
+
+// The server stops once the HotSync has committed `step` ("patients", "rewrite", ...) or reached that step
+// of the handheld set's replacement ("note written", ...): every connection
+// to the database ends and no new one is let in, so each later step of the HotSync meets a server that is
+// gone. The log says so once, at the step where it happened, and nothing else (no failure of an earlier
+// statement, no closed connection, no missing database); nothing reaches the error output. The next
+// HotSync, with the server back, ends "OK" and holds every typed value once on both sides.
+void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step) {
+    if (!h.db().onServer())
+        GTEST_SKIP() << "a database file has no server to stop";
+    typeNewFamily(h, -1, First);
+    const QString name = dialect::parseLocation(h.db().path())->databaseName;
+    DbConnection maintenance(QStringLiteral("server-stopper"));
+    maintenance.open(test::testServerUri());
+    const QString allow = QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2").arg(name);
+    bool stopped = false;
+    const auto stop = [&] {
+        stopped = true;
+        maintenance.exec(allow.arg(QStringLiteral("false")));
+        maintenance.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"),
+                         {name});
+    };
+    const auto stopAt = [&](const QString& now) {
+        if (!stopped && now == step)
+            stop();
+    };
+    conduit::WriteBatch::setCommitObserver(stopAt);
+    palm::databaseset::setStepObserver(stopAt);
+    const QString errorOutput = errorOutputOf([&] { h.runHotSync(); });
+    conduit::WriteBatch::setCommitObserver(nullptr);
+    palm::databaseset::setStepObserver(nullptr);
+    maintenance.exec(allow.arg(QStringLiteral("true")));
+    ASSERT_TRUE(stopped) << "the HotSync never committed " << step.toStdString();
+    const QString log = join(h.logTexts());
+    EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at "))) << log.toStdString();
+    for (const char* wrong : {"Could not find the Brevoro Access database", "3709", "does not exist", "object is closed"})
+        EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
+    EXPECT_TRUE(h.lastRunFailed());
+    EXPECT_EQ(errorOutput.toStdString(), "");
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    expectFamilyOnceInDatabase(h, First);
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+    EXPECT_EQ(visitsInRoom(h, First.room), 1);
+    EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
 }
 
 // --- end of the lost server's helpers ---
@@ -808,6 +856,13 @@ const Row Rows[] = {
          h.runHotSync();
          crashThenSyncAgain(h, QStringLiteral("note written"));
      }},
+    // The set of a later HotSync is the one the database holds after its commit, as the first's was: the
+    // next HotSync puts it in place rather than undo it under changes the database kept.
+    {"CrashBetweenFlagsAndFilesAfterACompletedHotSync", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         crashThenSyncAgain(h, QStringLiteral("committed"));
+     }},
     // A visit held (its merge fails) that the desktop also flags for the handheld: the held record is the
     // handheld's one record of it.
     {"HeldVisitAlsoFlaggedOnTheDesktop", {}, true,
@@ -910,6 +965,14 @@ const Row Rows[] = {
      }},
     {"LostServerAtTheEndOfTheHotSync", {}, true,
      [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Prefs_T", "UPDATE", "the end of the HotSync")); }},
+    {"ServerStoppedBeforeTheFlagsCommit", {}, true,
+     [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("note written")); }},
+    {"ServerStoppedAfterThePatients", {}, true,
+     [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("patients")); }},
+    {"ServerStoppedDuringAFirstHotSyncOnADatabaseTheDesktopNeverOpened", {}, false,
+     [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("patients")); }},
+    {"ServerStoppedAfterTheHandheldSetsCommit", {}, true,
+     [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("rewrite")); }},
     // --- end of the lost server's rows ---
 };
 

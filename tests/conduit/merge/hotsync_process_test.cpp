@@ -6,6 +6,7 @@
 #include "platform/palm/PdbFile.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -52,15 +53,15 @@ void stageLargeHandheld(const ScenarioHarness& h) {
     charges.save(path(QStringLiteral("Charge")));
 }
 
-// The sync host, started on the harness's registry and Palm folder.
-void startHotSync(QProcess& process, ScenarioHarness& h) {
+// The sync host, started on the harness's registry and Palm folder, for one of its HotSync users.
+void startHotSync(QProcess& process, ScenarioHarness& h, const QString& user = ScenarioHarness::UserName) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVORO_REGISTRY"), h.db().writeRegistry());
     env.insert(QStringLiteral("BREVORO_PALM_ROOT"), h.palmRoot());
     env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), ScenarioHarness::UserName});
+    process.start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), user});
     ASSERT_TRUE(process.waitForStarted(10000));
 }
 
@@ -163,6 +164,35 @@ TEST(HotSyncProcess, ADesktopWriteDuringAHotSyncWaitsItsTurnAndIsKept) {
     // Each of the HotSync's transactions is short and it leaves the database free now and then: the
     // desktop never waits anywhere near the busy timeout.
     EXPECT_LT(slowest, DbConnection::kBusyTimeoutMs / 2);
+}
+
+// Two physicians whose handhelds hold the same new patients (the same accounts) synchronise on two PCs at
+// the same moment: each patient is added once, and the second HotSync finds it, as when one follows the
+// other.
+TEST(HotSyncProcess, TwoHotSyncsAtOnceOfTheSameNewPatientsAddEachPatientOnce) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    const QString second = QStringLiteral("Dr Second");
+    const palm::HotSyncUser secondUser = palm::UserManager(h.palmRoot()).addUser(second);
+    const QDir device(h.deviceDir());
+    for (const QString& file : device.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(device.filePath(file), QDir(secondUser.deviceDir()).filePath(file))) << file.toStdString();
+
+    QProcess first;
+    QProcess other;
+    startHotSync(first, h);
+    startHotSync(other, h, second);
+    for (QProcess* process : {&first, &other}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        const QString output = QString::fromUtf8(process->readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QStringLiteral("OK brevoro_conduit"))) << output.toStdString();
+    }
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) || ' rows of ' || COUNT(DISTINCT Patient_Account_NV) || "
+                                    "' accounts' FROM Patient_T WHERE Patient_Account_NV LIKE 'BULK-%'"))
+                  .join(u'\n')
+                  .toStdString(),
+              QStringLiteral("%1 rows of %1 accounts").arg(Patients).toStdString());
 }
 
 } // namespace
