@@ -145,7 +145,7 @@ void installInAnotherProcess(const QString& uri, const QString& script) {
         throw std::runtime_error("cannot write the fixture script " + path.toStdString());
     file.close();
     QProcess install;
-    install.start(QStringLiteral(DBINSTALL_PROGRAM), {uri, path});
+    install.start(QStringLiteral(DBINSTALL_PROGRAM), {QStringLiteral("--create"), uri, path});
     if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
         throw std::runtime_error("the installation tool could not make the fixture database: " +
                                  install.readAllStandardError().toStdString());
