@@ -721,6 +721,8 @@ const Row Rows[] = {
          EXPECT_EQ(mainFiles(h), files);
          EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         // The merges had committed before the handheld's files failed: the summary counts the patient.
+         EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized"))) << h.summaryLine().toStdString();
          EXPECT_TRUE(h.lastRunFailed());
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
@@ -1127,6 +1129,10 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, QStringLiteral("note removed"), {}});
      }},
+    // The set was committed, then typed on; the recovery runs to its end. A desktop patient already on the
+    // handheld is simply there.
+    {"TypedOnAfterAStopBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) { stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, {}, SetDropped}); }},
     // The set was stopped between its renames (Patients replaced, Visits and Charge not), then typed on.
     {"StopBetweenTheRenamesThenTyping",
      {},
