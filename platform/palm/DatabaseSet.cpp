@@ -124,6 +124,8 @@ void putInPlace(const QString& deviceDir, const QStringList& names) {
 void putBack(const QString& deviceDir, const QList<Found>& set) {
     for (const Found& found : set) {
         if (!found.renamed) {
+            // An old copy kept just before a rename that a crash prevented goes too.
+            fileio::removeFile(previousPath(deviceDir, found.name));
             fileio::removeFile(nextPath(deviceDir, found.name));
             step(found.name + QStringLiteral(" new file removed"));
         } else if (found.restore) {
