@@ -78,8 +78,8 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
             system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true,
                               0);
         else if (recovery.kind == palm::databaseset::Recovery::Superseded)
-            system.putLogText(logtext::setReplacementDropped(recovery.names), palm::activity::Warning, true,
-                              0);
+            system.putLogText(logtext::setReplacementDropped(recovery.names, recovery.putBack),
+                              palm::activity::Warning, true, 0);
         return true;
     } catch (...) {
         if (!logServerLoss(system, QStringLiteral("the check of the handheld's last database set")))

@@ -251,6 +251,7 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
                 if (QFileInfo::exists(database))
                     recovery.inUse.append({found.name, PdbFile::load(database)});
             } else if (found.restore) {
+                recovery.putBack << found.name;
                 recovery.dropped.append({found.name, PdbFile::load(database)});
                 recovery.inUse.append({found.name, PdbFile::load(previousPath(deviceDir, found.name))});
             } else if (QFileInfo::exists(database)) {

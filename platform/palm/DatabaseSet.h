@@ -9,7 +9,8 @@
 #include <functional>
 
 // Several record databases of one handheld replaced as one set: after a crash at any point the handheld
-// holds the old set or the new one, never a mix, and the caller's own record of which set is in place
+// holds the old set or the new one, never a mix (but where its user typed on both halves of a set a
+// crash stopped between its renames, see 6), and the caller's own record of which set is in place
 // (a row committed in its database, say) agrees with it.
 //
 // The steps:
@@ -24,14 +25,15 @@
 //    once all are renamed the old copies are removed, then the note.
 // A crash leaves the note behind; recover(), run before anything reads the databases again, judges the
 // set as a whole, every database against the note: one not yet renamed against the file the set
-// replaces, one renamed against the new file. A set not committed goes (step 5). A committed set whose
+// replaces, one renamed against the new file. A set not committed goes (step 6). A committed set whose
 // databases not yet renamed are unchanged is finished (what was typed since on a renamed one was typed
 // on the new set and stays). A committed set with a database not yet renamed typed on since (the
 // handheld's user went on typing, another handheld took its place) is not put over it; it is dropped:
 // 5. `dropSet` runs first: it hears what the set held and what the handheld keeps, and commits in its own
 //    store that the set is dropped, its token no longer committed; only then
 // 6. each new file not yet renamed is removed, each renamed database unchanged since goes back to its old
-//    copy (one typed on since stays, and its old copy goes), and the note is removed.
+//    copy, and the note is removed. A renamed database typed on since stays (its old copy goes): what was
+//    typed on it is kept, beside the old files of the others; that alone leaves a mix.
 // A crash during 5 finds the set as before; one after it finds the token no longer committed and ends 6.
 //
 // Databases open in this process must be released before a replacement: their in-memory copies would
@@ -65,6 +67,7 @@ struct Recovery {
     QStringList names;
     QList<Member> dropped; // Superseded: the new files that were not put in place, or are taken back
     QList<Member> inUse;   // Superseded: the databases as the handheld keeps them
+    QStringList putBack;   // Superseded: the databases already renamed that went back to their old copy
 };
 // `dropSet` runs for a Superseded set only (step 5), before any file of it is removed; what it throws
 // goes on, and the set stays as it was for the next try. PalmError WriteFailed/ReadFailed when the files

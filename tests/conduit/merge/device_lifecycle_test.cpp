@@ -485,7 +485,7 @@ void typeOnTheFirstFamily(ScenarioHarness& h, const QString& room, const TypedCh
 // the handheld ("Able"), the family typed on it and a desktop patient flagged for it ("Desk"). Then,
 // when `typedBefore`, the physician types on the handheld; the next HotSync's recovery stops at
 // `recoveryStop` (none: it runs to its end); the physician types again; two HotSyncs follow. The first
-// of them says `said` of the set (or nothing, when empty), and no other words of a set; each ends "OK"
+// of them says `said` of the set (nothing of a set, when empty), and no other words of a set; each ends "OK"
 // with nothing kept back and no advice to delete; every typed value is then once on both sides.
 struct RecoveryStop {
     QString firstStop;
@@ -520,7 +520,9 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
         for (const char* wrong : {"already exists", "must be deleted", "Kept on the PalmOS device"})
             EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
         for (const QString& words : {SetFinished, SetUndone, SetDropped})
-            EXPECT_EQ(log.contains(words), run == 0 && words == stop.said) << log.toStdString();
+            EXPECT_EQ(log.contains(words), run == 0 && stop.said.contains(words)) << log.toStdString();
+        if (run == 0)
+            EXPECT_TRUE(log.contains(stop.said)) << log.toStdString();
     }
     icds.sort();
     const QString room = stop.recoveryStop.isEmpty() ? QStringLiteral("R9") : QStringLiteral("R10");
@@ -1138,7 +1140,9 @@ const Row Rows[] = {
      {},
      true,
      [](ScenarioHarness& h) {
-         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true, {}, SetDropped});
+         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true, {},
+                                     SetDropped + QStringLiteral("; those it had replaced (Patients) go back to what "
+                                                                 "the PalmOS device held")});
      }},
     {"RecoveryOfAPartlyRenamedSetStoppedAfterItsTakeBack",
      {},
