@@ -521,8 +521,9 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
             EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
         for (const QString& words : {SetFinished, SetUndone, SetDropped})
             EXPECT_EQ(log.contains(words), run == 0 && stop.said.contains(words)) << log.toStdString();
-        if (run == 0)
+        if (run == 0) {
             EXPECT_TRUE(log.contains(stop.said)) << log.toStdString();
+        }
     }
     icds.sort();
     const QString room = stop.recoveryStop.isEmpty() ? QStringLiteral("R9") : QStringLiteral("R10");
