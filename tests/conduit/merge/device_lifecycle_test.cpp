@@ -444,6 +444,126 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
 
 // --- end of the lost server's helpers ---
 
+// --- A stopped HotSync's recovery, itself stopped at each of its steps, with typing on the handheld ---
+
+// What the start of a HotSync says of a set replacement that an earlier one left.
+const QString SetFinished = QStringLiteral("the new ones are now in place");
+const QString SetUndone = QStringLiteral("they stay as they were and this HotSync merges them again");
+const QString SetDropped = QStringLiteral("and they have changed since");
+
+// The first family's visit on the handheld, whichever set the handheld holds.
+HandheldRecord<conduit::PtVisit> firstFamilysVisit(ScenarioHarness& h) {
+    for (const auto& v : h.visits())
+        if (v.record.DOA.validDate() == First.date)
+            return v;
+    ADD_FAILURE() << "the first family's visit is not on the handheld";
+    return {};
+}
+
+// A charge the physician types: its handheld identifier, procedure and diagnosis.
+struct TypedCharge {
+    qint64 id;
+    QString cpt, icd;
+};
+
+// The physician types on the handheld: the first family's visit moves to `room` and gets `charge`,
+// linked as the handheld links it (by the visit's identifier on the handheld); `phone` (when given) is
+// the patient's new phone number.
+void typeOnTheFirstFamily(ScenarioHarness& h, const QString& room, const TypedCharge& charge,
+                          const QString& phone = {}) {
+    const auto visit = firstFamilysVisit(h);
+    changeVisit(h, visit.uniqueId, [&room](conduit::PtVisit& v) { v.Room = room; });
+    h.addCharge(ScenarioHarness::charge(charge.id, visit.record.VisitID, charge.cpt, charge.icd, First.date));
+    if (phone.isEmpty())
+        return;
+    for (const auto& p : h.patients())
+        if (p.record.LastName == First.last)
+            changePatient(h, p.uniqueId, [&phone](conduit::PtPatient& r) { r.Phone = phone; });
+}
+
+// A HotSync stops at `firstStop` of its set's replacement; the set holds a desktop patient already on
+// the handheld ("Able"), the family typed on it and a desktop patient flagged for it ("Desk"). Then,
+// when `typedBefore`, the physician types on the handheld; the next HotSync's recovery stops at
+// `recoveryStop` (none: it runs to its end); the physician types again; two HotSyncs follow. The first
+// of them says `said` of the set (nothing of a set, when empty), and no other words of a set; each ends "OK"
+// with nothing kept back and no advice to delete; every typed value is then once on both sides.
+struct RecoveryStop {
+    QString firstStop;
+    bool typedBefore = true;
+    QString recoveryStop;
+    QString said;
+};
+
+void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
+    sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+    typeNewFamily(h, -1, First);
+    flagDeskPatient(h);
+    crashHotSyncAt(h, stop.firstStop);
+    // A database renamed before the stop holds the new set: typing on it as well as on one not yet
+    // renamed would leave the handheld two halves that each hold something typed.
+    const bool patientsRenamed = stop.firstStop != QStringLiteral("committed");
+    QStringList icds{First.icd};
+    const QString phone = stop.typedBefore && !patientsRenamed ? QStringLiteral("555-0101") : QString();
+    if (stop.typedBefore) {
+        typeOnTheFirstFamily(h, QStringLiteral("R9"), {-7, QStringLiteral("99232"), QStringLiteral("401.9")}, phone);
+        icds << QStringLiteral("401.9");
+    }
+    if (!stop.recoveryStop.isEmpty()) {
+        crashHotSyncAt(h, stop.recoveryStop);
+        typeOnTheFirstFamily(h, QStringLiteral("R10"), {-8, QStringLiteral("99233"), QStringLiteral("496")});
+        icds << QStringLiteral("496");
+    }
+    for (int run = 0; run < 2; ++run) {
+        h.runHotSync();
+        const QString log = join(h.logTexts());
+        EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+        for (const char* wrong : {"already exists", "must be deleted", "Kept on the PalmOS device"})
+            EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
+        for (const QString& words : {SetFinished, SetUndone, SetDropped})
+            EXPECT_EQ(log.contains(words), run == 0 && stop.said.contains(words)) << log.toStdString();
+        if (run == 0) {
+            EXPECT_TRUE(log.contains(stop.said)) << log.toStdString();
+        }
+    }
+    icds.sort();
+    const QString room = stop.recoveryStop.isEmpty() ? QStringLiteral("R9") : QStringLiteral("R10");
+    QStringList charged;
+    for (const QString& icd : icds)
+        charged << QStringList{phone, room, icd}.join(QLatin1Char('|'));
+    EXPECT_EQ(h.rows(QStringLiteral(
+                         "SELECT COALESCE(p.Phone_NV, '') || '|' || v.Room_NV || '|' || i.ICD_Number_NV "
+                         "FROM Patient_T p JOIN Visit_T v USING (Patient_ID) JOIN Charge_T c USING "
+                         "(Visit_ID) JOIN lkICD_T i ON i.ICD_ID = c.ICD1_ID WHERE p.Patient_Account_NV = "
+                         "'%1' ORDER BY 1")
+                         .arg(First.account))
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+              charged.join(QLatin1Char(' ')).toStdString())
+        << join(h.logTexts()).toStdString();
+    EXPECT_EQ(tableCounts(h).toStdString(), QStringLiteral("3|3|%1").arg(icds.size()).toStdString());
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Add_To_Palm_BT = 1")),
+              QStringList{QStringLiteral("0")});
+    for (const QString& last : {QStringLiteral("Able"), First.last, QStringLiteral("Desk")})
+        EXPECT_EQ(patientsNamed(h, last), 1) << last.toStdString();
+    if (!phone.isEmpty()) {
+        EXPECT_EQ(onHandheld(
+                      h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone),
+                  1);
+    }
+    EXPECT_EQ(h.visits().size(), 3);
+    EXPECT_EQ(visitsInRoom(h, room), 1);
+    EXPECT_EQ(h.charges().size(), icds.size());
+    for (const QString& icd : icds)
+        EXPECT_EQ(chargesWithIcd(h, icd), 1) << icd.toStdString();
+    for (const auto& c : h.charges())
+        EXPECT_FALSE(c.attributes & Dirty);
+    EXPECT_TRUE(QDir(h.deviceDir())
+                    .entryList({QStringLiteral("*.next"), QStringLiteral("*.prev"), QStringLiteral("*.note")})
+                    .isEmpty());
+}
+
+// --- end of the stopped recovery's helpers ---
+
 struct Row {
     const char* name;
     QStringList registry;
@@ -604,6 +724,8 @@ const Row Rows[] = {
          EXPECT_EQ(mainFiles(h), files);
          EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         // The merges had committed before the handheld's files failed: the summary counts the patient.
+         EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized"))) << h.summaryLine().toStdString();
          EXPECT_TRUE(h.lastRunFailed());
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
@@ -974,6 +1096,119 @@ const Row Rows[] = {
     {"ServerStoppedAfterTheHandheldSetsCommit", {}, true,
      [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("rewrite")); }},
     // --- end of the lost server's rows ---
+    // --- A stopped HotSync's recovery stopped at each of its steps, with typing after each stop ---
+    // The set was committed, then typed on: the recovery drops it.
+    {"RecoveryOfATypedOnSetStoppedAfterItsTakeBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("set dropped"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewPatientsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Patients new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewVisitsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Visits new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewChargeFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Charge new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, QStringLiteral("note removed"), {}});
+     }},
+    // The set was committed, then typed on; the recovery runs to its end. A desktop patient already on the
+    // handheld is simply there.
+    {"TypedOnAfterAStopBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) { stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, {}, SetDropped}); }},
+    // The set was stopped between its renames (Patients replaced, Visits and Charge not), then typed on.
+    {"StopBetweenTheRenamesThenTyping",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true, {},
+                                     SetDropped + QStringLiteral("; those it had replaced (Patients) go back to what "
+                                                                 "the PalmOS device held")});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsTakeBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("set dropped"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsNewVisitsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true,
+                                     QStringLiteral("Visits new file removed"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsPatientsWentBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("Patients put back"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("note removed"), {}});
+     }},
+    // The set was committed and not typed on: the recovery puts it in place.
+    {"RecoveryThatFinishesTheSetStoppedBeforeItsFirstRename",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Patients kept"), SetDropped});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedBetweenItsRenames",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Patients in place"), SetDropped});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterItsLastRename",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Charge in place"), SetFinished});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterAnOldCopyWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), false,
+                                     QStringLiteral("Patients old copy removed"), SetFinished});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), false, QStringLiteral("note removed"), {}});
+     }},
+    // --- end of the stopped recovery's rows ---
 };
 
 // The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of
