@@ -1051,6 +1051,33 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("486")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("428.0")), 1);
      }},
+    // A database last synchronised by the build before the identities: its origin table has no identity
+    // column. The upgrade keeps its rows, and a backup restored from before that HotSync is known by them.
+    {"OriginRowsOfAnEarlierBuildKnowARestoredBackup", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         for (const char* statement :
+              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
+               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+             h.db().exec(QString::fromLatin1(statement));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Handheld_Identity_NV = ''")),
+                   QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
     {"LostServerAtTheChargingPhysician", {}, true,
