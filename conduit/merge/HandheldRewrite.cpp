@@ -24,7 +24,6 @@
 #include <QDateTime>
 #include <QSet>
 #include <QVariant>
-#include <QUuid>
 
 #include <array>
 #include <vector>
@@ -228,9 +227,16 @@ public:
                     continue;
                 if (!m_keepPatientFlags.contains(patientId))
                     m_keepPatientFlags.append(patientId);
-                origin::remember(m_de, m_user, origin::Patients, m_state.HandheldCreated.value(origin::Patients),
-                                 entry->original.uniqueId,
-                                 origin::keyOf(PtPatient::ParsePatient(entry->original.data).record), patientId);
+                // Known under the identity the handheld holds now, and under the one it holds once this set
+                // is in place (the record keeps its id there).
+                const QString key = origin::keyOf(PtPatient::ParsePatient(entry->original.data).record);
+                const QString identity = m_state.HandheldIdentity.value(origin::Patients);
+                origin::remember(
+                    m_de, m_user, origin::Patients,
+                    {identity, identity.isEmpty() ? m_state.HandheldCreated.value(origin::Patients) : 0},
+                    entry->original.uniqueId, key, patientId);
+                origin::remember(m_de, m_user, origin::Patients, {m_state.SetToken, 0},
+                                 entry->original.uniqueId, key, patientId);
             }
         }
         RecordSet& rows =
@@ -343,9 +349,12 @@ public:
 
     qint32 added() const { return m_added; }
     qint32 leftOut() const { return m_leftOut; }
-    const QList<const HandheldEntry*>& heldEntries() const { return m_heldEntries; }
     QList<palm::databaseset::Member> members() const {
-        return {{origin::Patients, m_patients}, {origin::Visits, m_visits}, {origin::Charges, m_charges}};
+        QList<palm::databaseset::Member> set{
+            {origin::Patients, m_patients}, {origin::Visits, m_visits}, {origin::Charges, m_charges}};
+        for (palm::databaseset::Member& member : set)
+            origin::setHandheldIdentity(member.contents, m_state.SetToken);
+        return set;
     }
 
 private:
@@ -423,11 +432,11 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     rewrite.clearFlags();
     rewrite.buildCharges();
 
-    // The set's token commits with the flags, and with them the merged records' origins are sent back:
-    // the handheld's records carry their rows' identifiers from now on.
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    origin::markSentBackAllBut(de, user, token, rewrite.heldEntries(),
-                               [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    // The set's token commits with the flags, and with them the origins of the records this HotSync merged
+    // are sent back: the handheld's records carry their rows' identifiers from now on. The token is the
+    // identity the set's databases carry.
+    const QString& token = state.SetToken;
+    origin::markSentBack(de, user, token);
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.

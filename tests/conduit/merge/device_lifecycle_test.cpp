@@ -1069,6 +1069,137 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
          EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
      }},
+    // Two handhelds set up in the same second, used in turn: the first one's HotSync stops after its
+    // commit, the second one's completes, and the first one's edit is then taken: the second one's commit
+    // marked only its own records sent back.
+    {"SameSecondHandheldsUsedInTurnAfterAStop",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         const QHash<QString, QByteArray> first = backupOf(h);
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         restore(h, first);
+         changeVisit(h, h.visits().value(0).uniqueId,
+                     [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         Family moved = First;
+         moved.room = QStringLiteral("R9");
+         expectFamilyOnceInDatabase(h, moved);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 0);
+     }},
+    // A backup from before the first HotSync brings back the old copy of a patient made on the handheld,
+    // which the desktop renamed since: the desktop's newer name stays, on both sides.
+    {"RestoredBackupKeepsTheDesktopsNewerNameOfAHandheldPatient",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', Last_Update_Date_DT = %1")
+                         .arg(nowPlusAMinute()));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV FROM Patient_T")),
+                   QStringList{First.account + QStringLiteral("|Newer")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+         EXPECT_EQ(patientsNamed(h, First.last), 0);
+     }},
+    // The same backup while the desktop asks to send that patient: it is on the handheld already, and the
+    // request is withdrawn; the log does not say that the last HotSync kept it there.
+    {"RestoredBackupsPatientTheDesktopAsksToSendIsOnTheHandheldAlready",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Add_To_Palm_BT = 1"));
+         restore(h, backup);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("kept on the PalmOS device by the last HotSync")))
+             << log.toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")),
+                   QStringList{QStringLiteral("0")});
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 1);
+     }},
+    // A backup restored after the charge typed since it was merged: the handheld hands the charge's record
+    // id out again, to a new charge of the same procedure with another diagnosis, which is billed too.
+    {"RestoredBackupsNewChargeUnderAnOldRecordIdKeepsItsDiagnosis",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.SetIsChecked(true); });
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         const qint64 typed = h.addCharge(ScenarioHarness::charge(-1, a.visit, QStringLiteral("99223"),
+                                                                  QStringLiteral("486"), QDate(2005, 3, 14)));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         restore(h, backup);
+         const qint64 retyped = h.addCharge(ScenarioHarness::charge(
+             -1, a.visit, QStringLiteral("99223"), QStringLiteral("428.0"), QDate(2005, 3, 14)));
+         ASSERT_EQ(retyped, typed) << "the restored handheld gave the new charge another record id";
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral(
+                       "SELECT c.CPT_Number_NV || '|' || i1.ICD_Number_NV || '|' || i2.ICD_Number_NV "
+                       "FROM Charge_T JOIN lkCPT_T c USING (CPT_ID) JOIN lkICD_T i1 ON i1.ICD_ID = "
+                       "ICD1_ID JOIN lkICD_T i2 ON i2.ICD_ID = ICD2_ID")),
+                   QStringList{QStringLiteral("99223|486|428.0")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("486")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("428.0")), 1);
+     }},
+    // A database last synchronised by the build before the identities: its origin table has no identity
+    // column. The upgrade keeps its rows, and a backup restored from before that HotSync is known by them.
+    {"OriginRowsOfAnEarlierBuildKnowARestoredBackup", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         for (const char* statement :
+              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
+               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+             h.db().exec(QString::fromLatin1(statement));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Handheld_Identity_NV = ''")),
+                   QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
     {"LostServerAtTheChargingPhysician", {}, true,
@@ -1270,6 +1401,199 @@ TEST_P(DeviceLifecycle, EveryTypedValueOnceOnBothSides) {
 INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+
+// ---- A key field corrected on the handheld: the fields a merge once knew a record by (account or names,
+// admission day, procedure and diagnosis codes). Each situation leaves the handheld holding the records
+// typed on it, before or after the desktop gave them their rows; the correction reaches that row, never a
+// second one.
+
+// What the database and the handheld hold of the typed family: the patient's account and last name, the
+// visit's admission day, the charge's procedure code and its diagnosis codes (sorted).
+struct Billed {
+    QString account = QStringLiteral("NEW1");
+    QString last = QStringLiteral("Corr");
+    QDate admitted{2005, 12, 10};
+    QString cpt = QStringLiteral("99223");
+    QStringList icds{QStringLiteral("486")};
+};
+
+struct KeyCorrection {
+    const char* name;
+    Billed typed;                                  // what the physician typed first
+    std::function<void(ScenarioHarness&)> correct; // the correction, on the handheld
+    Billed corrected;                              // what it makes of the family
+    bool chargeField = false; // a charge the database holds takes nothing from the handheld
+};
+
+void changeCharge(ScenarioHarness& h, const QString& icd,
+                  const std::function<void(conduit::PtCharge&)>& change) {
+    for (const auto& c : h.charges()) {
+        if (c.record.ICD9 != icd)
+            continue;
+        conduit::PtCharge charge = c.record;
+        change(charge);
+        qint64 id = c.uniqueId;
+        palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Charge"))
+            ->storeRecord(id, c.category, Dirty, charge.CreateChargeDBRecord().bytes);
+    }
+}
+
+// The family typed on the handheld: a checked patient, its visit, one charge record per diagnosis code.
+void typeBilled(ScenarioHarness& h, const Billed& b) {
+    conduit::PtPatient patient = ScenarioHarness::patient(-1, b.account, b.last, QStringLiteral("Pat"));
+    patient.SetIsChecked(true);
+    h.addPatient(patient);
+    h.addVisit(ScenarioHarness::visit(-1, -1, b.admitted));
+    for (const QString& icd : b.icds)
+        h.addCharge(ScenarioHarness::charge(-1, -1, b.cpt, icd, b.admitted));
+}
+
+Billed with(Billed b, const std::function<void(Billed&)>& change) {
+    change(b);
+    return b;
+}
+
+const Billed Typed;
+const Billed TwoCodes = with(Typed, [](Billed& b) {
+    b.icds = {QStringLiteral("428.0"), QStringLiteral("486")};
+});
+const Billed NoAccount = with(Typed, [](Billed& b) { b.account.clear(); });
+
+const KeyCorrection KeyCorrections[] = {
+    {"AdmissionDay", Typed,
+     [](ScenarioHarness& h) {
+         changeVisit(h, h.visits().value(0).uniqueId,
+                     [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(QDate(2005, 12, 9)); });
+     },
+     with(Typed, [](Billed& b) { b.admitted = QDate(2005, 12, 9); })},
+    {"ChargeCode", Typed,
+     [](ScenarioHarness& h) {
+         changeCharge(h, QStringLiteral("486"),
+                      [](conduit::PtCharge& c) { c.CPT = QStringLiteral("99222"); });
+     },
+     with(Typed, [](Billed& b) { b.cpt = QStringLiteral("99222"); }), true},
+    {"LastNameOfAPatientWithoutAccount", NoAccount,
+     [](ScenarioHarness& h) {
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.LastName = QStringLiteral("Corrected"); });
+     },
+     with(NoAccount, [](Billed& b) { b.last = QStringLiteral("Corrected"); })},
+    {"Account", Typed,
+     [](ScenarioHarness& h) {
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.PatientAccount = QStringLiteral("NEW1X"); });
+     },
+     with(Typed, [](Billed& b) { b.account = QStringLiteral("NEW1X"); })},
+    {"SecondDiagnosisOfATwoCodeCharge", TwoCodes,
+     [](ScenarioHarness& h) {
+         changeCharge(h, QStringLiteral("428.0"),
+                      [](conduit::PtCharge& c) { c.ICD9 = QStringLiteral("401.9"); });
+     },
+     with(TwoCodes,
+          [](Billed& b) {
+              b.icds = {QStringLiteral("401.9"), QStringLiteral("486")};
+          }),
+     true},
+};
+
+// Where the handheld stands when the physician corrects: each situation first gives the handheld a set of
+// this desktop's, as any handheld in use holds, then the family is typed and a HotSync runs as it says.
+struct Situation {
+    const char* name;
+    std::function<void(ScenarioHarness&)> hotSync; // the HotSync after the typing
+    bool merged;                                   // it gave the handheld the rows' identifiers
+};
+
+const Situation Situations[] = {
+    {"AfterACompletedHotSync",
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+     },
+     true},
+    {"AfterAStopBetweenCommitAndRenames",
+     [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("committed")); }, false},
+    {"AfterAHotSyncThatFoundThePalmFolderFull",
+     [](ScenarioHarness& h) {
+         palm::fileio::setWriteFault([](const QString& path, qint64) {
+             return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0;
+         });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device")))
+             << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(h.lastRunFailed());
+     },
+     false},
+};
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+// The family once in the database and once on the handheld, as `b` says, and nothing of it twice.
+void expectBilledOnce(ScenarioHarness& h, const Billed& b) {
+    const QString log = join(h.logTexts());
+    EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1")) << log.toStdString();
+    EXPECT_EQ(h.rows(QStringLiteral(
+                  "SELECT COALESCE(Patient_Account_NV, '') || '|' || Last_Name_NV FROM Patient_T")),
+              QStringList{b.account + QLatin1Char('|') + b.last});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT DOA_SD FROM Visit_T")),
+              QStringList{b.admitted.toString(Qt::ISODate)});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT c.CPT_Number_NV FROM Charge_T JOIN lkCPT_T c USING (CPT_ID)")),
+              QStringList{b.cpt});
+    EXPECT_EQ(
+        sorted(h.rows(QStringLiteral("SELECT i.ICD_Number_NV FROM Charge_T c JOIN lkICD_T i ON i.ICD_ID IN "
+                                     "(c.ICD1_ID, c.ICD2_ID, c.ICD3_ID, c.ICD4_ID) WHERE i.ICD_ID <> 1"))),
+        b.icds);
+    const auto patients = h.patients();
+    ASSERT_EQ(patients.size(), 1);
+    EXPECT_EQ(patients[0].record.PatientAccount + QLatin1Char('|') + patients[0].record.LastName,
+              b.account + QLatin1Char('|') + b.last);
+    const auto visits = h.visits();
+    ASSERT_EQ(visits.size(), 1);
+    EXPECT_EQ(visits[0].record.DOA.validDate(), std::optional<QDate>(b.admitted));
+    QStringList charges;
+    for (const auto& c : h.charges())
+        charges << c.record.CPT + QLatin1Char('|') + c.record.ICD9;
+    QStringList expected;
+    for (const QString& icd : b.icds)
+        expected << b.cpt + QLatin1Char('|') + icd;
+    EXPECT_EQ(sorted(charges), expected);
+}
+
+class DeviceLifecycleCorrection : public ::testing::TestWithParam<std::tuple<Situation, KeyCorrection>> {
+protected:
+    void TearDown() override {
+        palm::fileio::setWriteFault(nullptr);
+        palm::databaseset::setStepObserver(nullptr);
+    }
+};
+
+TEST_P(DeviceLifecycleCorrection, EveryTypedValueOnceOnBothSides) {
+    const auto& [situation, correction] = GetParam();
+    ScenarioHarness h;
+    h.runHotSync(); // the handheld holds a set of this desktop's
+    typeBilled(h, correction.typed);
+    situation.hotSync(h);
+    correction.correct(h);
+    h.runHotSync();
+    expectCleanHotSync(h);
+    EXPECT_FALSE(h.logContains(QStringLiteral("Kept on the PalmOS device")))
+        << join(h.logTexts()).toStdString();
+    h.runHotSync();
+    expectCleanHotSync(h);
+    // A charge the database holds takes nothing from the handheld: the handheld gets the database's back.
+    expectBilledOnce(h, correction.chargeField && situation.merged ? correction.typed : correction.corrected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corrections, DeviceLifecycleCorrection,
+                         ::testing::Combine(::testing::ValuesIn(Situations),
+                                            ::testing::ValuesIn(KeyCorrections)),
+                         [](const ::testing::TestParamInfo<std::tuple<Situation, KeyCorrection>>& info) {
+                             return std::string(std::get<1>(info.param).name) + std::get<0>(info.param).name;
+                         });
 
 // ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
 // what a killed HotSync left in the device folder. ----
