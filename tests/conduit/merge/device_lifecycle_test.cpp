@@ -1279,6 +1279,28 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, First.last), 1);
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
      }},
+    // A database whose origin rows were written before they kept what their records held when first given:
+    // the upgrade keeps them, and the restored backup's records they know go on as before: the desktop's
+    // rows win.
+    {"OriginRowsWithoutTheFirstGivenFieldsKeepTheDesktopsRows", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
+         restore(h, backup);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COALESCE(Phone_NV, '') FROM Patient_T")), QString());
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE First_Given_NV = ''")),
+                   QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+     }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
     {"LostServerAtTheChargingPhysician", {}, true,
