@@ -4,6 +4,7 @@
 
 #include "conduit/data/DE1.h"
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/WriteBatch.h"
 #include "handheld/PtPatient.h"
 #include "handheld/PtVisit.h"
@@ -14,6 +15,8 @@ void takeBackDroppedSet(DE1& de, const QString& user, const palm::databaseset::R
     WriteBatch transaction(de, QStringLiteral("dropped set"));
     transaction.begin();
     origin::unmarkSentBack(de, user, recovery.token);
+    // The texts the set would have given the handheld are not what it holds.
+    sent::forgetSet(de, user, recovery.token);
     for (const palm::databaseset::Member& member : recovery.dropped) {
         for (const palm::PdbRecord& record : member.contents.records) {
             if (member.name == origin::Patients && record.category <= 1) {

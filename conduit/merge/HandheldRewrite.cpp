@@ -10,6 +10,7 @@
 #include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/VisitRecord.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
@@ -108,8 +109,7 @@ public:
             const HandheldFiles& asRead)
         : m_de(de), m_system(system), m_user(user), m_state(state), m_held(heldRows(state.Entries)),
           m_patients(startFile(asRead.patients)), m_visits(startFile(asRead.visits)),
-          m_charges(startFile(asRead.charges)) {
-    }
+          m_charges(startFile(asRead.charges)), m_texts(sent::rememberedSet(de, user, state)) {}
 
     // The records that stay: held ones as read, carried ones as merged, in the order the handheld had
     // them.
@@ -124,6 +124,7 @@ public:
                                              quint8(entry.merged.category), quint32(entry.original.uniqueId),
                                              entry.merged.data};
             staying[entry.database].insert(record.uniqueId, record);
+            m_texts.kept(entry);
             if (entry.held)
                 m_heldEntries.append(&entry);
             if (entry.database != origin::Visits)
@@ -196,8 +197,9 @@ public:
                 continue;
             }
             const qint64 recordId = m_visits.addRecord(built.bytes, 0, 0);
-            sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId),
-                                fieldsTheHandheldCannotShow(visit));
+            const QList<HandheldTextField> texts = textFields(visit);
+            m_texts.built(origin::Visits, visitId, texts);
+            sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId), texts);
             m_state.VisitRecIDs.push_back({visit.PatientID, recordId});
             if (!m_firstVisitOfPatient.contains(visit.PatientID)) // the first one written stays
                 m_firstVisitOfPatient.insert(visit.PatientID, recordId);
@@ -254,7 +256,9 @@ public:
             if (!onHandheld.contains(patient.PatientID))
                 ++m_added;
             m_patients.addRecord(built.bytes, category, 0);
-            sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), fieldsTheHandheldCannotShow(patient));
+            const QList<HandheldTextField> texts = textFields(patient);
+            m_texts.built(origin::Patients, patientId, texts);
+            sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), texts);
         }
         rows.close();
     }
@@ -306,7 +310,7 @@ public:
                     break;
                 }
                 records.append(built.bytes);
-                for (const QString& field : fieldsTheHandheldCannotShow(charge))
+                for (const QString& field : namesOf(fieldsTheHandheldCannotShow(textFields(charge))))
                     if (!cannotShow.contains(field))
                         cannotShow << field;
             }
@@ -341,6 +345,9 @@ public:
             m_state.VisitRecIDs.push_back({held.key(), held.value()});
     }
 
+    // What the set gives the handheld of the texts it cannot hold whole, with the set's token.
+    void rememberTexts(const QString& token) { m_texts.remember(m_de, m_user, token); }
+
     qint32 added() const { return m_added; }
     qint32 leftOut() const { return m_leftOut; }
     const QList<const HandheldEntry*>& heldEntries() const { return m_heldEntries; }
@@ -365,6 +372,9 @@ private:
         if (fields.isEmpty())
             return;
         m_system.putLogText(logtext::textTheHandheldCannotShow(what, fields), palm::activity::Information, true, 0);
+    }
+    void sayWhatItCannotShow(const QString& what, const QList<HandheldTextField>& texts) {
+        sayWhatItCannotShow(what, namesOf(fieldsTheHandheldCannotShow(texts)));
     }
 
     void leaveOut(const QString& what, const RecordError& error) {
@@ -402,6 +412,7 @@ private:
     QList<qint64> m_keepVisitFlags;
     QList<qint64> m_keepPatientFlags;
     QList<const HandheldEntry*> m_heldEntries;
+    sent::SetTexts m_texts;
     qint32 m_added = 0;
     qint32 m_leftOut = 0;
 };
@@ -428,6 +439,7 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     origin::markSentBackAllBut(de, user, token, rewrite.heldEntries(),
                                [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    rewrite.rememberTexts(token);
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.
