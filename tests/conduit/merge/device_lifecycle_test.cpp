@@ -1436,6 +1436,32 @@ const Row EdgeRows[] = {
                             QStringLiteral("12"), LodzHeld + QStringLiteral(", 2 weeks?"),
                             QStringLiteral("first name")});
      }},
+    // A record the HotSync keeps on the handheld as it was (its new last name is too long for the database)
+    // still holds what the set before gave it, and so does its visit, carried back with it: once the name is
+    // corrected, the first name and the notes it gives back unchanged keep the desktop's texts.
+    {"RecordKeptOnTheHandheldHoldsWhatItWasGivenUntilCorrected",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth ids = sendUnshowablePatient(h);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText,
+                        [](const QByteArray&) { return LongName.toLatin1(); });
+         renameOnDesktop(h, ids.patient, Tran, Olympia);
+         h.runHotSync();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(
+             h.logContains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(patientsNamed(h, LongName), 1);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText, typed("Tran"));
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {QStringLiteral("Tran|") + Olympia + QStringLiteral("|555-0100"),
+                            QStringLiteral("14B|") + LodzNotes, QStringLiteral("Tran"),
+                            QStringLiteral("???????"), QStringLiteral("555-0100"), QStringLiteral("14B"),
+                            LodzHeld, QStringLiteral("first name")});
+     }},
     // Left alone on both sides, across two HotSyncs in which the handheld changes other fields.
     {"TextTheHandheldCannotHoldLeftAloneOnBothSides",
      {},
