@@ -9,6 +9,8 @@
 #include "conduit/sync/Globals.h"
 #include "platform/palm/SystemAdapter.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace brevoro::conduit {
@@ -125,8 +127,8 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
         const ChargedProcedure procedure{charge.VisitID, cptId, modifierId, procedureDate};
         QList<ChargeIcdSlots> candidates;
         if (!ctx.state.procedureIsNewToVisit(procedure)) {
-            RecordSet& sameProcedure =
-                de.open(cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
+            RecordSet& sameProcedure = de.open(
+                cmd::LookupCharge, {charge.VisitID, cptId, modifierId, chargingPhysician, procedureDate});
             candidates = icdSlotsOf(sameProcedure);
             sameProcedure.close();
         }
@@ -158,33 +160,112 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
     }
 }
 
+// The diagnosis codes of a charge row, a Null slot as the blank code.
+std::array<qint64, 4> icdSlotsOfRow(const RecordSet& row) {
+    std::array<qint64, 4> codes{};
+    for (int slot = 0; slot < 4; ++slot) {
+        const QVariant icd = row.field(QStringLiteral("ICD%1_ID").arg(slot + 1));
+        codes[std::size_t(slot)] = icd.isNull() ? kBlankCodeID : icd.toLongLong();
+    }
+    return codes;
+}
+
+void writeIcdSlots(DE1& de, qint64 chargeId, const std::array<qint64, 4>& codes) {
+    de.write(
+        QStringLiteral(
+            "UPDATE Charge_T SET ICD1_ID = ?, ICD2_ID = ?, ICD3_ID = ?, ICD4_ID = ? WHERE Charge_ID = ?"),
+        {codes[0], codes[1], codes[2], codes[3], chargeId});
+}
+
+enum class Correction { Applied, MovedOut };
+
+// A charge record corrected on the handheld before the handheld learnt its row (a HotSync stopped after
+// its commit): the row takes the correction instead of billing the old code beside the new. A new
+// diagnosis code replaces the old one in its slot; a new procedure (code, modifier, day) is the row's own
+// when the row holds no other record's code, and otherwise the record's code leaves the row for a charge
+// of its new procedure (MovedOut). A row whose old code the desktop has removed since keeps what it holds.
+Correction correctCharge(MergeContext& ctx, const RecordSet& row, const origin::Origin& known,
+                         const QString& key) {
+    PtCharge& charge = ctx.state.Charge;
+    const qint64 chargeId = known.row;
+    std::array<qint64, 4> codes = icdSlotsOfRow(row);
+    const QString oldIcd = origin::icdOfChargeKey(known.mergedKey);
+    const qint64 oldIcdId =
+        oldIcd.isEmpty() ? kBlankCodeID
+                         : ctx.de.keyFound(cmd::LookupICD9, {oldIcd}, QStringLiteral("ICD_ID")).value_or(0);
+    const auto slot = std::find(codes.begin(), codes.end(), oldIcdId);
+    if (slot == codes.end())
+        return Correction::Applied;
+    const qint64 icdId = charge.ICD9.isEmpty()
+                             ? kBlankCodeID
+                             : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9, QStringLiteral("ICD_ID"),
+                                              charge.ICD9, charge.IDC9Desc);
+    if (origin::sameProcedure(known.mergedKey, key)) {
+        *slot = icdId;
+        writeIcdSlots(ctx.de, chargeId, codes);
+        return Correction::Applied;
+    }
+    std::array<qint64, 4> others{kBlankCodeID, kBlankCodeID, kBlankCodeID, kBlankCodeID};
+    std::size_t kept = 0;
+    for (auto other = codes.begin(); other != codes.end(); ++other)
+        if (other != slot && *other != kBlankCodeID)
+            others[kept++] = *other;
+    if (kept > 0) {
+        writeIcdSlots(ctx.de, chargeId, others);
+        return Correction::MovedOut;
+    }
+    const qint64 cptId = codeIdentifier(ctx, cmd::LookupCPT, cmd::InsertCPT, QStringLiteral("CPT_ID"),
+                                        charge.CPT, charge.CPTDesc);
+    const qint64 modifierId =
+        charge.Modifier.isEmpty()
+            ? kBlankCodeID
+            : codeIdentifier(ctx, cmd::LookupModifier, cmd::InsertModifier, QStringLiteral("Modifier_ID"),
+                             charge.Modifier, charge.ModDesc);
+    const QDate day = charge.ProcedureDate.validDate().value_or(QDate(PalmOSDateType::kFirstYear, 1, 1));
+    ctx.de.write(
+        QStringLiteral("UPDATE Charge_T SET CPT_ID = ?, Modifier_ID = ?, Procedure_Date_SD = ?, ICD1_ID = ?, "
+                       "ICD2_ID = 1, ICD3_ID = 1, ICD4_ID = 1 WHERE Charge_ID = ?"),
+        {cptId, modifierId, day.toString(Qt::ISODate), icdId, chargeId});
+    return Correction::Applied;
+}
+
+enum class Recall { Unknown, Recalled, MovedOut };
+
 // A record that an earlier HotSync merged is that charge, sent again because the handheld never learnt
-// the charge's identifier or brought back by a restored backup: its code is not added (and billed) a
-// second time. False when it is no such record.
-bool recallCharge(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
+// the charge's identifier (with what its user corrected since) or brought back by a restored backup: its
+// code is not added (and billed) a second time.
+Recall recallCharge(MergeContext& ctx, palm::PalmRecord& record, const QString& key) {
     PtCharge& charge = ctx.state.Charge;
     const auto known = origin::rowOf(ctx, origin::Charges, charge.RecUniqueID, key);
     if (!known)
-        return false;
+        return Recall::Unknown;
     const qint64 rowId = known->row;
     RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {rowId});
     if (row.eof()) {
         row.close();
-        return false;
+        return Recall::Unknown;
     }
-    charge.VisitID = row.field(QStringLiteral("Visit_ID")).toLongLong();
-    charge.ChargeID = rowId;
+    const qint64 visitId = row.field(QStringLiteral("Visit_ID")).toLongLong();
+    if (!known->sentBack && known->mergedKey != key &&
+        correctCharge(ctx, row, *known, key) == Correction::MovedOut) {
+        row.close();
+        return Recall::MovedOut;
+    }
     row.close();
+    if (!known->sentBack)
+        origin::remember(ctx, origin::Charges, charge.RecUniqueID, key, rowId);
+    charge.VisitID = visitId;
+    charge.ChargeID = rowId;
     ctx.state.ChargesSeen.push_back({charge.VisitID, charge.ChargeID});
     storeCharge(ctx, record);
     recordChargedPatient(ctx, charge.VisitID);
-    return true;
+    return Recall::Recalled;
 }
 
 bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
     const QString key = origin::keyOf(ctx.state.Charge);
     try {
-        if (recallCharge(ctx, record, key))
+        if (recallCharge(ctx, record, key) == Recall::Recalled)
             return true;
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPC"));

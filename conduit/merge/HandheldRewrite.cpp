@@ -25,7 +25,6 @@
 #include <QDateTime>
 #include <QSet>
 #include <QVariant>
-#include <QUuid>
 
 #include <array>
 #include <vector>
@@ -109,7 +108,7 @@ public:
             const HandheldFiles& asRead)
         : m_de(de), m_system(system), m_user(user), m_state(state), m_held(heldRows(state.Entries)),
           m_patients(startFile(asRead.patients)), m_visits(startFile(asRead.visits)),
-          m_charges(startFile(asRead.charges)), m_texts(sent::rememberedSet(de, user, state)) {}
+          m_charges(startFile(asRead.charges)), m_texts(sent::rememberedSets(de, user, state), state) {}
 
     // The records that stay: held ones as read, carried ones as merged, in the order the handheld had
     // them.
@@ -230,9 +229,16 @@ public:
                     continue;
                 if (!m_keepPatientFlags.contains(patientId))
                     m_keepPatientFlags.append(patientId);
-                origin::remember(m_de, m_user, origin::Patients, m_state.HandheldCreated.value(origin::Patients),
-                                 entry->original.uniqueId,
-                                 origin::keyOf(PtPatient::ParsePatient(entry->original.data).record), patientId);
+                // Known under the identity the handheld holds now, and under the one it holds once this set
+                // is in place (the record keeps its id there).
+                const QString key = origin::keyOf(PtPatient::ParsePatient(entry->original.data).record);
+                const QString identity = m_state.HandheldIdentity.value(origin::Patients);
+                origin::remember(
+                    m_de, m_user, origin::Patients,
+                    {identity, identity.isEmpty() ? m_state.HandheldCreated.value(origin::Patients) : 0},
+                    entry->original.uniqueId, key, patientId);
+                origin::remember(m_de, m_user, origin::Patients, {m_state.SetToken, 0},
+                                 entry->original.uniqueId, key, patientId);
             }
         }
         RecordSet& rows =
@@ -350,9 +356,12 @@ public:
 
     qint32 added() const { return m_added; }
     qint32 leftOut() const { return m_leftOut; }
-    const QList<const HandheldEntry*>& heldEntries() const { return m_heldEntries; }
     QList<palm::databaseset::Member> members() const {
-        return {{origin::Patients, m_patients}, {origin::Visits, m_visits}, {origin::Charges, m_charges}};
+        QList<palm::databaseset::Member> set{
+            {origin::Patients, m_patients}, {origin::Visits, m_visits}, {origin::Charges, m_charges}};
+        for (palm::databaseset::Member& member : set)
+            origin::setHandheldIdentity(member.contents, m_state.SetToken);
+        return set;
     }
 
 private:
@@ -434,11 +443,11 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     rewrite.clearFlags();
     rewrite.buildCharges();
 
-    // The set's token commits with the flags, and with them the merged records' origins are sent back:
-    // the handheld's records carry their rows' identifiers from now on.
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    origin::markSentBackAllBut(de, user, token, rewrite.heldEntries(),
-                               [&state](const QString& database) { return state.HandheldCreated.value(database); });
+    // The set's token commits with the flags, and with them the origins of the records this HotSync merged
+    // are sent back: the handheld's records carry their rows' identifiers from now on. The token is the
+    // identity the set's databases carry.
+    const QString& token = state.SetToken;
+    origin::markSentBack(de, user, token);
     rewrite.rememberTexts(token);
     origin::commitSetToken(de, user, token);
 

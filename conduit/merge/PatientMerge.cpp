@@ -152,18 +152,23 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
         row.close();
     }
     // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
-    // the row's identifier, or brought back by a restored backup, older than the row (the row wins).
+    // the row's identifier (whatever its user corrected since), or brought back by a restored backup, older
+    // than the row (the row wins). Its content never makes it another patient: one whose row the desktop
+    // deleted since is added again.
     if (const auto known = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key)) {
         RecordSet& row = ctx.de.open(ById, {known->row});
-        if (!row.eof()) {
-            ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
-            patient.PatientID = known->row;
-            storePatient(ctx, record);
-            const bool updated = UpdatePatient(ctx, record, row, known->sentBack);
-            withdrawPendingSend(ctx, row, key);
-            return updated;
+        if (row.eof()) {
+            row.close();
+            return AddPatientToPC(ctx, record, key);
         }
-        row.close();
+        ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
+        patient.PatientID = known->row;
+        storePatient(ctx, record);
+        if (!known->sentBack)
+            origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, known->row);
+        const bool updated = UpdatePatient(ctx, record, row, known->sentBack);
+        withdrawPendingSend(ctx, row, key);
+        return updated;
     }
     // A record made on the handheld takes over a desktop patient it matches, whose data then replaces
     // what was typed; one whose identifier the database no longer knows is matched the same way but

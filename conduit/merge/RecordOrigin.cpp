@@ -5,23 +5,35 @@
 #include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/SyncState.h"
+#include "platform/palm/PdbFile.h"
 #include "platform/palm/SystemAdapter.h"
 
 namespace brevoro::conduit::origin {
 
 namespace {
-// The creation time of the handheld database the record came from.
+// The identity of the handheld set the record was read from; empty for a database without one.
+const QString HandheldIdentity = QStringLiteral("Handheld_Identity_NV");
+// The creation time of the handheld database the record came from, for a database without an identity
+// (0 for one with an identity).
 const QString HandheldCreated = QStringLiteral("Handheld_Created_IN");
-// What the record held when it was first merged (keyOf).
+// What the record held when it was first merged (keyOf), for a database without an identity (empty for
+// one with an identity, whose records are known by their ids alone).
 const QString RecordKey = QStringLiteral("Record_Key_NV");
 // The token of the handheld set that gave the handheld the row's identifier; empty until one did.
 const QString SentSet = QStringLiteral("Sent_Set_NV");
+// The record's key when it was last merged, and the token of the set of the HotSync that merged it.
+const QString MergedKey = QStringLiteral("Merged_Key_NV");
+const QString MergedSet = QStringLiteral("Merged_Set_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
 
-quint32 createdOf(const MergeContext& ctx, const QString& database) {
-    return ctx.state.HandheldCreated.value(database);
+// The mark of a SortInfo block that holds a set's identity.
+const QByteArray IdentityTag = QByteArrayLiteral("Brevoro HotSync set ");
+
+HandheldOf handheldOf(const MergeContext& ctx, const QString& database) {
+    const QString identity = ctx.state.HandheldIdentity.value(database);
+    return {identity, identity.isEmpty() ? ctx.state.HandheldCreated.value(database) : 0};
 }
 
 // The day alone: a date and time would be read through the time zone, for every record.
@@ -34,9 +46,32 @@ QString keyOf(const QStringList& fields) {
     return fields.join(QLatin1Char('\n')).toCaseFolded();
 }
 
-// A record is found by the origin table's key without its last column.
-const QString KeyColumns = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
-                               .arg(col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID);
+QString createTable(const QString& table) {
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT NOT NULL DEFAULT "
+               "'', %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 TEXT NOT NULL, %8 INTEGER NOT NULL, %9 TEXT "
+               "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', "
+               "PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
+        .arg(table, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
+             col::Record_ID, RecordKey, col::Row_ID, SentSet)
+        .arg(MergedKey, MergedSet);
+}
+
+// The rows of the build before the identities are rows of databases without one: they go on matching the
+// records of such a handheld as they did.
+void keepRowsOfTheEarlierBuild(DbConnection& connection) {
+    const QString next = tbl::HotSync_Origin_T + QStringLiteral("_Next");
+    connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(next));
+    connection.exec(createTable(next));
+    connection.exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) SELECT %2, %3, %4, %5, %6, "
+                       "%7, %8, %6, '' FROM %11")
+            .arg(next, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID, RecordKey,
+                 col::Row_ID, SentSet, MergedKey)
+            .arg(MergedSet, tbl::HotSync_Origin_T));
+    connection.exec(QStringLiteral("DROP TABLE %1").arg(tbl::HotSync_Origin_T));
+    connection.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(next, tbl::HotSync_Origin_T));
+}
 } // namespace
 
 void ensureTable(DbConnection& connection) {
@@ -46,15 +81,24 @@ void ensureTable(DbConnection& connection) {
         if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, RecordKey) ||
             !schema::hasColumn(connection, tbl::HotSync_Origin_T, SentSet))
             connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tbl::HotSync_Origin_T));
+        else if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, HandheldIdentity))
+            keepRowsOfTheEarlierBuild(connection);
+        connection.exec(createTable(tbl::HotSync_Origin_T));
         connection.exec(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %6 INTEGER NOT NULL, "
-                           "%4 INTEGER NOT NULL, %7 TEXT NOT NULL, %5 INTEGER NOT NULL, %8 TEXT NOT NULL DEFAULT '', "
-                           "PRIMARY KEY (%2, %3, %6, %4, %7))")
-                .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, col::Record_ID, col::Row_ID,
-                     HandheldCreated, RecordKey, SentSet));
-        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
-                            .arg(SetTable, col::HotSync_User_NV, SetToken));
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
+                .arg(SetTable, col::HotSync_User_NV, SetToken));
     });
+}
+
+QString handheldIdentity(const palm::PdbFile& database) {
+    return database.sortInfo.startsWith(IdentityTag)
+               ? QString::fromLatin1(database.sortInfo.sliced(IdentityTag.size()))
+               : QString();
+}
+
+void setHandheldIdentity(palm::PdbFile& database, const QString& token) {
+    if (database.sortInfo.isEmpty() || database.sortInfo.startsWith(IdentityTag))
+        database.sortInfo = IdentityTag + token.toLatin1();
 }
 
 QString keyOf(const PtPatient& patient) {
@@ -67,27 +111,78 @@ QString keyOf(const PtVisit& visit) {
 }
 
 QString keyOf(const PtCharge& charge) {
-    return keyOf({QString::number(charge.VisitID), charge.CPT, charge.Modifier, charge.ICD9, dayOf(charge.ProcedureDate)});
+    return keyOf({QString::number(charge.VisitID), charge.CPT, charge.Modifier, charge.ICD9,
+                  dayOf(charge.ProcedureDate)});
 }
 
 namespace {
-QString originKey(qint64 recordId, const QString& key) {
-    return QString::number(recordId) + QLatin1Char('\n') + key;
+// The position of the diagnosis code in a charge's key.
+constexpr qsizetype ChargeKeyIcd = 3;
+} // namespace
+
+QString icdOfChargeKey(const QString& key) {
+    return key.split(QLatin1Char('\n')).value(ChargeKeyIcd);
 }
 
-// Every origin row of the database for the HotSync user and the database's creation time.
+bool sameProcedure(const QString& chargeKey, const QString& otherChargeKey) {
+    QStringList one = chargeKey.split(QLatin1Char('\n'));
+    QStringList other = otherChargeKey.split(QLatin1Char('\n'));
+    if (one.size() != other.size() || one.size() <= ChargeKeyIcd)
+        return false;
+    one.removeAt(ChargeKeyIcd);
+    other.removeAt(ChargeKeyIcd);
+    return one == other;
+}
+
+namespace {
+// A record of a database with an identity is known by its id; one of a database without, by its id and key.
+QString originKey(qint64 recordId, const QString& key) {
+    return key.isEmpty() ? QString::number(recordId) : QString::number(recordId) + QLatin1Char('\n') + key;
+}
+
+// Every origin row of the user's handheld database, as this HotSync read it.
 QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database) {
-    static const QString sql = QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ? AND %8 = ?")
-                                   .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, tbl::HotSync_Origin_T,
-                                        col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated);
-    PreparedStatement& query =
-        ctx.de.runStatement(sql, {ctx.userInfo.hotSyncUserName(), database, qint64(createdOf(ctx, database))});
+    static const QString sql =
+        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %8 = ? AND %9 = ? AND %10 = ?")
+            .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, tbl::HotSync_Origin_T,
+                 col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity)
+            .arg(HandheldCreated);
+    const HandheldOf handheld = handheldOf(ctx, database);
+    PreparedStatement& query = ctx.de.runStatement(
+        sql, {ctx.userInfo.hotSyncUserName(), database, handheld.identity, qint64(handheld.created)});
     QHash<QString, KnownOrigin> rows;
     while (query.next())
-        rows.insert(originKey(query.value(0).toLongLong(), query.value(1).toString()),
-                    {query.value(2).toLongLong(), !query.value(3).toString().isEmpty()});
+        rows.insert(
+            originKey(query.value(0).toLongLong(), query.value(1).toString()),
+            {query.value(2).toLongLong(), !query.value(3).toString().isEmpty(), query.value(4).toString()});
     query.finish();
     return rows;
+}
+
+void upsert(DE1& de, const QVariantList& values) {
+    // An origin row merged again (after a group undone, or after a HotSync that stopped) points at the row
+    // now written, not yet sent back.
+    static const QString sql =
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, "
+            "?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = excluded.%9, "
+            "%10 = excluded.%10, %11 = excluded.%11")
+            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                 HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
+            .arg(MergedKey, MergedSet);
+    de.write(sql, values);
+}
+
+QVariantList originValues(const QString& user, const QString& database, const HandheldOf& handheld,
+                          qint64 recordId, const QString& key, qint64 rowId) {
+    return {user,
+            database,
+            handheld.identity,
+            qint64(handheld.created),
+            recordId,
+            handheld.identity.isEmpty() ? key : QString(),
+            rowId,
+            key};
 }
 } // namespace
 
@@ -95,50 +190,33 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     auto rows = ctx.state.Origins.find(database);
     if (rows == ctx.state.Origins.end())
         rows = ctx.state.Origins.insert(database, originsOf(ctx, database));
-    const auto found = rows->constFind(originKey(recordId, key));
+    const bool identified = !ctx.state.HandheldIdentity.value(database).isEmpty();
+    const auto found = rows->constFind(originKey(recordId, identified ? QString() : key));
     if (found == rows->cend())
         return std::nullopt;
-    return Origin{found->row, found->sentBack};
+    // A restored backup hands its record ids out again: a record that is not what the row sent back was
+    // merged from is a new one.
+    if (identified && found->sentBack && found->mergedKey != key)
+        return std::nullopt;
+    return Origin{found->row, found->sentBack, found->mergedKey};
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
-    remember(ctx.de, ctx.userInfo.hotSyncUserName(), database, createdOf(ctx, database), recordId, key, rowId);
+    upsert(ctx.de, originValues(ctx.userInfo.hotSyncUserName(), database, handheldOf(ctx, database), recordId,
+                                key, rowId) +
+                       QVariantList{ctx.state.SetToken});
 }
 
-void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
-              const QString& key, qint64 rowId) {
-    // An origin row merged again (after a group undone) points at the row now written, not yet sent back.
-    static const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, '') "
-                       "ON CONFLICT (%2, %3, %4, %5, %6) DO UPDATE SET %7 = excluded.%7, %8 = excluded.%8")
-            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldCreated, col::Record_ID,
-                 RecordKey, col::Row_ID, SentSet);
-    de.write(sql, {user, database, qint64(created), recordId, key, rowId});
+void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
+              qint64 recordId, const QString& key, qint64 rowId) {
+    upsert(de, originValues(user, database, handheld, recordId, key, rowId) + QVariantList{QString()});
 }
 
-void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,
-                        const std::function<quint32(const QString& database)>& createdOf) {
-    // The held records' rows not yet sent back are few: read them, mark the user's rows, and put those
-    // back as they were.
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ''")
-                               .arg(RecordKey, tbl::HotSync_Origin_T, KeyColumns, SentSet);
-    QList<QVariantList> kept;
-    for (const HandheldEntry* entry : held) {
-        const QVariantList record{user, entry->database, qint64(createdOf(entry->database)),
-                                  qint64(entry->original.uniqueId)};
-        PreparedStatement& query = de.runStatement(select, record);
-        while (query.next())
-            kept.append(record + QVariantList{query.value(0).toString()});
-        query.finish();
-    }
-    de.runStatement(QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2 = ? AND %3 = ''")
-                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, SentSet),
-                    {token, user})
+void markSentBack(DE1& de, const QString& user, const QString& token) {
+    de.runStatement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = ?")
+                        .arg(tbl::HotSync_Origin_T, SentSet, col::HotSync_User_NV, MergedSet),
+                    {token, user, token})
         .finish();
-    const QString unmark =
-        QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 AND %4 = ?").arg(tbl::HotSync_Origin_T, SentSet, KeyColumns, RecordKey);
-    for (const QVariantList& row : kept)
-        de.runStatement(unmark, row).finish();
 }
 
 void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
@@ -149,16 +227,18 @@ void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
 }
 
 void commitSetToken(DE1& de, const QString& user, const QString& token) {
-    de.runStatement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT (%2) DO UPDATE SET %3 = excluded.%3")
-                        .arg(SetTable, col::HotSync_User_NV, SetToken),
-                    {user, token})
+    de.runStatement(
+          QStringLiteral(
+              "INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT (%2) DO UPDATE SET %3 = excluded.%3")
+              .arg(SetTable, col::HotSync_User_NV, SetToken),
+          {user, token})
         .finish();
 }
 
 bool isCommittedSetToken(DbConnection& connection, const QString& user, const QString& token) {
-    QSqlQuery query =
-        connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(SetToken, SetTable, col::HotSync_User_NV),
-                        {user});
+    QSqlQuery query = connection.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(SetToken, SetTable, col::HotSync_User_NV),
+        {user});
     return query.next() && query.value(0).toString() == token;
 }
 

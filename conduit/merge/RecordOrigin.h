@@ -9,6 +9,9 @@
 namespace brevoro {
 class DbConnection;
 }
+namespace brevoro::palm {
+class PdbFile;
+}
 
 namespace brevoro::conduit {
 
@@ -19,32 +22,45 @@ class PtVisit;
 struct MergeContext;
 struct HandheldEntry;
 
-// Which handheld record each row that a HotSync inserted came from: the HotSync user, the handheld
-// database, that database's creation time, the record's unique id and the record's key (what it held
-// when first merged, keyOf()). A record is written there in the same transaction as its row, one origin
-// row per record made on a handheld, and kept: a record that the handheld sends again is matched to its
-// row instead of being inserted twice, whether a HotSync stopped after the commit and before the
-// handheld learnt the row's identifier, or an old backup of the handheld was restored.
+// Which handheld record each row that a HotSync inserted came from. A record is written there in the same
+// transaction as its row, one origin row per record made on a handheld, and kept: a record that the
+// handheld sends again is matched to its row instead of being inserted twice, whether a HotSync stopped
+// after the commit and before the handheld learnt the row's identifier, or an old backup of the handheld
+// was restored.
 //
-// Only the same record matches. A handheld database made anew (a replacement handheld, the application
-// installed again) hands out record ids from the start again, mostly under another creation time; one
-// made in the same second (two handhelds set up together, or restored from one backup) has the same
-// creation time and record ids but other records: their keys differ, and they are new records.
+// A record is known by what the handheld carries: the identity of the handheld set it was read from
+// (handheldIdentity(): each set the rewrite writes carries a new one in each of its databases) and its
+// record id, never by a field its user may correct. A database without an identity (a handheld's first
+// HotSync, one made anew, one restored from a backup taken before its first HotSync, one last synchronised
+// by an earlier build) is known as before: by its creation time, the record id and the record's key
+// (keyOf()), so that a handheld made in the same second, whose record ids are the same, is not taken for
+// another.
 //
-// Once the rewrite that gives the merged records their rows' identifiers has committed, the records'
-// origin rows are marked sent back with that set's token (and no longer so when the set is dropped). A record that matches a row sent back is older than what the
-// handheld has since held (a restored backup): it is not entered again, and the desktop's row wins over
-// what it carries. One that matches a row not yet sent back never reached the handheld under its row's
-// identifier, and merges under the ordinary rules.
+// Once the rewrite that gives the merged records their rows' identifiers has committed, the origin rows of
+// the records that HotSync merged are marked sent back with that set's token (and no longer so when the set
+// is dropped); rows of another handheld stay as they are. A record that matches a row sent back is older
+// than what the handheld has since held (a restored backup): it is not entered again, and the desktop's row
+// wins over what it carries. A restored backup hands out the record ids again, so a record whose key differs
+// from the one such a row was merged with is another record. A record that matches a row not yet sent back
+// never reached the handheld under its row's identifier, and merges under the ordinary rules whatever its
+// user changed since.
 namespace origin {
 
 inline const QString Patients = QStringLiteral("Patients");
 inline const QString Visits = QStringLiteral("Visits");
 inline const QString Charges = QStringLiteral("Charge");
 
-// Creates the conduit's tables when the database has none. An origin table of an earlier build, without
-// the records' keys, is made anew: its rows could match another handheld's records.
+// Creates the conduit's tables when the database has none. An origin table of the build before the
+// identities keeps its rows, as rows of databases without an identity; one without the records' keys is
+// made anew: its rows could match another handheld's records.
 void ensureTable(DbConnection& connection);
+
+// The identity a HotSync wrote into a handheld database (its SortInfo block, which the handheld
+// application leaves alone): empty for a database that holds none, or a SortInfo block that is not ours.
+QString handheldIdentity(const palm::PdbFile& database);
+// Writes the identity of the set `token` into a database the rewrite is about to write. A SortInfo block
+// of someone else's is left as it is: that database then carries no identity.
+void setHandheldIdentity(palm::PdbFile& database, const QString& token);
 
 // A record's key: the fields a physician does not retype once the record is made and by which the merge
 // knows it (a patient's account, or names when it has none; a visit's patient and admission day; a
@@ -54,25 +70,38 @@ QString keyOf(const PtPatient& patient);
 QString keyOf(const PtVisit& visit);
 QString keyOf(const PtCharge& charge);
 
+// Parts of a charge's key: its diagnosis code, and whether two keys name the same procedure (visit, codes
+// but the diagnosis, day).
+QString icdOfChargeKey(const QString& key);
+bool sameProcedure(const QString& chargeKey, const QString& otherChargeKey);
+
 struct Origin {
     qint64 row = 0;
     bool sentBack = false; // a committed rewrite gave the handheld the row's identifier
+    QString mergedKey;     // the record's key when it was last merged
 };
 // The row that an earlier HotSync merged this record into, if any (the row may since have been deleted:
 // the caller looks it up).
 std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key);
 
-// Remembers the row the record was merged into, not yet sent back.
+// Remembers the row the record was merged into (or matched to again), not yet sent back, as merged by this
+// HotSync.
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId);
+// Where a handheld database's records are known: its identity, or its creation time when it has none.
+struct HandheldOf {
+    QString identity;
+    quint32 created = 0;
+};
 // The same outside a merge: the rewrite remembers the row a held record stands for, whose send flag it
-// keeps, so that the merge of that record at a later HotSync knows the flag for its own.
-void remember(DE1& de, const QString& user, const QString& database, quint32 created, qint64 recordId,
-              const QString& key, qint64 rowId);
+// keeps, so that the merge of that record at a later HotSync knows the flag for its own. Not marked as
+// merged by this HotSync: the handheld keeps the record as it was.
+void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
+              qint64 recordId, const QString& key, qint64 rowId);
 
-// Marks the user's origin rows sent back with the set `token` but those of the held records, in the
-// rewrite's transaction.
-void markSentBackAllBut(DE1& de, const QString& user, const QString& token, const QList<const HandheldEntry*>& held,
-                        const std::function<quint32(const QString& database)>& createdOf);
+// Marks the origin rows of the records this HotSync merged (set `token`, SyncState::SetToken) sent back,
+// in the rewrite's transaction: those of the held records were undone with them, and rows of another
+// handheld, which this HotSync never read, stay as they are.
+void markSentBack(DE1& de, const QString& user, const QString& token);
 // The set `token` never reached the handheld after all (it was dropped): its rows were not sent back.
 void unmarkSentBack(DE1& de, const QString& user, const QString& token);
 

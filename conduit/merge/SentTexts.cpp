@@ -13,19 +13,20 @@
 namespace brevoro::conduit::sent {
 
 namespace {
-// The sets whose texts are remembered, by user, in the order they were committed.
+// The sets whose texts are remembered, by user.
 const QString SetTable = QStringLiteral("HotSync_Sent_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
-const QString SetOrder = QStringLiteral("Sent_Order_IN");
 // The texts, one row per record and column.
 const QString TextTable = QStringLiteral("HotSync_Sent_Text_T");
 const QString Column = QStringLiteral("Column_NV");
 const QString SentText = QStringLiteral("Sent_Text_NV");
 // The column of a record whose texts are not known.
 const QString NotKnown;
+// The databases whose texts are remembered.
+const QStringList Remembered{origin::Patients, origin::Visits};
 
-QString recordKey(const QString& database, qint64 rowId) {
-    return database + QLatin1Char('\n') + QString::number(rowId);
+QString recordKey(const QString& token, const QString& database, qint64 rowId) {
+    return token + QLatin1Char('\n') + database + QLatin1Char('\n') + QString::number(rowId);
 }
 
 // The identifier of the desktop row a patient or visit record stands for, and its texts; nothing for a
@@ -62,9 +63,10 @@ void ensureTable(DbConnection& connection) {
         return;
     // Two PCs' first HotSyncs may make these tables at once: one after the other, each looking again.
     schema::changeSchema(connection, [&] {
-        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, "
-                                       "%4 INTEGER NOT NULL, PRIMARY KEY (%2, %3))")
-                            .arg(SetTable, col::HotSync_User_NV, SetToken, SetOrder));
+        connection.exec(
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, PRIMARY KEY (%2, %3))")
+                .arg(SetTable, col::HotSync_User_NV, SetToken));
         connection.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, "
                            "%4 TEXT NOT NULL, %5 INTEGER NOT NULL, %6 TEXT NOT NULL, %7 TEXT NOT NULL, "
@@ -74,40 +76,45 @@ void ensureTable(DbConnection& connection) {
     });
 }
 
-const RememberedSet& rememberedSet(DE1& de, const QString& user, SyncState& state) {
+const RememberedSets& rememberedSets(DE1& de, const QString& user, SyncState& state) {
     if (state.SentTexts)
         return *state.SentTexts;
-    RememberedSet set;
-    PreparedStatement& newest =
-        de.runStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 DESC")
-                            .arg(SetToken, SetTable, col::HotSync_User_NV, SetOrder),
-                        {user});
-    if (newest.next())
-        set.token = newest.value(0).toString();
-    newest.finish();
-    if (!set.token.isEmpty()) {
+    RememberedSets sets;
+    for (const QString& database : Remembered) {
+        const QString token = state.HandheldIdentity.value(database);
+        if (token.isEmpty() || sets.tokens.contains(token))
+            continue;
+        PreparedStatement& set = de.runStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 = ?")
+                                                     .arg(SetToken, SetTable, col::HotSync_User_NV),
+                                                 {user, token});
+        const bool remembered = set.next();
+        set.finish();
+        if (!remembered)
+            continue;
+        sets.tokens.insert(token);
         PreparedStatement& texts =
             de.runStatement(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
                                 .arg(col::Handheld_DB_NV, col::Row_ID, Column, SentText, TextTable,
                                      col::HotSync_User_NV, SetToken),
-                            {user, set.token});
+                            {user, token});
         while (texts.next())
-            set.records[recordKey(texts.value(0).toString(), texts.value(1).toLongLong())].insert(
+            sets.records[recordKey(token, texts.value(0).toString(), texts.value(1).toLongLong())].insert(
                 texts.value(2).toString(), texts.value(3).toString());
         texts.finish();
     }
-    state.SentTexts = std::move(set);
+    state.SentTexts = std::move(sets);
     return *state.SentTexts;
 }
 
 GivenTexts givenTo(MergeContext& ctx, const QString& database, qint64 rowId) {
     if (rowId <= 0)
         return GivenTexts::whole();
-    const RememberedSet& set = rememberedSet(ctx.de, ctx.userInfo.hotSyncUserName(), ctx.state);
-    if (set.token.isEmpty())
+    const RememberedSets& sets = rememberedSets(ctx.de, ctx.userInfo.hotSyncUserName(), ctx.state);
+    const QString token = ctx.state.HandheldIdentity.value(database);
+    if (!sets.tokens.contains(token))
         return GivenTexts::unknown();
-    const auto record = set.records.constFind(recordKey(database, rowId));
-    if (record == set.records.cend())
+    const auto record = sets.records.constFind(recordKey(token, database, rowId));
+    if (record == sets.records.cend())
         return GivenTexts::whole();
     if (record->contains(NotKnown))
         return GivenTexts::unknown();
@@ -126,10 +133,10 @@ void SetTexts::built(const QString& database, qint64 rowId, const QList<Handheld
     QHash<QString, QString> shown;
     for (const HandheldTextField& field : fieldsTheHandheldCannotShow(fields))
         shown.insert(field.column, field.text);
-    if (shown.isEmpty())
-        m_records.remove(recordKey(database, rowId));
-    else
-        m_records.insert(recordKey(database, rowId), shown);
+    if (!shown.isEmpty())
+        m_records.insert(recordKey(QString(), database, rowId), shown);
+    else if (!m_records.isEmpty())
+        m_records.remove(recordKey(QString(), database, rowId));
 }
 
 void SetTexts::kept(const HandheldEntry& entry) {
@@ -139,12 +146,13 @@ void SetTexts::kept(const HandheldEntry& entry) {
     // A record made on the handheld holds what its user typed there.
     if (!asRead || !asKept || asRead->rowId <= 0)
         return;
-    const QString key = recordKey(entry.database, asKept->rowId);
-    // The handheld keeps what it was given before: that is remembered again. A record whose texts the
+    const QString key = recordKey(QString(), entry.database, asKept->rowId);
+    // The handheld keeps what the set it holds gave it: that is remembered again. A record whose texts the
     // merge replaced, or one given by a set nobody remembers, is not known.
-    if (!m_before.token.isEmpty() && sameTexts(asRead->fields, asKept->fields)) {
+    const QString token = m_state.HandheldIdentity.value(entry.database);
+    if (m_before.tokens.contains(token) && sameTexts(asRead->fields, asKept->fields)) {
         const QHash<QString, QString> before =
-            m_before.records.value(recordKey(entry.database, asRead->rowId));
+            m_before.records.value(recordKey(token, entry.database, asRead->rowId));
         if (before.isEmpty())
             m_records.remove(key);
         else
@@ -155,16 +163,12 @@ void SetTexts::kept(const HandheldEntry& entry) {
 }
 
 void SetTexts::remember(DE1& de, const QString& user, const QString& token) const {
-    PreparedStatement& last = de.runStatement(
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(SetOrder, SetTable, col::HotSync_User_NV),
-        {user});
-    const qint64 order = last.next() ? last.value(0).toLongLong() + 1 : 1;
-    last.finish();
-    // The set the handheld holds now stays remembered until this one is in place.
+    // The sets the handheld holds now stay remembered until this one is in place.
     for (const QString& table : {TextTable, SetTable})
-        de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 <> ? AND %3 <> ?")
+        de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 <> ? AND %3 <> ? AND %3 <> ?")
                             .arg(table, col::HotSync_User_NV, SetToken),
-                        {user, m_before.token, token})
+                        {user, m_state.HandheldIdentity.value(origin::Patients),
+                         m_state.HandheldIdentity.value(origin::Visits), token})
             .finish();
     de.sendingWrites([&] {
         const QString insert =
@@ -172,27 +176,14 @@ void SetTexts::remember(DE1& de, const QString& user, const QString& token) cons
                 .arg(TextTable, col::HotSync_User_NV, SetToken, col::Handheld_DB_NV, col::Row_ID, Column,
                      SentText);
         for (auto record = m_records.cbegin(); record != m_records.cend(); ++record) {
-            const qsizetype split = record.key().indexOf(QLatin1Char('\n'));
-            const QString database = record.key().left(split);
-            const qint64 rowId = record.key().mid(split + 1).toLongLong();
+            const QStringList key = record.key().split(QLatin1Char('\n'));
             for (auto text = record->cbegin(); text != record->cend(); ++text)
-                de.write(insert, {user, token, database, rowId, text.key(), text.value()});
+                de.write(insert, {user, token, key[1], key[2].toLongLong(), text.key(), text.value()});
         }
-        de.write(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                     .arg(SetTable, col::HotSync_User_NV, SetToken, SetOrder),
-                 {user, token, order});
+        de.write(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                     .arg(SetTable, col::HotSync_User_NV, SetToken),
+                 {user, token});
     });
-}
-
-void forgetSet(DE1& de, const QString& user, const QString& token) {
-    // A set of a build that remembered no texts leaves nothing to forget.
-    if (!schema::hasTable(de.dbconnBrevoro(), SetTable) || !schema::hasTable(de.dbconnBrevoro(), TextTable))
-        return;
-    for (const QString& table : {TextTable, SetTable})
-        de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                            .arg(table, col::HotSync_User_NV, SetToken),
-                        {user, token})
-            .finish();
 }
 
 } // namespace brevoro::conduit::sent

@@ -26,6 +26,8 @@
 #include "platform/palm/SyncContext.h"
 #include "platform/palm/SystemAdapter.h"
 
+#include <QUuid>
+
 namespace brevoro::conduit {
 
 namespace {
@@ -136,6 +138,10 @@ void SyncPass::openAndSize() {
     m_state.HandheldCreated.insert(origin::Patients, m_patientsAsRead.creationTime);
     m_state.HandheldCreated.insert(origin::Visits, m_visitsAsRead.creationTime);
     m_state.HandheldCreated.insert(origin::Charges, m_chargesAsRead.creationTime);
+    m_state.HandheldIdentity.insert(origin::Patients, origin::handheldIdentity(m_patientsAsRead));
+    m_state.HandheldIdentity.insert(origin::Visits, origin::handheldIdentity(m_visitsAsRead));
+    m_state.HandheldIdentity.insert(origin::Charges, origin::handheldIdentity(m_chargesAsRead));
+    m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const qint32 patients = m_databases.patients->countRecords();
     m_state.PatientLinks.assign(std::size_t(patients), PatientLink{});

@@ -75,6 +75,7 @@ struct ChargedProcedure {
 struct KnownOrigin {
     qint64 row = 0;
     bool sentBack = false;
+    QString mergedKey; // the record's key when it was last merged
 };
 
 // How far the tables had grown before a record's merge: a merge that fails is undone in the database,
@@ -171,6 +172,12 @@ struct SyncState {
     // anew (a replacement handheld, the application installed again) has another one, so the records
     // it hands out are never taken for an earlier database's.
     QHash<QString, quint32> HandheldCreated;
+    // The identity of the handheld set each database holds, as read ("Patients" -> identity); empty for a
+    // database that holds none (origin::handheldIdentity).
+    QHash<QString, QString> HandheldIdentity;
+    // The token of the set this HotSync writes: the identity its databases will carry, and the mark of the
+    // origin rows it merged, which its commit marks sent back.
+    QString SetToken;
     // The identifiers of the record being merged as the handheld sent them, set by the merge once it
     // has parsed the record: its own (PatientID, VisitID; 0 for a charge) and its parent's.
     qint64 ownIdAsRead = 0;
@@ -197,13 +204,14 @@ struct SyncState {
     // charges share a few codes.
     QHash<QString, qint64> KnownCodes;
 
-    // The origin rows of each handheld database ("Patients" -> record id and key -> row), read at the
-    // first record of that database that asks (origin::rowOf). No row the pass writes is asked for again
-    // in the same pass: a record is merged once, and a merge that is undone takes its row with it.
+    // The origin rows of each handheld database ("Patients" -> record id, and key without an identity ->
+    // row), read at the first record of that database that asks (origin::rowOf). No row the pass writes is
+    // asked for again in the same pass: a record is merged once, and a merge that is undone takes its row
+    // with it.
     QHash<QString, QHash<QString, KnownOrigin>> Origins;
-    // What the HotSync last gave the handheld for the texts of its records (sent::rememberedSet), read
+    // What the HotSync last gave the handheld for the texts of its records (sent::rememberedSets), read
     // once, at the first record or rewrite that asks.
-    std::optional<sent::RememberedSet> SentTexts;
+    std::optional<sent::RememberedSets> SentTexts;
 
     // The type each patient the patient merges inserted was given, and the type of each other patient
     // the visit merge asked the database for (Null when none): read once per patient.

@@ -135,7 +135,8 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
         row.close();
     }
     // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
-    // the row's identifier, or brought back by a restored backup, older than the row.
+    // the row's identifier (whatever its user corrected since), or brought back by a restored backup, older
+    // than the row.
     const QString key = origin::keyOf(visit);
     if (const auto known = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID, key)) {
         RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {known->row});
@@ -143,6 +144,8 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
             ctx.state.VisitIDPairs.push_back({visit.VisitID, known->row});
             visit.VisitID = known->row;
             storeVisit(ctx, record);
+            if (!known->sentBack)
+                origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, known->row);
             const bool updated = UpdateVisit(ctx, record, row, known->sentBack);
             row.close();
             return updated;

@@ -2,23 +2,23 @@
 
 #include "conduit/data/DE1CommandNames.h"
 
+#include "common/Database.h"
+#include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
-#include "common/Database.h"
-#include "common/SchemaUpgrade.h"
 #include "conduit/merge/DroppedSet.h"
 #include "conduit/merge/RecordOrigin.h"
-#include "conduit/sync/SyncError.h"
-#include "conduit/sync/SyncLogText.h"
-#include "platform/palm/DatabaseSet.h"
-#include "platform/palm/FileIo.h"
-#include "platform/palm/DbQuery.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
 #include "conduit/sync/RecordErrorLog.h"
 #include "conduit/sync/ServerLoss.h"
+#include "conduit/sync/SyncError.h"
+#include "conduit/sync/SyncLogText.h"
 #include "handheld/clsPalmPrefrences.h"
+#include "platform/palm/DatabaseSet.h"
+#include "platform/palm/DbQuery.h"
+#include "platform/palm/FileIo.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
 
@@ -61,26 +61,30 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
         // A HotSync ended while it wrote a file (killed, a power cut) left its temporary beside the
         // handheld's files; nothing of this HotSync is being written yet. The set's own new files and
         // note are no temporaries: the recovery below decides on them.
-        if (const QStringList removed = palm::fileio::removeTemporaries(dbQuery.deviceDir()); !removed.isEmpty())
+        if (const QStringList removed = palm::fileio::removeTemporaries(dbQuery.deviceDir());
+            !removed.isEmpty())
             system.putLogText(logtext::temporaryFilesRemoved(removed), palm::activity::Information, true, 0);
         DbConnection& connection = de().dbconnBrevoro();
         origin::ensureTable(connection);
-        const palm::databaseset::Recovery recovery =
-            palm::databaseset::recover(dbQuery.deviceDir(), [&](const QString& token) {
-                return origin::isCommittedSetToken(connection, user, token);
-            });
+        // A dropped set is taken back in the database before any of its files goes.
+        const palm::databaseset::Recovery recovery = palm::databaseset::recover(
+            dbQuery.deviceDir(),
+            [&](const QString& token) { return origin::isCommittedSetToken(connection, user, token); },
+            [&](const palm::databaseset::Recovery& dropped) { takeBackDroppedSet(de(), user, dropped); });
         if (recovery.kind == palm::databaseset::Recovery::Completed)
-            system.putLogText(logtext::setReplacementFinished(recovery.names), palm::activity::Warning, true, 0);
+            system.putLogText(logtext::setReplacementFinished(recovery.names), palm::activity::Warning, true,
+                              0);
         else if (recovery.kind == palm::databaseset::Recovery::Undone)
-            system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true, 0);
-        else if (recovery.kind == palm::databaseset::Recovery::Superseded) {
-            takeBackDroppedSet(de(), user, recovery);
-            system.putLogText(logtext::setReplacementDropped(recovery.names), palm::activity::Warning, true, 0);
-        }
+            system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true,
+                              0);
+        else if (recovery.kind == palm::databaseset::Recovery::Superseded)
+            system.putLogText(logtext::setReplacementDropped(recovery.names, recovery.putBack),
+                              palm::activity::Warning, true, 0);
         return true;
     } catch (...) {
         if (!logServerLoss(system, QStringLiteral("the check of the handheld's last database set")))
-            system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), QStringLiteral("recoverHandheldSet"),
+            system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"),
+                                                      QStringLiteral("recoverHandheldSet"),
                                                       currentErrorInfo()),
                               palm::activity::Warning, true, 0);
         syncGlobals().noSyncError = false;

@@ -74,22 +74,25 @@ QString recordsLeftOnHandheld(qint32 count) {
 }
 
 QString rowLeftOffHandheld(const QString& what, const QString& reason) {
-    return ConduitName + QStringLiteral(" - Left off the PalmOS device: %1, because %2 It stays marked for the "
-                                        "PalmOS device and goes at the next HotSync once it is corrected.")
-                             .arg(what, reason);
+    return ConduitName +
+           QStringLiteral(" - Left off the PalmOS device: %1, because %2 It stays marked for the "
+                          "PalmOS device and goes at the next HotSync once it is corrected.")
+               .arg(what, reason);
 }
 
 QString textTheHandheldCannotShow(const QString& what, const QStringList& fields) {
     return ConduitName +
-           QStringLiteral(" - The PalmOS device cannot show some characters of %1 (%2); it shows \"?\" for them. "
-                          "The desktop keeps its text unless the field is changed on the PalmOS device.")
+           QStringLiteral(
+               " - The PalmOS device cannot show some characters of %1 (%2); it shows \"?\" for them. "
+               "The desktop keeps its text unless the field is changed on the PalmOS device.")
                .arg(what, fields.join(QStringLiteral(", ")));
 }
 
 QString temporaryFilesRemoved(const QStringList& files) {
-    return ConduitName + QStringLiteral(" - Removed what an interrupted HotSync left beside the PalmOS device's "
-                                        "files: %1.")
-                             .arg(files.join(QStringLiteral(", ")));
+    return ConduitName +
+           QStringLiteral(" - Removed what an interrupted HotSync left beside the PalmOS device's "
+                          "files: %1.")
+               .arg(files.join(QStringLiteral(", ")));
 }
 
 QString setReplacementFinished(const QStringList& databases) {
@@ -99,17 +102,27 @@ QString setReplacementFinished(const QStringList& databases) {
 }
 
 QString setReplacementUndone(const QStringList& databases) {
-    return ConduitName + QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
-                                        "were replaced; they stay as they were and this HotSync merges them again.")
-                             .arg(databases.join(QStringLiteral(", ")));
+    return ConduitName +
+           QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
+                          "were replaced; they stay as they were and this HotSync merges them again.")
+               .arg(databases.join(QStringLiteral(", ")));
 }
 
-QString setReplacementDropped(const QStringList& databases) {
-    return ConduitName + QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
-                                        "were replaced, and they have changed since; they stay as they are, this "
-                                        "HotSync merges them, and the desktop's patients the replacement held go to "
-                                        "the PalmOS device again.")
-                             .arg(databases.join(QStringLiteral(", ")));
+QString setReplacementDropped(const QStringList& databases, const QStringList& putBack) {
+    if (!putBack.isEmpty())
+        return ConduitName +
+               QStringLiteral(
+                   " - The last HotSync stopped while it replaced the PalmOS device's databases (%1), and "
+                   "they have changed since; those it had replaced (%2) go back to what the PalmOS device "
+                   "held, the others stay as they are, this HotSync merges them, and the desktop's "
+                   "patients the replacement held go to the PalmOS device again.")
+                   .arg(databases.join(QStringLiteral(", ")), putBack.join(QStringLiteral(", ")));
+    return ConduitName +
+           QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
+                          "were replaced, and they have changed since; they stay as they are, this "
+                          "HotSync merges them, and the desktop's patients the replacement held go to "
+                          "the PalmOS device again.")
+               .arg(databases.join(QStringLiteral(", ")));
 }
 
 QString replacementLeftBehind(const QString& problem) {

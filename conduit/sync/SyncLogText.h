@@ -40,8 +40,9 @@ QString temporaryFilesRemoved(const QStringList& files);
 // off: finished (the database had committed it) or undone.
 QString setReplacementFinished(const QStringList& databases);
 QString setReplacementUndone(const QStringList& databases);
-// The set was committed but the databases in use changed since: it is dropped.
-QString setReplacementDropped(const QStringList& databases);
+// The set was committed but the databases in use changed since: it is dropped. `putBack` names the
+// databases it had already replaced, which go back to what the PalmOS device held.
+QString setReplacementDropped(const QStringList& databases, const QStringList& putBack = {});
 // A file of a replacement of the handheld's databases that failed, which could not be removed: the
 // databases in use are unchanged, and the next HotSync removes the file.
 QString replacementLeftBehind(const QString& problem);

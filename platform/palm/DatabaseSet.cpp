@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace brevoro::palm::databaseset {
 
 namespace {
 
 const QString NoteFile = QStringLiteral("set-replacement.note");
 const QString NextSuffix = QStringLiteral(".next");
+// The file a renamed database held before, kept until the whole set is in place.
+const QString PreviousSuffix = QStringLiteral(".prev");
 
 StepObserver& stepObserver() {
     static StepObserver observer;
@@ -33,41 +37,108 @@ QString nextPath(const QString& deviceDir, const QString& name) {
     return databaseFilePath(deviceDir, name) + NextSuffix;
 }
 
-// What a database file in use holds, to tell later whether it is still the file a set replaces; empty
-// when there is none.
-QString fingerprintOf(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return {};
-    return QString::fromLatin1(
-        QCryptographicHash::hash(fileio::readAll(path, QStringLiteral("Palm database file")), QCryptographicHash::Sha256)
-            .toHex());
+QString previousPath(const QString& deviceDir, const QString& name) {
+    return databaseFilePath(deviceDir, name) + PreviousSuffix;
 }
 
-// The note: the token on the first line, then one database a line, its name and, after a tab, the
-// fingerprint of the file the set replaces.
-QByteArray noteText(const QString& deviceDir, const QString& token, const QStringList& names) {
+QString fingerprintOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// What a database file holds, to tell later whether it is still that file; empty when there is none.
+QString fingerprintOfFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    return fingerprintOf(fileio::readAll(path, QStringLiteral("Palm database file")));
+}
+
+// The note: the token on the first line, then one database a line: its name, the fingerprint of the file
+// the set replaces and that of the file that replaces it, each after a tab.
+QByteArray noteText(const QString& deviceDir, const QString& token, const QStringList& names,
+                    const QList<QByteArray>& contents) {
     QStringList lines{token};
-    for (const QString& name : names)
-        lines << name + QLatin1Char('\t') + fingerprintOf(databaseFilePath(deviceDir, name));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        lines << QStringList{names[i], fingerprintOfFile(databaseFilePath(deviceDir, names[i])),
+                             fingerprintOf(contents[i])}
+                     .join(QLatin1Char('\t'));
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
-// Whether a database that the set has still to replace is no longer the file the set was made from: the
-// handheld changed since (its user went on typing, or another handheld took its place), and the set would
-// put back what it replaced. A note of an earlier build names no fingerprints.
-bool changedSince(const QString& deviceDir, const QStringList& noted) {
-    for (const QString& line : noted) {
-        const QString name = line.section(QLatin1Char('\t'), 0, 0);
-        if (line.contains(QLatin1Char('\t')) && QFileInfo::exists(nextPath(deviceDir, name)) &&
-            fingerprintOf(databaseFilePath(deviceDir, name)) != line.section(QLatin1Char('\t'), 1))
-            return true;
+// A database of the set as the recovery finds it. Its file is judged against the note as a whole set:
+// one whose new file is still beside it against the file the set replaces, one already renamed against
+// the file that replaced it. A file that is neither was typed on since (or another handheld took its
+// place). A note of an earlier build names no fingerprints, or only the first: what it does not name is
+// taken for unchanged.
+struct Found {
+    QString name;
+    bool renamed = false; // its new file is in place already
+    bool typedOn = false; // its file is not the one the note expects
+    bool restore = false; // renamed, unchanged since, and its old copy is there to go back
+};
+
+QList<Found> findSet(const QString& deviceDir, const QStringList& notedLines) {
+    QList<Found> set;
+    for (const QString& line : notedLines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        Found found;
+        found.name = fields.value(0);
+        found.renamed = !QFileInfo::exists(nextPath(deviceDir, found.name));
+        const QString expected = fields.value(found.renamed ? 2 : 1);
+        found.typedOn = fields.size() > (found.renamed ? 2 : 1) &&
+                        fingerprintOfFile(databaseFilePath(deviceDir, found.name)) != expected;
+        found.restore =
+            found.renamed && !found.typedOn && QFileInfo::exists(previousPath(deviceDir, found.name));
+        set << found;
     }
-    return false;
+    return set;
 }
 
-void removeNewFiles(const QString& deviceDir, const QStringList& names) {
-    for (const QString& name : names)
-        fileio::removeFile(nextPath(deviceDir, name));
+// Puts each new file in place, keeping the file it replaces beside it until every database is renamed:
+// until then a set found typed on can still go back whole to the files the handheld had. Then the old
+// copies go, then the note.
+void putInPlace(const QString& deviceDir, const QStringList& names) {
+    for (const QString& name : names) {
+        const QString next = nextPath(deviceDir, name);
+        // Already renamed before a crash: the database holds the new file.
+        if (!QFileInfo::exists(next))
+            continue;
+        const QString database = databaseFilePath(deviceDir, name);
+        if (QFileInfo::exists(database)) {
+            fileio::keepCopy(database, previousPath(deviceDir, name));
+            step(name + QStringLiteral(" kept"));
+        }
+        fileio::moveIntoPlace(next, database);
+        step(name + QStringLiteral(" in place"));
+    }
+    for (const QString& name : names) {
+        fileio::removeFile(previousPath(deviceDir, name));
+        step(name + QStringLiteral(" old copy removed"));
+    }
+    fileio::removeFile(notePath(deviceDir));
+    step(QStringLiteral("note removed"));
+}
+
+// Leaves the handheld the files it had before the set, as far as they are there: each new file not yet
+// in place goes, each renamed database unchanged since goes back to its old copy, and one typed on since
+// stays; then the note goes.
+void putBack(const QString& deviceDir, const QList<Found>& set) {
+    for (const Found& found : set) {
+        if (!found.renamed) {
+            // An old copy kept just before a rename that a crash prevented goes too.
+            fileio::removeFile(previousPath(deviceDir, found.name));
+            fileio::removeFile(nextPath(deviceDir, found.name));
+            step(found.name + QStringLiteral(" new file removed"));
+        } else if (found.restore) {
+            fileio::moveIntoPlace(previousPath(deviceDir, found.name),
+                                  databaseFilePath(deviceDir, found.name));
+            step(found.name + QStringLiteral(" put back"));
+        } else {
+            fileio::removeFile(previousPath(deviceDir, found.name));
+            step(found.name + QStringLiteral(" old copy removed"));
+        }
+    }
+    fileio::removeFile(notePath(deviceDir));
+    step(QStringLiteral("note removed"));
 }
 
 // After a failed replacement: removes the note and every new file, each on its own, so that one that
@@ -86,17 +157,6 @@ void cleanUp(const QString& deviceDir, const QStringList& names, const LeftBehin
     }
 }
 
-void putInPlace(const QString& deviceDir, const QStringList& names) {
-    for (const QString& name : names) {
-        const QString next = nextPath(deviceDir, name);
-        // Already renamed before a crash: the database holds the new file.
-        if (QFileInfo::exists(next))
-            fileio::moveIntoPlace(next, databaseFilePath(deviceDir, name));
-        step(name + QStringLiteral(" in place"));
-    }
-    fileio::removeFile(notePath(deviceDir));
-}
-
 } // namespace
 
 void setStepObserver(StepObserver observer) {
@@ -106,15 +166,18 @@ void setStepObserver(StepObserver observer) {
 void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
              const std::function<void()>& commit, const LeftBehind& leftBehind) {
     QStringList names;
-    for (const Member& member : members)
+    QList<QByteArray> contents;
+    for (const Member& member : members) {
         names << member.name;
+        contents << member.contents.serialize();
+    }
     try {
-        for (const Member& member : members) {
-            fileio::writeDurably(nextPath(deviceDir, member.name), member.contents.serialize(),
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            fileio::writeDurably(nextPath(deviceDir, names[i]), contents[i],
                                  QStringLiteral("Palm database file"));
-            step(member.name + QStringLiteral(" written"));
+            step(names[i] + QStringLiteral(" written"));
         }
-        fileio::writeAtomically(notePath(deviceDir), noteText(deviceDir, token, names),
+        fileio::writeAtomically(notePath(deviceDir), noteText(deviceDir, token, names, contents),
                                 QStringLiteral("note of the databases being replaced"));
         step(QStringLiteral("note written"));
         commit();
@@ -133,23 +196,29 @@ void replace(const QString& deviceDir, const QList<Member>& members, const QStri
     try {
         putInPlace(deviceDir, names);
     } catch (const BrevoroError& error) {
-        throw PalmError(errors::WriteFailed,
-                        QStringLiteral("The new handheld databases were only partly put in place (%1); the next "
-                                       "HotSync finishes it.")
-                            .arg(error.description()));
+        throw PalmError(
+            errors::WriteFailed,
+            QStringLiteral("The new handheld databases were only partly put in place (%1); the next "
+                           "HotSync finishes it.")
+                .arg(error.description()));
     }
     step(QStringLiteral("done"));
 }
 
-Recovery recover(const QString& deviceDir, const std::function<bool(const QString& token)>& committed) {
+Recovery recover(const QString& deviceDir, const std::function<bool(const QString& token)>& committed,
+                 const std::function<void(const Recovery& recovery)>& dropSet) {
     Recovery recovery;
     const QString note = notePath(deviceDir);
     if (!QFileInfo::exists(note)) {
-        // New files without a note were written before the note: the old set is the handheld's.
-        const QStringList strays =
-            QDir(deviceDir).entryList({QStringLiteral("*.pdb") + NextSuffix}, QDir::Files | QDir::Hidden);
-        for (const QString& stray : strays) {
-            fileio::removeFile(QDir(deviceDir).filePath(stray));
+        // New files without a note were written before the note: the old set is the handheld's. Old
+        // copies without one are left from the end of a replacement that finished.
+        const QDir device(deviceDir);
+        for (const QString& stray :
+             device.entryList({QStringLiteral("*.pdb") + PreviousSuffix}, QDir::Files | QDir::Hidden))
+            fileio::removeFile(device.filePath(stray));
+        for (const QString& stray :
+             device.entryList({QStringLiteral("*.pdb") + NextSuffix}, QDir::Files | QDir::Hidden)) {
+            fileio::removeFile(device.filePath(stray));
             recovery.kind = Recovery::Undone;
             recovery.names << stray.chopped(NextSuffix.size() + 4);
         }
@@ -159,24 +228,43 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
         QString::fromUtf8(fileio::readAll(note, QStringLiteral("note of the databases being replaced")))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     recovery.token = lines.value(0);
-    for (const QString& line : lines.mid(1))
-        recovery.names << line.section(QLatin1Char('\t'), 0, 0);
+    const QList<Found> set = findSet(deviceDir, lines.mid(1));
+    for (const Found& found : set)
+        recovery.names << found.name;
     const bool isCommitted = !recovery.token.isEmpty() && committed(recovery.token);
-    if (isCommitted && changedSince(deviceDir, lines.mid(1))) {
-        for (const QString& name : recovery.names)
-            if (QFileInfo::exists(nextPath(deviceDir, name)))
-                recovery.dropped.append({name, PdbFile::load(nextPath(deviceDir, name))});
-        removeNewFiles(deviceDir, recovery.names);
-        fileio::removeFile(note);
-        recovery.kind = Recovery::Superseded;
-    } else if (isCommitted) {
+    const bool typedOnBeforeItsRename = std::any_of(
+        set.begin(), set.end(), [](const Found& found) { return !found.renamed && found.typedOn; });
+    if (isCommitted && !typedOnBeforeItsRename) {
+        // What was typed since on a database already renamed was typed on the new set: it stays.
         putInPlace(deviceDir, recovery.names);
         recovery.kind = Recovery::Completed;
+        return recovery;
+    }
+    if (isCommitted) {
+        // Typed on since: the set goes, and the handheld keeps the files it had. The caller commits that
+        // before anything of the set is removed, so that a crash from here on finds the token no longer
+        // committed and ends what this began.
+        for (const Found& found : set) {
+            const QString database = databaseFilePath(deviceDir, found.name);
+            if (!found.renamed) {
+                recovery.dropped.append({found.name, PdbFile::load(nextPath(deviceDir, found.name))});
+                if (QFileInfo::exists(database))
+                    recovery.inUse.append({found.name, PdbFile::load(database)});
+            } else if (found.restore) {
+                recovery.putBack << found.name;
+                recovery.dropped.append({found.name, PdbFile::load(database)});
+                recovery.inUse.append({found.name, PdbFile::load(previousPath(deviceDir, found.name))});
+            } else if (QFileInfo::exists(database)) {
+                recovery.inUse.append({found.name, PdbFile::load(database)});
+            }
+        }
+        recovery.kind = Recovery::Superseded;
+        dropSet(recovery);
+        step(QStringLiteral("set dropped"));
     } else {
-        removeNewFiles(deviceDir, recovery.names);
-        fileio::removeFile(note);
         recovery.kind = Recovery::Undone;
     }
+    putBack(deviceDir, set);
     return recovery;
 }
 

@@ -3,9 +3,9 @@
 #include "platform/palm/PalmError.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -72,7 +72,8 @@ void syncAndClose(Descriptor& owned, const QString& path, const QString& what) {
 // Makes a rename in the folder durable; a folder that cannot be opened for it is no failure of the
 // write (some file systems refuse it).
 void syncFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -103,7 +104,8 @@ QByteArray readAll(const QString& path, const QString& what) {
 namespace {
 // Lets `fill` write a temporary file beside `path`, made the owner's alone, then flushes it to the disk
 // and renames it into place; on any failure the temporary goes and the file at `path` stays as it was.
-void replaceThroughTemporary(const QString& path, const QString& what, const std::function<void(int fd)>& fill) {
+void replaceThroughTemporary(const QString& path, const QString& what,
+                             const std::function<void(int fd)>& fill) {
     QByteArray pattern = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + TemporaryInfix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -127,21 +129,23 @@ void writeAtomically(const QString& path, const QByteArray& bytes, const QString
     replaceThroughTemporary(path, what, [&](int fd) { writeBytes(fd, path, bytes, what); });
 }
 
-void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write, const QString& what) {
+void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write,
+                     const QString& what) {
     replaceThroughTemporary(path, what, [&](int fd) {
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             fail(what, path, EBADF);
         const bool written = write(file);
         if (!file.flush() || !written || file.error() != QFileDevice::NoError)
-            throw PalmError(errors::WriteFailed, QStringLiteral("The %1 \"%2\" cannot be written: %3")
-                                                     .arg(what, path, file.errorString()));
+            throw PalmError(
+                errors::WriteFailed,
+                QStringLiteral("The %1 \"%2\" cannot be written: %3").arg(what, path, file.errorString()));
     });
 }
 
 void writeDurably(const QString& path, const QByteArray& bytes, const QString& what) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                            kOwnerOnlyFile);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnlyFile);
     if (fd < 0)
         fail(what, path, errno);
     Descriptor owned{fd};
@@ -161,6 +165,19 @@ void removeFile(const QString& path) {
                                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+void keepCopy(const QString& from, const QString& to) {
+    removeFile(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        syncFolder(to);
+        return;
+    }
+    // A file system without second names (a memory card's) gets a copy.
+    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK)
+        fail(QStringLiteral("file"), to, errno);
+    writeDurably(to, readAll(from, QStringLiteral("file")), QStringLiteral("file"));
+    syncFolder(to);
+}
+
 void makeFolder(const QString& path) {
     // Each missing folder on the way is made the owner's alone, whatever the umask; one that exists keeps
     // the permissions its owner gave it.
@@ -170,8 +187,9 @@ void makeFolder(const QString& path) {
         missing.prepend(at.absoluteFilePath());
     for (const QString& folder : missing)
         if (::mkdir(QFile::encodeName(folder).constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
-            throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made: %2")
-                                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+            throw PalmError(errors::WriteFailed,
+                            QStringLiteral("The folder \"%1\" cannot be made: %2")
+                                .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     if (!QFileInfo(absolute).isDir())
         throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
 }

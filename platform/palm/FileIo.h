@@ -23,7 +23,8 @@ void writeAtomically(const QString& path, const QByteArray& bytes, const QString
 
 // The same for a file written in pieces (a PDF as its pages are painted): `write` writes into the
 // temporary file and says whether all went well. PalmError WriteFailed.
-void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write, const QString& what);
+void writeAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write,
+                     const QString& what);
 
 // Writes `bytes` to `path` itself, checked and flushed to the disk like writeAtomically; for a file
 // nobody reads yet (a database written beside the one in use). PalmError WriteFailed.
@@ -34,6 +35,11 @@ void moveIntoPlace(const QString& from, const QString& to);
 
 // Removes a file; a missing one is no error. PalmError WriteFailed.
 void removeFile(const QString& path);
+
+// Makes `to` hold what `from` holds now, durably, leaving `from` as it is: a second name for the same
+// file where the file system has them, a copy elsewhere. A `to` that exists is replaced. PalmError
+// WriteFailed.
+void keepCopy(const QString& from, const QString& to);
 
 // Files and folders written here hold patients (or lead to them): they are made the owner's alone,
 // whatever the umask.

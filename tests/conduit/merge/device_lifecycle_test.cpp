@@ -444,6 +444,126 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
 
 // --- end of the lost server's helpers ---
 
+// --- A stopped HotSync's recovery, itself stopped at each of its steps, with typing on the handheld ---
+
+// What the start of a HotSync says of a set replacement that an earlier one left.
+const QString SetFinished = QStringLiteral("the new ones are now in place");
+const QString SetUndone = QStringLiteral("they stay as they were and this HotSync merges them again");
+const QString SetDropped = QStringLiteral("and they have changed since");
+
+// The first family's visit on the handheld, whichever set the handheld holds.
+HandheldRecord<conduit::PtVisit> firstFamilysVisit(ScenarioHarness& h) {
+    for (const auto& v : h.visits())
+        if (v.record.DOA.validDate() == First.date)
+            return v;
+    ADD_FAILURE() << "the first family's visit is not on the handheld";
+    return {};
+}
+
+// A charge the physician types: its handheld identifier, procedure and diagnosis.
+struct TypedCharge {
+    qint64 id;
+    QString cpt, icd;
+};
+
+// The physician types on the handheld: the first family's visit moves to `room` and gets `charge`,
+// linked as the handheld links it (by the visit's identifier on the handheld); `phone` (when given) is
+// the patient's new phone number.
+void typeOnTheFirstFamily(ScenarioHarness& h, const QString& room, const TypedCharge& charge,
+                          const QString& phone = {}) {
+    const auto visit = firstFamilysVisit(h);
+    changeVisit(h, visit.uniqueId, [&room](conduit::PtVisit& v) { v.Room = room; });
+    h.addCharge(ScenarioHarness::charge(charge.id, visit.record.VisitID, charge.cpt, charge.icd, First.date));
+    if (phone.isEmpty())
+        return;
+    for (const auto& p : h.patients())
+        if (p.record.LastName == First.last)
+            changePatient(h, p.uniqueId, [&phone](conduit::PtPatient& r) { r.Phone = phone; });
+}
+
+// A HotSync stops at `firstStop` of its set's replacement; the set holds a desktop patient already on
+// the handheld ("Able"), the family typed on it and a desktop patient flagged for it ("Desk"). Then,
+// when `typedBefore`, the physician types on the handheld; the next HotSync's recovery stops at
+// `recoveryStop` (none: it runs to its end); the physician types again; two HotSyncs follow. The first
+// of them says `said` of the set (nothing of a set, when empty), and no other words of a set; each ends "OK"
+// with nothing kept back and no advice to delete; every typed value is then once on both sides.
+struct RecoveryStop {
+    QString firstStop;
+    bool typedBefore = true;
+    QString recoveryStop;
+    QString said;
+};
+
+void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
+    sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+    typeNewFamily(h, -1, First);
+    flagDeskPatient(h);
+    crashHotSyncAt(h, stop.firstStop);
+    // A database renamed before the stop holds the new set: typing on it as well as on one not yet
+    // renamed would leave the handheld two halves that each hold something typed.
+    const bool patientsRenamed = stop.firstStop != QStringLiteral("committed");
+    QStringList icds{First.icd};
+    const QString phone = stop.typedBefore && !patientsRenamed ? QStringLiteral("555-0101") : QString();
+    if (stop.typedBefore) {
+        typeOnTheFirstFamily(h, QStringLiteral("R9"), {-7, QStringLiteral("99232"), QStringLiteral("401.9")}, phone);
+        icds << QStringLiteral("401.9");
+    }
+    if (!stop.recoveryStop.isEmpty()) {
+        crashHotSyncAt(h, stop.recoveryStop);
+        typeOnTheFirstFamily(h, QStringLiteral("R10"), {-8, QStringLiteral("99233"), QStringLiteral("496")});
+        icds << QStringLiteral("496");
+    }
+    for (int run = 0; run < 2; ++run) {
+        h.runHotSync();
+        const QString log = join(h.logTexts());
+        EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+        for (const char* wrong : {"already exists", "must be deleted", "Kept on the PalmOS device"})
+            EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
+        for (const QString& words : {SetFinished, SetUndone, SetDropped})
+            EXPECT_EQ(log.contains(words), run == 0 && stop.said.contains(words)) << log.toStdString();
+        if (run == 0) {
+            EXPECT_TRUE(log.contains(stop.said)) << log.toStdString();
+        }
+    }
+    icds.sort();
+    const QString room = stop.recoveryStop.isEmpty() ? QStringLiteral("R9") : QStringLiteral("R10");
+    QStringList charged;
+    for (const QString& icd : icds)
+        charged << QStringList{phone, room, icd}.join(QLatin1Char('|'));
+    EXPECT_EQ(h.rows(QStringLiteral(
+                         "SELECT COALESCE(p.Phone_NV, '') || '|' || v.Room_NV || '|' || i.ICD_Number_NV "
+                         "FROM Patient_T p JOIN Visit_T v USING (Patient_ID) JOIN Charge_T c USING "
+                         "(Visit_ID) JOIN lkICD_T i ON i.ICD_ID = c.ICD1_ID WHERE p.Patient_Account_NV = "
+                         "'%1' ORDER BY 1")
+                         .arg(First.account))
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+              charged.join(QLatin1Char(' ')).toStdString())
+        << join(h.logTexts()).toStdString();
+    EXPECT_EQ(tableCounts(h).toStdString(), QStringLiteral("3|3|%1").arg(icds.size()).toStdString());
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Add_To_Palm_BT = 1")),
+              QStringList{QStringLiteral("0")});
+    for (const QString& last : {QStringLiteral("Able"), First.last, QStringLiteral("Desk")})
+        EXPECT_EQ(patientsNamed(h, last), 1) << last.toStdString();
+    if (!phone.isEmpty()) {
+        EXPECT_EQ(onHandheld(
+                      h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone),
+                  1);
+    }
+    EXPECT_EQ(h.visits().size(), 3);
+    EXPECT_EQ(visitsInRoom(h, room), 1);
+    EXPECT_EQ(h.charges().size(), icds.size());
+    for (const QString& icd : icds)
+        EXPECT_EQ(chargesWithIcd(h, icd), 1) << icd.toStdString();
+    for (const auto& c : h.charges())
+        EXPECT_FALSE(c.attributes & Dirty);
+    EXPECT_TRUE(QDir(h.deviceDir())
+                    .entryList({QStringLiteral("*.next"), QStringLiteral("*.prev"), QStringLiteral("*.note")})
+                    .isEmpty());
+}
+
+// --- end of the stopped recovery's helpers ---
+
 struct Row {
     const char* name;
     QStringList registry;
@@ -604,6 +724,8 @@ const Row Rows[] = {
          EXPECT_EQ(mainFiles(h), files);
          EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device"))) << join(h.logTexts()).toStdString();
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
+         // The merges had committed before the handheld's files failed: the summary counts the patient.
+         EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized"))) << h.summaryLine().toStdString();
          EXPECT_TRUE(h.lastRunFailed());
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
@@ -947,6 +1069,137 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
          EXPECT_EQ(chargesWithIcd(h, Second.icd), 1);
      }},
+    // Two handhelds set up in the same second, used in turn: the first one's HotSync stops after its
+    // commit, the second one's completes, and the first one's edit is then taken: the second one's commit
+    // marked only its own records sent back.
+    {"SameSecondHandheldsUsedInTurnAfterAStop",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         const QHash<QString, QByteArray> first = backupOf(h);
+         handheldTyped(h, Second, created);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         restore(h, first);
+         changeVisit(h, h.visits().value(0).uniqueId,
+                     [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         Family moved = First;
+         moved.room = QStringLiteral("R9");
+         expectFamilyOnceInDatabase(h, moved);
+         expectFamilyOnceInDatabase(h, Second);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|2"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Second")), 0);
+     }},
+    // A backup from before the first HotSync brings back the old copy of a patient made on the handheld,
+    // which the desktop renamed since: the desktop's newer name stays, on both sides.
+    {"RestoredBackupKeepsTheDesktopsNewerNameOfAHandheldPatient",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', Last_Update_Date_DT = %1")
+                         .arg(nowPlusAMinute()));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV FROM Patient_T")),
+                   QStringList{First.account + QStringLiteral("|Newer")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+         EXPECT_EQ(patientsNamed(h, First.last), 0);
+     }},
+    // The same backup while the desktop asks to send that patient: it is on the handheld already, and the
+    // request is withdrawn; the log does not say that the last HotSync kept it there.
+    {"RestoredBackupsPatientTheDesktopAsksToSendIsOnTheHandheldAlready",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Add_To_Palm_BT = 1"));
+         restore(h, backup);
+         h.runHotSync();
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_FALSE(log.contains(QStringLiteral("kept on the PalmOS device by the last HotSync")))
+             << log.toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")),
+                   QStringList{QStringLiteral("0")});
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 1);
+     }},
+    // A backup restored after the charge typed since it was merged: the handheld hands the charge's record
+    // id out again, to a new charge of the same procedure with another diagnosis, which is billed too.
+    {"RestoredBackupsNewChargeUnderAnOldRecordIdKeepsItsDiagnosis",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.SetIsChecked(true); });
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         const qint64 typed = h.addCharge(ScenarioHarness::charge(-1, a.visit, QStringLiteral("99223"),
+                                                                  QStringLiteral("486"), QDate(2005, 3, 14)));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         restore(h, backup);
+         const qint64 retyped = h.addCharge(ScenarioHarness::charge(
+             -1, a.visit, QStringLiteral("99223"), QStringLiteral("428.0"), QDate(2005, 3, 14)));
+         ASSERT_EQ(retyped, typed) << "the restored handheld gave the new charge another record id";
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral(
+                       "SELECT c.CPT_Number_NV || '|' || i1.ICD_Number_NV || '|' || i2.ICD_Number_NV "
+                       "FROM Charge_T JOIN lkCPT_T c USING (CPT_ID) JOIN lkICD_T i1 ON i1.ICD_ID = "
+                       "ICD1_ID JOIN lkICD_T i2 ON i2.ICD_ID = ICD2_ID")),
+                   QStringList{QStringLiteral("99223|486|428.0")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("486")), 1);
+         EXPECT_EQ(chargesWithIcd(h, QStringLiteral("428.0")), 1);
+     }},
+    // A database last synchronised by the build before the identities: its origin table has no identity
+    // column. The upgrade keeps its rows, and a backup restored from before that HotSync is known by them.
+    {"OriginRowsOfAnEarlierBuildKnowARestoredBackup", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         for (const char* statement :
+              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
+               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+             h.db().exec(QString::fromLatin1(statement));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Handheld_Identity_NV = ''")),
+                   QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
     {"LostServerAtTheChargingPhysician", {}, true,
@@ -974,6 +1227,119 @@ const Row Rows[] = {
     {"ServerStoppedAfterTheHandheldSetsCommit", {}, true,
      [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("rewrite")); }},
     // --- end of the lost server's rows ---
+    // --- A stopped HotSync's recovery stopped at each of its steps, with typing after each stop ---
+    // The set was committed, then typed on: the recovery drops it.
+    {"RecoveryOfATypedOnSetStoppedAfterItsTakeBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("set dropped"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewPatientsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Patients new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewVisitsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Visits new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNewChargeFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), true, QStringLiteral("Charge new file removed"), SetUndone});
+     }},
+    {"RecoveryOfATypedOnSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, QStringLiteral("note removed"), {}});
+     }},
+    // The set was committed, then typed on; the recovery runs to its end. A desktop patient already on the
+    // handheld is simply there.
+    {"TypedOnAfterAStopBetweenTheCommitAndTheRenames", {}, true,
+     [](ScenarioHarness& h) { stopTheRecoveryThenType(h, {QStringLiteral("committed"), true, {}, SetDropped}); }},
+    // The set was stopped between its renames (Patients replaced, Visits and Charge not), then typed on.
+    {"StopBetweenTheRenamesThenTyping",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true, {},
+                                     SetDropped + QStringLiteral("; those it had replaced (Patients) go back to what "
+                                                                 "the PalmOS device held")});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsTakeBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("set dropped"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsNewVisitsFileWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("Patients in place"), true,
+                                     QStringLiteral("Visits new file removed"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsPatientsWentBack",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("Patients put back"), SetUndone});
+     }},
+    {"RecoveryOfAPartlyRenamedSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("Patients in place"), true, QStringLiteral("note removed"), {}});
+     }},
+    // The set was committed and not typed on: the recovery puts it in place.
+    {"RecoveryThatFinishesTheSetStoppedBeforeItsFirstRename",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Patients kept"), SetDropped});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedBetweenItsRenames",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Patients in place"), SetDropped});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterItsLastRename",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(
+             h, {QStringLiteral("committed"), false, QStringLiteral("Charge in place"), SetFinished});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterAnOldCopyWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), false,
+                                     QStringLiteral("Patients old copy removed"), SetFinished});
+     }},
+    {"RecoveryThatFinishesTheSetStoppedAfterItsNoteWent",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         stopTheRecoveryThenType(h, {QStringLiteral("committed"), false, QStringLiteral("note removed"), {}});
+     }},
+    // --- end of the stopped recovery's rows ---
 };
 
 // The crash rows: a new handheld family and a flagged desktop patient, a HotSync that dies at a step of
@@ -1035,6 +1401,199 @@ TEST_P(DeviceLifecycle, EveryTypedValueOnceOnBothSides) {
 INSTANTIATE_TEST_SUITE_P(Rows, DeviceLifecycle, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+
+// ---- A key field corrected on the handheld: the fields a merge once knew a record by (account or names,
+// admission day, procedure and diagnosis codes). Each situation leaves the handheld holding the records
+// typed on it, before or after the desktop gave them their rows; the correction reaches that row, never a
+// second one.
+
+// What the database and the handheld hold of the typed family: the patient's account and last name, the
+// visit's admission day, the charge's procedure code and its diagnosis codes (sorted).
+struct Billed {
+    QString account = QStringLiteral("NEW1");
+    QString last = QStringLiteral("Corr");
+    QDate admitted{2005, 12, 10};
+    QString cpt = QStringLiteral("99223");
+    QStringList icds{QStringLiteral("486")};
+};
+
+struct KeyCorrection {
+    const char* name;
+    Billed typed;                                  // what the physician typed first
+    std::function<void(ScenarioHarness&)> correct; // the correction, on the handheld
+    Billed corrected;                              // what it makes of the family
+    bool chargeField = false; // a charge the database holds takes nothing from the handheld
+};
+
+void changeCharge(ScenarioHarness& h, const QString& icd,
+                  const std::function<void(conduit::PtCharge&)>& change) {
+    for (const auto& c : h.charges()) {
+        if (c.record.ICD9 != icd)
+            continue;
+        conduit::PtCharge charge = c.record;
+        change(charge);
+        qint64 id = c.uniqueId;
+        palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Charge"))
+            ->storeRecord(id, c.category, Dirty, charge.CreateChargeDBRecord().bytes);
+    }
+}
+
+// The family typed on the handheld: a checked patient, its visit, one charge record per diagnosis code.
+void typeBilled(ScenarioHarness& h, const Billed& b) {
+    conduit::PtPatient patient = ScenarioHarness::patient(-1, b.account, b.last, QStringLiteral("Pat"));
+    patient.SetIsChecked(true);
+    h.addPatient(patient);
+    h.addVisit(ScenarioHarness::visit(-1, -1, b.admitted));
+    for (const QString& icd : b.icds)
+        h.addCharge(ScenarioHarness::charge(-1, -1, b.cpt, icd, b.admitted));
+}
+
+Billed with(Billed b, const std::function<void(Billed&)>& change) {
+    change(b);
+    return b;
+}
+
+const Billed Typed;
+const Billed TwoCodes = with(Typed, [](Billed& b) {
+    b.icds = {QStringLiteral("428.0"), QStringLiteral("486")};
+});
+const Billed NoAccount = with(Typed, [](Billed& b) { b.account.clear(); });
+
+const KeyCorrection KeyCorrections[] = {
+    {"AdmissionDay", Typed,
+     [](ScenarioHarness& h) {
+         changeVisit(h, h.visits().value(0).uniqueId,
+                     [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(QDate(2005, 12, 9)); });
+     },
+     with(Typed, [](Billed& b) { b.admitted = QDate(2005, 12, 9); })},
+    {"ChargeCode", Typed,
+     [](ScenarioHarness& h) {
+         changeCharge(h, QStringLiteral("486"),
+                      [](conduit::PtCharge& c) { c.CPT = QStringLiteral("99222"); });
+     },
+     with(Typed, [](Billed& b) { b.cpt = QStringLiteral("99222"); }), true},
+    {"LastNameOfAPatientWithoutAccount", NoAccount,
+     [](ScenarioHarness& h) {
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.LastName = QStringLiteral("Corrected"); });
+     },
+     with(NoAccount, [](Billed& b) { b.last = QStringLiteral("Corrected"); })},
+    {"Account", Typed,
+     [](ScenarioHarness& h) {
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.PatientAccount = QStringLiteral("NEW1X"); });
+     },
+     with(Typed, [](Billed& b) { b.account = QStringLiteral("NEW1X"); })},
+    {"SecondDiagnosisOfATwoCodeCharge", TwoCodes,
+     [](ScenarioHarness& h) {
+         changeCharge(h, QStringLiteral("428.0"),
+                      [](conduit::PtCharge& c) { c.ICD9 = QStringLiteral("401.9"); });
+     },
+     with(TwoCodes,
+          [](Billed& b) {
+              b.icds = {QStringLiteral("401.9"), QStringLiteral("486")};
+          }),
+     true},
+};
+
+// Where the handheld stands when the physician corrects: each situation first gives the handheld a set of
+// this desktop's, as any handheld in use holds, then the family is typed and a HotSync runs as it says.
+struct Situation {
+    const char* name;
+    std::function<void(ScenarioHarness&)> hotSync; // the HotSync after the typing
+    bool merged;                                   // it gave the handheld the rows' identifiers
+};
+
+const Situation Situations[] = {
+    {"AfterACompletedHotSync",
+     [](ScenarioHarness& h) {
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+     },
+     true},
+    {"AfterAStopBetweenCommitAndRenames",
+     [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("committed")); }, false},
+    {"AfterAHotSyncThatFoundThePalmFolderFull",
+     [](ScenarioHarness& h) {
+         palm::fileio::setWriteFault([](const QString& path, qint64) {
+             return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0;
+         });
+         h.runHotSync();
+         palm::fileio::setWriteFault(nullptr);
+         EXPECT_TRUE(h.logContains(QStringLiteral("No space left on device")))
+             << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(h.lastRunFailed());
+     },
+     false},
+};
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+// The family once in the database and once on the handheld, as `b` says, and nothing of it twice.
+void expectBilledOnce(ScenarioHarness& h, const Billed& b) {
+    const QString log = join(h.logTexts());
+    EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1")) << log.toStdString();
+    EXPECT_EQ(h.rows(QStringLiteral(
+                  "SELECT COALESCE(Patient_Account_NV, '') || '|' || Last_Name_NV FROM Patient_T")),
+              QStringList{b.account + QLatin1Char('|') + b.last});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT DOA_SD FROM Visit_T")),
+              QStringList{b.admitted.toString(Qt::ISODate)});
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT c.CPT_Number_NV FROM Charge_T JOIN lkCPT_T c USING (CPT_ID)")),
+              QStringList{b.cpt});
+    EXPECT_EQ(
+        sorted(h.rows(QStringLiteral("SELECT i.ICD_Number_NV FROM Charge_T c JOIN lkICD_T i ON i.ICD_ID IN "
+                                     "(c.ICD1_ID, c.ICD2_ID, c.ICD3_ID, c.ICD4_ID) WHERE i.ICD_ID <> 1"))),
+        b.icds);
+    const auto patients = h.patients();
+    ASSERT_EQ(patients.size(), 1);
+    EXPECT_EQ(patients[0].record.PatientAccount + QLatin1Char('|') + patients[0].record.LastName,
+              b.account + QLatin1Char('|') + b.last);
+    const auto visits = h.visits();
+    ASSERT_EQ(visits.size(), 1);
+    EXPECT_EQ(visits[0].record.DOA.validDate(), std::optional<QDate>(b.admitted));
+    QStringList charges;
+    for (const auto& c : h.charges())
+        charges << c.record.CPT + QLatin1Char('|') + c.record.ICD9;
+    QStringList expected;
+    for (const QString& icd : b.icds)
+        expected << b.cpt + QLatin1Char('|') + icd;
+    EXPECT_EQ(sorted(charges), expected);
+}
+
+class DeviceLifecycleCorrection : public ::testing::TestWithParam<std::tuple<Situation, KeyCorrection>> {
+protected:
+    void TearDown() override {
+        palm::fileio::setWriteFault(nullptr);
+        palm::databaseset::setStepObserver(nullptr);
+    }
+};
+
+TEST_P(DeviceLifecycleCorrection, EveryTypedValueOnceOnBothSides) {
+    const auto& [situation, correction] = GetParam();
+    ScenarioHarness h;
+    h.runHotSync(); // the handheld holds a set of this desktop's
+    typeBilled(h, correction.typed);
+    situation.hotSync(h);
+    correction.correct(h);
+    h.runHotSync();
+    expectCleanHotSync(h);
+    EXPECT_FALSE(h.logContains(QStringLiteral("Kept on the PalmOS device")))
+        << join(h.logTexts()).toStdString();
+    h.runHotSync();
+    expectCleanHotSync(h);
+    // A charge the database holds takes nothing from the handheld: the handheld gets the database's back.
+    expectBilledOnce(h, correction.chargeField && situation.merged ? correction.typed : correction.corrected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corrections, DeviceLifecycleCorrection,
+                         ::testing::Combine(::testing::ValuesIn(Situations),
+                                            ::testing::ValuesIn(KeyCorrections)),
+                         [](const ::testing::TestParamInfo<std::tuple<Situation, KeyCorrection>>& info) {
+                             return std::string(std::get<1>(info.param).name) + std::get<0>(info.param).name;
+                         });
 
 // ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
 // what a killed HotSync left in the device folder. ----
@@ -1334,6 +1893,26 @@ void renamedNameTheHandheldCannotHold(ScenarioHarness& h, int patientType,
                        phone, QStringLiteral("14B"), LodzHeld, QStringLiteral("last name, first name")});
 }
 
+// The desktop renames the patient "Trịnh"; a HotSync stops at `step`; the handheld, which still shows
+// "Tr?n, ????", changes the phone and adds " Mai" to the first name. The next HotSync keeps the desktop's
+// new last name and takes the phone and the first name the handheld changed, its "????" the desktop's
+// "Ολγα" again: what the set the handheld holds gave it is known, never what the stopped HotSync would have
+// given it ("Tr?nh", whose "Tr?n" would read as a last name shortened to "Trịn").
+void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
+    const OnBoth ids = sendUnshowablePatient(h);
+    renameOnDesktop(h, ids.patient, Trinh, Olga);
+    crashHotSyncAt(h, step);
+    typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, PhoneText, typed("555-0199"));
+    typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, FirstNameText,
+                   [](const QByteArray& shown) { return shown + " Mai"; });
+    h.runHotSync();
+    expectOnBothSides(h, ids,
+                      {Trinh + QLatin1Char('|') + Olga + QStringLiteral(" Mai|555-0199"),
+                       QStringLiteral("12|") + LodzNotes, QStringLiteral("Tr?nh"), QStringLiteral("???? Mai"),
+                       QStringLiteral("555-0199"), QStringLiteral("12"), LodzHeld,
+                       QStringLiteral("last name, first name")});
+}
+
 // 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
 // names the disk's failure in the engine's words and counts only the patients kept; the next HotSync
 // brings the rest.
@@ -1399,22 +1978,16 @@ const Row EdgeRows[] = {
          });
      }},
     // The HotSync that sends the new name stops before its commit, or after it and before its files are in
-    // place; the handheld, typed on, still holds the old name, and what that HotSync would have given it
-    // is never taken for what it holds.
+    // place; the handheld, typed on, still holds the old name, and what the set it holds gave it is known
+    // again, never what the stopped HotSync would have given it.
     {"RenamedNameTheHandheldCannotHoldAfterAStopBeforeTheCommit",
      {},
      true,
-     [](ScenarioHarness& h) {
-         renamedNameTheHandheldCannotHold(
-             h, 0, [](ScenarioHarness& s) { crashHotSyncAt(s, QStringLiteral("note written")); });
-     }},
+     [](ScenarioHarness& h) { renamedAcrossAStoppedHotSync(h, QStringLiteral("note written")); }},
     {"RenamedNameTheHandheldCannotHoldAfterAStopBetweenCommitAndRenames",
      {},
      true,
-     [](ScenarioHarness& h) {
-         renamedNameTheHandheldCannotHold(
-             h, 0, [](ScenarioHarness& s) { crashHotSyncAt(s, QStringLiteral("committed")); });
-     }},
+     [](ScenarioHarness& h) { renamedAcrossAStoppedHotSync(h, QStringLiteral("committed")); }},
     // What the physician really changes on the handheld wins as the conflict rule says, over the desktop's
     // rename too; a '?' the handheld left of a character it could not show is that character again.
     {"NameTheHandheldCannotHoldRetypedThere",
