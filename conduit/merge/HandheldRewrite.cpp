@@ -10,6 +10,7 @@
 #include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/VisitRecord.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
@@ -107,8 +108,7 @@ public:
             const HandheldFiles& asRead)
         : m_de(de), m_system(system), m_user(user), m_state(state), m_held(heldRows(state.Entries)),
           m_patients(startFile(asRead.patients)), m_visits(startFile(asRead.visits)),
-          m_charges(startFile(asRead.charges)) {
-    }
+          m_charges(startFile(asRead.charges)), m_texts(sent::rememberedSets(de, user, state), state) {}
 
     // The records that stay: held ones as read, carried ones as merged, in the order the handheld had
     // them.
@@ -123,6 +123,7 @@ public:
                                              quint8(entry.merged.category), quint32(entry.original.uniqueId),
                                              entry.merged.data};
             staying[entry.database].insert(record.uniqueId, record);
+            m_texts.kept(entry);
             if (entry.held)
                 m_heldEntries.append(&entry);
             if (entry.database != origin::Visits)
@@ -195,8 +196,9 @@ public:
                 continue;
             }
             const qint64 recordId = m_visits.addRecord(built.bytes, 0, 0);
-            sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId),
-                                fieldsTheHandheldCannotShow(visit));
+            const QList<HandheldTextField> texts = textFields(visit);
+            m_texts.built(origin::Visits, visitId, texts);
+            sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId), texts);
             m_state.VisitRecIDs.push_back({visit.PatientID, recordId});
             if (!m_firstVisitOfPatient.contains(visit.PatientID)) // the first one written stays
                 m_firstVisitOfPatient.insert(visit.PatientID, recordId);
@@ -260,7 +262,9 @@ public:
             if (!onHandheld.contains(patient.PatientID))
                 ++m_added;
             m_patients.addRecord(built.bytes, category, 0);
-            sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), fieldsTheHandheldCannotShow(patient));
+            const QList<HandheldTextField> texts = textFields(patient);
+            m_texts.built(origin::Patients, patientId, texts);
+            sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), texts);
         }
         rows.close();
     }
@@ -312,7 +316,7 @@ public:
                     break;
                 }
                 records.append(built.bytes);
-                for (const QString& field : fieldsTheHandheldCannotShow(charge))
+                for (const QString& field : namesOf(fieldsTheHandheldCannotShow(textFields(charge))))
                     if (!cannotShow.contains(field))
                         cannotShow << field;
             }
@@ -347,6 +351,9 @@ public:
             m_state.VisitRecIDs.push_back({held.key(), held.value()});
     }
 
+    // What the set gives the handheld of the texts it cannot hold whole, with the set's token.
+    void rememberTexts(const QString& token) { m_texts.remember(m_de, m_user, token); }
+
     qint32 added() const { return m_added; }
     qint32 leftOut() const { return m_leftOut; }
     QList<palm::databaseset::Member> members() const {
@@ -374,6 +381,9 @@ private:
         if (fields.isEmpty())
             return;
         m_system.putLogText(logtext::textTheHandheldCannotShow(what, fields), palm::activity::Information, true, 0);
+    }
+    void sayWhatItCannotShow(const QString& what, const QList<HandheldTextField>& texts) {
+        sayWhatItCannotShow(what, namesOf(fieldsTheHandheldCannotShow(texts)));
     }
 
     void leaveOut(const QString& what, const RecordError& error) {
@@ -411,6 +421,7 @@ private:
     QList<qint64> m_keepVisitFlags;
     QList<qint64> m_keepPatientFlags;
     QList<const HandheldEntry*> m_heldEntries;
+    sent::SetTexts m_texts;
     qint32 m_added = 0;
     qint32 m_leftOut = 0;
 };
@@ -437,6 +448,7 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     // identity the set's databases carry.
     const QString& token = state.SetToken;
     origin::markSentBack(de, user, token);
+    rewrite.rememberTexts(token);
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.

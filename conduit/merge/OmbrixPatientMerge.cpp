@@ -11,6 +11,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixMergeStep.h"
 #include "conduit/merge/PatientMergeRules.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/HotSyncLog.h"
@@ -163,7 +164,7 @@ private:
     void execute(const QString& command, const MatchedPatient* desktop = nullptr) {
         QHash<QString, QVariant> values = columnValues();
         if (desktop)
-            keepDesktopTextTheHandheldGaveBack(values, desktop->row);
+            sent::mergeTextsGivenBack(m_ctx, origin::Patients, values, desktop->row);
         m_ctx.de.execute(command, commandValues(command, values));
     }
 

@@ -8,6 +8,8 @@
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixMergeStep.h"
+#include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/merge/VisitMergeRules.h"
 #include "conduit/sync/Globals.h"
@@ -86,7 +88,7 @@ private:
             row.close();
             const QString command = visitCommandVariant(m_visit).update;
             QHash<QString, QVariant> values = visitColumnValues(m_visit, m_ctx.globals.syncTime);
-            keepDesktopTextTheHandheldGaveBack(values, desktop);
+            sent::mergeTextsGivenBack(m_ctx, origin::Visits, values, desktop);
             m_ctx.de.execute(command, commandValues(command, values));
         });
     }

@@ -10,6 +10,7 @@
 #include "conduit/merge/PatientBookkeeping.h"
 #include "conduit/merge/PatientMergeRules.h"
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
@@ -59,7 +60,7 @@ bool UpdatePatient(MergeContext& ctx, palm::PalmRecord& record, const RecordSet&
         case ConflictOutcome::HandheldWins: {
             const QString command = patientUpdateCommand(patient);
             QHash<QString, QVariant> values = patientColumnValues(patient, ctx.globals.syncTime, QString());
-            keepDesktopTextTheHandheldGaveBack(values, rowValues(row));
+            sent::mergeTextsGivenBack(ctx, origin::Patients, values, rowValues(row));
             ctx.de.execute(command, commandValues(command, values));
             break;
         }

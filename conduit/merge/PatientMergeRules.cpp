@@ -10,14 +10,16 @@ ConflictOutcome decideConflict(bool force, bool changedOnHandheld, const QDateTi
                                const QVariant& rowLastUpdate) {
     if (!force && changedOnHandheld)
         return ConflictOutcome::HandheldWins;
-    if (force)
-        return ConflictOutcome::DesktopWins;
-    if (rowLastUpdate.isNull() || !rowLastUpdate.isValid())
-        return ConflictOutcome::Unchanged;
-    const QDateTime rowStamp = rowLastUpdate.toDateTime();
-    if (rowStamp.isValid() && lastHotSync < rowStamp)
+    if (force || changedOnDesktopSince(lastHotSync, rowLastUpdate))
         return ConflictOutcome::DesktopWins;
     return ConflictOutcome::Unchanged;
+}
+
+bool changedOnDesktopSince(const QDateTime& lastHotSync, const QVariant& rowLastUpdate) {
+    if (rowLastUpdate.isNull() || !rowLastUpdate.isValid())
+        return false;
+    const QDateTime rowStamp = rowLastUpdate.toDateTime();
+    return rowStamp.isValid() && lastHotSync < rowStamp;
 }
 
 PatientLookup firstPatientLookup(const PtPatient& patient) {

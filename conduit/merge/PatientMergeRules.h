@@ -22,6 +22,8 @@ enum class ConflictOutcome {
 // later than anything.
 ConflictOutcome decideConflict(bool force, bool changedOnHandheld, const QDateTime& lastHotSync,
                                const QVariant& rowLastUpdate);
+// Whether the desktop row changed after the last HotSync: its stamp is later, strictly.
+bool changedOnDesktopSince(const QDateTime& lastHotSync, const QVariant& rowLastUpdate);
 
 // How a handheld patient is looked for in the database.
 enum class PatientLookup {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/merge/SentTexts.h"
 #include "handheld/PtCharge.h"
 #include "handheld/PtPatient.h"
 #include "handheld/PtVisit.h"
@@ -209,6 +210,9 @@ struct SyncState {
     // asked for again in the same pass: a record is merged once, and a merge that is undone takes its row
     // with it.
     QHash<QString, QHash<QString, KnownOrigin>> Origins;
+    // What the HotSync last gave the handheld for the texts of its records (sent::rememberedSets), read
+    // once, at the first record or rewrite that asks.
+    std::optional<sent::RememberedSets> SentTexts;
 
     // The type each patient the patient merges inserted was given, and the type of each other patient
     // the visit merge asked the database for (Null when none): read once per patient.

@@ -9,6 +9,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixVisitMerge.h"
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/VisitMergeRules.h"
 #include "conduit/merge/VisitRecord.h"
 #include "conduit/sync/Globals.h"
@@ -61,7 +62,7 @@ bool UpdateVisit(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& r
         case ConflictOutcome::HandheldWins: {
             const QString command = visitCommandVariant(visit).update;
             QHash<QString, QVariant> values = visitColumnValues(visit, ctx.globals.syncTime);
-            keepDesktopTextTheHandheldGaveBack(values, rowValues(row));
+            sent::mergeTextsGivenBack(ctx, origin::Visits, values, rowValues(row));
             ctx.de.execute(command, commandValues(command, values));
             break;
         }

@@ -1,6 +1,7 @@
 #include "MergeFixture_support.h"
 
 #include "conduit/merge/RecordOrigin.h"
+#include "conduit/merge/SentTexts.h"
 
 #include <stdexcept>
 
@@ -20,8 +21,9 @@ MergeFixture::MergeFixture()
     de.dbconnBrevoro().open(db.path());
     globals.reset(SyncTime);
     globals.lastHotSync = LastHotSync;
-    // The pass makes the conduit's own table before it merges anything.
+    // The pass makes the conduit's own tables before it merges anything.
     conduit::origin::ensureTable(de.dbconnBrevoro());
+    conduit::sent::ensureTable(de.dbconnBrevoro());
 }
 
 MergeFixture::~MergeFixture() = default;

@@ -1824,6 +1824,196 @@ void unshowableTextSurvivesAChangeOfAnotherField(ScenarioHarness& h, int patient
     EXPECT_EQ(onHandheld(h.visits(), [](const conduit::PtVisit& v) { return v.Medication; }, QStringLiteral("aspirin")), 1);
 }
 
+// ---- Text the handheld cannot hold, given back after the desktop renamed it, retyped on the handheld, or
+// left alone on both sides. The handheld's typing is made here byte by byte, as the handheld application
+// does it, not by the project's record code: the record is cut at its fields, one text is replaced, and the
+// file is written back with the record marked changed; the file's header, AppInfo block and other records
+// stay as they were.
+
+// A record's layout as the handheld application writes it: fixed fields as their byte counts, 'T' for a
+// text up to its zero byte.
+const char* const PatientLayout = "4TTT21TTTT414";
+const char* const VisitLayout = "441TTTTT22TTT11";
+// Where the texts stand among a record's texts.
+enum PatientText { LastNameText = 1, FirstNameText = 2, PhoneText = 4 };
+enum VisitText { RoomText = 3, NotesText = 4 };
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at) {
+    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
+           quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+}
+void putBigEndian32(QByteArray& bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(quint8(value >> (24 - 8 * i)));
+}
+
+// The physician retypes text `textIndex` of the record of `database` ("Patients" or "Visits") whose first
+// four bytes hold `rowId` (its PatientID or VisitID): `retype` makes the new bytes of the old ones.
+void typeOnHandheld(ScenarioHarness& h, const QString& database, qint64 rowId, int textIndex,
+                    const std::function<QByteArray(const QByteArray&)>& retype) {
+    QFile file(palm::databaseFilePath(h.deviceDir(), database));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << database.toStdString();
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int count = quint8(bytes[76]) << 8 | quint8(bytes[77]);
+    QList<quint32> offsets;
+    for (int i = 0; i < count; ++i)
+        offsets << bigEndian32(bytes, 78 + 8 * i);
+    offsets << quint32(bytes.size());
+    const char* layout = database == QLatin1String("Patients") ? PatientLayout : VisitLayout;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray record = bytes.mid(offsets[i], offsets[i + 1] - offsets[i]);
+        if (bigEndian32(record, 0) != quint32(rowId))
+            continue;
+        QByteArray retyped;
+        qsizetype at = 0;
+        int text = 0;
+        for (const char* field = layout; *field != '\0'; ++field) {
+            if (*field != 'T') {
+                retyped += record.mid(at, *field - '0');
+                at += *field - '0';
+                continue;
+            }
+            const qsizetype end = record.indexOf('\0', at);
+            ASSERT_GE(end, at) << "a text without its zero byte";
+            const QByteArray value = record.mid(at, end - at);
+            retyped += (text++ == textIndex ? retype(value) : value) + QByteArray(1, '\0');
+            at = end + 1;
+        }
+        bytes.replace(offsets[i], record.size(), retyped);
+        const qsizetype attributes = 78 + 8 * i + 4;
+        bytes[attributes] = char(quint8(bytes[attributes]) | Dirty);
+        for (int j = i + 1; j < count; ++j)
+            putBigEndian32(bytes, 78 + 8 * j, offsets[j] + quint32(retyped.size() - record.size()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return;
+    }
+    FAIL() << "no " << database.toStdString() << " record " << rowId;
+}
+// A text replaced whole (the handheld's characters are plain here).
+std::function<QByteArray(const QByteArray&)> typed(const char* text) {
+    return [text](const QByteArray&) { return QByteArray(text); };
+}
+
+const QString Tran = QStringLiteral("Tr\u1EA7n");                // "Tr?n" on the handheld
+const QString Trinh = QStringLiteral("Tr\u1ECBnh");              // "Tr?nh"
+const QString Olga = QStringLiteral("\u039F\u03BB\u03B3\u03B1"); // "????"
+const QString Olympia = QStringLiteral("\u039F\u03BB\u03C5\u03BC\u03C0\u03AF\u03B1"); // "???????"
+const QString LodzHeld = QStringLiteral("From ?\u00F3d?");
+
+// A desktop patient "Trần, Ολγα" (phone 555-0100) with a visit in room 12 noted "From Łódź", sent to the
+// handheld, which shows "Tr?n", "????" and "From ?ód?". `patientType` 1: a patient of the second
+// application.
+OnBoth sendUnshowablePatient(ScenarioHarness& h, int patientType = 0) {
+    OnBoth ids;
+    ids.patient = insertPatient(h.db(), QStringLiteral("A20001"), Tran, Olga,
+                                QStringLiteral("2005-01-01 00:00:00"), true, patientType);
+    ids.visit = insertVisit(h.db(), ids.patient, QStringLiteral("2005-03-01"), true);
+    h.db().exec(
+        QStringLiteral("UPDATE Patient_T SET Phone_NV = '555-0100' WHERE Patient_ID = %1").arg(ids.patient));
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '12', Notes_NV = '%1' WHERE Visit_ID = %2")
+                    .arg(LodzNotes)
+                    .arg(ids.visit));
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Tr?n")), 1) << join(h.logTexts()).toStdString();
+    return ids;
+}
+
+// The desktop renames the patient after the HotSync.
+void renameOnDesktop(ScenarioHarness& h, qint64 patient, const QString& last, const QString& first) {
+    h.db().exec(QStringLiteral(
+                    "UPDATE Patient_T SET Last_Name_NV = '%1', First_Name_NV = '%2', Last_Update_Date_DT = "
+                    "%3 WHERE Patient_ID = %4")
+                    .arg(last, first, nowPlusAMinute())
+                    .arg(patient));
+}
+
+// What each side holds of the patient and its visit after the last HotSync, which ended "OK" and named the
+// patient's fields the handheld cannot show (`cannotShow`) once, never their texts: the
+// database's one patient ("last|first|phone") and one visit ("room|notes"), and the handheld's one patient
+// and one visit, each value once.
+struct BothSides {
+    QString database;
+    QString databaseVisit;
+    QString last, first, phone; // on the handheld
+    QString room, notes;
+    QString cannotShow;
+};
+void expectOnBothSides(ScenarioHarness& h, const OnBoth& ids, const BothSides& expected) {
+    const QString log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("cannot show some characters of patient %1 (%2)")
+                            .arg(ids.patient)
+                            .arg(expected.cannotShow)),
+              1)
+        << log.toStdString();
+    for (const QString& entry : h.logTexts()) {
+        if (!entry.contains(QStringLiteral("cannot show some characters")))
+            continue;
+        for (const QString& text :
+             {Tran, Trinh, Olga, Olympia, QStringLiteral("Tr?n"), QStringLiteral("????")})
+            EXPECT_FALSE(entry.contains(text)) << "the log shows a value: " << entry.toStdString();
+    }
+    EXPECT_EQ(
+        utf8(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || Phone_NV FROM "
+                                   "Patient_T"))),
+        utf8({expected.database}));
+    EXPECT_EQ(utf8(h.rows(QStringLiteral("SELECT Room_NV || '|' || Notes_NV FROM Visit_T"))),
+              utf8({expected.databaseVisit}));
+    const auto patients = h.patients();
+    ASSERT_EQ(patients.size(), 1) << h.handheldSnapshot().toStdString();
+    EXPECT_EQ(patients[0].record.PatientID, ids.patient);
+    EXPECT_EQ(utf8({patients[0].record.LastName, patients[0].record.FirstName, patients[0].record.Phone}),
+              utf8({expected.last, expected.first, expected.phone}));
+    const auto visits = h.visits();
+    ASSERT_EQ(visits.size(), 1) << h.handheldSnapshot().toStdString();
+    EXPECT_EQ(visits[0].record.VisitID, ids.visit);
+    EXPECT_EQ(utf8({visits[0].record.Room, visits[0].record.Notes}), utf8({expected.room, expected.notes}));
+}
+
+// The desktop renames the patient to "Trịnh, Ολυμπία" while the handheld, which shows the old name as
+// "Tr?n, ????", changes the phone and the visit's room: the next HotSync keeps the desktop's new name and
+// the notes left alone on both sides, and takes the handheld's phone and room. `beforeTyping` runs between
+// the rename and the typing (a HotSync that stops, memories of an earlier build).
+void renamedNameTheHandheldCannotHold(ScenarioHarness& h, int patientType,
+                                      const std::function<void(ScenarioHarness&)>& beforeTyping = {}) {
+    const OnBoth ids = sendUnshowablePatient(h, patientType);
+    renameOnDesktop(h, ids.patient, Trinh, Olympia);
+    if (beforeTyping)
+        beforeTyping(h);
+    typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, PhoneText, typed("555-0199"));
+    typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+    h.runHotSync();
+    // The second application's patient takes the handheld's names, never its phone.
+    const QString phone = patientType == 0 ? QStringLiteral("555-0199") : QStringLiteral("555-0100");
+    expectOnBothSides(h, ids,
+                      {Trinh + QLatin1Char('|') + Olympia + QLatin1Char('|') + phone,
+                       QStringLiteral("14B|") + LodzNotes, QStringLiteral("Tr?nh"), QStringLiteral("???????"),
+                       phone, QStringLiteral("14B"), LodzHeld, QStringLiteral("last name, first name")});
+}
+
+// The desktop renames the patient "Trịnh"; a HotSync stops at `step`; the handheld, which still shows
+// "Tr?n, ????", changes the phone and adds " Mai" to the first name. The next HotSync keeps the desktop's
+// new last name and takes the phone and the first name the handheld changed, its "????" the desktop's
+// "Ολγα" again: what the set the handheld holds gave it is known, never what the stopped HotSync would have
+// given it ("Tr?nh", whose "Tr?n" would read as a last name shortened to "Trịn").
+void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
+    const OnBoth ids = sendUnshowablePatient(h);
+    renameOnDesktop(h, ids.patient, Trinh, Olga);
+    crashHotSyncAt(h, step);
+    typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, PhoneText, typed("555-0199"));
+    typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, FirstNameText,
+                   [](const QByteArray& shown) { return shown + " Mai"; });
+    h.runHotSync();
+    expectOnBothSides(h, ids,
+                      {Trinh + QLatin1Char('|') + Olga + QStringLiteral(" Mai|555-0199"),
+                       QStringLiteral("12|") + LodzNotes, QStringLiteral("Tr?nh"), QStringLiteral("???? Mai"),
+                       QStringLiteral("555-0199"), QStringLiteral("12"), LodzHeld,
+                       QStringLiteral("last name, first name")});
+}
+
 // 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
 // names the disk's failure in the engine's words and counts only the patients kept; the next HotSync
 // brings the rest.
@@ -1861,11 +2051,112 @@ void diskFullWhileThePatientsAreMerged(ScenarioHarness& h, int allergiesLength, 
 }
 
 const Row EdgeRows[] = {
-    {"DesktopTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
+    {"DesktopTextTheHandheldCannotShowSurvivesAChangeOfAnotherField",
+     {},
+     true,
      [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 0); }},
-    {"SecondApplicationsTextTheHandheldCannotShowSurvivesAChangeOfAnotherField", {}, true,
+    {"SecondApplicationsTextTheHandheldCannotShowSurvivesAChangeOfAnotherField",
+     {},
+     true,
      [](ScenarioHarness& h) { unshowableTextSurvivesAChangeOfAnotherField(h, 1); }},
-    {"DamagedRegistryFileIsNamedInTheLog", {}, true,
+    {"RenamedNameTheHandheldCannotHoldWhileTheHandheldChangesThePhone",
+     {},
+     true,
+     [](ScenarioHarness& h) { renamedNameTheHandheldCannotHold(h, 0); }},
+    {"SecondApplicationsRenamedNameTheHandheldCannotHold",
+     {},
+     true,
+     [](ScenarioHarness& h) { renamedNameTheHandheldCannotHold(h, 1); }},
+    // The handheld's set was written by a build that remembered nothing of what it gave: the desktop's
+    // value stands for it, and a '?' is not stored over a name the desktop changed since.
+    {"RenamedNameTheHandheldCannotHoldOnASetOfAnEarlierBuild",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         renamedNameTheHandheldCannotHold(h, 0, [](ScenarioHarness& s) {
+             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Text_T"));
+             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Set_T"));
+         });
+     }},
+    // The HotSync that sends the new name stops before its commit, or after it and before its files are in
+    // place; the handheld, typed on, still holds the old name, and what the set it holds gave it is known
+    // again, never what the stopped HotSync would have given it.
+    {"RenamedNameTheHandheldCannotHoldAfterAStopBeforeTheCommit",
+     {},
+     true,
+     [](ScenarioHarness& h) { renamedAcrossAStoppedHotSync(h, QStringLiteral("note written")); }},
+    {"RenamedNameTheHandheldCannotHoldAfterAStopBetweenCommitAndRenames",
+     {},
+     true,
+     [](ScenarioHarness& h) { renamedAcrossAStoppedHotSync(h, QStringLiteral("committed")); }},
+    // What the physician really changes on the handheld wins as the conflict rule says, over the desktop's
+    // rename too; a '?' the handheld left of a character it could not show is that character again.
+    {"NameTheHandheldCannotHoldRetypedThere",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth ids = sendUnshowablePatient(h);
+         renameOnDesktop(h, ids.patient, Trinh, Olga);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText, typed("Tran"));
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, FirstNameText,
+                        [](const QByteArray& shown) { return shown + " Mai"; });
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, NotesText,
+                        [](const QByteArray& shown) { return shown + ", 2 weeks?"; });
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {QStringLiteral("Tran|") + Olga + QStringLiteral(" Mai|555-0100"),
+                            QStringLiteral("12|") + LodzNotes + QStringLiteral(", 2 weeks?"),
+                            QStringLiteral("Tran"), QStringLiteral("???? Mai"), QStringLiteral("555-0100"),
+                            QStringLiteral("12"), LodzHeld + QStringLiteral(", 2 weeks?"),
+                            QStringLiteral("first name")});
+     }},
+    // A record the HotSync keeps on the handheld as it was (its new last name is too long for the database)
+    // still holds what the set before gave it, and so does its visit, carried back with it: once the name is
+    // corrected, the first name and the notes it gives back unchanged keep the desktop's texts.
+    {"RecordKeptOnTheHandheldHoldsWhatItWasGivenUntilCorrected",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth ids = sendUnshowablePatient(h);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText,
+                        [](const QByteArray&) { return LongName.toLatin1(); });
+         renameOnDesktop(h, ids.patient, Tran, Olympia);
+         h.runHotSync();
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_TRUE(
+             h.logContains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(patientsNamed(h, LongName), 1);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText, typed("Tran"));
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {QStringLiteral("Tran|") + Olympia + QStringLiteral("|555-0100"),
+                            QStringLiteral("14B|") + LodzNotes, QStringLiteral("Tran"),
+                            QStringLiteral("???????"), QStringLiteral("555-0100"), QStringLiteral("14B"),
+                            LodzHeld, QStringLiteral("first name")});
+     }},
+    // Left alone on both sides, across two HotSyncs in which the handheld changes other fields.
+    {"TextTheHandheldCannotHoldLeftAloneOnBothSides",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const OnBoth ids = sendUnshowablePatient(h);
+         for (const char* phone : {"555-0199", "555-0142"}) {
+             typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, PhoneText, typed(phone));
+             h.runHotSync();
+         }
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {Tran + QLatin1Char('|') + Olga + QStringLiteral("|555-0142"),
+                            QStringLiteral("14B|") + LodzNotes, QStringLiteral("Tr?n"),
+                            QStringLiteral("????"), QStringLiteral("555-0142"), QStringLiteral("14B"),
+                            LodzHeld, QStringLiteral("last name, first name")});
+     }},
+    {"DamagedRegistryFileIsNamedInTheLog",
+     {},
+     true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          const QString good = registry::Registry::instance().path();
@@ -1895,7 +2186,9 @@ const Row EdgeRows[] = {
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
      }},
-    {"TemporariesOfKilledHotSyncsGoAtTheNext", {}, true,
+    {"TemporariesOfKilledHotSyncsGoAtTheNext",
+     {},
+     true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          // A file of the physician's own that only looks alike stays.
@@ -1924,10 +2217,14 @@ const Row EdgeRows[] = {
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("008.45")), 1);
      }},
     // The disk refuses the commit of a transaction of small records...
-    {"DiskFullWhileTheHandheldsPatientsAreMerged", {}, true,
+    {"DiskFullWhileTheHandheldsPatientsAreMerged",
+     {},
+     true,
      [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 0, 64 * 1024); }},
     // ... or a write in the middle of a record's merge, when the transaction outgrew the page cache.
-    {"DiskFullInTheMiddleOfAPatientsMerge", {}, true,
+    {"DiskFullInTheMiddleOfAPatientsMerge",
+     {},
+     true,
      [](ScenarioHarness& h) { diskFullWhileThePatientsAreMerged(h, 6000, 1024 * 1024); }},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, DeviceLifecycle, ::testing::ValuesIn(EdgeRows),

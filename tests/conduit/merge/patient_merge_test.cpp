@@ -51,38 +51,81 @@ TEST(ConflictRule, DecidesWhichSideWins) {
         EXPECT_EQ(conduit::decideConflict(c.force, c.dirty, LastSync, c.rowStamp), c.expected) << c.name;
 }
 
-// A handheld text field against the desktop's: the handheld gives back '?' for what it cannot hold.
+// A handheld text field against the desktop's: the handheld gives back '?' for what it cannot hold. What
+// it was last given decides whether its user changed the field; where nothing is remembered, the desktop's
+// value stands for it.
 TEST(HandheldTextRule, TheDesktopKeepsWhatTheHandheldGaveBackUnchanged) {
-    const QString nguyen = QStringLiteral("Nguy\u1EC5n");
+    using conduit::GivenText;
+    const QString tran = QStringLiteral("Tr\u1EA7n");
+    const QString trinh = QStringLiteral("Tr\u1ECBnh");
+    const QString li = QStringLiteral("Li \U0002000B");
+    const GivenText whole{GivenText::Kind::Whole, {}};
+    const GivenText unknown{};
+    const auto shown = [](const QString& text) { return GivenText{GivenText::Kind::Shown, text}; };
     struct Case {
         const char* name;
         QString fromHandheld;
         QVariant onDesktop;
+        GivenText given;
+        bool desktopChanged;
         QVariant stored;
     } const cases[] = {
-        {"given back as the handheld shows it", QStringLiteral("Nguy?n"), nguyen, nguyen},
-        {"changed on the handheld", QStringLiteral("Nguyen"), nguyen, QStringLiteral("Nguyen")},
-        {"the handheld's own question mark over other text", QStringLiteral("Nguy?n"), QStringLiteral("Nguyan"),
-         QStringLiteral("Nguy?n")},
-        {"text the handheld holds whole, unchanged", QStringLiteral("J\u00F6rg \u20AC"), QStringLiteral("J\u00F6rg \u20AC"),
-         QStringLiteral("J\u00F6rg \u20AC")},
-        {"a character outside the basic plane is one '?'", QStringLiteral("Li ?"), QStringLiteral("Li \U0002000B"),
-         QStringLiteral("Li \U0002000B")},
-        {"a Null desktop value", QString(), QVariant(), QString()},
-        {"the desktop's value emptied on the handheld", QString(), nguyen, QString()},
+        {"given back as shown, the desktop renamed since", QStringLiteral("Tr?n"), trinh, shown(tran), true,
+         trinh},
+        {"given back as shown, renamed since to text it holds", QStringLiteral("Tr?n"),
+         QStringLiteral("Tran"), shown(tran), true, QStringLiteral("Tran")},
+        {"given back as shown, left alone on both sides", QStringLiteral("Tr?n"), tran, shown(tran), false,
+         tran},
+        {"given back as shown, emptied on the desktop since", QStringLiteral("Tr?n"), QVariant(), shown(tran),
+         true, QVariant()},
+        {"retyped on the handheld without the character", QStringLiteral("Tran"), trinh, shown(tran), true,
+         QStringLiteral("Tran")},
+        {"lengthened on the handheld: the '?' it left is the character again", QStringLiteral("Tr?n Van"),
+         tran, shown(tran), false, tran + QStringLiteral(" Van")},
+        {"shortened on the handheld", QStringLiteral("Tr?n"), trinh, shown(trinh), false,
+         QStringLiteral("Tr\u1ECBn")},
+        {"a '?' typed after the given text stays", QStringLiteral("Tr?n ? Van"), tran, shown(tran), false,
+         tran + QStringLiteral(" ? Van")},
+        {"emptied on the handheld", QString(), tran, shown(tran), false, QString()},
+        {"a character outside the basic plane is one '?'", QStringLiteral("Li ?"), li, shown(li), false, li},
+        {"a character outside the basic plane, text added after it", QStringLiteral("Li ?!"), li, shown(li),
+         false, li + QStringLiteral("!")},
+        {"held whole, renamed on the desktop: the handheld's text, as the conflict rule says",
+         QStringLiteral("Smith"), QStringLiteral("Smyth"), whole, true, QStringLiteral("Smith")},
+        {"held whole, a '?' typed on the handheld", QStringLiteral("r/o MI?"), QStringLiteral("r/o MI"),
+         whole, true, QStringLiteral("r/o MI?")},
+        {"nothing remembered, given back as the desktop's text shows", QStringLiteral("Tr?n"), tran, unknown,
+         true, tran},
+        {"nothing remembered, changed to text it holds", QStringLiteral("Tran"), tran, unknown, false,
+         QStringLiteral("Tran")},
+        {"nothing remembered, a '?' over a desktop value renamed since", QStringLiteral("Tr?n"), trinh,
+         unknown, true, trinh},
+        {"nothing remembered, a '?' typed while the desktop row stood still", QStringLiteral("r/o MI?"),
+         QStringLiteral("r/o MI"), unknown, false, QStringLiteral("r/o MI?")},
+        {"nothing remembered, lengthened while the desktop row stood still", QStringLiteral("Tr?n Van"), tran,
+         unknown, false, tran + QStringLiteral(" Van")},
+        {"nothing remembered, a Null desktop value", QStringLiteral("Tr?n"), QVariant(), unknown, true,
+         QStringLiteral("Tr?n")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(conduit::mergedText(c.fromHandheld, c.onDesktop), c.stored) << c.name;
+        EXPECT_EQ(conduit::mergedText(c.fromHandheld, c.onDesktop, c.given, c.desktopChanged), c.stored)
+            << c.name;
 
-    // Across a record's values: texts only, and only columns the desktop row holds.
-    QHash<QString, QVariant> values{{QStringLiteral("Last_Name_NV"), QStringLiteral("Nguy?n")},
+    // Across a record's values: texts only, only columns the desktop row holds, each by what it was given.
+    QHash<QString, QVariant> values{{QStringLiteral("Last_Name_NV"), QStringLiteral("Tr?n")},
+                                    {QStringLiteral("First_Name_NV"), QStringLiteral("Anna")},
                                     {QStringLiteral("Phone_NV"), QStringLiteral("555-0199")},
                                     {QStringLiteral("Charging_Physician_Name_NV"), QStringLiteral("Dr ?")},
                                     {QStringLiteral("Patient_ID"), qint64(7)}};
-    conduit::keepDesktopTextTheHandheldGaveBack(values, {{QStringLiteral("Last_Name_NV"), nguyen},
-                                                         {QStringLiteral("Phone_NV"), QStringLiteral("555-0100")},
-                                                         {QStringLiteral("Patient_ID"), qint64(9)}});
-    EXPECT_EQ(values.value(QStringLiteral("Last_Name_NV")), nguyen);
+    conduit::keepDesktopTextTheHandheldGaveBack(
+        values,
+        {{QStringLiteral("Last_Name_NV"), trinh},
+         {QStringLiteral("First_Name_NV"), QStringLiteral("Ann")},
+         {QStringLiteral("Phone_NV"), QStringLiteral("555-0100")},
+         {QStringLiteral("Patient_ID"), qint64(9)}},
+        conduit::GivenTexts::remembered({{QStringLiteral("Last_Name_NV"), tran}}), true);
+    EXPECT_EQ(values.value(QStringLiteral("Last_Name_NV")), trinh);
+    EXPECT_EQ(values.value(QStringLiteral("First_Name_NV")), QStringLiteral("Anna"));
     EXPECT_EQ(values.value(QStringLiteral("Phone_NV")), QStringLiteral("555-0199"));
     EXPECT_EQ(values.value(QStringLiteral("Charging_Physician_Name_NV")), QStringLiteral("Dr ?"));
     EXPECT_EQ(values.value(QStringLiteral("Patient_ID")), qint64(7));
