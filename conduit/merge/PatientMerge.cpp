@@ -3,6 +3,7 @@
 #include "conduit/data/DE1CommandNames.h"
 
 #include "conduit/data/DE1.h"
+#include "conduit/merge/FirstGiven.h"
 #include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
@@ -88,7 +89,7 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& 
         ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
                                                                            ctx.userInfo.hotSyncUserName())));
         const qint64 patientId = ctx.de.identity();
-        origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId);
+        origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId, firstgiven::of(patient));
         ctx.de.execute(cmd::SetPatientType, {qint64(0), patientId});
         ctx.state.InsertedPatientTypes.push_back({patientId, 0});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});
@@ -163,10 +164,19 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
         }
         ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
         patient.PatientID = known->row;
+        bool olderThanRow = known->sentBack;
+        if (olderThanRow && patient.isChangedOnHandheld()) {
+            PtPatient desktop = patient;
+            SetCurPatientWithRS(ctx.system, row, desktop);
+            if (auto typed = firstgiven::typedSince(known->firstGiven, patient, std::move(desktop))) {
+                patient = std::move(*typed);
+                olderThanRow = false;
+            }
+        }
         storePatient(ctx, record);
         if (!known->sentBack)
             origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, known->row);
-        const bool updated = UpdatePatient(ctx, record, row, known->sentBack);
+        const bool updated = UpdatePatient(ctx, record, row, olderThanRow);
         withdrawPendingSend(ctx, row, key);
         return updated;
     }

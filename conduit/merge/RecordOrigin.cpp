@@ -24,6 +24,9 @@ const QString SentSet = QStringLiteral("Sent_Set_NV");
 // The record's key when it was last merged, and the token of the set of the HotSync that merged it.
 const QString MergedKey = QStringLiteral("Merged_Key_NV");
 const QString MergedSet = QStringLiteral("Merged_Set_NV");
+// What the record held when the handheld first gave it (firstgiven::of), written once with the row; empty
+// for a row of an earlier build, or of a record whose fields are not kept (a charge).
+const QString FirstGiven = QStringLiteral("First_Given_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
@@ -50,11 +53,11 @@ QString createTable(const QString& table) {
     return QStringLiteral(
                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT NOT NULL DEFAULT "
                "'', %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 TEXT NOT NULL, %8 INTEGER NOT NULL, %9 TEXT "
-               "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', "
-               "PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
+               "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', %12 TEXT "
+               "NOT NULL DEFAULT '', PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
         .arg(table, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
              col::Record_ID, RecordKey, col::Row_ID, SentSet)
-        .arg(MergedKey, MergedSet);
+        .arg(MergedKey, MergedSet, FirstGiven);
 }
 
 // The rows of the build before the identities are rows of databases without one: they go on matching the
@@ -84,6 +87,10 @@ void ensureTable(DbConnection& connection) {
         else if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, HandheldIdentity))
             keepRowsOfTheEarlierBuild(connection);
         connection.exec(createTable(tbl::HotSync_Origin_T));
+        // A table of the build before the first given fields keeps its rows: they go on as before.
+        if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, FirstGiven))
+            connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                                .arg(tbl::HotSync_Origin_T, FirstGiven));
         connection.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
@@ -143,33 +150,35 @@ QString originKey(qint64 recordId, const QString& key) {
 // Every origin row of the user's handheld database, as this HotSync read it.
 QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %8 = ? AND %9 = ? AND %10 = ?")
-            .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, tbl::HotSync_Origin_T,
-                 col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity)
-            .arg(HandheldCreated);
+        QStringLiteral(
+            "SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ? AND %9 = ? AND %10 = ? AND %11 = ?")
+            .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven,
+                 tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV)
+            .arg(HandheldIdentity, HandheldCreated);
     const HandheldOf handheld = handheldOf(ctx, database);
     PreparedStatement& query = ctx.de.runStatement(
         sql, {ctx.userInfo.hotSyncUserName(), database, handheld.identity, qint64(handheld.created)});
     QHash<QString, KnownOrigin> rows;
     while (query.next())
-        rows.insert(
-            originKey(query.value(0).toLongLong(), query.value(1).toString()),
-            {query.value(2).toLongLong(), !query.value(3).toString().isEmpty(), query.value(4).toString()});
+        rows.insert(originKey(query.value(0).toLongLong(), query.value(1).toString()),
+                    {query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
+                     query.value(4).toString(), query.value(5).toString()});
     query.finish();
     return rows;
 }
 
 void upsert(DE1& de, const QVariantList& values) {
     // An origin row merged again (after a group undone, or after a HotSync that stopped) points at the row
-    // now written, not yet sent back.
+    // now written, not yet sent back; what the record held when first given stays as the row's first
+    // merge wrote it.
     static const QString sql =
         QStringLiteral(
-            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, "
-            "?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = excluded.%9, "
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) VALUES (?, ?, ?, ?, ?, ?, ?, '', "
+            "?, ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = excluded.%9, "
             "%10 = excluded.%10, %11 = excluded.%11")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
-            .arg(MergedKey, MergedSet);
+            .arg(MergedKey, MergedSet, FirstGiven);
     de.write(sql, values);
 }
 
@@ -198,18 +207,20 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     // merged from is a new one.
     if (identified && found->sentBack && found->mergedKey != key)
         return std::nullopt;
-    return Origin{found->row, found->sentBack, found->mergedKey};
+    return Origin{found->row, found->sentBack, found->mergedKey, identified ? QString() : found->firstGiven};
 }
 
-void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
+void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
+              const QString& firstGiven) {
     upsert(ctx.de, originValues(ctx.userInfo.hotSyncUserName(), database, handheldOf(ctx, database), recordId,
                                 key, rowId) +
-                       QVariantList{ctx.state.SetToken});
+                       QVariantList{ctx.state.SetToken, firstGiven});
 }
 
 void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
               qint64 recordId, const QString& key, qint64 rowId) {
-    upsert(de, originValues(user, database, handheld, recordId, key, rowId) + QVariantList{QString()});
+    upsert(de,
+           originValues(user, database, handheld, recordId, key, rowId) + QVariantList{QString(), QString()});
 }
 
 void markSentBack(DE1& de, const QString& user, const QString& token) {

@@ -40,10 +40,12 @@ struct HandheldEntry;
 // the records that HotSync merged are marked sent back with that set's token (and no longer so when the set
 // is dropped); rows of another handheld stay as they are. A record that matches a row sent back is older
 // than what the handheld has since held (a restored backup): it is not entered again, and the desktop's row
-// wins over what it carries. A restored backup hands out the record ids again, so a record whose key differs
-// from the one such a row was merged with is another record. A record that matches a row not yet sent back
-// never reached the handheld under its row's identifier, and merges under the ordinary rules whatever its
-// user changed since.
+// wins over what it carries, but for the fields of a record without an identity (a backup taken before the
+// handheld's first HotSync) that hold otherwise than the record did when the handheld first gave it:
+// those were typed after the restore, and are the handheld's (firstgiven::typedSince). A restored backup
+// hands out the record ids again, so a record whose key differs from the one such a row was merged with is
+// another record. A record that matches a row not yet sent back never reached the handheld under its row's
+// identifier, and merges under the ordinary rules whatever its user changed since.
 namespace origin {
 
 inline const QString Patients = QStringLiteral("Patients");
@@ -79,14 +81,18 @@ struct Origin {
     qint64 row = 0;
     bool sentBack = false; // a committed rewrite gave the handheld the row's identifier
     QString mergedKey;     // the record's key when it was last merged
+    // What the record held when the handheld first gave it (firstgiven::of), for a record of a database
+    // without an identity; empty when not known.
+    QString firstGiven;
 };
 // The row that an earlier HotSync merged this record into, if any (the row may since have been deleted:
 // the caller looks it up).
 std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key);
 
 // Remembers the row the record was merged into (or matched to again), not yet sent back, as merged by this
-// HotSync.
-void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId);
+// HotSync; `firstGiven`, what the record holds (firstgiven::of), is written with a new origin row only.
+void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
+              const QString& firstGiven = QString());
 // Where a handheld database's records are known: its identity, or its creation time when it has none.
 struct HandheldOf {
     QString identity;

@@ -75,7 +75,8 @@ struct ChargedProcedure {
 struct KnownOrigin {
     qint64 row = 0;
     bool sentBack = false;
-    QString mergedKey; // the record's key when it was last merged
+    QString mergedKey;  // the record's key when it was last merged
+    QString firstGiven; // what the record held when the handheld first gave it
 };
 
 // How far the tables had grown before a record's merge: a merge that fails is undone in the database,

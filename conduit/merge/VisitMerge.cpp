@@ -3,6 +3,7 @@
 #include "conduit/data/DE1CommandNames.h"
 
 #include "conduit/data/DE1.h"
+#include "conduit/merge/FirstGiven.h"
 #include "conduit/merge/HandheldText.h"
 #include "conduit/merge/MergeCommandValues.h"
 #include "conduit/merge/MergeErrorLog.h"
@@ -93,7 +94,7 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& ke
         const QString command = visitCommandVariant(visit).insert;
         ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
         const qint64 visitId = ctx.de.identity();
-        origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId);
+        origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId, firstgiven::of(visit));
         ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
         ctx.state.InsertedVisitIDs.push_back(visitId);
         visit.VisitID = visitId;
@@ -143,10 +144,23 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
         if (!row.eof()) {
             ctx.state.VisitIDPairs.push_back({visit.VisitID, known->row});
             visit.VisitID = known->row;
+            bool olderThanRow = known->sentBack;
+            if (olderThanRow && visit.isChangedOnHandheld()) {
+                PtVisit desktop = visit;
+                if (!SetCurVisitWithRS(row, ctx.state, desktop, ctx.system)) {
+                    ctx.state.noteMergeStepFailure();
+                    row.close();
+                    return false;
+                }
+                if (auto typed = firstgiven::typedSince(known->firstGiven, visit, std::move(desktop))) {
+                    visit = std::move(*typed);
+                    olderThanRow = false;
+                }
+            }
             storeVisit(ctx, record);
             if (!known->sentBack)
                 origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, known->row);
-            const bool updated = UpdateVisit(ctx, record, row, known->sentBack);
+            const bool updated = UpdateVisit(ctx, record, row, olderThanRow);
             row.close();
             return updated;
         }

@@ -325,6 +325,73 @@ void expectCleanHotSync(ScenarioHarness& h) {
     EXPECT_FALSE(log.contains(QStringLiteral("already exists"))) << log.toStdString();
 }
 
+// A backup taken before the handheld's first HotSync, restored after two HotSyncs between which the desktop
+// renamed the patient; the physician then types `phone` and `room` on the restored records (nothing when
+// empty). What was typed after the restore is the handheld's; every other field keeps the desktop's value,
+// on both sides, and a second HotSync changes nothing.
+void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QString& room) {
+    handheldTyped(h, First, creationTimeOf(h));
+    const QHash<QString, QByteArray> backup = backupOf(h);
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', Last_Update_Date_DT = %1")
+                    .arg(nowPlusAMinute()));
+    h.runHotSync();
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1) << join(h.logTexts()).toStdString();
+    restore(h, backup);
+    if (!phone.isEmpty())
+        changePatient(h, h.patients().value(0).uniqueId,
+                      [&phone](conduit::PtPatient& p) { p.Phone = phone; });
+    if (!room.isEmpty())
+        changeVisit(h, h.visits().value(0).uniqueId, [&room](conduit::PtVisit& v) { v.Room = room; });
+    h.runHotSync();
+    expectCleanHotSync(h);
+    EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized")))
+        << h.summaryLine().toStdString();
+    const QString keptRoom = room.isEmpty() ? First.room : room;
+    const QString merged =
+        QStringList{First.account, QStringLiteral("Newer"), QStringLiteral("Pat"), phone, keptRoom}.join(
+            QLatin1Char('|'));
+    EXPECT_EQ(join(h.rows(QStringLiteral(
+                       "SELECT p.Patient_Account_NV || '|' || p.Last_Name_NV || '|' || "
+                       "p.First_Name_NV || '|' || COALESCE(p.Phone_NV, '') || '|' || v.Room_NV FROM "
+                       "Patient_T p JOIN Visit_T v USING (Patient_ID)")))
+                  .toStdString(),
+              merged.toStdString())
+        << join(h.logTexts()).toStdString();
+    EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+    EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+    EXPECT_EQ(patientsNamed(h, First.last), 0);
+    EXPECT_EQ(onHandheld(
+                  h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone),
+              1);
+    EXPECT_EQ(visitsInRoom(h, keptRoom), 1);
+    EXPECT_EQ(h.visits().size(), 1);
+    EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+    EXPECT_EQ(h.charges().size(), 1);
+    // The rewrite hands out new record ids: the handheld's values are compared, not its files.
+    const auto handheldValues = [&h] {
+        QStringList values;
+        for (const auto& p : h.patients())
+            values << QStringList{QString::number(p.record.PatientID), p.record.PatientAccount,
+                                  p.record.LastName, p.record.FirstName, p.record.Phone}
+                          .join(QLatin1Char('|'));
+        for (const auto& v : h.visits())
+            values << QStringList{QString::number(v.record.VisitID), QString::number(v.record.PatientID),
+                                  v.record.Room}
+                          .join(QLatin1Char('|'));
+        for (const auto& c : h.charges())
+            values << QString::number(c.record.VisitID) + QLatin1Char('|') + c.record.ICD9;
+        return join(values).toStdString();
+    };
+    const std::string database = h.databaseSnapshot().toStdString();
+    const std::string handheld = handheldValues();
+    h.runHotSync();
+    expectCleanHotSync(h);
+    EXPECT_EQ(h.databaseSnapshot().toStdString(), database);
+    EXPECT_EQ(handheldValues(), handheld);
+}
+
 // ---- end of the block of made-apart handhelds
 // --- The database server lost under a HotSync (a server database only) ---
 
@@ -1121,6 +1188,18 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
          EXPECT_EQ(patientsNamed(h, First.last), 0);
      }},
+    // The same backup, on which the physician types a phone and a room after the restore: they are the
+    // handheld's, and the desktop's newer name stays.
+    {"RestoredBackupsFieldsTypedAfterTheRestoreAreKept",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         restoredBackupThenTyped(h, QStringLiteral("555-0142"), QStringLiteral("R7"));
+     }},
+    {"RestoredBackupWithNothingTypedKeepsTheDesktopsValues",
+     {},
+     true,
+     [](ScenarioHarness& h) { restoredBackupThenTyped(h, QString(), QString()); }},
     // The same backup while the desktop asks to send that patient: it is on the handheld already, and the
     // request is withdrawn; the log does not say that the last HotSync kept it there.
     {"RestoredBackupsPatientTheDesktopAsksToSendIsOnTheHandheldAlready",
@@ -1199,6 +1278,28 @@ const Row Rows[] = {
                    QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
+    // A database whose origin rows were written before they kept what their records held when first given:
+    // the upgrade keeps them, and the restored backup's records they know go on as before: the desktop's
+    // rows win.
+    {"OriginRowsWithoutTheFirstGivenFieldsKeepTheDesktopsRows", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
+         restore(h, backup);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COALESCE(Phone_NV, '') FROM Patient_T")), QString());
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE First_Given_NV = ''")),
+                   QStringLiteral("3"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
      }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
