@@ -80,6 +80,25 @@ qint64 codeIdentifier(MergeContext& ctx, const QString& lookup, const QString& i
     return ctx.de.keyInsertedIfMissing(lookup, {number}, insert, {number, description}, idColumn);
 }
 
+// The identifiers of the handheld charge's codes, a blank modifier or ICD-9 being the blank code's row.
+qint64 cptIdOf(MergeContext& ctx, const PtCharge& charge) {
+    return codeIdentifier(ctx, cmd::LookupCPT, cmd::InsertCPT, QStringLiteral("CPT_ID"), charge.CPT,
+                          charge.CPTDesc);
+}
+
+qint64 modifierIdOf(MergeContext& ctx, const PtCharge& charge) {
+    return charge.Modifier.isEmpty()
+               ? kBlankCodeID
+               : codeIdentifier(ctx, cmd::LookupModifier, cmd::InsertModifier, QStringLiteral("Modifier_ID"),
+                                charge.Modifier, charge.ModDesc);
+}
+
+qint64 icdIdOf(MergeContext& ctx, const PtCharge& charge) {
+    return charge.ICD9.isEmpty() ? kBlankCodeID
+                                 : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9,
+                                                  QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
+}
+
 QList<ChargeIcdSlots> icdSlotsOf(RecordSet& rows) {
     QList<ChargeIcdSlots> found;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
@@ -108,17 +127,9 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
     PtCharge& charge = ctx.state.Charge;
     DE1& de = ctx.de;
     try {
-        const qint64 cptId = codeIdentifier(ctx, cmd::LookupCPT, cmd::InsertCPT, QStringLiteral("CPT_ID"),
-                                            charge.CPT, charge.CPTDesc);
-        const qint64 modifierId =
-            charge.Modifier.isEmpty()
-                ? kBlankCodeID
-                : codeIdentifier(ctx, cmd::LookupModifier, cmd::InsertModifier, QStringLiteral("Modifier_ID"),
-                                 charge.Modifier, charge.ModDesc);
-        const qint64 icdId = charge.ICD9.isEmpty()
-                                 ? kBlankCodeID
-                                 : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9,
-                                                  QStringLiteral("ICD_ID"), charge.ICD9, charge.IDC9Desc);
+        const qint64 cptId = cptIdOf(ctx, charge);
+        const qint64 modifierId = modifierIdOf(ctx, charge);
+        const qint64 icdId = icdIdOf(ctx, charge);
         const QString chargingPhysician = ctx.system.getUserInfoObject().hotSyncUserName();
         // A handheld record's date is a day; it is bound as one, with no time of day to convert.
         const QDate procedureDate =
@@ -196,10 +207,7 @@ Correction correctCharge(MergeContext& ctx, const RecordSet& row, const origin::
     const auto slot = std::find(codes.begin(), codes.end(), oldIcdId);
     if (slot == codes.end())
         return Correction::Applied;
-    const qint64 icdId = charge.ICD9.isEmpty()
-                             ? kBlankCodeID
-                             : codeIdentifier(ctx, cmd::LookupICD9, cmd::InsertICD9, QStringLiteral("ICD_ID"),
-                                              charge.ICD9, charge.IDC9Desc);
+    const qint64 icdId = icdIdOf(ctx, charge);
     if (origin::sameProcedure(known.mergedKey, key)) {
         *slot = icdId;
         writeIcdSlots(ctx.de, chargeId, codes);
@@ -214,13 +222,8 @@ Correction correctCharge(MergeContext& ctx, const RecordSet& row, const origin::
         writeIcdSlots(ctx.de, chargeId, others);
         return Correction::MovedOut;
     }
-    const qint64 cptId = codeIdentifier(ctx, cmd::LookupCPT, cmd::InsertCPT, QStringLiteral("CPT_ID"),
-                                        charge.CPT, charge.CPTDesc);
-    const qint64 modifierId =
-        charge.Modifier.isEmpty()
-            ? kBlankCodeID
-            : codeIdentifier(ctx, cmd::LookupModifier, cmd::InsertModifier, QStringLiteral("Modifier_ID"),
-                             charge.Modifier, charge.ModDesc);
+    const qint64 cptId = cptIdOf(ctx, charge);
+    const qint64 modifierId = modifierIdOf(ctx, charge);
     const QDate day = charge.ProcedureDate.validDate().value_or(QDate(PalmOSDateType::kFirstYear, 1, 1));
     ctx.de.write(
         QStringLiteral("UPDATE Charge_T SET CPT_ID = ?, Modifier_ID = ?, Procedure_Date_SD = ?, ICD1_ID = ?, "

@@ -1,5 +1,7 @@
 #include "conduit/merge/FirstGiven.h"
 
+#include "conduit/merge/RecordOrigin.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -41,18 +43,12 @@ const Fields<PtVisit>& fields(const PtVisit*) {
     return visit;
 }
 
-// A date as the handheld holds it: its day, or nothing.
-QString dayOf(const PalmOSDateType& date) {
-    const std::optional<QDate> day = date.validDate();
-    return day ? QString::number(day->toJulianDay()) : QString();
-}
-
 template <typename Record> QString fieldsOf(const Record& record) {
     QJsonObject object;
     for (const auto& [name, field] : fields(&record).texts)
         object.insert(name, record.*field);
     for (const auto& [name, field] : fields(&record).dates)
-        object.insert(name, dayOf(record.*field));
+        object.insert(name, origin::dayOf(record.*field));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -74,7 +70,7 @@ std::optional<Record> typedOver(const QString& firstGiven, const Record& handhel
     }
     for (const auto& [name, field] : fields(&handheld).dates) {
         if (const auto value = given.constFind(name);
-            value != given.constEnd() && value->toString() != dayOf(handheld.*field)) {
+            value != given.constEnd() && value->toString() != origin::dayOf(handheld.*field)) {
             desktop.*field = handheld.*field;
             typed = true;
         }

@@ -39,12 +39,6 @@ HandheldOf handheldOf(const MergeContext& ctx, const QString& database) {
     return {identity, identity.isEmpty() ? ctx.state.HandheldCreated.value(database) : 0};
 }
 
-// The day alone: a date and time would be read through the time zone, for every record.
-QString dayOf(const PalmOSDateType& date) {
-    const std::optional<QDate> day = date.validDate();
-    return day ? QString::number(day->toJulianDay()) : QString();
-}
-
 QString keyOf(const QStringList& fields) {
     return fields.join(QLatin1Char('\n')).toCaseFolded();
 }
@@ -106,6 +100,11 @@ QString handheldIdentity(const palm::PdbFile& database) {
 void setHandheldIdentity(palm::PdbFile& database, const QString& token) {
     if (database.sortInfo.isEmpty() || database.sortInfo.startsWith(IdentityTag))
         database.sortInfo = IdentityTag + token.toLatin1();
+}
+
+QString dayOf(const PalmOSDateType& date) {
+    const std::optional<QDate> day = date.validDate();
+    return day ? QString::number(day->toJulianDay()) : QString();
 }
 
 QString keyOf(const PtPatient& patient) {

@@ -19,6 +19,7 @@ class DE1;
 class PtCharge;
 class PtPatient;
 class PtVisit;
+class PalmOSDateType;
 struct MergeContext;
 struct HandheldEntry;
 
@@ -68,6 +69,10 @@ void setHandheldIdentity(palm::PdbFile& database, const QString& token);
 // knows it (a patient's account, or names when it has none; a visit's patient and admission day; a
 // charge's visit, codes and day), with the database's identifiers the merge has already given its
 // parent. Case does not count, as in the database's own look-ups.
+// A record's day as its key and what it first held hold it: the day alone, as a date and time would be
+// read through the time zone; empty for no date.
+QString dayOf(const PalmOSDateType& date);
+
 QString keyOf(const PtPatient& patient);
 QString keyOf(const PtVisit& visit);
 QString keyOf(const PtCharge& charge);
