@@ -489,11 +489,11 @@ qint64 DbConnection::lastInsertId() const {
     return 0;
 }
 
-void DbConnection::runTransaction(const std::function<void()>& body) {
+void DbConnection::runTransaction(const std::function<void()>& body, writes::Lock lock) {
     for (int attempt = 1;; ++attempt) {
         m_lastFailureTransient = false;
         try {
-            Transaction transaction(*this);
+            Transaction transaction(*this, lock);
             body();
             transaction.commit();
             return;
@@ -508,20 +508,35 @@ void DbConnection::runTransaction(const std::function<void()>& body) {
     }
 }
 
-DbConnection::Transaction::Transaction(DbConnection& connection) : m_connection(connection) {
-    m_connection.beginStatement(QStringLiteral("BEGIN"));
+DbConnection::Transaction::Transaction(DbConnection& connection, writes::Lock lock) : m_connection(connection) {
+    const QStringList opening = writes::opening(m_connection.engine(), lock);
+    m_connection.beginStatement(opening.first());
     if (!m_connection.isOpen())
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed, QStringLiteral("DbConnection.BeginTrans"));
-    if (m_connection.database().transaction())
-        return;
-    // Read apart: the connection may be dropped while its failure is told, and nothing may hold it then.
-    const QSqlError refused = m_connection.database().lastError();
-    throw m_connection.failure(refused, QStringLiteral("DbConnection.BeginTrans"));
+    {
+        QSqlQuery begin(m_connection.database());
+        if (!begin.exec(opening.first())) {
+            // Read apart: the connection may be dropped while its failure is told, and nothing may hold it then.
+            const QSqlError refused = begin.lastError();
+            begin = QSqlQuery();
+            throw m_connection.failure(refused, QStringLiteral("DbConnection.BeginTrans"));
+        }
+    }
+    try {
+        for (qsizetype i = 1; i < opening.size(); ++i)
+            m_connection.exec(opening[i]);
+    } catch (const BrevoroError&) {
+        rollBack(); // the constructor did not finish: no destructor undoes what it began
+        throw;
+    }
 }
 
 DbConnection::Transaction::~Transaction() {
-    if (m_done)
-        return;
+    if (!m_done)
+        rollBack();
+}
+
+void DbConnection::Transaction::rollBack() {
     try {
         if (m_connection.beginStatement(QStringLiteral("ROLLBACK")) && m_connection.isOpen())
             m_connection.database().rollback();

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/SqlDialect.h"
+#include "common/WriteDiscipline.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -75,16 +76,19 @@ public:
     BrevoroError failure(const QSqlError& error, const QString& source);
     BrevoroError failure(qint32 number, const QString& description, const QString& source);
 
-    // All-or-nothing work: commits on commit(), rolls back when destroyed before that.
+    // All-or-nothing work: commits on commit(), rolls back when destroyed before that. It opens as every
+    // write transaction does (common/WriteDiscipline.h): on a server at READ COMMITTED, holding `lock`.
     class Transaction {
     public:
-        explicit Transaction(DbConnection& connection);
+        explicit Transaction(DbConnection& connection, writes::Lock lock = writes::Lock::Rows);
         ~Transaction();
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
     private:
+        void rollBack();
+
         DbConnection& m_connection;
         bool m_done = false;
     };
@@ -95,7 +99,7 @@ public:
     // that grows with each try; any other failure, or the last one, goes to the caller. body must
     // therefore leave nothing in memory changed that the rollback does not take back (or restore it
     // itself before it passes the failure on).
-    void runTransaction(const std::function<void()>& body);
+    void runTransaction(const std::function<void()>& body, writes::Lock lock = writes::Lock::Rows);
     static constexpr int kTransactionAttempts = 6;
     // True when the last failure of this connection goes away by doing the work again (see above).
     bool lastFailureWasTransient() const { return m_lastFailureTransient; }

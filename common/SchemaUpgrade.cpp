@@ -3,14 +3,13 @@
 #include "common/Database.h"
 #include "common/ErrorTexts.h"
 
+#include <QSet>
+
 #include <functional>
 
 namespace brevoro::schema {
 
 namespace {
-
-// Any fixed number: every program's start-up takes the same lock.
-constexpr qint64 kSchemaLockKey = 0x4272657653636831;
 
 bool holdsOne(QSqlQuery query) {
     return query.next() && query.value(0).toLongLong() > 0;
@@ -22,28 +21,17 @@ void changeSchema(DbConnection& connection, const std::function<void()>& change)
     // As a statement does: a closed connection keeps the reason it could not be opened.
     if (!connection.isOpen())
         throw BrevoroError(errnum::kConnectionClosed, errtext::kObjectClosed, QStringLiteral("DbConnection.BeginTrans"));
+    // The schema lock is taken first (on a file the write lock), so the second program's look reads what
+    // the first committed; a transaction that read first could not write on its stale snapshot while
+    // another program keeps writing. A server's deadlock is tried again; a file still locked after the busy
+    // timeout is not, so that a start-up waits no longer than that.
     if (connection.isServer()) {
-        connection.runTransaction([&] {
-            connection.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey));
-            change();
-        });
+        connection.runTransaction(change, writes::Lock::Schema);
         return;
     }
-    // On a file the write lock is the schema lock. Taken first, it makes the second look read what the
-    // other program committed; a transaction that read first could not write on its stale snapshot while
-    // another program keeps writing.
-    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        change();
-        connection.exec(QStringLiteral("COMMIT"));
-    } catch (const BrevoroError&) {
-        try {
-            connection.exec(QStringLiteral("ROLLBACK"));
-        } catch (const BrevoroError&) {
-            // The engine had ended the transaction itself; the failure that did it goes on.
-        }
-        throw;
-    }
+    DbConnection::Transaction transaction(connection, writes::Lock::Schema);
+    change();
+    transaction.commit();
 }
 
 bool hasColumn(DbConnection& connection, const QString& table, const QString& column) {
@@ -65,6 +53,14 @@ bool hasTable(DbConnection& connection, const QString& table) {
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}));
 }
 
+QSet<QString> indexNames(DbConnection& connection) {
+    QSet<QString> names;
+    QSqlQuery indexes = connection.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (indexes.next())
+        names.insert(indexes.value(0).toString().toLower());
+    return names;
+}
+
 void addMissingParts(DbConnection& connection, const MissingParts& missing) {
     if (!missing.any())
         return;
@@ -73,13 +69,19 @@ void addMissingParts(DbConnection& connection, const MissingParts& missing) {
             connection.exec(kAddPatientTypeSql);
         if (missing.assisting && !hasColumn(connection, QStringLiteral("Visit_T"), QStringLiteral("Assisting_NV")))
             connection.exec(kAddAssistingSql);
-        if (missing.cptFavorites && !hasTable(connection, QStringLiteral("lkPalmCPT_T")))
+        if (missing.cptFavorites && !hasTable(connection, QStringLiteral("lkPalmCPT_T"))) {
             connection.exec(kCreateCptFavoritesSql);
+            // An empty table takes its unique key at once, with the table.
+            for (const UniqueKey& key : uniqueKeys())
+                if (key.table.compare(QStringLiteral("lkPalmCPT_T"), Qt::CaseInsensitive) == 0)
+                    connection.exec(createUniqueKeySql(key));
+        }
     });
 }
 
 void addListIndexes(DbConnection& connection) {
-    changeSchema(connection, [&] { connection.exec(kChargeLatestPhysicianIndexSql); });
+    if (!indexNames(connection).contains(kChargeLatestPhysicianIndex.toLower()))
+        changeSchema(connection, [&] { connection.exec(kChargeLatestPhysicianIndexSql); });
 }
 
 const QList<UniqueKey>& uniqueKeys() {
@@ -108,7 +110,13 @@ QStringList addUniqueKeys(DbConnection& connection) {
     QStringList leftOff;
     if (!connection.isOpen())
         return leftOff; // the failed open's own errors stay for the caller to report
+    // Read first, without a lock: a database that has its keys (as an installation makes it) is not
+    // touched. A CREATE INDEX, even of one that exists, waits for every uncommitted write of its table
+    // and holds off every write after it until it ends.
+    const QSet<QString> present = indexNames(connection);
     for (const UniqueKey& key : uniqueKeys()) {
+        if (present.contains(key.index.toLower()))
+            continue;
         try {
             changeSchema(connection, [&] { connection.exec(createUniqueKeySql(key)); });
         } catch (const BrevoroError& error) {

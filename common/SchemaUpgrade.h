@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,12 +38,16 @@ inline const QString kInitializePatientTypeSql = QStringLiteral("UPDATE Patient_
 // The main list reads the physician of each visit's latest charge for every visit at once: this index
 // holds the whole answer in the order the list reads it, so the engine neither sorts nor reads the charge
 // rows. Created when missing; a file that has it is not changed.
-inline const QString kChargeLatestPhysicianIndexSql = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS Charge_T_Visit_Latest ON Charge_T "
-    "(Visit_ID, Procedure_Date_SD DESC, Charge_ID, Charging_Physician_NV)");
+inline const QString kChargeLatestPhysicianIndex = QStringLiteral("Charge_T_Visit_Latest");
+inline const QString kChargeLatestPhysicianIndexSql =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Charge_T "
+                   "(Visit_ID, Procedure_Date_SD DESC, Charge_ID, Charging_Physician_NV)")
+        .arg(kChargeLatestPhysicianIndex);
 
-// Adds the indexes the desktop's lists need and the file lacks.
+// Adds the indexes the desktop's lists need and the database lacks; a database that has them is only read.
 void addListIndexes(DbConnection& connection);
+// The names of the database's indexes, in lower case, read from its catalogue.
+QSet<QString> indexNames(DbConnection& connection);
 
 // Rows that both programs add when they are missing (a charging physician named after a HotSync user, a
 // code or a favourite the handheld brings) may be added by two PCs at the same moment. A unique index on
@@ -58,10 +63,12 @@ QString createUniqueKeySql(const UniqueKey& key);
 // Appended to an INSERT that adds a row only when no row of the same name is there.
 inline const QString kInsertIfMissing = QStringLiteral(" ON CONFLICT DO NOTHING");
 
-// Creates the unique indexes the database lacks, each on its own. A table that already holds two rows of
-// one name keeps them, and its index stays off until someone removes one of them (the index is tried
-// again at each start): the practice's rows, and the charges that refer to them, are never merged or
-// dropped behind its back. Returns a text for each index left off (its table and why).
+// The installation makes them (data/schema.sql), and the upgrade that makes lkPalmCPT_T makes its key with
+// it. Creates the unique indexes the database lacks, each on its own; a database that has them all is
+// only read (no schema change, no lock, no warning). A table that already holds two rows of one name keeps
+// them, and its index stays off until someone removes one of them (the index is tried again at each
+// start): the practice's rows, and the charges that refer to them, are never merged or dropped behind its
+// back. Returns a text for each index left off (its table and why).
 QStringList addUniqueKeys(DbConnection& connection);
 
 // Prefs_T.Refresh_Count_IN counts the HotSyncs that set Refresh_Status_BT. The flag alone reaches one

@@ -91,8 +91,8 @@ CREATE INDEX Charge_T_Visit_Latest ON Charge_T (Visit_ID, Procedure_Date_SD DESC
 
 -- Code tables --------------------------------------------------------------------------------
 -- Row 1 of each is the blank code: an empty choice is stored as 1 and the lists leave it out.
--- Numbers are indexed here; the programs' start-up makes each number unique (common/SchemaUpgrade),
--- unless an older database already holds one number twice.
+-- Each number is one row, whatever its year: a unique index (common/SchemaUpgrade names them) lets two
+-- PCs that add the same code at once keep one row. The programs' start-up adds one a database lacks.
 
 CREATE TABLE lkCPT_T (
     CPT_ID                     INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -102,6 +102,7 @@ CREATE TABLE lkCPT_T (
     CPT_Inactive_BT            INTEGER NOT NULL DEFAULT 0 CHECK (CPT_Inactive_BT IN (0, 1))
 );
 CREATE INDEX lkCPT_T_CPT_Number_NV ON lkCPT_T (CPT_Number_NV);
+CREATE UNIQUE INDEX lkCPT_T_Number ON lkCPT_T (CPT_Number_NV);
 
 CREATE TABLE lkICD_T (
     ICD_ID                     INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -111,6 +112,7 @@ CREATE TABLE lkICD_T (
     ICD_Inactive_BT            INTEGER NOT NULL DEFAULT 0 CHECK (ICD_Inactive_BT IN (0, 1))
 );
 CREATE INDEX lkICD_T_ICD_Number_NV ON lkICD_T (ICD_Number_NV);
+CREATE UNIQUE INDEX lkICD_T_Number ON lkICD_T (ICD_Number_NV);
 
 CREATE TABLE lkModifier_T (
     Modifier_ID                INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -120,6 +122,7 @@ CREATE TABLE lkModifier_T (
     Modifier_Inactive_BT       INTEGER NOT NULL DEFAULT 0 CHECK (Modifier_Inactive_BT IN (0, 1))
 );
 CREATE INDEX lkModifier_T_Modifier_Number_NV ON lkModifier_T (Modifier_Number_NV);
+CREATE UNIQUE INDEX lkModifier_T_Number ON lkModifier_T (Modifier_Number_NV);
 
 INSERT INTO lkCPT_T (CPT_ID, CPT_Number_NV, CPT_Desc_NV, CPT_Year_IN) VALUES (1, '', '', 2005);
 INSERT INTO lkICD_T (ICD_ID, ICD_Number_NV, ICD_Desc_NV, ICD_Year_IN) VALUES (1, '', '', 2005);
@@ -145,6 +148,7 @@ CREATE TABLE lkPalmEM_T (
     EM_Inactive_BT             INTEGER NOT NULL DEFAULT 0 CHECK (EM_Inactive_BT IN (0, 1))
 );
 CREATE INDEX lkPalmEM_T_EM_Number_NV ON lkPalmEM_T (EM_Number_NV);
+CREATE UNIQUE INDEX lkPalmEM_T_Number_Year ON lkPalmEM_T (EM_Number_NV, coalesce(EM_Year_IN, 0));
 
 INSERT INTO lkPalmEM_T (EM_ID, EM_Number_NV, EM_Desc_NV, EM_Sync_BT, EM_Year_IN)
     VALUES (1, '', '', 0, 2005);
@@ -193,6 +197,7 @@ CREATE TABLE lkCharging_Physician_T (
 );
 CREATE INDEX lkCharging_Physician_T_Charging_Physician_NV
     ON lkCharging_Physician_T (Charging_Physician_NV);
+CREATE UNIQUE INDEX lkCharging_Physician_T_Name ON lkCharging_Physician_T (Charging_Physician_NV);
 
 -- Program state ------------------------------------------------------------------------------
 -- Prefs_T holds exactly one row. Colours are 0x00BBGGRR (red in the lowest byte).

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUuid>
+
 using namespace brevoro;
 using brevoro::test::FixtureDb;
 
@@ -82,6 +86,72 @@ TEST(SchemaUpgrade, AServerLostWhileTheUniqueKeysAreAddedEndsTheStep) {
     maintenance.exec(allow.arg(QStringLiteral("true")));
     EXPECT_EQ(leftOff, QStringList());
     EXPECT_TRUE(said.startsWith(QStringLiteral("The server could not be reached"))) << said.toStdString();
+}
+
+// The unique keys are made once: the installation's script makes the code tables' keys, and the upgrade
+// that makes the favourites table makes its key with it.
+TEST(UniqueKeys, TheInstallationAndTheUpgradeMakeEveryOne) {
+    FixtureDb db(FixtureDb::SchemaOnly, false);
+    DbConnection connection(QStringLiteral("keys-made-once"));
+    connection.open(db.path());
+    schema::addMissingParts(connection, {true, true, true});
+    const QSet<QString> present = schema::indexNames(connection);
+    for (const schema::UniqueKey& key : schema::uniqueKeys())
+        EXPECT_TRUE(present.contains(key.index.toLower())) << key.index.toStdString();
+}
+
+// A start on a database that has its keys changes nothing: another PC's code edit, uncommitted, holds up
+// no schema statement (on a server a CREATE INDEX waits for every write of its table, and holds off the
+// HotSync's writes behind it), and nothing is said. A database that lacks one gets it, once.
+TEST(UniqueKeys, AStartOnADatabaseThatHasThemWaitsForNoCodeEditAndWarnsNothing) {
+    FixtureDb db(FixtureDb::WithCodes, true);
+    db.exec(QStringLiteral("DROP INDEX lkModifier_T_Number"));
+    {
+        DbConnection first(QStringLiteral("keys-first-start"));
+        first.open(db.path());
+        EXPECT_EQ(schema::addUniqueKeys(first), QStringList());
+        EXPECT_TRUE(schema::indexNames(first).contains(QStringLiteral("lkmodifier_t_number")));
+    }
+    DbConnection editor(QStringLiteral("keys-code-edit"));
+    editor.open(db.path());
+    DbConnection::Transaction edit(editor);
+    editor.exec(QStringLiteral("UPDATE lkCPT_T SET CPT_Desc_NV = 'Edited' WHERE CPT_ID = 2"));
+    editor.exec(QStringLiteral("UPDATE Charge_T SET Inactive_BT = Inactive_BT"));
+
+    DbConnection start(QStringLiteral("keys-next-start"));
+    start.open(db.path());
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(schema::addUniqueKeys(start), QStringList());
+    EXPECT_NO_THROW(schema::addListIndexes(start));
+    EXPECT_LT(took.elapsed(), 2000) << "a schema statement waited for the uncommitted code edit";
+    EXPECT_TRUE(start.errors().isEmpty());
+}
+
+// A login that may read and write the practice's tables but does not own them (and so may not index them)
+// starts on a database that has its keys without a word about them.
+TEST(UniqueKeys, ALoginThatDoesNotOwnTheTablesStartsWithoutAWarning) {
+    if (!test::onTestServer())
+        GTEST_SKIP() << "a database file has no logins";
+    FixtureDb db(FixtureDb::WithCodes, true);
+    const QString role = QStringLiteral("brevoro_user_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    DbConnection owner(QStringLiteral("keys-owner"));
+    owner.open(db.path());
+    owner.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    owner.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    owner.exec(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+    QStringList leftOff;
+    {
+        DbConnection user(QStringLiteral("keys-user"));
+        QString address = db.path();
+        address.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=") + role);
+        user.open(address);
+        leftOff = schema::addUniqueKeys(user);
+        EXPECT_NO_THROW(schema::addListIndexes(user));
+    }
+    owner.exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+    owner.exec(QStringLiteral("DROP ROLE %1").arg(role));
+    EXPECT_EQ(leftOff, QStringList());
 }
 
 } // namespace
