@@ -3,6 +3,7 @@
 #include "common/EngineHandle.h"
 #include "common/QueryRows.h"
 #include "common/ValueConverter.h"
+#include "common/WriteDiscipline.h"
 
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -320,6 +321,16 @@ qint64 DE1::keyInsertedIfMissing(const QString& lookup, const QVariantList& look
     throw BrevoroError(errnum::kProviderUnspecified,
                        QStringLiteral("The row that %1 adds is not in the database.").arg(insert),
                        QStringLiteral("DE1.") + insert);
+}
+
+void DE1::claimVisit(qint64 visitId) {
+    PreparedStatement& claim = runStatement(writes::kClaimVisitSql, {visitId});
+    const int claimed = claim.numRowsAffected();
+    claim.finish();
+    if (claimed == 0)
+        throw BrevoroError(errnum::kProviderUnspecified,
+                           QStringLiteral("Visit %1 is not in the database: it was deleted on a PC.").arg(visitId),
+                           QStringLiteral("DE1.ClaimVisit"));
 }
 
 } // namespace brevoro::conduit

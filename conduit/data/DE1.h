@@ -51,6 +51,11 @@ public:
     qint64 keyInsertedIfMissing(const QString& lookup, const QVariantList& lookupValues, const QString& insert,
                                 const QVariantList& insertValues, const QString& keyColumn);
 
+    // Claims the visit inside the open transaction, as every save of a charge does on either program
+    // (common/WriteDiscipline.h), its answer awaited also while writes are sent without waiting. Throws
+    // BrevoroError when the visit is not in the database (deleted on a PC, or under way).
+    void claimVisit(qint64 visitId);
+
     // "SELECT @@IDENTITY": the key of the last row this connection inserted through this data
     // environment.
     qint64 identity() const { return m_lastInsertId; }

@@ -127,6 +127,8 @@ bool AddChargeToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& k
     PtCharge& charge = ctx.state.Charge;
     DE1& de = ctx.de;
     try {
+        // The visit stays until this charge is stored with it, or is found gone: nothing is stored then.
+        de.claimVisit(charge.VisitID);
         const qint64 cptId = cptIdOf(ctx, charge);
         const qint64 modifierId = modifierIdOf(ctx, charge);
         const qint64 icdId = icdIdOf(ctx, charge);

@@ -1,6 +1,7 @@
 #include "conduit/merge/WriteBatch.h"
 
 #include "common/Database.h"
+#include "common/WriteDiscipline.h"
 #include "conduit/data/DE1.h"
 
 #include <QThread>
@@ -15,9 +16,6 @@ WriteBatch::CommitObserver& commitObserver() {
 } // namespace
 
 namespace {
-// The server lock of a HotSync's write batch ("BrevHS01").
-constexpr qint64 kHotSyncBatchLockKey = 0x4272657648533031;
-
 // When this thread's HotSync last left the database free for the desktop program.
 QElapsedTimer& sinceLastPause() {
     thread_local QElapsedTimer timer;
@@ -64,16 +62,15 @@ void WriteBatch::begin() {
             pause.start();
         }
     }
-    run(QStringLiteral("BEGIN IMMEDIATE"));
-    // On a file BEGIN IMMEDIATE takes the file's one write lock, so two HotSyncs' batches run one after the
-    // other and each finds what the other added. A server locks rows only: two HotSyncs holding the same new
-    // patient would each look it up, miss it and add it. Their batches take one lock of their own instead,
-    // held until the batch ends; the desktop's writes never take it.
-    if (m_de.dbconnBrevoro().isServer())
-        run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kHotSyncBatchLockKey));
+    // Two HotSyncs' batches run one after the other, and each finds what the other added: two HotSyncs
+    // holding the same new patient would otherwise each look it up, miss it and add it.
+    const QStringList opening = writes::opening(m_de.dbconnBrevoro().engine(), writes::Lock::HotSyncBatch);
+    run(opening.first());
     m_open = true;
     m_records = 0;
     m_started.start();
+    for (qsizetype i = 1; i < opening.size(); ++i)
+        run(opening[i]);
 }
 
 void WriteBatch::beginRecord() {

@@ -15,9 +15,9 @@ class DE1;
 // milliseconds, so the pass does not pay a commit per statement and the desktop program never waits long
 // for the database.
 //
-// The transaction starts with BEGIN IMMEDIATE: it takes the write lock at once (waiting up to the
-// connection's busy timeout while the desktop program writes), instead of failing with "database is
-// locked" when a read turns into a write.
+// The transaction opens as a HotSync's batch (common/WriteDiscipline.h): it takes the lock at once (on a
+// file the write lock, waiting up to the connection's busy timeout while the desktop program writes,
+// instead of failing with "database is locked" when a read turns into a write).
 //
 // A HotSync that starts its next transaction the moment it commits the last would keep a waiting writer
 // out for the whole HotSync. So now and then the batch leaves the database free for a little longer than

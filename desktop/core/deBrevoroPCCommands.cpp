@@ -4,6 +4,7 @@
 #include "common/ColumnNames.h"
 #include "common/SchemaUpgrade.h"
 #include "common/ValueConverter.h"
+#include "common/WriteDiscipline.h"
 
 namespace brevoro {
 
@@ -87,6 +88,9 @@ QList<NamedCommand> patientCommands() {
         query(cmd::IsPatientInactive,
               "SELECT Patient_ID FROM Patient_T WHERE Patient_ID = ? AND Inactive_BT = 0", {integer("PTID")}),
         statement(cmd::DeletePatient, "DELETE FROM Patient_T WHERE Patient_ID = ?", {integer("PT_ID")}),
+        // A patient's delete claims the patient and its visits first (common/WriteDiscipline.h).
+        statement(cmd::ClaimPatient, writes::kClaimPatientSql, {integer("PT_ID")}),
+        statement(cmd::ClaimVisitsOfPatient, writes::kClaimVisitsOfPatientSql, {integer("PT_ID")}),
         statement(cmd::SetPatientInactiveBit, "UPDATE Patient_T SET Inactive_BT = ? WHERE Patient_ID = ?",
                   {yesNo("InactiveBit"), integer("PT_ID")}),
         query(cmd::CheckForPatientTypeField, schema::kProbePatientTypeSql),
@@ -190,13 +194,12 @@ QList<NamedCommand> chargeCommands() {
             {idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"), idAsText("?"),
              idAsText("?"), date("?"), text("?", 50), text("?", 50), text("?", 50), dateTime("?"),
              idAsText("?")}),
-        // A charge's save claims its visit first, in the save's transaction: it changes nothing, finds
-        // no row when the visit is gone, and holds the visit's row (on a server) or the file (SQLite)
-        // until the save ends, so a Delete Record that removes the visit first waits for the save.
-        statement(cmd::ClaimVisit, "UPDATE Visit_T SET Patient_ID = Patient_ID WHERE Visit_ID = ?",
-                  {integer("VisitID")}),
+        // A charge's save claims its visit first, in the save's transaction, as the HotSync's does
+        // (common/WriteDiscipline.h): a Delete Record that removes the visit first waits for the save.
+        statement(cmd::ClaimVisit, writes::kClaimVisitSql, {integer("VisitID")}),
         statement(cmd::DeleteCharge, "DELETE FROM Charge_T WHERE (Charge_ID= ?)", {integer("Param1")}),
         statement(cmd::DeleteCharges, "DELETE FROM Charge_T WHERE (Visit_ID= ?)", {integer("Param1")}),
+        statement(cmd::DeleteChargesOfPatient, writes::kDeleteChargesOfPatientSql, {integer("PT_ID")}),
         query(cmd::NumCharges, "SELECT Charge_ID From Charge_T WHERE Visit_ID = ?", {integer("Param1")}),
         query(
             cmd::RetrieveChargePhy,

@@ -7,8 +7,6 @@
 #include "desktop/patient_list/RowAppearance.h"
 #include "desktop/patient_list/TreeWrites.h"
 
-#include <QList>
-
 namespace brevoro::recordcommands {
 
 namespace {
@@ -43,20 +41,16 @@ void deleteVisit(deBrevoroPC& de, qint64 visitId) {
     });
 }
 
+// A patient's delete claims the patient (a visit's save that claims it waits, and then finds it gone)
+// and every visit of it (a charge's save under way on one of them is waited for), and deletes the charges
+// of its visits by the visits it deletes, read by the same delete: a visit added meanwhile on another PC
+// goes with its charges, or is not added at all.
 void deletePatient(deBrevoroPC& de, qint64 patientId) {
     de.BrevoroConnPC().runTransaction([&] {
-        CloseOnExit closer(de, cmd::RetrieveVisits);
-        if (de.isOpen(cmd::RetrieveVisits))
-            de.close(cmd::RetrieveVisits);
-        ResultSet& visits = de.run(cmd::RetrieveVisits, {patientId});
-        QList<qint64> visitIds;
-        for (int r = 0; r < visits.recordCount(); ++r)
-            visitIds.append(visits.value(r, col::Visit_ID).toLongLong());
-        if (!visitIds.isEmpty()) {
-            de.execute(cmd::DeleteVisits, {patientId});
-            for (qint64 visitId : visitIds)
-                de.execute(cmd::DeleteCharges, {visitId});
-        }
+        de.execute(cmd::ClaimPatient, {patientId});
+        de.execute(cmd::ClaimVisitsOfPatient, {patientId});
+        de.execute(cmd::DeleteChargesOfPatient, {patientId});
+        de.execute(cmd::DeleteVisits, {patientId});
         de.execute(cmd::DeletePatient, {patientId});
     });
 }

@@ -3,10 +3,16 @@
 
 #include "conduit/merge/ChargeMerge.h"
 #include "conduit/merge/ChargeMergeRules.h"
+#include "conduit/merge/WriteBatch.h"
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace brevoro::test::merge {
 namespace {
@@ -341,6 +347,72 @@ TEST(SyncCharge, AChargeOfAVisitTheDatabaseLacksIsReported) {
     EXPECT_TRUE(f.logContains(QStringLiteral("Module: Brevoro_Charge_Fncts\r\nSub: AddChargeToPC")));
     EXPECT_TRUE(f.state.ChargedPatientIDs.empty());
 }
+
+// Another PC's Delete Record of a visit (the visit, then its charges, in one transaction) and a HotSync's
+// merge of a handheld charge of that visit, at once: whichever comes second waits for the first. A merge
+// that comes second finds the visit gone, stores nothing and keeps the record on the handheld, reported; a
+// delete that comes second takes the stored charge with its visit. Never a charge without its visit.
+struct DeleteRecordRace {
+    const char* name;
+    bool deleteFirst;
+};
+
+class HotSyncRacingADeleteRecord : public ::testing::TestWithParam<DeleteRecordRace> {};
+
+TEST_P(HotSyncRacingADeleteRecord, LeavesNoChargeWithoutItsVisit) {
+    MergeFixture f;
+    const ChargeSetup s(f);
+    palm::PalmRecord record = f.stageCharge(charge(-1, s.visit, "99218", "042"));
+    conduit::MergeContext ctx = f.context();
+    std::atomic<bool> started = false;
+    QString otherFailure;
+    const auto otherPc = [&] {
+        try {
+            DbConnection other(QStringLiteral("delete-record-") + QUuid::createUuid().toString());
+            other.open(f.db.path());
+            DbConnection::Transaction transaction(other);
+            started = true;
+            other.exec(QStringLiteral("DELETE FROM Visit_T WHERE Visit_ID = ?"), {s.visit});
+            other.exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID = ?"), {s.visit});
+            if (GetParam().deleteFirst)
+                QThread::msleep(500); // the merge starts meanwhile
+            transaction.commit();
+        } catch (const BrevoroError& e) {
+            otherFailure = e.description();
+        }
+        started = true;
+    };
+    MergeOutcome outcome = MergeOutcome::Failed;
+    if (GetParam().deleteFirst) {
+        std::thread deleting(otherPc);
+        while (!started)
+            QThread::msleep(5);
+        QThread::msleep(100);
+        outcome = conduit::SyncCharge(ctx, record);
+        deleting.join();
+        EXPECT_EQ(outcome, MergeOutcome::Failed);
+        EXPECT_TRUE(f.isLive(*f.charges, record.uniqueId)) << "the record left the handheld";
+        EXPECT_TRUE(f.logContains(QStringLiteral("Sub: AddChargeToPC")));
+    } else {
+        conduit::WriteBatch batch(f.de);
+        batch.begin();
+        outcome = conduit::SyncCharge(ctx, record);
+        std::thread deleting(otherPc);
+        QThread::msleep(500); // the delete starts meanwhile
+        batch.commit();
+        deleting.join();
+        EXPECT_EQ(outcome, MergeOutcome::Merged);
+    }
+    EXPECT_EQ(otherFailure, QString());
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM Visit_T WHERE Visit_ID = %1").arg(s.visit)), "0");
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT Charge_ID FROM Charge_T WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)")),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhoComesFirst, HotSyncRacingADeleteRecord,
+    ::testing::Values(DeleteRecordRace{"TheDeleteRecord", true}, DeleteRecordRace{"TheHotSync", false}),
+    [](const ::testing::TestParamInfo<DeleteRecordRace>& info) { return std::string(info.param.name); });
 
 TEST(SyncCharge, ACodeTooLongForItsTableIsAFailureOfTheStepAndTheRecordStays) {
     MergeFixture f;

@@ -3,7 +3,16 @@
 #include "list_env_support.h"
 #include "support/InjectedFault.h"
 
+#include "common/Database.h"
+#include "common/WriteDiscipline.h"
+
 #include <gtest/gtest.h>
+
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 using namespace brevoro;
 namespace rc = brevoro::recordcommands;
@@ -55,6 +64,47 @@ TEST(DeleteRecord, AFailurePartWayLeavesEverythingInPlace) {
     // The connection is usable again afterwards.
     rc::deleteVisit(env.de, 11);
     EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Visit_ID = 11"), "0");
+}
+
+// Another PC saves a new visit of patient 1 with a charge while this PC deletes the patient: each save
+// claims what it writes under (the visit's save its patient, the charge's save its visit). The delete
+// waits for the saves, and takes the new visit and its charge with the patient: no visit is left
+// without its patient, no charge without its visit.
+TEST(DeleteRecord, AVisitWithAChargeSavedMeanwhileGoesWithThePatient) {
+    ListEnv env;
+    const QString path = env.de.BrevoroConnPC().path();
+    std::atomic<bool> saving = false;
+    QString otherFailure;
+    std::thread otherPc([&] {
+        try {
+            DbConnection other(QStringLiteral("other-pc-") + QUuid::createUuid().toString());
+            other.open(path);
+            DbConnection::Transaction transaction(other);
+            other.exec(writes::kClaimPatientSql, {1});
+            other.exec(QStringLiteral("INSERT INTO Visit_T (Patient_ID, Room_NV) VALUES (1, 'meanwhile')"));
+            const qint64 visit = other.lastInsertId();
+            other.exec(writes::kClaimVisitSql, {visit});
+            other.exec(QStringLiteral("INSERT INTO Charge_T (Visit_ID, CPT_ID, Charging_Physician_NV) VALUES (?, 2, "
+                                      "'meanwhile')"),
+                       {visit});
+            saving = true;
+            QThread::msleep(500); // the delete starts meanwhile
+            transaction.commit();
+        } catch (const BrevoroError& e) {
+            otherFailure = e.description();
+        }
+        saving = true;
+    });
+    while (!saving)
+        QThread::msleep(5);
+    rc::deletePatient(env.de, 1);
+    otherPc.join();
+    EXPECT_EQ(otherFailure, QString());
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T WHERE Patient_ID NOT IN (SELECT Patient_ID FROM Patient_T)"), "0");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T WHERE Visit_ID NOT IN (SELECT Visit_ID FROM Visit_T)"), "0");
+    // Nobody else's rows go.
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Visit_T"), "3");
+    EXPECT_EQ(count(env, "SELECT count(*) FROM Charge_T"), "1");
 }
 
 TEST(AddVisitCheck, OnlyAnExistingActivePatientCounts) {
