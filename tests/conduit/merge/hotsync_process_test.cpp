@@ -3,6 +3,8 @@
 #include "ScenarioHarness_support.h"
 
 #include "common/Database.h"
+#include "common/DatabaseInstall.h"
+#include "common/SqlDialect.h"
 #include "platform/palm/PdbFile.h"
 
 #include <QDate>
@@ -168,9 +170,26 @@ TEST(HotSyncProcess, ADesktopWriteDuringAHotSyncWaitsItsTurnAndIsKept) {
 
 // Two physicians whose handhelds hold the same new patients (the same accounts) synchronise on two PCs at
 // the same moment: each patient is added once, and the second HotSync finds it, as when one follows the
-// other.
-TEST(HotSyncProcess, TwoHotSyncsAtOnceOfTheSameNewPatientsAddEachPatientOnce) {
+// other. Also on a server whose transactions default to repeatable read: a batch that waited for the other
+// HotSync's must see what that one added, whatever the server's default.
+struct DefaultIsolation {
+    const char* name;
+    const char* serverDefault; // null: the server's own
+};
+
+class TwoHotSyncsAtOnce : public ::testing::TestWithParam<DefaultIsolation> {};
+
+TEST_P(TwoHotSyncsAtOnce, OfTheSameNewPatientsAddEachPatientOnce) {
     ScenarioHarness h;
+    if (const char* isolation = GetParam().serverDefault) {
+        if (!h.db().onServer())
+            GTEST_SKIP() << "a database file has no default isolation";
+        DbConnection owner(QStringLiteral("default-isolation"));
+        owner.open(h.db().path());
+        install::runAsWritten(owner, QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation TO '%2'")
+                                         .arg(dialect::parseLocation(h.db().path())->databaseName,
+                                              QString::fromLatin1(isolation)));
+    }
     stageLargeHandheld(h);
     const QString second = QStringLiteral("Dr Second");
     const palm::HotSyncUser secondUser = palm::UserManager(h.palmRoot()).addUser(second);
@@ -194,6 +213,11 @@ TEST(HotSyncProcess, TwoHotSyncsAtOnceOfTheSameNewPatientsAddEachPatientOnce) {
                   .toStdString(),
               QStringLiteral("%1 rows of %1 accounts").arg(Patients).toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(HotSyncProcess, TwoHotSyncsAtOnce,
+                         ::testing::Values(DefaultIsolation{"ServerDefault", nullptr},
+                                           DefaultIsolation{"RepeatableReadByDefault", "repeatable read"}),
+                         [](const ::testing::TestParamInfo<DefaultIsolation>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace brevoro::test::merge

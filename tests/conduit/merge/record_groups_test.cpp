@@ -3,17 +3,7 @@
 // it lies among the records of one commit.
 #include "ScenarioHarness_support.h"
 
-#include "common/DatabaseInstall.h"
-#include "common/SqlDialect.h"
-#include "conduit/data/DE1.h"
-#include "conduit/merge/WriteBatch.h"
-
 #include <QDate>
-#include <QThread>
-#include <QUuid>
-
-#include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -121,55 +111,6 @@ TEST_P(RecordGroup, OnlyTheFailingRecordStaysAndTheOthersArriveOnce) {
 
 INSTANTIATE_TEST_SUITE_P(WhereTheFailingRecordLies, RecordGroup, ::testing::ValuesIn(FailingVisits),
                          [](const ::testing::TestParamInfo<FailingVisit>& info) { return info.param.name; });
-
-// Two HotSyncs hold the same new patient: each batch looks the patient up and adds it when it is missing.
-// The second batch waits for the first and finds its row, also on a server whose transactions default to
-// repeatable read (where a batch that took its snapshot before it waited would miss the row).
-TEST(WriteBatch, TwoHotSyncsWithTheSameNewPatientMakeOneRow) {
-    FixtureDb db(FixtureDb::WithCodes);
-    if (db.onServer()) {
-        DbConnection owner(QStringLiteral("batch-isolation-") + QUuid::createUuid().toString());
-        owner.open(db.path());
-        install::runAsWritten(owner, QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation TO "
-                                                    "'repeatable read'")
-                                         .arg(dialect::parseLocation(db.path())->databaseName));
-    }
-    std::atomic<bool> firstHolds = false;
-    QString failures;
-    const auto hotSync = [&](bool first) {
-        try {
-            conduit::DE1 de(QStringLiteral("batch-") + QUuid::createUuid().toString());
-            de.dbconnBrevoro().open(db.path());
-            if (!first)
-                while (!firstHolds)
-                    QThread::msleep(5);
-            conduit::WriteBatch batch(de);
-            batch.begin();
-            conduit::PreparedStatement& found = de.runStatement(
-                QStringLiteral("SELECT count(*) FROM Patient_T WHERE Patient_Account_NV = 'SAME-1'"));
-            const bool missing = found.next() && found.value(0).toLongLong() == 0;
-            found.finish();
-            if (missing)
-                de.write(QStringLiteral("INSERT INTO Patient_T (Patient_Account_NV, Last_Name_NV) VALUES ('SAME-1', ?)"),
-                         {first ? QStringLiteral("first") : QStringLiteral("second")});
-            if (first) {
-                firstHolds = true;
-                QThread::msleep(400); // the other HotSync's batch begins meanwhile
-            }
-            batch.commit();
-        } catch (const BrevoroError& e) {
-            failures += e.description();
-            firstHolds = true;
-        }
-    };
-    std::thread one(hotSync, true);
-    std::thread two(hotSync, false);
-    one.join();
-    two.join();
-    EXPECT_EQ(failures, QString());
-    EXPECT_EQ(db.rows(QStringLiteral("SELECT Last_Name_NV FROM Patient_T WHERE Patient_Account_NV = 'SAME-1'")),
-              QStringList{QStringLiteral("first")});
-}
 
 } // namespace
 } // namespace brevoro::test::merge
