@@ -120,6 +120,9 @@ TEST(UniqueKeys, AStartOnADatabaseThatHasThemWaitsForNoCodeEditAndWarnsNothing) 
 
     DbConnection start(QStringLiteral("keys-next-start"));
     start.open(db.path());
+    // A schema statement that waits fails, as on a file after the busy timeout, rather than waiting for ever.
+    if (start.isServer())
+        start.exec(QStringLiteral("SET lock_timeout = 3000"));
     QElapsedTimer took;
     took.start();
     EXPECT_EQ(schema::addUniqueKeys(start), QStringList());
