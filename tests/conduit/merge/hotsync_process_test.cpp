@@ -7,12 +7,17 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace brevoro::test::merge {
 namespace {
@@ -54,14 +59,15 @@ void stageLargeHandheld(const ScenarioHarness& h) {
 }
 
 // The sync host, started on the harness's registry and Palm folder, for one of its HotSync users.
-void startHotSync(QProcess& process, ScenarioHarness& h, const QString& user = ScenarioHarness::UserName) {
+void startHotSync(QProcess& process, ScenarioHarness& h, const QString& user = ScenarioHarness::UserName,
+                  const QStringList& more = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVORO_REGISTRY"), h.db().writeRegistry());
     env.insert(QStringLiteral("BREVORO_PALM_ROOT"), h.palmRoot());
     env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), user});
+    process.start(QStringLiteral(HOTSYNC_PROGRAM), QStringList{QStringLiteral("--user"), user} + more);
     ASSERT_TRUE(process.waitForStarted(10000));
 }
 
@@ -193,6 +199,87 @@ TEST(HotSyncProcess, TwoHotSyncsAtOnceOfTheSameNewPatientsAddEachPatientOnce) {
                   .join(u'\n')
                   .toStdString(),
               QStringLiteral("%1 rows of %1 accounts").arg(Patients).toStdString());
+}
+
+// Whether a HotSync of the harness's user holds the user's lock now.
+bool userLockHeld(const ScenarioHarness& h) {
+    const int file = ::open(QFile::encodeName(QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool held = ::flock(file, LOCK_SH | LOCK_NB) != 0;
+    ::close(file);
+    return held;
+}
+
+void expectHandheldHoldsEachRecordOnce(const ScenarioHarness& h) {
+    EXPECT_EQ(h.patients().size(), Patients);
+    EXPECT_EQ(h.visits().size(), Patients * VisitsPerPatient);
+    for (const auto& c : h.charges())
+        EXPECT_GT(c.record.ChargeID, 0);
+}
+
+// The same user's HotSync started twice at once (a double start): the second waits for the first, then
+// finds the handheld already merged; each record is once in the database and on the handheld, and
+// neither HotSync says that one stopped.
+TEST(HotSyncProcess, TwoHotSyncsOfTheSameUserAtOnceRunOneAfterTheOther) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    QProcess first;
+    QProcess second;
+    startHotSync(first, h);
+    startHotSync(second, h);
+    QStringList outputs;
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(180000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        outputs << QString::fromUtf8(process->readAllStandardOutput());
+        EXPECT_EQ(process->exitCode(), 0) << outputs.last().toStdString();
+        EXPECT_TRUE(outputs.last().contains(QStringLiteral("OK brevoro_conduit"))) << outputs.last().toStdString();
+        EXPECT_FALSE(outputs.last().contains(QStringLiteral("The last HotSync stopped"))) << outputs.last().toStdString();
+    }
+    EXPECT_EQ(outputs.filter(QStringLiteral("HotSync - Another HotSync of Dr Harness was running; this one waited "
+                                            "for it to end."))
+                  .size(),
+              1)
+        << outputs.join(u'\n').toStdString();
+    expectOneRowPerHandheldRecord(h);
+    expectHandheldHoldsEachRecordOnce(h);
+}
+
+// A second start that may not wait says that the user's HotSync is running, and touches nothing: the first
+// ends as if alone.
+TEST(HotSyncProcess, ASecondHotSyncOfTheUserThatMayNotWaitChangesNothing) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    QProcess first;
+    startHotSync(first, h);
+    QElapsedTimer waited;
+    waited.start();
+    while (!userLockHeld(h) && running(first) && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_TRUE(userLockHeld(h)) << "the first HotSync never took the user's lock";
+    QProcess second;
+    startHotSync(second, h, ScenarioHarness::UserName, {QStringLiteral("--wait"), QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString refused = QString::fromUtf8(second.readAllStandardOutput());
+    EXPECT_EQ(second.exitCode(), 2) << refused.toStdString();
+    // Its one line, and nothing of the conduit.
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("HotSync - Another HotSync of Dr Harness is running; this one did "
+                                                  "not start and changed nothing. Synchronize again once it has "
+                                                  "ended.")))
+        << refused.toStdString();
+    EXPECT_EQ(refused.count(u'\n'), 1) << refused.toStdString();
+    EXPECT_TRUE(running(first)) << "the first HotSync ended before the second was refused";
+    ASSERT_TRUE(first.waitForFinished(180000));
+    const QString output = QString::fromUtf8(first.readAllStandardOutput());
+    EXPECT_EQ(first.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Another HotSync"))) << output.toStdString();
+    QFile log(h.user().logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("this one did not start and changed nothing")));
+    expectOneRowPerHandheldRecord(h);
+    expectHandheldHoldsEachRecordOnce(h);
 }
 
 } // namespace
