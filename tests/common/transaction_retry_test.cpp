@@ -3,10 +3,12 @@
 // a time. Either way both transactions are kept whole: the loser is rolled back and run again by the data
 // layer, and neither caller sees an error.
 #include "common/Database.h"
+#include "common/NamedLock.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>

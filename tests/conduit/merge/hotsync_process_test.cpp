@@ -212,9 +212,11 @@ bool userLockHeld(const ScenarioHarness& h) {
     return held;
 }
 
+// The handheld as one HotSync alone leaves it: each patient once, with the visit and charges it sends back.
 void expectHandheldHoldsEachRecordOnce(const ScenarioHarness& h) {
     EXPECT_EQ(h.patients().size(), Patients);
-    EXPECT_EQ(h.visits().size(), Patients * VisitsPerPatient);
+    EXPECT_EQ(h.visits().size(), Patients);
+    EXPECT_EQ(h.charges().size(), Patients * VisitsPerPatient * ChargesPerVisit / VisitsPerPatient);
     for (const auto& c : h.charges())
         EXPECT_GT(c.record.ChargeID, 0);
 }
