@@ -8,12 +8,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -213,6 +216,27 @@ bool userLockHeld(const ScenarioHarness& h) {
 }
 
 // The handheld as one HotSync alone leaves it: each patient once, with the visit and charges it sends back.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Whether the process has the user's lock file open: it has reached for the user.
+bool holdsUserLockFile(const QProcess& process, const ScenarioHarness& h) {
+    const QString lock = QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"));
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(process.processId()));
+    for (const QString& fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() == lock)
+            return true;
+    return false;
+}
+
 void expectHandheldHoldsEachRecordOnce(const ScenarioHarness& h) {
     EXPECT_EQ(h.patients().size(), Patients);
     EXPECT_EQ(h.visits().size(), Patients);
@@ -230,7 +254,11 @@ TEST(HotSyncProcess, TwoHotSyncsOfTheSameUserAtOnceRunOneAfterTheOther) {
     QProcess first;
     QProcess second;
     startHotSync(first, h);
+    // The second starts while the first holds the user, and reaches for the user while the first still runs.
+    ASSERT_TRUE(waitUntil([&] { return userLockHeld(h) || !running(first); }));
     startHotSync(second, h);
+    ASSERT_TRUE(waitUntil([&] { return holdsUserLockFile(second, h) || !running(second); }));
+    ASSERT_TRUE(running(first)) << "the first HotSync ended before the second reached for the user";
     QStringList outputs;
     for (QProcess* process : {&first, &second}) {
         ASSERT_TRUE(process->waitForFinished(180000));
@@ -249,21 +277,27 @@ TEST(HotSyncProcess, TwoHotSyncsOfTheSameUserAtOnceRunOneAfterTheOther) {
     expectHandheldHoldsEachRecordOnce(h);
 }
 
-// A second start that may not wait says that the user's HotSync is running, and touches nothing: the first
-// ends as if alone.
+// A start that may not wait while a HotSync of the user runs (here the test holds the user's lock as that
+// HotSync does) says that the user's HotSync is running, and reads and changes nothing: neither the
+// database nor the handheld, nor its install queue. Once the other has ended, a HotSync runs as usual.
 TEST(HotSyncProcess, ASecondHotSyncOfTheUserThatMayNotWaitChangesNothing) {
     ScenarioHarness h;
     stageLargeHandheld(h);
-    QProcess first;
-    startHotSync(first, h);
-    QElapsedTimer waited;
-    waited.start();
-    while (!userLockHeld(h) && running(first) && waited.elapsed() < 60000)
-        QThread::msleep(5);
-    ASSERT_TRUE(userLockHeld(h)) << "the first HotSync never took the user's lock";
+    QFile queued(QDir(h.user().installDir()).filePath(QStringLiteral("Extra.pdb")));
+    ASSERT_TRUE(queued.open(QIODevice::WriteOnly));
+    queued.write(palm::PdbFile::newDatabase(QStringLiteral("Extra"), palm::fourCC(QStringLiteral("Zvek")),
+                                            palm::fourCC(QStringLiteral("Data")))
+                     .serialize());
+    queued.close();
+    const QString database = h.databaseSnapshot();
+    const QString handheld = h.handheldSnapshot();
+    const int running = ::open(QFile::encodeName(QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"))).constData(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
     QProcess second;
     startHotSync(second, h, ScenarioHarness::UserName, {QStringLiteral("--wait"), QStringLiteral("0")});
     ASSERT_TRUE(second.waitForFinished(60000));
+    ::close(running);
     const QString refused = QString::fromUtf8(second.readAllStandardOutput());
     EXPECT_EQ(second.exitCode(), 2) << refused.toStdString();
     // Its one line, and nothing of the conduit.
@@ -272,14 +306,18 @@ TEST(HotSyncProcess, ASecondHotSyncOfTheUserThatMayNotWaitChangesNothing) {
                                                   "ended.")))
         << refused.toStdString();
     EXPECT_EQ(refused.count(u'\n'), 1) << refused.toStdString();
-    EXPECT_TRUE(running(first)) << "the first HotSync ended before the second was refused";
-    ASSERT_TRUE(first.waitForFinished(180000));
-    const QString output = QString::fromUtf8(first.readAllStandardOutput());
-    EXPECT_EQ(first.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("Another HotSync"))) << output.toStdString();
     QFile log(h.user().logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("this one did not start and changed nothing")));
+    EXPECT_EQ(h.databaseSnapshot(), database);
+    EXPECT_EQ(h.handheldSnapshot(), handheld);
+    EXPECT_TRUE(QFileInfo::exists(queued.fileName()));
+    QProcess after;
+    startHotSync(after, h);
+    ASSERT_TRUE(after.waitForFinished(180000));
+    const QString output = QString::fromUtf8(after.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("OK brevoro_conduit"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Another HotSync"))) << output.toStdString();
     expectOneRowPerHandheldRecord(h);
     expectHandheldHoldsEachRecordOnce(h);
 }
