@@ -109,6 +109,8 @@ QString DbConnection::serverShown() const {
 }
 
 bool DbConnection::beginStatement(const QString& sql) {
+    if (m_commitOutcomeUnknown && isCommit(sql))
+        m_commitOutcomeUnknown = false;
     if (!isServer())
         return true;
     const bool rollback = isRollback(sql);
@@ -151,6 +153,7 @@ bool DbConnection::beginStatement(const QString& sql) {
 
 BrevoroError DbConnection::lossFailure(const QString& reason, const QString& source) {
     const bool inTransaction = m_statementInTransaction || m_statementCommits;
+    m_commitOutcomeUnknown = m_statementCommits;
     dropLostConnection();
     m_loss = inTransaction ? Loss::LostInTransaction : Loss::Lost;
     const QString text = inTransaction ? lostTransactionText(serverShown(), reason, m_statementCommits)
@@ -159,6 +162,30 @@ BrevoroError DbConnection::lossFailure(const QString& reason, const QString& sou
     m_statementCommits = false;
     m_lossText = text;
     return failure(errnum::kServerUnreachable, text, source);
+}
+
+namespace {
+std::function<bool()>& commitAnswerFault() {
+    static std::function<bool()> fault;
+    return fault;
+}
+} // namespace
+
+void DbConnection::setCommitAnswerFault(std::function<bool()> fault) {
+    commitAnswerFault() = std::move(fault);
+}
+
+void DbConnection::statementRan(const QString& sql) {
+    if (!commitAnswerFault() || !isCommit(sql) || !commitAnswerFault()())
+        return;
+    const QString source = QStringLiteral("DbConnection.Execute");
+    if (isServer()) {
+        m_statementCommits = true;
+        throw lossFailure(QStringLiteral("the answer to the commit was lost"), source);
+    }
+    m_commitOutcomeUnknown = true;
+    throw failure(errnum::kProviderUnspecified,
+                  QStringLiteral("disk I/O error: whether the work was saved is not known."), source);
 }
 
 void DbConnection::dropLostConnection() {

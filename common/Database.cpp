@@ -458,6 +458,7 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (isServer()) {
         if (const QSqlError refused = execOnServer(database(), query, sql, params); refused.isValid())
             throw failure(refused, QStringLiteral("DbConnection.Execute"));
+        statementRan(sql);
         return query;
     }
     // A file's rows are read as they are walked; see readRows for a failure on the way.
@@ -468,6 +469,7 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
         query.addBindValue(p);
     if (!query.exec())
         throw failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
+    statementRan(sql);
     return query;
 }
 
@@ -549,6 +551,7 @@ void DbConnection::Transaction::commit() {
     m_connection.beginStatement(QStringLiteral("COMMIT"));
     if (m_connection.isOpen() && m_connection.database().commit()) {
         m_done = true;
+        m_connection.statementRan(QStringLiteral("COMMIT"));
         return;
     }
     const QSqlError refused = m_connection.isOpen() ? m_connection.database().lastError() : QSqlError();

@@ -56,6 +56,16 @@ public:
     bool beginStatement(const QString& sql);
     // True from a loss until the connection is open again.
     bool isLost() const { return m_loss != Loss::None; }
+    // True when the last COMMIT this connection sent got no answer (the connection ended while the server
+    // committed): it may have taken effect or not, and only the database can tell later. A caller that
+    // undoes other work when a commit fails must then leave it for that later look.
+    bool lastCommitOutcomeUnknown() const { return m_commitOutcomeUnknown; }
+    // Called by whatever ran a statement on this connection, once it ran well (test seam below).
+    void statementRan(const QString& sql);
+    // A test seam: asked after each COMMIT that took effect; true makes the connection answer as though
+    // the answer had been lost on its way (a server's connection ends), so that the caller cannot tell
+    // whether the work was saved, as after a real loss.
+    static void setCommitAnswerFault(std::function<bool()> fault);
     // Called before the connection closes (also before it opens anew): statements a caller prepared on
     // the engine's own handle must be finalized first, or the engine keeps the file open.
     void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
@@ -139,6 +149,7 @@ private:
     // Whether the statement under way began inside a transaction, or commits one.
     bool m_statementInTransaction = false;
     bool m_statementCommits = false;
+    bool m_commitOutcomeUnknown = false;
 };
 
 // The error number the old provider gave for this engine failure: its message and the engine's result

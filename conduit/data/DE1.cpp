@@ -131,6 +131,7 @@ PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& val
     PreparedStatement& query = prepared(sql);
     if (!query.exec(values))
         throw m_connection.failure(query.lastError(), QStringLiteral("DbConnection.Execute"));
+    m_connection.statementRan(sql);
     const QVariant id = query.lastInsertId();
     if (id.isValid())
         m_lastInsertId = id.toLongLong();

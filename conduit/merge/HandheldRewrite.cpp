@@ -455,11 +455,26 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     for (palm::RecordAdapter* adapter : {databases.patients.get(), databases.visits.get(), databases.charges.get()})
         adapter->discardChanges();
     databases.release();
-    palm::databaseset::replace(
-        deviceDir, rewrite.members(), token, [&transaction] { transaction.commitQuietly(); },
-        [&system](const QString& problem) {
-            system.putLogText(logtext::replacementLeftBehind(problem), palm::activity::Warning, true, 0);
-        });
+    // A commit whose answer was lost (the server's connection ended under it) may have taken the set: its
+    // files stay, and the next HotSync's recovery asks the database which it was.
+    bool outcomeUnknown = false;
+    const QList<palm::databaseset::Member> members = rewrite.members();
+    try {
+        palm::databaseset::replace(
+            deviceDir, members, token, [&transaction] { transaction.commitQuietly(); },
+            [&system](const QString& problem) {
+                system.putLogText(logtext::replacementLeftBehind(problem), palm::activity::Warning, true, 0);
+            },
+            [&de, &outcomeUnknown] { return outcomeUnknown = de.dbconnBrevoro().lastCommitOutcomeUnknown(); });
+    } catch (...) {
+        if (outcomeUnknown) {
+            QStringList names;
+            for (const palm::databaseset::Member& member : members)
+                names << member.name;
+            system.putLogText(logtext::setReplacementOutcomeUnknown(names), palm::activity::Warning, true, 0);
+        }
+        throw;
+    }
     transaction.notifyCommitted();
     return {rewrite.added(), rewrite.leftOut()};
 }

@@ -29,7 +29,9 @@ struct HandheldDatabases;
 // The three databases are replaced as one set (palm::databaseset) whose token commits in the same
 // transaction as the send flags, and with it the user's origin rows are marked sent back (but those of
 // held records): after a crash at any point the handheld holds the old set with the old flags or the new set with the
-// new ones. A failure before the commit throws and leaves the handheld and the database as they were.
+// new ones. A failure before the commit throws and leaves the handheld and the database as they were. A
+// commit whose answer was lost throws too, but leaves the new set's files for the next HotSync, which asks
+// the database whether it took the set and finishes or discards it.
 struct HandheldFiles {
     const palm::PdbFile& patients;
     const palm::PdbFile& visits;

@@ -59,7 +59,8 @@ void CSync::Synchornize() {
 bool CSync::passGates() {
     palm::SystemAdapter& system = systemAdapter();
     return MainDatabasesExist(system, *m_objDbQuery) && m_steps.isDBConnectionOpen(system) &&
-           recoverHandheldSet() && m_steps.checkLastSyncPCID(system, *m_objDbQuery) &&
+           m_steps.holdUser(system, m_objUserInfo->hotSyncUserName()) && recoverHandheldSet() &&
+           m_steps.checkLastSyncPCID(system, *m_objDbQuery) &&
            PrepareHandheldDatabases(system, *m_objDbQuery) &&
            m_steps.readLastHotSyncDate(system, *m_objDbQuery);
 }

@@ -3,6 +3,7 @@
 #include "conduit/data/DE1CommandNames.h"
 
 #include "common/Database.h"
+#include "common/NamedLock.h"
 #include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/data/DesktopDatabase.h"
@@ -21,6 +22,8 @@
 #include "platform/palm/FileIo.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/SystemAdapter.h"
+
+#include <utility>
 
 namespace brevoro::conduit {
 
@@ -55,6 +58,30 @@ bool ConduitSyncSteps::isDBConnectionOpen(palm::SystemAdapter& system) {
     }
 }
 
+std::chrono::milliseconds& ConduitSyncSteps::userWait() {
+    static std::chrono::milliseconds wait = std::chrono::minutes(5);
+    return wait;
+}
+
+QString ConduitSyncSteps::userLockName(const QString& user) {
+    return QStringLiteral("HotSync of ") + user;
+}
+
+bool ConduitSyncSteps::holdUser(palm::SystemAdapter& system, const QString& user) {
+    try {
+        if (takeNamedLock(de().dbconnBrevoro(), userLockName(user), userWait())) {
+            m_heldUser = user;
+            return true;
+        }
+        system.putLogText(logtext::userBusyElsewhere(user), palm::activity::Warning, true, 0);
+    } catch (...) {
+        if (!logServerLoss(system, QStringLiteral("the HotSync user's lock")))
+            throw;
+    }
+    syncGlobals().noSyncError = false;
+    return false;
+}
+
 bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery,
                                           const QString& user) {
     try {
@@ -75,10 +102,10 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
             system.putLogText(logtext::setReplacementFinished(recovery.names), palm::activity::Warning, true,
                               0);
         else if (recovery.kind == palm::databaseset::Recovery::Undone)
-            system.putLogText(logtext::setReplacementUndone(recovery.names), palm::activity::Warning, true,
-                              0);
+            system.putLogText(logtext::setReplacementUndone(recovery.names, recovery.replaced, recovery.putBack),
+                              palm::activity::Warning, true, 0);
         else if (recovery.kind == palm::databaseset::Recovery::Superseded)
-            system.putLogText(logtext::setReplacementDropped(recovery.names, recovery.putBack),
+            system.putLogText(logtext::setReplacementDropped(recovery.names, recovery.replaced, recovery.putBack),
                               palm::activity::Warning, true, 0);
         return true;
     } catch (...) {
@@ -140,8 +167,11 @@ void ConduitSyncSteps::setSyncNotifyBitForPC() {
 }
 
 void ConduitSyncSteps::closeConnection() {
-    if (m_de)
-        m_de->dbconnBrevoro().close();
+    if (!m_de)
+        return;
+    if (!m_heldUser.isEmpty())
+        releaseNamedLock(m_de->dbconnBrevoro(), userLockName(std::exchange(m_heldUser, QString())));
+    m_de->dbconnBrevoro().close();
 }
 
 void ConduitSyncSteps::release() {

@@ -3,6 +3,7 @@
 #include "conduit/sync/SyncSteps.h"
 #include "handheld/BrevoroPrefs.h"
 
+#include <chrono>
 #include <memory>
 
 namespace brevoro::conduit {
@@ -18,6 +19,7 @@ public:
 
     void readSyncFlags() override;
     bool isDBConnectionOpen(palm::SystemAdapter& system) override;
+    bool holdUser(palm::SystemAdapter& system, const QString& user) override;
     bool recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user) override;
     bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
     bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
@@ -32,10 +34,16 @@ public:
     void release() override;
     DE1& dataEnvironment() override { return de(); }
 
+    // How long a HotSync waits for a HotSync of the same user on another PC; tests shorten it.
+    static std::chrono::milliseconds& userWait();
+    // The name of a HotSync user's lock in the database.
+    static QString userLockName(const QString& user);
+
 private:
     DE1& de();
 
     std::unique_ptr<DE1> m_de;
+    QString m_heldUser; // the user whose lock this HotSync holds in the database
     // g_objPref: the handheld's "LastHotSyncDate" record of this run.
     BrevoroPrefs m_pref;
 };

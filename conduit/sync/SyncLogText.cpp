@@ -17,6 +17,36 @@ QString handlerText(const QString& reason) {
            QStringLiteral("ModName: CSync") + CrLf + QStringLiteral("Sub: Synchornize") + CrLf;
 }
 
+QString listed(const QStringList& names) {
+    return names.join(QStringLiteral(", "));
+}
+
+// Where a replacement of the set stopped: before its first rename, or after the renames of `replaced`.
+QString stoppedAt(const QStringList& databases, const QStringList& replaced) {
+    if (replaced.isEmpty())
+        return QStringLiteral("stopped before the PalmOS device's databases (%1) were replaced").arg(listed(databases));
+    QStringList notYet;
+    for (const QString& name : databases)
+        if (!replaced.contains(name))
+            notYet << name;
+    const QString renamed = notYet.isEmpty() ? QStringLiteral("all had been replaced")
+                                             : QStringLiteral("%1 had been replaced, %2 not yet")
+                                                   .arg(listed(replaced), listed(notYet));
+    return QStringLiteral("stopped while it replaced the PalmOS device's databases (%1): %2")
+        .arg(listed(databases), renamed);
+}
+
+QString wentBack(const QStringList& putBack) {
+    if (putBack.isEmpty())
+        return {};
+    return QStringLiteral("those it had replaced (%1) go back to what the PalmOS device held, ").arg(listed(putBack));
+}
+
+// The databases a recovery leaves as it found them: all of them, or those not put back.
+QString theRest(const QStringList& putBack) {
+    return putBack.isEmpty() ? QStringLiteral("they") : QStringLiteral("the others");
+}
+
 QString counts(qint32 patientsSynced, qint32 patientsToAdd) {
     return ConduitName + numberWithSign(patientsSynced) + QStringLiteral(" patients synchronized and") +
            numberWithSign(patientsToAdd) + QStringLiteral(" patients added to PalmOS device");
@@ -101,27 +131,27 @@ QString setReplacementFinished(const QStringList& databases) {
                              .arg(databases.join(QStringLiteral(", ")));
 }
 
-QString setReplacementUndone(const QStringList& databases) {
-    return ConduitName +
-           QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
-                          "were replaced; they stay as they were and this HotSync merges them again.")
-               .arg(databases.join(QStringLiteral(", ")));
+QString setReplacementUndone(const QStringList& databases, const QStringList& replaced,
+                             const QStringList& putBack) {
+    return ConduitName + QStringLiteral(" - The last HotSync ") + stoppedAt(databases, replaced) +
+           QStringLiteral("; ") + wentBack(putBack) +
+           QStringLiteral("%1 stay as they were and this HotSync merges them again.").arg(theRest(putBack));
 }
 
-QString setReplacementDropped(const QStringList& databases, const QStringList& putBack) {
-    if (!putBack.isEmpty())
-        return ConduitName +
-               QStringLiteral(
-                   " - The last HotSync stopped while it replaced the PalmOS device's databases (%1), and "
-                   "they have changed since; those it had replaced (%2) go back to what the PalmOS device "
-                   "held, the others stay as they are, this HotSync merges them, and the desktop's "
-                   "patients the replacement held go to the PalmOS device again.")
-                   .arg(databases.join(QStringLiteral(", ")), putBack.join(QStringLiteral(", ")));
+QString setReplacementDropped(const QStringList& databases, const QStringList& replaced,
+                              const QStringList& putBack) {
+    return ConduitName + QStringLiteral(" - The last HotSync ") + stoppedAt(databases, replaced) +
+           QStringLiteral(", and they have changed since; ") + wentBack(putBack) +
+           QStringLiteral("%1 stay as they are, this HotSync merges them, and the desktop's patients the "
+                          "replacement held go to the PalmOS device again.")
+               .arg(theRest(putBack));
+}
+
+QString setReplacementOutcomeUnknown(const QStringList& databases) {
     return ConduitName +
-           QStringLiteral(" - The last HotSync stopped before the PalmOS device's databases (%1) "
-                          "were replaced, and they have changed since; they stay as they are, this "
-                          "HotSync merges them, and the desktop's patients the replacement held go to "
-                          "the PalmOS device again.")
+           QStringLiteral(" - Whether the database took the PalmOS device's new databases (%1) is not known; "
+                          "they wait beside the old ones, and the next HotSync asks the database and puts them "
+                          "in place or removes them.")
                .arg(databases.join(QStringLiteral(", ")));
 }
 
@@ -130,6 +160,12 @@ QString replacementLeftBehind(const QString& problem) {
                                         "were, but a file of the replacement was left behind: %1. The next "
                                         "HotSync removes it.")
                              .arg(problem);
+}
+
+QString userBusyElsewhere(const QString& user) {
+    return ConduitName + QStringLiteral(" - Another HotSync of %1 is running against the database; this one "
+                                        "stopped before it read anything. Synchronize again once it has ended.")
+                             .arg(user);
 }
 
 QString installAction() {

@@ -37,15 +37,23 @@ QString textTheHandheldCannotShow(const QString& what, const QStringList& fields
 // Temporary files that a HotSync broken off while it wrote them left beside the handheld's files, removed.
 QString temporaryFilesRemoved(const QStringList& files);
 // What the start of a HotSync found of a replacement of the handheld's databases that a crash broke
-// off: finished (the database had committed it) or undone.
+// off: finished (the database had committed it) or undone. `replaced` names the databases of the set
+// that had been replaced already, `putBack` those of them that go back to what the PalmOS device held.
 QString setReplacementFinished(const QStringList& databases);
-QString setReplacementUndone(const QStringList& databases);
-// The set was committed but the databases in use changed since: it is dropped. `putBack` names the
-// databases it had already replaced, which go back to what the PalmOS device held.
-QString setReplacementDropped(const QStringList& databases, const QStringList& putBack = {});
+QString setReplacementUndone(const QStringList& databases, const QStringList& replaced = {},
+                             const QStringList& putBack = {});
+// The set was committed but the databases in use changed since: it is dropped.
+QString setReplacementDropped(const QStringList& databases, const QStringList& replaced = {},
+                              const QStringList& putBack = {});
+// The answer to the commit of the PalmOS device's new databases was lost: they stay beside the old ones
+// for the next HotSync, which asks the database whether it took them.
+QString setReplacementOutcomeUnknown(const QStringList& databases);
 // A file of a replacement of the handheld's databases that failed, which could not be removed: the
 // databases in use are unchanged, and the next HotSync removes the file.
 QString replacementLeftBehind(const QString& problem);
+
+// A HotSync of the same user still runs against the database (on another PC): this one read nothing.
+QString userBusyElsewhere(const QString& user);
 
 QString installAction();
 QString doNothingAction();

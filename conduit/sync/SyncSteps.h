@@ -23,6 +23,10 @@ public:
 
     virtual void readSyncFlags() = 0;
     virtual bool isDBConnectionOpen(palm::SystemAdapter& system) = 0;
+    // One HotSync of a user at a time, also on several PCs sharing one database server: takes the user's
+    // lock in the database, waiting a while for a HotSync of the same user elsewhere. False (logged) when
+    // that one still runs: this HotSync must read nothing of the user.
+    virtual bool holdUser(palm::SystemAdapter& /*system*/, const QString& /*user*/) { return true; }
     // Finishes or undoes a replacement of the handheld's databases that a crash broke off, before
     // anything reads them (logged). False when it cannot: the HotSync must not merge a half-made set.
     virtual bool recoverHandheldSet(palm::SystemAdapter& /*system*/, palm::DbQuery& /*dbQuery*/,

@@ -164,13 +164,15 @@ void setStepObserver(StepObserver observer) {
 }
 
 void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
-             const std::function<void()>& commit, const LeftBehind& leftBehind) {
+             const std::function<void()>& commit, const LeftBehind& leftBehind,
+             const std::function<bool()>& outcomeUnknown) {
     QStringList names;
     QList<QByteArray> contents;
     for (const Member& member : members) {
         names << member.name;
         contents << member.contents.serialize();
     }
+    bool maybeCommitted = false;
     try {
         for (qsizetype i = 0; i < names.size(); ++i) {
             fileio::writeDurably(nextPath(deviceDir, names[i]), contents[i],
@@ -180,9 +182,18 @@ void replace(const QString& deviceDir, const QList<Member>& members, const QStri
         fileio::writeAtomically(notePath(deviceDir), noteText(deviceDir, token, names, contents),
                                 QStringLiteral("note of the databases being replaced"));
         step(QStringLiteral("note written"));
-        commit();
+        try {
+            commit();
+        } catch (...) {
+            maybeCommitted = outcomeUnknown && outcomeUnknown();
+            throw;
+        }
         step(QStringLiteral("committed"));
     } catch (...) {
+        // The set may be the handheld's in the store: only the store can say, at the next start, and
+        // recover() asks it then.
+        if (maybeCommitted)
+            throw;
         // Nothing in use was touched; what is left of the new set goes. A file that cannot be removed
         // is removed by the next recover(), the note being gone or naming an uncommitted token; the
         // caller hears of it now, while its cause is known.
@@ -229,8 +240,11 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     recovery.token = lines.value(0);
     const QList<Found> set = findSet(deviceDir, lines.mid(1));
-    for (const Found& found : set)
+    for (const Found& found : set) {
         recovery.names << found.name;
+        if (found.renamed)
+            recovery.replaced << found.name;
+    }
     const bool isCommitted = !recovery.token.isEmpty() && committed(recovery.token);
     const bool typedOnBeforeItsRename = std::any_of(
         set.begin(), set.end(), [](const Found& found) { return !found.renamed && found.typedOn; });
@@ -251,7 +265,6 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
                 if (QFileInfo::exists(database))
                     recovery.inUse.append({found.name, PdbFile::load(database)});
             } else if (found.restore) {
-                recovery.putBack << found.name;
                 recovery.dropped.append({found.name, PdbFile::load(database)});
                 recovery.inUse.append({found.name, PdbFile::load(previousPath(deviceDir, found.name))});
             } else if (QFileInfo::exists(database)) {
@@ -264,6 +277,9 @@ Recovery recover(const QString& deviceDir, const std::function<bool(const QStrin
     } else {
         recovery.kind = Recovery::Undone;
     }
+    for (const Found& found : set)
+        if (found.restore)
+            recovery.putBack << found.name;
     putBack(deviceDir, set);
     return recovery;
 }

@@ -20,7 +20,8 @@
 //    each file the set replaces and of each file that replaces it;
 // 3. `commit` runs: the caller records, in its own store, that the set with this token is the
 //    handheld's now. When it throws, the new files and the note are removed and the error goes on: the
-//    old set stays;
+//    old set stays. But when the store cannot tell whether it took the set (the answer to its commit was
+//    lost), they stay too, and recover() asks the store again at the next start;
 // 4. each new file is renamed over its database, the file it replaces kept beside it (<file>.prev);
 //    once all are renamed the old copies are removed, then the note.
 // A crash leaves the note behind; recover(), run before anything reads the databases again, judges the
@@ -51,9 +52,13 @@ struct Member {
 //
 // A new file or the note that the clean-up after such a failure cannot remove stays for the next
 // recover(); `leftBehind` hears of each at once, with the file and the cause, before the error goes on.
+//
+// `outcomeUnknown`, asked when `commit` throws: whether the store may have taken the set all the same.
+// The note and the new files then stay for recover(), and the error goes on.
 using LeftBehind = std::function<void(const QString& problem)>;
 void replace(const QString& deviceDir, const QList<Member>& members, const QString& token,
-             const std::function<void()>& commit, const LeftBehind& leftBehind = {});
+             const std::function<void()>& commit, const LeftBehind& leftBehind = {},
+             const std::function<bool()>& outcomeUnknown = {});
 
 struct Recovery {
     enum Kind {
@@ -67,7 +72,8 @@ struct Recovery {
     QStringList names;
     QList<Member> dropped; // Superseded: the new files that were not put in place, or are taken back
     QList<Member> inUse;   // Superseded: the databases as the handheld keeps them
-    QStringList putBack;   // Superseded: the databases already renamed that went back to their old copy
+    QStringList replaced;  // the databases whose new file was in place when the recovery found the set
+    QStringList putBack;   // Undone, Superseded: the databases already renamed that went back to their old copy
 };
 // `dropSet` runs for a Superseded set only (step 5), before any file of it is removed; what it throws
 // goes on, and the set stays as it was for the next try. PalmError WriteFailed/ReadFailed when the files

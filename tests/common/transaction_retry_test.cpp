@@ -3,10 +3,12 @@
 // a time. Either way both transactions are kept whole: the loser is rolled back and run again by the data
 // layer, and neither caller sees an error.
 #include "common/Database.h"
+#include "common/NamedLock.h"
 #include "support/FixtureDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -289,6 +291,37 @@ TEST(TransactionRetry, SeveralConnectionsOpeningOneNewFileAtOnceAllOpenIt) {
         for (const QString& failure : failures)
             EXPECT_EQ(failure.toStdString(), "");
     }
+}
+
+} // namespace
+} // namespace brevoro
+
+namespace brevoro {
+namespace {
+
+// A named lock (one HotSync of a user at a time on the PCs that share a server): while one connection
+// holds it another waits for it and does not get it; it gets it once the first lets go, and a closed
+// connection lets its locks go. On a file every connection gets it: a file lies on one PC, whose programs
+// order themselves by locks of their own.
+TEST(NamedLock, IsHeldByOneConnectionAtATime) {
+    test::FixtureDb db(test::FixtureDb::SchemaOnly);
+    DbConnection first(QStringLiteral("lock-first-") + QUuid::createUuid().toString());
+    first.open(db.path());
+    DbConnection second(QStringLiteral("lock-second-") + QUuid::createUuid().toString());
+    second.open(db.path());
+    const QString user = QStringLiteral("HotSync of Dr A");
+    const bool oneAtATime = first.isServer();
+    EXPECT_TRUE(takeNamedLock(first, user, std::chrono::milliseconds::zero()));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(takeNamedLock(second, user, std::chrono::milliseconds(300)), !oneAtATime);
+    if (oneAtATime)
+        EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_TRUE(takeNamedLock(second, QStringLiteral("HotSync of Dr B"), std::chrono::milliseconds::zero()));
+    releaseNamedLock(first, user);
+    EXPECT_TRUE(takeNamedLock(second, user, std::chrono::milliseconds::zero()));
+    second.close();
+    EXPECT_TRUE(takeNamedLock(first, user, std::chrono::seconds(2)));
 }
 
 } // namespace

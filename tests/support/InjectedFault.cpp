@@ -95,7 +95,7 @@ void loseConnectionAtCommit(const QString& location, const QString& table) {
                                  "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30); "
                                  "RETURN NULL; END $$")
                       .arg(name),
-                  QStringLiteral("CREATE CONSTRAINT TRIGGER %1 AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED "
+                  QStringLiteral("CREATE CONSTRAINT TRIGGER %1 AFTER INSERT OR UPDATE ON %2 DEFERRABLE INITIALLY DEFERRED "
                                  "FOR EACH ROW EXECUTE FUNCTION %1()")
                       .arg(name, table)});
 }

@@ -23,7 +23,7 @@ void healWrites(const QString& location, const QString& table, const QString& ev
 // healWrites() lifts it again.
 void loseConnectionAt(const QString& location, const QString& table, const QString& event,
                       const QString& condition = {});
-// The server ends the connection while it commits a transaction that inserted into `table` (a server
+// The server ends the connection while it commits a transaction that inserted into `table` or updated it (a server
 // database only): the commit's answer never arrives. healWrites(location, table, "COMMIT") lifts it again.
 void loseConnectionAtCommit(const QString& location, const QString& table);
 // The server ends the connection whose server process is `backendPid` (a server database only) and returns

@@ -5,6 +5,7 @@
 #include "platform/palm/PalmError.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SyncContext.h"
+#include "platform/palm/UserLock.h"
 #include "platform/palm/hotsync/ConduitLibrary.h"
 #include "platform/palm/hotsync/ConduitSettings.h"
 
@@ -16,9 +17,35 @@ const QString ConduitCreator = QStringLiteral("Zvek");
 constexpr qint32 NoChoice = 0;
 } // namespace
 
-SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot) {
+QString waitedForUserLine(const QString& user) {
+    return QStringLiteral("HotSync - Another HotSync of %1 was running; this one waited for it to end.").arg(user);
+}
+
+QString userBusyLine(const QString& user) {
+    return QStringLiteral("HotSync - Another HotSync of %1 is running; this one did not start and changed "
+                          "nothing. Synchronize again once it has ended.")
+        .arg(user);
+}
+
+SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot,
+                       std::chrono::milliseconds wait) {
+    UserLock lock(user);
+    const UserLock::Outcome held = lock.take(wait);
+    if (held == UserLock::Outcome::Busy) {
+        HotSyncLog log;
+        log.putLogText(userBusyLine(user.name), activity::Warning);
+        SyncOutcome outcome{log.toText(), true, true, {}};
+        try {
+            log.appendToFile(user.logPath(), user.name, QDateTime::currentDateTime());
+        } catch (const BrevoroError& e) {
+            outcome.logFileError = e.description();
+        }
+        return outcome;
+    }
     const ConduitSettings settings(user.conduitsIni());
     SyncContext context(user, settings.actionForNextSync(), palmRoot);
+    if (held == UserLock::Outcome::TakenAfterWaiting)
+        context.log().putLogText(waitedForUserLine(user.name), activity::Information);
     // What the install queue holds is on the handheld before the conduit reads it (its preferences and
     // favourites databases among them).
     for (const installqueue::Outcome& installed : installqueue::install(user))

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace brevoro::palm {
 
 class IPDClientNotify;
@@ -19,7 +21,18 @@ struct SyncOutcome {
 // One HotSync of `user` with the action its conduit settings hold: the user's install queue is worked
 // off onto the handheld, BeginProcess runs, then the one-time action is dropped and the log (the
 // installs' lines first) appended to the user's hotsync.log.
-SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot);
+//
+// One HotSync of a user runs at a time: before anything of the user is read, this one takes the user's
+// lock (UserLock), waiting up to `wait` while another HotSync of the user runs, and says so in the log.
+// When the other still runs then, this one reads and writes nothing of the user but its log line, and
+// fails.
+inline constexpr std::chrono::seconds DefaultUserWait{300};
+SyncOutcome runHotSync(const ConduitLibrary& conduit, const HotSyncUser& user, const QString& palmRoot,
+                       std::chrono::milliseconds wait = DefaultUserWait);
+
+// The log's words for a HotSync that waited for another of the same user, and for one that did not start.
+QString waitedForUserLine(const QString& user);
+QString userBusyLine(const QString& user);
 
 struct ConfigureOutcome {
     bool cancelled = true;

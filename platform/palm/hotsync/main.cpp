@@ -52,8 +52,8 @@ int configure(const brevoro::palm::ConduitLibrary& conduit, const brevoro::palm:
 }
 
 int sync(const brevoro::palm::ConduitLibrary& conduit, const brevoro::palm::HotSyncUser& user,
-         const QString& root) {
-    const auto outcome = brevoro::palm::runHotSync(conduit, user, root);
+         const QString& root, std::chrono::seconds wait) {
+    const auto outcome = brevoro::palm::runHotSync(conduit, user, root, wait);
     out() << outcome.logText;
     out().flush();
     if (!outcome.logFileError.isEmpty()) {
@@ -116,7 +116,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("conduit"),
         QStringLiteral("The conduit library (default: $BREVORO_CONDUIT, then beside this program)."),
         QStringLiteral("PATH"));
-    parser.addOptions({userOption, configureOption, infoOption, conduitOption});
+    const QCommandLineOption waitOption(
+        QStringLiteral("wait"),
+        QStringLiteral("How long to wait for another HotSync of the same user to end (default: %1).")
+            .arg(brevoro::palm::DefaultUserWait.count()),
+        QStringLiteral("SECONDS"));
+    parser.addOptions({userOption, configureOption, infoOption, conduitOption, waitOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());
     if (parser.isSet(helpOption))
@@ -127,6 +132,14 @@ int main(int argc, char* argv[]) {
                                       .arg(parser.positionalArguments().first()));
     if (!parser.isSet(userOption) && !parser.isSet(infoOption))
         return usageError(parser, QStringLiteral("--user NAME is required."));
+    std::chrono::seconds wait = brevoro::palm::DefaultUserWait;
+    if (parser.isSet(waitOption)) {
+        bool ok = false;
+        const int seconds = parser.value(waitOption).toInt(&ok);
+        if (!ok || seconds < 0)
+            return usageError(parser, QStringLiteral("--wait takes a whole number of seconds."));
+        wait = std::chrono::seconds(seconds);
+    }
 
     try {
         const brevoro::palm::ConduitLibrary conduit(brevoro::palm::ConduitLibrary::locate(
@@ -137,7 +150,7 @@ int main(int argc, char* argv[]) {
         const auto user = brevoro::palm::UserManager(root).userByName(parser.value(userOption));
         if (!user)
             return unknownUser(parser.value(userOption), root);
-        return parser.isSet(configureOption) ? configure(conduit, *user, root) : sync(conduit, *user, root);
+        return parser.isSet(configureOption) ? configure(conduit, *user, root) : sync(conduit, *user, root, wait);
     } catch (const brevoro::BrevoroError& e) {
         err() << "brevoro_hotsync: " << e.description() << '\n';
         return Failed;

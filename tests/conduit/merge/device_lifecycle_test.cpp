@@ -6,6 +6,8 @@
 #include "support/InjectedFault.h"
 
 #include "conduit/merge/WriteBatch.h"
+#include "conduit/sync/ConduitSyncSteps.h"
+#include "common/NamedLock.h"
 #include "platform/palm/DatabaseSet.h"
 #include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -509,14 +512,79 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
     EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
 }
 
+// What the start of a HotSync says of a set replacement that an earlier one left.
+const QString SetFinished = QStringLiteral("the new ones are now in place");
+const QString SetUndone = QStringLiteral("stay as they were and this HotSync merges them again");
+const QString SetDropped = QStringLiteral("and they have changed since");
+
+// The answer to the commit of the handheld set is lost, so the HotSync cannot tell whether the database took
+// the set: it keeps the new files and the note and says so. `tookEffect`: the commit was made and only its
+// answer lost (a fault after the commit returns, on either engine), or the server ended the connection
+// inside the commit, which it then never made (a server only). The next HotSync asks the database and
+// finishes the set or discards it and merges again; every typed value is then once on both sides.
+void loseTheAnswerToTheSetsCommitThenSyncAgain(ScenarioHarness& h, bool tookEffect) {
+    if (!tookEffect && !h.db().onServer())
+        GTEST_SKIP() << "only a server ends a connection inside its commit";
+    sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+    typeNewFamily(h, -1, First);
+    flagDeskPatient(h);
+    const QByteArray files = mainFiles(h);
+    bool setCommitNext = false;
+    if (tookEffect) {
+        palm::databaseset::setStepObserver([&](const QString& step) {
+            if (step == QStringLiteral("note written"))
+                setCommitNext = true;
+        });
+        DbConnection::setCommitAnswerFault([&] { return std::exchange(setCommitNext, false); });
+    } else {
+        test::loseConnectionAtCommit(h.db().path(), QStringLiteral("HotSync_Set_T"));
+    }
+    h.runHotSync();
+    palm::databaseset::setStepObserver(nullptr);
+    DbConnection::setCommitAnswerFault(nullptr);
+    if (!tookEffect)
+        test::healWrites(h.db().path(), QStringLiteral("HotSync_Set_T"), QStringLiteral("COMMIT"));
+    QString log = join(h.logTexts());
+    EXPECT_TRUE(log.contains(QStringLiteral("Whether the database took the PalmOS device's new databases (Patients, "
+                                            "Visits, Charge) is not known; they wait beside the old ones")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("whether the work was saved is not known")) ||
+                log.contains(QStringLiteral("whether it was saved is not known")))
+        << log.toStdString();
+    EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_TRUE(h.lastRunFailed());
+    EXPECT_EQ(mainFiles(h), files);
+    EXPECT_EQ(QDir(h.deviceDir()).entryList({QStringLiteral("*.next"), QStringLiteral("*.note")}).size(), 4);
+    // The database's send flags went with the commit, or stayed without it.
+    EXPECT_EQ(count(h, QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T WHERE Patient_Account_NV = 'DESK'")),
+              tookEffect ? QStringLiteral("0") : QStringLiteral("1"));
+    h.runHotSync();
+    log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(tookEffect ? SetFinished : SetUndone)) << log.toStdString();
+    h.runHotSync();
+    log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(SetFinished) || log.contains(SetUndone)) << log.toStdString();
+    expectFamilyOnceInDatabase(h, First);
+    EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|1"));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Add_To_Palm_BT = 1")),
+              QStringList{QStringLiteral("0")});
+    for (const QString& last : {QStringLiteral("Able"), First.last, QStringLiteral("Desk")})
+        EXPECT_EQ(patientsNamed(h, last), 1) << last.toStdString();
+    EXPECT_EQ(h.visits().size(), 3);
+    EXPECT_EQ(visitsInRoom(h, First.room), 1);
+    EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+    EXPECT_EQ(h.charges().size(), 1);
+    EXPECT_TRUE(QDir(h.deviceDir())
+                    .entryList({QStringLiteral("*.next"), QStringLiteral("*.prev"), QStringLiteral("*.note")})
+                    .isEmpty());
+}
+
 // --- end of the lost server's helpers ---
 
 // --- A stopped HotSync's recovery, itself stopped at each of its steps, with typing on the handheld ---
 
-// What the start of a HotSync says of a set replacement that an earlier one left.
-const QString SetFinished = QStringLiteral("the new ones are now in place");
-const QString SetUndone = QStringLiteral("they stay as they were and this HotSync merges them again");
-const QString SetDropped = QStringLiteral("and they have changed since");
 
 // The first family's visit on the handheld, whichever set the handheld holds.
 HandheldRecord<conduit::PtVisit> firstFamilysVisit(ScenarioHarness& h) {
@@ -781,6 +849,36 @@ const Row Rows[] = {
     {"CrashBeforeTheFlagsCommit", {}, true, {}},
     {"CrashBetweenFlagsAndFiles", {}, true, {}},
     {"CrashAfterTheFirstFileWasPutInPlace", {}, true, {}},
+    // Stopped once the first database's old file was kept and before its new one took its place: the old
+    // copy left beside it is no obstacle when the set is finished.
+    {"CrashAfterTheFirstOldFileWasKept", {}, true, {}},
+    // A set that held a desktop patient of the second application is dropped (the handheld was typed on
+    // after the set's commit): the patient is sent again and reaches the handheld.
+    {"SecondApplicationsDesktopPatientAfterADroppedSet", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth able = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         const qint64 other = insertPatient(h.db(), QStringLiteral("OMB"), QStringLiteral("Ombra"),
+                                            QStringLiteral("Olga"), QStringLiteral("2005-01-01 00:00:00"), true, 1);
+         insertVisit(h.db(), other, QStringLiteral("2005-03-01"), true);
+         crashHotSyncAt(h, QStringLiteral("committed"));
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_TRUE(h.logContains(QStringLiteral("and they have changed since"))) << join(h.logTexts()).toStdString();
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Ombra")), 1) << join(h.logTexts()).toStdString();
+         for (const auto& p : h.patients())
+             EXPECT_EQ(p.category, p.record.LastName == QStringLiteral("Ombra") ? 1 : 0) << p.record.LastName.toStdString();
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Able")), 1);
+         EXPECT_EQ(h.visits().size(), 2);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE Visit_ID = %1").arg(able.visit)),
+                   QStringList{QStringLiteral("R9")});
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|0"));
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT COUNT(*) FROM Patient_T WHERE Add_To_Palm_BT = 1")),
+                   QStringList{QStringLiteral("0")});
+     }},
     {"DiskFullUnderTheHandheldFiles", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
@@ -1327,6 +1425,49 @@ const Row Rows[] = {
      [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("patients")); }},
     {"ServerStoppedAfterTheHandheldSetsCommit", {}, true,
      [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("rewrite")); }},
+    // The answer to the set's commit lost: the next HotSync asks the database what became of the set.
+    {"AnswerToTheSetsCommitLostAfterTheCommitTookEffect", {}, true,
+     [](ScenarioHarness& h) { loseTheAnswerToTheSetsCommitThenSyncAgain(h, true); }},
+    {"ServerEndedTheConnectionInsideTheSetsCommit", {}, true,
+     [](ScenarioHarness& h) { loseTheAnswerToTheSetsCommitThenSyncAgain(h, false); }},
+    // A HotSync of the same user runs on another PC against the database server: this one waits a while,
+    // then stops before it reads anything of the user; once the other has ended, the next runs as usual.
+    {"HotSyncOfTheSameUserRunningOnAnotherPc", {}, true,
+     [](ScenarioHarness& h) {
+         if (!h.db().onServer())
+             GTEST_SKIP() << "a database file lies on one PC, whose HotSyncs the user's folder orders";
+         h.runHotSync();
+         typeNewFamily(h, -1, First);
+         flagDeskPatient(h);
+         const QString lock = conduit::ConduitSyncSteps::userLockName(ScenarioHarness::UserName);
+         DbConnection otherPc(QStringLiteral("other-pc-hotsync"));
+         otherPc.open(h.db().path());
+         ASSERT_TRUE(takeNamedLock(otherPc, lock, std::chrono::milliseconds::zero()));
+         const QByteArray files = mainFiles(h);
+         const std::chrono::milliseconds wait = conduit::ConduitSyncSteps::userWait();
+         conduit::ConduitSyncSteps::userWait() = std::chrono::milliseconds(300);
+         h.runHotSync();
+         conduit::ConduitSyncSteps::userWait() = wait;
+         const QString log = join(h.logTexts());
+         EXPECT_TRUE(log.contains(QStringLiteral("Another HotSync of Dr Harness is running against the database; this "
+                                                 "one stopped before it read anything.")))
+             << log.toStdString();
+         EXPECT_TRUE(h.lastRunFailed());
+         EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+         EXPECT_EQ(mainFiles(h), files);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|0"));
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Add_To_Palm_BT FROM Patient_T")), QStringList{QStringLiteral("1")});
+         releaseNamedLock(otherPc, lock);
+         otherPc.close();
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("2|2|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Desk")), 1);
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // --- end of the lost server's rows ---
     // --- A stopped HotSync's recovery stopped at each of its steps, with typing after each stop ---
     // The set was committed, then typed on: the recovery drops it.
@@ -1452,6 +1593,7 @@ const QHash<QString, QString> CrashSteps{
     {QStringLiteral("CrashBeforeTheFlagsCommit"), QStringLiteral("note written")},
     {QStringLiteral("CrashBetweenFlagsAndFiles"), QStringLiteral("committed")},
     {QStringLiteral("CrashAfterTheFirstFileWasPutInPlace"), QStringLiteral("Patients in place")},
+    {QStringLiteral("CrashAfterTheFirstOldFileWasKept"), QStringLiteral("Patients kept")},
 };
 
 void crashThenSyncAgain(ScenarioHarness& h, const QString& step) {

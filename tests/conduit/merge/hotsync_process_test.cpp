@@ -9,12 +9,20 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace brevoro::test::merge {
 namespace {
@@ -56,14 +64,15 @@ void stageLargeHandheld(const ScenarioHarness& h) {
 }
 
 // The sync host, started on the harness's registry and Palm folder, for one of its HotSync users.
-void startHotSync(QProcess& process, ScenarioHarness& h, const QString& user = ScenarioHarness::UserName) {
+void startHotSync(QProcess& process, ScenarioHarness& h, const QString& user = ScenarioHarness::UserName,
+                  const QStringList& more = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVORO_REGISTRY"), h.db().writeRegistry());
     env.insert(QStringLiteral("BREVORO_PALM_ROOT"), h.palmRoot());
     env.insert(QStringLiteral("BREVORO_CONDUIT"), QStringLiteral(CONDUIT_LIBRARY));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(HOTSYNC_PROGRAM), {QStringLiteral("--user"), user});
+    process.start(QStringLiteral(HOTSYNC_PROGRAM), QStringList{QStringLiteral("--user"), user} + more);
     ASSERT_TRUE(process.waitForStarted(10000));
 }
 
@@ -218,6 +227,124 @@ INSTANTIATE_TEST_SUITE_P(HotSyncProcess, TwoHotSyncsAtOnce,
                          ::testing::Values(DefaultIsolation{"ServerDefault", nullptr},
                                            DefaultIsolation{"RepeatableReadByDefault", "repeatable read"}),
                          [](const ::testing::TestParamInfo<DefaultIsolation>& info) { return std::string(info.param.name); });
+
+// Whether a HotSync of the harness's user holds the user's lock now.
+bool userLockHeld(const ScenarioHarness& h) {
+    const int file = ::open(QFile::encodeName(QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool held = ::flock(file, LOCK_SH | LOCK_NB) != 0;
+    ::close(file);
+    return held;
+}
+
+// The handheld as one HotSync alone leaves it: each patient once, with the visit and charges it sends back.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Whether the process has the user's lock file open: it has reached for the user.
+bool holdsUserLockFile(const QProcess& process, const ScenarioHarness& h) {
+    const QString lock = QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"));
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(process.processId()));
+    for (const QString& fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() == lock)
+            return true;
+    return false;
+}
+
+void expectHandheldHoldsEachRecordOnce(const ScenarioHarness& h) {
+    EXPECT_EQ(h.patients().size(), Patients);
+    EXPECT_EQ(h.visits().size(), Patients);
+    EXPECT_EQ(h.charges().size(), Patients * VisitsPerPatient * ChargesPerVisit / VisitsPerPatient);
+    for (const auto& c : h.charges())
+        EXPECT_GT(c.record.ChargeID, 0);
+}
+
+// The same user's HotSync started twice at once (a double start): the second waits for the first, then
+// finds the handheld already merged; each record is once in the database and on the handheld, and
+// neither HotSync says that one stopped.
+TEST(HotSyncProcess, TwoHotSyncsOfTheSameUserAtOnceRunOneAfterTheOther) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    QProcess first;
+    QProcess second;
+    startHotSync(first, h);
+    // The second starts while the first holds the user, and reaches for the user while the first still runs.
+    ASSERT_TRUE(waitUntil([&] { return userLockHeld(h) || !running(first); }));
+    startHotSync(second, h);
+    ASSERT_TRUE(waitUntil([&] { return holdsUserLockFile(second, h) || !running(second); }));
+    ASSERT_TRUE(running(first)) << "the first HotSync ended before the second reached for the user";
+    QStringList outputs;
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(180000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        outputs << QString::fromUtf8(process->readAllStandardOutput());
+        EXPECT_EQ(process->exitCode(), 0) << outputs.last().toStdString();
+        EXPECT_TRUE(outputs.last().contains(QStringLiteral("OK brevoro_conduit"))) << outputs.last().toStdString();
+        EXPECT_FALSE(outputs.last().contains(QStringLiteral("The last HotSync stopped"))) << outputs.last().toStdString();
+    }
+    EXPECT_EQ(outputs.filter(QStringLiteral("HotSync - Another HotSync of Dr Harness was running; this one waited "
+                                            "for it to end."))
+                  .size(),
+              1)
+        << outputs.join(u'\n').toStdString();
+    expectOneRowPerHandheldRecord(h);
+    expectHandheldHoldsEachRecordOnce(h);
+}
+
+// A start that may not wait while a HotSync of the user runs (here the test holds the user's lock as that
+// HotSync does) says that the user's HotSync is running, and reads and changes nothing: neither the
+// database nor the handheld, nor its install queue. Once the other has ended, a HotSync runs as usual.
+TEST(HotSyncProcess, ASecondHotSyncOfTheUserThatMayNotWaitChangesNothing) {
+    ScenarioHarness h;
+    stageLargeHandheld(h);
+    QFile queued(QDir(h.user().installDir()).filePath(QStringLiteral("Extra.pdb")));
+    ASSERT_TRUE(queued.open(QIODevice::WriteOnly));
+    queued.write(palm::PdbFile::newDatabase(QStringLiteral("Extra"), palm::fourCC(QStringLiteral("Zvek")),
+                                            palm::fourCC(QStringLiteral("Data")))
+                     .serialize());
+    queued.close();
+    const QString database = h.databaseSnapshot();
+    const QString handheld = h.handheldSnapshot();
+    const int running = ::open(QFile::encodeName(QDir(h.user().folder).filePath(QStringLiteral("hotsync.lock"))).constData(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    QProcess second;
+    startHotSync(second, h, ScenarioHarness::UserName, {QStringLiteral("--wait"), QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    ::close(running);
+    const QString refused = QString::fromUtf8(second.readAllStandardOutput());
+    EXPECT_EQ(second.exitCode(), 2) << refused.toStdString();
+    // Its one line, and nothing of the conduit.
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("HotSync - Another HotSync of Dr Harness is running; this one did "
+                                                  "not start and changed nothing. Synchronize again once it has "
+                                                  "ended.")))
+        << refused.toStdString();
+    EXPECT_EQ(refused.count(u'\n'), 1) << refused.toStdString();
+    QFile log(h.user().logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("this one did not start and changed nothing")));
+    EXPECT_EQ(h.databaseSnapshot(), database);
+    EXPECT_EQ(h.handheldSnapshot(), handheld);
+    EXPECT_TRUE(QFileInfo::exists(queued.fileName()));
+    QProcess after;
+    startHotSync(after, h);
+    ASSERT_TRUE(after.waitForFinished(180000));
+    const QString output = QString::fromUtf8(after.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("OK brevoro_conduit"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Another HotSync"))) << output.toStdString();
+    expectOneRowPerHandheldRecord(h);
+    expectHandheldHoldsEachRecordOnce(h);
+}
 
 } // namespace
 } // namespace brevoro::test::merge

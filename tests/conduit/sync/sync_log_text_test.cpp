@@ -67,5 +67,50 @@ TEST(SyncLogText, DatabaseChecksNameTheMissingDatabase) {
               QStringLiteral("Patient DB does not exist."));
 }
 
+// What the start of a HotSync says of a stopped replacement names exactly the databases that had been
+// replaced, those that go back, and those that had not been replaced.
+TEST(SyncLogText, AStoppedReplacementNamesWhatWasReplaced) {
+    const QStringList set{QStringLiteral("Patients"), QStringLiteral("Visits"), QStringLiteral("Charge")};
+    const QStringList patients{QStringLiteral("Patients")};
+    struct Case {
+        QString actual;
+        QString expected;
+    };
+    const Case cases[] = {
+        {logtext::setReplacementUndone(set),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped before the PalmOS device's databases (Patients, "
+                        "Visits, Charge) were replaced; they stay as they were and this HotSync merges them again.")},
+        {logtext::setReplacementUndone(set, patients, patients),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped while it replaced the PalmOS device's databases "
+                        "(Patients, Visits, Charge): Patients had been replaced, Visits, Charge not yet; those it "
+                        "had replaced (Patients) go back to what the PalmOS device held, the others stay as they "
+                        "were and this HotSync merges them again.")},
+        {logtext::setReplacementDropped(set),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped before the PalmOS device's databases (Patients, "
+                        "Visits, Charge) were replaced, and they have changed since; they stay as they are, this "
+                        "HotSync merges them, and the desktop's patients the replacement held go to the PalmOS "
+                        "device again.")},
+        // Patients replaced and typed on since: it keeps what was typed, and is not said to be unreplaced.
+        {logtext::setReplacementDropped(set, patients),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped while it replaced the PalmOS device's databases "
+                        "(Patients, Visits, Charge): Patients had been replaced, Visits, Charge not yet, and they "
+                        "have changed since; they stay as they are, this HotSync merges them, and the desktop's "
+                        "patients the replacement held go to the PalmOS device again.")},
+        {logtext::setReplacementDropped(set, {QStringLiteral("Patients"), QStringLiteral("Visits")}, patients),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped while it replaced the PalmOS device's databases "
+                        "(Patients, Visits, Charge): Patients, Visits had been replaced, Charge not yet, and they "
+                        "have changed since; those it had replaced (Patients) go back to what the PalmOS device "
+                        "held, the others stay as they are, this HotSync merges them, and the desktop's patients "
+                        "the replacement held go to the PalmOS device again.")},
+        {logtext::setReplacementDropped(set, set),
+         QStringLiteral("brevoro_conduit - The last HotSync stopped while it replaced the PalmOS device's databases "
+                        "(Patients, Visits, Charge): all had been replaced, and they have changed since; they stay "
+                        "as they are, this HotSync merges them, and the desktop's patients the replacement held go "
+                        "to the PalmOS device again.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual.toStdString(), c.expected.toStdString());
+}
+
 } // namespace
 } // namespace brevoro::conduit

@@ -117,6 +117,9 @@ TEST_P(DroppedSet, TheCallerCommitsBeforeAnyFileGoesAndTheOldFilesStay) {
             heard.filesThen = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
         });
     EXPECT_EQ(recovery.kind, databaseset::Recovery::Superseded);
+    // What the log names: the databases replaced before the stop, each gone back to its old copy.
+    EXPECT_EQ(recovery.replaced, GetParam().renamed);
+    EXPECT_EQ(recovery.putBack, GetParam().renamed);
     EXPECT_EQ(heard.dropped,
               (QStringList{QStringLiteral("Patients:new Patients"), QStringLiteral("Visits:new Visits"),
                            QStringLiteral("Charge:new Charge")}));
@@ -153,6 +156,58 @@ TEST_F(DatabaseSetTest, ADropThatFailsLeavesTheSetForTheNextTry) {
         databaseset::recover(dir.path(), Committed, [&](const databaseset::Recovery&) { heard = true; }).kind,
         databaseset::Recovery::Superseded);
     EXPECT_TRUE(heard);
+    EXPECT_EQ(leftOver(), QStringList());
+}
+
+// Stopped between its renames and typed on both halves: what was typed on the renamed database stays,
+// never put back under its old copy, and so does what was typed on the one not renamed.
+TEST_F(DatabaseSetTest, TypingOnBothHalvesOfAPartlyRenamedSetKeepsWhatWasTypedOnEach) {
+    replaceStoppedAt(QStringLiteral("Patients in place"));
+    typeOn(QStringLiteral("Patients"));
+    typeOn(QStringLiteral("Visits"));
+    const QByteArray typedPatients = bytesOf(QStringLiteral("Patients"));
+    const QByteArray typedVisits = bytesOf(QStringLiteral("Visits"));
+    const auto recovery = databaseset::recover(dir.path(), Committed, [](const databaseset::Recovery&) {});
+    EXPECT_EQ(recovery.replaced, QStringList{QStringLiteral("Patients")});
+    EXPECT_EQ(recovery.putBack, QStringList());
+    EXPECT_EQ(bytesOf(QStringLiteral("Patients")), typedPatients);
+    EXPECT_EQ(bytesOf(QStringLiteral("Visits")), typedVisits);
+    EXPECT_EQ(bytesOf(QStringLiteral("Charge")), old.value(QStringLiteral("Charge")));
+    EXPECT_EQ(leftOver(), QStringList());
+}
+
+// A commit whose answer was lost may have taken the set: its new files and note stay for the recovery,
+// which asks the store again and finishes the set or undoes it. A commit that failed for certain leaves
+// nothing of the set.
+TEST_F(DatabaseSetTest, ACommitWhoseOutcomeIsUnknownLeavesTheSetForTheRecovery) {
+    for (const bool took : {true, false}) {
+        QList<databaseset::Member> members;
+        for (const QString& name : Names)
+            members.append({name, database(name, "new " + name.toLatin1())});
+        EXPECT_THROW(databaseset::replace(
+                         dir.path(), members, QStringLiteral("token-1"),
+                         [] { throw std::runtime_error("the answer was lost"); }, {}, [] { return true; }),
+                     std::runtime_error);
+        EXPECT_EQ(leftOver().size(), 4); // the three new files and the note
+        for (const QString& name : Names)
+            EXPECT_EQ(bytesOf(name), old.value(name)) << name.toStdString();
+        const auto recovery = databaseset::recover(
+            dir.path(), [took](const QString& token) { return took && Committed(token); }, {});
+        EXPECT_EQ(recovery.kind, took ? databaseset::Recovery::Completed : databaseset::Recovery::Undone);
+        for (const QString& name : Names)
+            EXPECT_EQ(PdbFile::load(path(name)).records.value(0).data,
+                      (took ? "new " : "old ") + name.toLatin1());
+        EXPECT_EQ(leftOver(), QStringList());
+        for (const QString& name : Names) {
+            QFile f(path(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(old.value(name));
+        }
+    }
+    EXPECT_THROW(databaseset::replace(
+                     dir.path(), {{Names[0], database(Names[0], "new")}}, QStringLiteral("token-2"),
+                     [] { throw std::runtime_error("refused"); }, {}, [] { return false; }),
+                 std::runtime_error);
     EXPECT_EQ(leftOver(), QStringList());
 }
 
