@@ -31,6 +31,9 @@ constexpr qint32 kReadOnlyDatabase = -2147217911;      // 0x80040E09: no permiss
 // it again). The provider gave its unspecified error here; a number of its own lets a HotSync end where
 // the loss happened and say so once, and keeps it from being read as a missing database file.
 constexpr qint32 kServerUnreachable = kObjectErrorBase + 8001; // 0x80041F41
+// A file the system writes (a handheld database, a report exported as PDF) that cannot be written,
+// renamed or removed, or a folder that cannot be made.
+constexpr qint32 kFileUnwritable = kObjectErrorBase + 8101; // 0x80041FA5
 
 // The record set's and the language's own numbers.
 constexpr qint32 kConnectionClosed = 3709; // an operation on a closed connection

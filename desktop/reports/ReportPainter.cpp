@@ -1,7 +1,7 @@
 #include "desktop/reports/ReportPainter.h"
 
 #include "common/Error.h"
-#include "platform/palm/FileIo.h"
+#include "common/OwnerOnlyFile.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -182,7 +182,7 @@ bool writePdf(const ReportDocument& document, const QString& path) {
     // the umask, written beside the path and renamed over it, so that a file already there is replaced by
     // a private one and a failed write leaves it as it was.
     try {
-        palm::fileio::writeAtomically(path, paintInto, QStringLiteral("report"));
+        ownerfile::writeAtomically(path, paintInto, QStringLiteral("report"));
     } catch (const BrevoroError&) {
         return false;
     }

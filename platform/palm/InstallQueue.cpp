@@ -25,6 +25,10 @@ void reached(const QString& step) {
         stepObserver()(step);
 }
 
+// The folder inside install/ where the HotSync holds the files it has claimed: a rename within one folder
+// of the disk is atomic, and the queue lists files only, never this folder.
+const QString ClaimedFolder = QStringLiteral("claimed");
+
 bool isPalmDatabaseName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     return suffix == QLatin1String("pdb") || suffix == QLatin1String("prc");
@@ -38,12 +42,8 @@ struct Queued {
     PdbFile contents;
 };
 
-// The queued file read and parsed; nothing when it is no Palm database, with the cause in `outcome`.
+// The claimed file read and parsed; nothing when it is no Palm database, with the cause in `outcome`.
 std::optional<Queued> readQueued(const QString& path, Outcome& outcome) {
-    if (!isPalmDatabaseName(outcome.fileName)) {
-        outcome.cause = QStringLiteral("it is not a Palm database (.pdb) or application (.prc).");
-        return std::nullopt;
-    }
     try {
         const QByteArray bytes = fileio::readAll(path, QStringLiteral("queued file"));
         Queued queued{path, bytes, PdbFile::parse(bytes, outcome.fileName)};
@@ -60,7 +60,7 @@ std::optional<Queued> readQueued(const QString& path, Outcome& outcome) {
     }
 }
 
-// Places the database on the handheld, then takes the file out of the queue.
+// Places the database on the handheld, then removes the claimed file.
 void installOne(const HotSyncUser& user, const Queued& queued, Outcome& outcome) {
     const QString device = user.deviceDir();
     const bool resourceDb = queued.contents.isResourceDb();
@@ -80,6 +80,47 @@ void installOne(const HotSyncUser& user, const Queued& queued, Outcome& outcome)
     reached(outcome.fileName + QStringLiteral(" unqueued"));
 }
 
+// Takes the file out of the queue before anything of it is read: a file of the same name queued from here
+// on (the install tool copying a newer version) is another file, and stays queued for the next HotSync.
+// False, with the cause in `outcome`, when it cannot be claimed; it then stays queued as it was.
+bool claim(const QDir& queue, const QDir& claimed, Outcome& outcome) {
+    try {
+        fileio::makeFolder(claimed.path());
+        if (fileio::moveIfFree(queue.filePath(outcome.fileName), claimed.filePath(outcome.fileName))) {
+            reached(outcome.fileName + QStringLiteral(" claimed"));
+            return true;
+        }
+        outcome.cause = QStringLiteral("a copy of it that an earlier HotSync took cannot be put back into the "
+                                       "install queue from \"%1\".")
+                            .arg(claimed.path());
+    } catch (const BrevoroError& e) {
+        outcome.cause = e.description();
+    }
+    return false;
+}
+
+// A claimed file that does not go onto the handheld goes back into the queue as it was, unless a newer
+// copy of the same name was queued meanwhile: that one is meant now, and the older is dropped.
+void unclaim(const QDir& queue, const QDir& claimed, const QString& fileName) {
+    if (!fileio::moveIfFree(claimed.filePath(fileName), queue.filePath(fileName)))
+        fileio::removeFile(claimed.filePath(fileName));
+}
+
+// What a HotSync that stopped (a crash, a kill) after claiming left in claimed/: it goes back into the
+// queue first, so that it is installed in this HotSync as though it had never left, and a newer copy of
+// the same name queued since wins over it.
+void returnLeftovers(const QDir& queue, const QDir& claimed) {
+    if (!claimed.exists())
+        return;
+    for (const QString& name : claimed.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        try {
+            unclaim(queue, claimed, name);
+        } catch (const BrevoroError&) {
+            // It stays claimed; the file of its name in the queue says why it does not go (claim()).
+        }
+    }
+}
+
 } // namespace
 
 void setStepObserver(StepObserver observer) {
@@ -88,14 +129,25 @@ void setStepObserver(StepObserver observer) {
 
 QList<Outcome> install(const HotSyncUser& user) {
     const QDir queue(user.installDir());
+    const QDir claimed(queue.filePath(ClaimedFolder));
+    returnLeftovers(queue, claimed);
     QList<Outcome> outcomes;
     QList<std::optional<Queued>> read;
+    QList<bool> held; // the file is claimed
     for (const QString& name : queue.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         // A copy another program is writing into the queue this moment is not queued yet.
         if (fileio::isTemporary(name))
             continue;
         outcomes.append(Outcome{name, {}, false, true, {}});
-        read.append(readQueued(queue.filePath(name), outcomes.last()));
+        Outcome& outcome = outcomes.last();
+        if (!isPalmDatabaseName(name)) {
+            outcome.cause = QStringLiteral("it is not a Palm database (.pdb) or application (.prc).");
+            read.append(std::nullopt);
+            held.append(false);
+            continue;
+        }
+        held.append(claim(queue, claimed, outcome));
+        read.append(held.last() ? readQueued(claimed.filePath(name), outcome) : std::nullopt);
     }
 
     // Two queued files for one database: which one is meant cannot be told, so neither goes.
@@ -104,22 +156,29 @@ QList<Outcome> install(const HotSyncUser& user) {
         if (read[i])
             filesOfDatabase[outcomes[i].database].append(outcomes[i].fileName);
     for (qsizetype i = 0; i < outcomes.size(); ++i) {
-        if (!read[i])
-            continue;
         Outcome& outcome = outcomes[i];
-        QStringList others = filesOfDatabase.value(outcome.database);
-        others.removeAll(outcome.fileName);
-        if (!others.isEmpty()) {
-            outcome.cause =
-                QStringLiteral("the queue holds another file of the database \"%1\" (%2); remove the "
-                               "one that is not meant.")
-                    .arg(outcome.database, others.join(QStringLiteral(", ")));
-            continue;
+        if (read[i]) {
+            QStringList others = filesOfDatabase.value(outcome.database);
+            others.removeAll(outcome.fileName);
+            if (!others.isEmpty())
+                outcome.cause =
+                    QStringLiteral("the queue holds another file of the database \"%1\" (%2); remove the "
+                                   "one that is not meant.")
+                        .arg(outcome.database, others.join(QStringLiteral(", ")));
+            else
+                try {
+                    installOne(user, *read[i], outcome);
+                } catch (const BrevoroError& e) {
+                    outcome.cause = e.description();
+                }
         }
-        try {
-            installOne(user, *read[i], outcome);
-        } catch (const BrevoroError& e) {
-            outcome.cause = e.description();
+        if (held[i] && !outcome.installed) {
+            try {
+                unclaim(queue, claimed, outcome.fileName);
+            } catch (const BrevoroError& e) {
+                // The next HotSync puts it back before it reads the queue.
+                outcome.cause += QLatin1Char(' ') + e.description();
+            }
         }
     }
     return outcomes;

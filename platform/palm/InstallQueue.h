@@ -13,10 +13,14 @@
 // and then leaves the queue. A file that cannot go (not a Palm database, damaged, a full disk, two queued
 // files for one database) stays queued and is reported with its cause; the others go all the same.
 //
-// The steps for one file, each safe to be cut short by a crash: the database is written beside its file
-// in device/ and renamed into place (the old database or the new one, never a part); a database of the
-// same name but the other kind (.pdb for .prc) is removed; the queued file is removed. A crash before the
-// last step leaves the file queued, and the next HotSync installs it again.
+// The steps for one file, each safe to be cut short by a crash: the file is claimed (renamed into
+// install/claimed/) before it is read, so that a file of the same name queued while it is installed (the
+// install tool copying a newer version) stays queued for the next HotSync; the database is written beside
+// its file in device/ and renamed into place (the old database or the new one, never a part); a database
+// of the same name but the other kind (.pdb for .prc) is removed; the claimed file is removed. A file that
+// does not go returns to the queue unless a newer one of its name was queued meanwhile. A crash before the
+// last step leaves the file claimed: the next HotSync first returns it to the queue (where a newer copy
+// queued since wins over it) and installs it again.
 namespace brevoro::palm::installqueue {
 
 struct Outcome {
@@ -36,8 +40,9 @@ QString logLine(const Outcome& outcome);
 // A line that reports a failure, as a warning in the log.
 bool isWarning(const Outcome& outcome);
 
-// A test seam: called after each step of a file with the step's name ("Brevoro.prc written",
-// "Brevoro.prc other kind removed", "Brevoro.prc unqueued"). A test stops there, as a crash would.
+// A test seam: called after each step of a file with the step's name ("Brevoro.prc claimed",
+// "Brevoro.prc written", "Brevoro.prc other kind removed", "Brevoro.prc unqueued"). A test stops there, as
+// a crash would, or queues a file there, as the install tool would.
 using StepObserver = std::function<void(const QString& step)>;
 void setStepObserver(StepObserver observer);
 

@@ -66,6 +66,11 @@ public:
     QStringList queueFiles() const {
         return QDir(user.installDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
+    // What a HotSync has claimed from the queue and not yet installed.
+    QStringList claimedFiles() const {
+        return QDir(QDir(user.installDir()).filePath(QStringLiteral("claimed")))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
     static unsigned modeOf(const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
@@ -120,6 +125,8 @@ struct Unfit {
     const char* fileName;
     std::function<void(InstallQueueTest&)> arrange;
     const char* cause;
+    // The queued file's bytes, when not a whole database named "EMIcd9_Zvek".
+    std::function<QByteArray()> bytes = {};
 };
 
 class UnfitFile : public InstallQueueTest, public ::testing::WithParamInterface<Unfit> {};
@@ -128,7 +135,16 @@ const Unfit unfitFiles[] = {
     {"NotAPalmDatabase", "ReadMe.txt", [](InstallQueueTest&) {},
      "it is not a Palm database (.pdb) or application (.prc)."},
     {"Damaged", "Favorites.pdb", [](InstallQueueTest&) {},
-     "The Palm database file \"Favorites.pdb\" is damaged: "},
+     "The Palm database file \"Favorites.pdb\" is damaged: ",
+     [] { return recordDatabase(QStringLiteral("EMIcd9_Zvek"), "new").first(60); }},
+    // Installed, it would be a file ".pdb" that no application opens.
+    {"NamesNoDatabase", "Favorites.pdb", [](InstallQueueTest&) {},
+     "the Palm database file \"Favorites.pdb\" names no database.",
+     [] {
+         QByteArray bytes = recordDatabase(QStringLiteral("EMIcd9_Zvek"), "new");
+         bytes.replace(0, 32, QByteArray(32, '\0'));
+         return bytes;
+     }},
     {"TwoFilesForOneDatabase", "Favorites.pdb",
      [](InstallQueueTest& t) {
          t.queue(QStringLiteral("Favorites 2.pdb"), recordDatabase(QStringLiteral("EMIcd9_Zvek"), "2"));
@@ -147,9 +163,7 @@ TEST_P(UnfitFile, StaysQueuedAndIsNamedWithItsCause) {
     const Unfit& unfit = GetParam();
     const QByteArray old = recordDatabase(QStringLiteral("EMIcd9_Zvek"), "old");
     putOnDevice(QStringLiteral("EMIcd9_Zvek.pdb"), old);
-    const QByteArray bytes = QByteArray(unfit.name) == "Damaged"
-                                 ? recordDatabase(QStringLiteral("EMIcd9_Zvek"), "new").first(60)
-                                 : recordDatabase(QStringLiteral("EMIcd9_Zvek"), "new");
+    const QByteArray bytes = unfit.bytes ? unfit.bytes() : recordDatabase(QStringLiteral("EMIcd9_Zvek"), "new");
     queue(QString::fromLatin1(unfit.fileName), bytes);
     queue(QStringLiteral("Brevoro.prc"), application(QStringLiteral("Brevoro"), "code"));
     unfit.arrange(*this);
@@ -177,6 +191,9 @@ TEST_P(UnfitFile, StaysQueuedAndIsNamedWithItsCause) {
     const QStringList leftInDevice =
         QDir(user.deviceDir()).entryList({QStringLiteral("*.hotsync-*")}, QDir::Files | QDir::Hidden);
     EXPECT_EQ(leftInDevice, QStringList()) << "a temporary file of the failed write stayed";
+    EXPECT_EQ(QDir(user.deviceDir()).entryList({QStringLiteral(".pdb")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(claimedFiles(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallQueue, UnfitFile, ::testing::ValuesIn(unfitFiles),
@@ -184,28 +201,73 @@ INSTANTIATE_TEST_SUITE_P(InstallQueue, UnfitFile, ::testing::ValuesIn(unfitFiles
                              return std::string(info.param.name);
                          });
 
-// A database replaces the one of its name of the other kind. A crash after any step leaves the file queued
-// or the database in place, and the next HotSync ends where an uninterrupted one would have.
+// A database replaces the one of its name of the other kind. A crash after any step leaves the file queued,
+// claimed or the database in place, and the next HotSync ends where an uninterrupted one would have; a
+// newer copy queued after the crash is what the handheld ends with, the claimed older one never over it.
 TEST_F(InstallQueueTest, ACrashAtEachStepLosesNothingAndTheNextHotSyncFinishes) {
     const QByteArray tools = recordDatabase(QStringLiteral("Tools"), "records now");
-    for (const char* step : {"Tools.pdb written", "Tools.pdb other kind removed", "Tools.pdb unqueued"}) {
-        SCOPED_TRACE(step);
-        const bool unqueued = QByteArray(step) == "Tools.pdb unqueued";
-        putOnDevice(QStringLiteral("Tools.prc"), application(QStringLiteral("Tools"), "resources before"));
-        queue(QStringLiteral("Tools.pdb"), tools);
-        installqueue::setStepObserver([step](const QString& reached) {
-            if (reached == QLatin1String(step))
-                throw std::runtime_error("the process ended here");
-        });
-        EXPECT_THROW(installqueue::install(user), std::runtime_error);
-        installqueue::setStepObserver({});
-        EXPECT_EQ(readFile(device(QStringLiteral("Tools.pdb"))), tools);
-        EXPECT_EQ(queueFiles().isEmpty(), unqueued);
+    const QByteArray newer = recordDatabase(QStringLiteral("Tools"), "records queued after the crash");
+    for (const char* step :
+         {"Tools.pdb claimed", "Tools.pdb written", "Tools.pdb other kind removed", "Tools.pdb unqueued"})
+        for (const bool queuedAgain : {false, true}) {
+            SCOPED_TRACE(std::string(step) + (queuedAgain ? ", a newer copy queued after it" : ""));
+            const bool claimedOnly = QByteArray(step) == "Tools.pdb claimed";
+            const bool unqueued = QByteArray(step) == "Tools.pdb unqueued";
+            putOnDevice(QStringLiteral("Tools.prc"), application(QStringLiteral("Tools"), "resources before"));
+            QFile::remove(device(QStringLiteral("Tools.pdb")));
+            queue(QStringLiteral("Tools.pdb"), tools);
+            installqueue::setStepObserver([step](const QString& reached) {
+                if (reached == QLatin1String(step))
+                    throw std::runtime_error("the process ended here");
+            });
+            EXPECT_THROW(installqueue::install(user), std::runtime_error);
+            installqueue::setStepObserver({});
+            EXPECT_EQ(QFile::exists(device(QStringLiteral("Tools.pdb"))), !claimedOnly);
+            EXPECT_EQ(queueFiles(), QStringList());
+            EXPECT_EQ(claimedFiles().isEmpty(), unqueued);
+            if (queuedAgain)
+                queue(QStringLiteral("Tools.pdb"), newer);
 
-        const QList<installqueue::Outcome> again = installqueue::install(user);
-        EXPECT_EQ(again.size(), unqueued ? 0 : 1);
-        EXPECT_EQ(readFile(device(QStringLiteral("Tools.pdb"))), tools);
-        EXPECT_FALSE(QFile::exists(device(QStringLiteral("Tools.prc"))));
+            const QList<installqueue::Outcome> again = installqueue::install(user);
+            EXPECT_EQ(again.size(), unqueued && !queuedAgain ? 0 : 1);
+            for (const installqueue::Outcome& outcome : again)
+                EXPECT_FALSE(installqueue::isWarning(outcome)) << outcome.cause.toStdString();
+            EXPECT_EQ(readFile(device(QStringLiteral("Tools.pdb"))), queuedAgain ? newer : tools);
+            EXPECT_FALSE(QFile::exists(device(QStringLiteral("Tools.prc"))));
+            EXPECT_EQ(queueFiles(), QStringList());
+            EXPECT_EQ(claimedFiles(), QStringList());
+        }
+}
+
+// The install tool copies a newer version into the queue while the HotSync installs the older one: the
+// HotSync says it installed the older (it did), and the newer stays queued for the next HotSync, which
+// installs it. Queued again at any step of the install, the newer copy is never taken for the older.
+TEST_F(InstallQueueTest, AFileQueuedAgainDuringItsInstallStaysQueuedForTheNextHotSync) {
+    const QByteArray older = application(QStringLiteral("Brevoro"), "version 1");
+    const QByteArray newer = application(QStringLiteral("Brevoro"), "version 2");
+    for (const char* step : {"Brevoro.prc claimed", "Brevoro.prc written", "Brevoro.prc unqueued"}) {
+        SCOPED_TRACE(step);
+        putOnDevice(QStringLiteral("Brevoro.prc"), application(QStringLiteral("Brevoro"), "version 0"));
+        queue(QStringLiteral("Brevoro.prc"), older);
+        installqueue::setStepObserver([&, step](const QString& reached) {
+            if (reached == QLatin1String(step))
+                queue(QStringLiteral("Brevoro.prc"), newer);
+        });
+        const QList<installqueue::Outcome> first = installqueue::install(user);
+        installqueue::setStepObserver({});
+
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_EQ(installqueue::logLine(first[0]),
+                  QStringLiteral("Install - Brevoro.prc installed on the PalmOS device as \"Brevoro\"."));
+        EXPECT_EQ(readFile(device(QStringLiteral("Brevoro.prc"))), older);
+        EXPECT_EQ(queueFiles(), QStringList{QStringLiteral("Brevoro.prc")});
+        EXPECT_EQ(readFile(queued(QStringLiteral("Brevoro.prc"))), newer);
+        EXPECT_EQ(claimedFiles(), QStringList());
+
+        const QList<installqueue::Outcome> next = installqueue::install(user);
+        ASSERT_EQ(next.size(), 1);
+        EXPECT_TRUE(next[0].installed && !next[0].stillQueued) << next[0].cause.toStdString();
+        EXPECT_EQ(readFile(device(QStringLiteral("Brevoro.prc"))), newer);
         EXPECT_EQ(queueFiles(), QStringList());
     }
 }

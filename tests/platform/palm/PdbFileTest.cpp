@@ -1,6 +1,5 @@
 #include "PalmTestSupport.h"
 
-#include "platform/palm/FileIo.h"
 #include "platform/palm/PdbFile.h"
 
 #include <QDir>
@@ -226,43 +225,6 @@ TEST(PdbFile, EveryPrefixEitherParsesOrIsADamagedFile) {
             }
         }
     }
-}
-
-// What a writer killed before its rename leaves is removed; files that only look alike are not.
-TEST(PdbFile, TemporariesOfAKilledWriteAreRemovedAndNothingElse) {
-    QTemporaryDir dir;
-    const struct {
-        const char* name;
-        bool removed;
-    } files[] = {
-        {"Preference.pdb.hotsync-aB3xYz", true},
-        {"set-replacement.note.hotsync-000000", true},
-        {"Saved Preferences.prc.hotsync-Q1w2E3", true},
-        {"Patients.pdb", false},
-        {"Patients.pdb.next", false},
-        {"set-replacement.note", false},
-        {"Patients.pdb.backup", false},
-        {"Patients.pdb.hotsync-abc", false},
-        {"Patients.pdb.hotsync-abcdefg", false},
-        {"notes.hotsync-ab_cde", false},
-    };
-    for (const auto& f : files) {
-        QFile file(dir.filePath(QString::fromLatin1(f.name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    QStringList expected;
-    for (const auto& f : files)
-        if (f.removed)
-            expected << QString::fromLatin1(f.name);
-    QStringList removed = fileio::removeTemporaries(dir.path());
-    removed.sort();
-    expected.sort();
-    EXPECT_EQ(removed.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-    for (const auto& f : files)
-        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
-    // A finished write leaves none.
-    fileio::writeAtomically(dir.filePath(QStringLiteral("Visits.pdb")), QByteArray("new"), QStringLiteral("file"));
-    EXPECT_TRUE(fileio::removeTemporaries(dir.path()).isEmpty());
 }
 
 TEST(PdbFile, TimesCountSecondsFrom1904) {
