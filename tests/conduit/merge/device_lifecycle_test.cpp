@@ -1309,6 +1309,29 @@ const Row Rows[] = {
                    QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
      }},
+    // A HotSync of the build before the identities stopped after its merges: the upgrade keeps its rows with
+    // the keys they were merged with, and the next HotSync finds the unsent charge as it was, not corrected.
+    {"OriginRowsOfAnEarlierBuildKnowAStoppedHotSyncsCharge", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         crashHotSyncAt(h, QStringLiteral("charges"));
+         for (const char* statement :
+              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
+               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+             h.db().exec(QString::fromLatin1(statement));
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT ICD2_ID || '|' || ICD3_ID || '|' || ICD4_ID FROM Charge_T")),
+                   QStringList{QStringLiteral("1|1|1")});
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // A database whose origin rows were written before they kept their records' bases: the upgrade keeps
     // them, a HotSync that stopped after its merges is finished with nothing entered twice, and every row
     // merged again has its base.
