@@ -636,6 +636,20 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
 
 // --- end of the stopped recovery's helpers ---
 
+// The origin table as the build before the identities kept it: no identity, no merged key, no base; the
+// rows of the records that build merged (a set's own rows it never wrote).
+void originTableOfTheBuildBeforeTheIdentities(ScenarioHarness& h) {
+    for (const char* statement :
+         {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+          "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+          "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+          "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+          "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+          "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T WHERE Handheld_Identity_NV <> Merged_Set_NV",
+          "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+        h.db().exec(QString::fromLatin1(statement));
+}
+
 struct Row {
     const char* name;
     QStringList registry;
@@ -1266,15 +1280,7 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         for (const char* statement :
-              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
-               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
-               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
-               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
-               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
-               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T WHERE Handheld_Identity_NV <> Merged_Set_NV",
-               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
-             h.db().exec(QString::fromLatin1(statement));
+         originTableOfTheBuildBeforeTheIdentities(h);
          restore(h, backup);
          h.runHotSync();
          expectCleanHotSync(h);
@@ -1315,15 +1321,7 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          crashHotSyncAt(h, QStringLiteral("charges"));
-         for (const char* statement :
-              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
-               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
-               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
-               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
-               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
-               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
-               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
-             h.db().exec(QString::fromLatin1(statement));
+         originTableOfTheBuildBeforeTheIdentities(h);
          h.runHotSync();
          expectCleanHotSync(h);
          expectFamilyOnceInDatabase(h, First);
