@@ -192,6 +192,30 @@ void writeIcdSlots(DE1& de, qint64 chargeId, const std::array<qint64, 4>& codes)
 
 enum class Correction { Applied, MovedOut };
 
+// Whether every other record merged into the charge row names the procedure `charge` names now: the
+// physician re-coded the whole charge, which then stays one charge of the new procedure.
+bool wholeChargeRecoded(MergeContext& ctx, qint64 chargeId, const PtCharge& charge) {
+    const QString key = origin::keyOf(charge);
+    bool others = false;
+    for (const qint64 recordId : origin::recordsMergedInto(ctx, origin::Charges, chargeId)) {
+        if (recordId == charge.RecUniqueID)
+            continue;
+        try {
+            const palm::PalmRecord record = ctx.charges.readRecordById(recordId);
+            Parsed<PtCharge> other = PtCharge::ParseCharge(record.data);
+            if (record.isDeleted() || !other.complete)
+                return false;
+            other.record.VisitID = charge.VisitID;
+            if (!origin::sameProcedure(origin::keyOf(other.record), key))
+                return false;
+            others = true;
+        } catch (...) {
+            return false; // gone from the handheld
+        }
+    }
+    return others;
+}
+
 // A charge record corrected on the handheld before the handheld learnt its row (a HotSync stopped after
 // its commit): the row takes the correction instead of billing the old code beside the new. A new
 // diagnosis code replaces the old one in its slot; a new procedure (code, modifier, day) is the row's own
@@ -220,21 +244,28 @@ Correction correctCharge(MergeContext& ctx, const RecordSet& row, const origin::
     for (auto other = codes.begin(); other != codes.end(); ++other)
         if (other != slot && *other != kBlankCodeID)
             others[kept++] = *other;
-    if (kept > 0) {
+    if (kept > 0 && !wholeChargeRecoded(ctx, chargeId, charge)) {
         writeIcdSlots(ctx.de, chargeId, others);
         return Correction::MovedOut;
     }
+    // The row takes the new procedure with its codes, the record's own in its slot.
+    *slot = icdId;
+    std::array<qint64, 4> now{kBlankCodeID, kBlankCodeID, kBlankCodeID, kBlankCodeID};
+    std::size_t filled = 0;
+    for (const qint64 code : codes)
+        if (code != kBlankCodeID)
+            now[filled++] = code;
     const qint64 cptId = cptIdOf(ctx, charge);
     const qint64 modifierId = modifierIdOf(ctx, charge);
     const QDate day = charge.ProcedureDate.validDate().value_or(QDate(PalmOSDateType::kFirstYear, 1, 1));
     ctx.de.write(
         QStringLiteral("UPDATE Charge_T SET CPT_ID = ?, Modifier_ID = ?, Procedure_Date_SD = ?, ICD1_ID = ?, "
-                       "ICD2_ID = 1, ICD3_ID = 1, ICD4_ID = 1 WHERE Charge_ID = ?"),
-        {cptId, modifierId, day.toString(Qt::ISODate), icdId, chargeId});
+                       "ICD2_ID = ?, ICD3_ID = ?, ICD4_ID = ? WHERE Charge_ID = ?"),
+        {cptId, modifierId, day.toString(Qt::ISODate), now[0], now[1], now[2], now[3], chargeId});
     return Correction::Applied;
 }
 
-enum class Recall { Unknown, Recalled, MovedOut };
+enum class Recall { Unknown, Recalled, MovedOut, DeletedOnDesktop };
 
 // A record that an earlier HotSync merged is that charge, sent again because the handheld never learnt
 // the charge's identifier (with what its user corrected since) or brought back by a restored backup: its
@@ -246,12 +277,13 @@ Recall recallCharge(MergeContext& ctx, palm::PalmRecord& record, const QString& 
         return Recall::Unknown;
     const qint64 rowId = known->row;
     RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {rowId});
-    if (row.eof()) {
+    const RecordIs is = judgeRecord(origin::factsOf(known, ctx.state.recordAsRead, key, !row.eof()));
+    if (is != RecordIs::Unchanged && is != RecordIs::Changed && is != RecordIs::OlderThanRow) {
         row.close();
-        return Recall::Unknown;
+        return is == RecordIs::DeletedOnDesktop ? Recall::DeletedOnDesktop : Recall::Unknown;
     }
     const qint64 visitId = row.field(QStringLiteral("Visit_ID")).toLongLong();
-    if (!known->sentBack && known->mergedKey != key &&
+    if (is == RecordIs::Changed && known->mergedKey != key &&
         correctCharge(ctx, row, *known, key) == Correction::MovedOut) {
         row.close();
         return Recall::MovedOut;
@@ -267,22 +299,29 @@ Recall recallCharge(MergeContext& ctx, palm::PalmRecord& record, const QString& 
     return Recall::Recalled;
 }
 
-bool addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
+MergeOutcome addOrRecallCharge(MergeContext& ctx, palm::PalmRecord& record) {
     const QString key = origin::keyOf(ctx.state.Charge);
     try {
-        if (recallCharge(ctx, record, key) == Recall::Recalled)
-            return true;
+        switch (recallCharge(ctx, record, key)) {
+        case Recall::Recalled:
+            return MergeOutcome::Merged;
+        case Recall::DeletedOnDesktop:
+            return MergeOutcome::Dropped;
+        case Recall::Unknown:
+        case Recall::MovedOut:
+            break;
+        }
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("AddChargeToPC"));
         ctx.state.noteMergeStepFailure();
         closeChargeSets(ctx.de);
-        return false;
+        return MergeOutcome::Failed;
     }
-    return AddChargeToPC(ctx, record, key);
+    return mergedIf(AddChargeToPC(ctx, record, key));
 }
 
 // A record of a charge the database holds changes nothing there; it is only recorded as seen.
-bool mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
+MergeOutcome mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
     RecordSet& row = ctx.de.open(cmd::LookupChargeWID, {charge.ChargeID});
     if (row.eof()) {
@@ -292,7 +331,7 @@ bool mergeKnownOrRenumbered(MergeContext& ctx, palm::PalmRecord& record) {
     ctx.state.ChargesSeen.push_back({row.field(QStringLiteral("Visit_ID")).toLongLong(),
                                      row.field(QStringLiteral("Charge_ID")).toLongLong()});
     row.close();
-    return true;
+    return MergeOutcome::Merged;
 }
 
 PatientLink* lastLinkOfVisit(SyncState& state, qint64 visitId) {
@@ -326,13 +365,21 @@ MergeOutcome SyncCharge(MergeContext& ctx, palm::PalmRecord& record) {
             ctx.state.noteMergeStepFailure();
             return MergeOutcome::Failed;
         }
+        // The desktop deleted the visit with its charges since the visit's record was merged.
+        if (ctx.state.wasDropped(origin::Visits, charge.VisitID))
+            return MergeOutcome::Dropped;
         bool merged = TestChargeRecsVisitID(ctx, record);
-        if (chargeVisitUnresolved(charge))
+        if (chargeVisitUnresolved(charge)) {
+            if (merged && origin::deletedOnDesktop(ctx, origin::Charges, charge.RecUniqueID,
+                                                   origin::keyOf(charge), cmd::LookupChargeWID))
+                return MergeOutcome::Dropped;
             return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
-        merged =
-            (chargeIsNew(charge) ? addOrRecallCharge(ctx, record) : mergeKnownOrRenumbered(ctx, record)) &&
-            merged;
-        return merged ? MergeOutcome::Merged : MergeOutcome::Failed;
+        }
+        const MergeOutcome outcome =
+            chargeIsNew(charge) ? addOrRecallCharge(ctx, record) : mergeKnownOrRenumbered(ctx, record);
+        if (outcome == MergeOutcome::Dropped && merged)
+            return outcome;
+        return mergedIf(outcome == MergeOutcome::Merged && merged);
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("SyncCharge"));
         ctx.globals.noSyncError = false;

@@ -40,6 +40,25 @@ QSet<qint64> desktopIdsIn(const QList<palm::databaseset::Member>& members, const
     return ids;
 }
 
+// The rows whose records the handheld deleted from the databases it keeps: the handheld let them go, as it
+// would have from the set that was dropped, and they are not sent again.
+QSet<qint64> deletedOnHandheld(DE1& de, const QString& user, const QList<palm::databaseset::Member>& members,
+                               const QString& name) {
+    QSet<qint64> rows;
+    for (const palm::databaseset::Member& member : members) {
+        if (member.name != name)
+            continue;
+        QSet<qint64> deleted;
+        for (const palm::PdbRecord& record : member.contents.records)
+            if (record.attributes & palm::recattr::Delete)
+                deleted.insert(record.uniqueId);
+        rows.unite(origin::rowsOf(de, user, name,
+                                  {origin::handheldIdentity(member.contents), member.contents.creationTime},
+                                  deleted));
+    }
+    return rows;
+}
+
 } // namespace
 
 void takeBackDroppedSet(DE1& de, const QString& user, const palm::databaseset::Recovery& recovery) {
@@ -49,7 +68,8 @@ void takeBackDroppedSet(DE1& de, const QString& user, const palm::databaseset::R
     // A row the handheld holds already needs no second copy: flagged again, the merge would find it there
     // and ask the physician to delete it.
     for (const QString& name : {origin::Patients, origin::Visits}) {
-        const QSet<qint64> held = desktopIdsIn(recovery.inUse, name);
+        const QSet<qint64> held =
+            desktopIdsIn(recovery.inUse, name).unite(deletedOnHandheld(de, user, recovery.inUse, name));
         const QString command =
             name == origin::Patients ? cmd::SetAddToPalm_Patient : cmd::SetAddToPalm_Visit;
         for (const qint64 id : desktopIdsIn(recovery.dropped, name))

@@ -196,6 +196,7 @@ public:
                 continue;
             }
             const qint64 recordId = m_visits.addRecord(built.bytes, 0, 0);
+            m_written.append({origin::Visits, recordId, origin::keyOf(visit), visitId, built.bytes});
             const QList<HandheldTextField> texts = textFields(visit);
             m_texts.built(origin::Visits, visitId, texts);
             sayWhatItCannotShow(QStringLiteral("visit %1 of patient %2").arg(visitId).arg(patientId), texts);
@@ -261,7 +262,8 @@ public:
             }
             if (!onHandheld.contains(patient.PatientID))
                 ++m_added;
-            m_patients.addRecord(built.bytes, category, 0);
+            m_written.append({origin::Patients, m_patients.addRecord(built.bytes, category, 0), origin::keyOf(patient),
+                              patientId, built.bytes});
             const QList<HandheldTextField> texts = textFields(patient);
             m_texts.built(origin::Patients, patientId, texts);
             sayWhatItCannotShow(QStringLiteral("patient %1").arg(patientId), texts);
@@ -303,7 +305,7 @@ public:
             const qint64 visitId = row.visitId;
             if (!m_state.chargeSeen(row.chargeId) || m_held.visits.contains(visitId))
                 continue;
-            QList<QByteArray> records;
+            QList<std::pair<QString, QByteArray>> records; // key, bytes
             QStringList cannotShow;
             std::optional<RecordError> failure;
             for (const qint64 icd : row.icdIds) {
@@ -315,7 +317,7 @@ public:
                     failure = built.error;
                     break;
                 }
-                records.append(built.bytes);
+                records.append({origin::keyOf(charge), built.bytes});
                 for (const QString& field : namesOf(fieldsTheHandheldCannotShow(textFields(charge))))
                     if (!cannotShow.contains(field))
                         cannotShow << field;
@@ -325,8 +327,8 @@ public:
                          *failure);
                 continue;
             }
-            for (const QByteArray& bytes : records)
-                m_charges.addRecord(bytes, 0, 0);
+            for (const auto& [key, bytes] : records)
+                m_written.append({origin::Charges, m_charges.addRecord(bytes, 0, 0), key, row.chargeId, bytes});
             // One line for the charge, whatever number of its records holds the characters.
             if (!records.isEmpty())
                 sayWhatItCannotShow(QStringLiteral("charge %1 of visit %2").arg(row.chargeId).arg(visitId), cannotShow);
@@ -353,6 +355,13 @@ public:
 
     // What the set gives the handheld of the texts it cannot hold whole, with the set's token.
     void rememberTexts(const QString& token) { m_texts.remember(m_de, m_user, token); }
+    // The records the set gives the handheld from the database: their bases.
+    void rememberRecords(const QString& token) {
+        origin::rememberSet(m_de, m_user, token, m_written,
+                            {m_state.HandheldIdentity.value(origin::Patients),
+                             m_state.HandheldIdentity.value(origin::Visits),
+                             m_state.HandheldIdentity.value(origin::Charges)});
+    }
 
     qint32 added() const { return m_added; }
     qint32 leftOut() const { return m_leftOut; }
@@ -422,6 +431,7 @@ private:
     QList<qint64> m_keepPatientFlags;
     QList<const HandheldEntry*> m_heldEntries;
     sent::SetTexts m_texts;
+    QList<origin::WrittenRecord> m_written;
     qint32 m_added = 0;
     qint32 m_leftOut = 0;
 };
@@ -448,6 +458,7 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     // identity the set's databases carry.
     const QString& token = state.SetToken;
     origin::markSentBack(de, user, token);
+    rewrite.rememberRecords(token);
     rewrite.rememberTexts(token);
     origin::commitSetToken(de, user, token);
 

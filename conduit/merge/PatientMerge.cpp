@@ -138,8 +138,8 @@ bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row,
     return updated;
 }
 
-// The record's merge after parsing; false when a step failed.
-bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
+// The record's merge after parsing: Merged, Dropped, or Failed when a step failed.
+MergeOutcome mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
     PtPatient& patient = ctx.state.Patient;
     const QString key = origin::keyOf(patient);
     const PatientLookup first = firstPatientLookup(patient);
@@ -148,24 +148,38 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
         if (!row.eof()) {
             const bool updated = UpdatePatient(ctx, record, row, false);
             withdrawPendingSend(ctx, row, key);
-            return updated;
+            return mergedIf(updated);
         }
         row.close();
     }
     // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
     // the row's identifier (whatever its user corrected since), or brought back by a restored backup, older
-    // than the row (the row wins). Its content never makes it another patient: one whose row the desktop
-    // deleted since is added again.
-    if (const auto known = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key)) {
-        RecordSet& row = ctx.de.open(ById, {known->row});
-        if (row.eof()) {
-            row.close();
-            return AddPatientToPC(ctx, record, key);
-        }
+    // than the row (the row wins). Its content never makes it another patient. What it is against its
+    // base decides the rest (judgeRecord).
+    const auto known = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key);
+    RecordSet* knownRow = known ? &ctx.de.open(ById, {known->row}) : nullptr;
+    const RecordIs is = judgeRecord(origin::factsOf(known, ctx.state.recordAsRead, key, knownRow && !knownRow->eof()));
+    switch (is) {
+    case RecordIs::New:
+        if (knownRow)
+            knownRow->close();
+        break;
+    case RecordIs::DeletedOnDesktop:
+        knownRow->close();
+        return MergeOutcome::Dropped;
+    case RecordIs::AddedAgain:
+        knownRow->close();
+        return mergedIf(AddPatientToPC(ctx, record, key));
+    case RecordIs::Unchanged:
+    case RecordIs::Changed:
+    case RecordIs::OlderThanRow: {
+        RecordSet& row = *knownRow;
+        const bool unchanged = is == RecordIs::Unchanged;
         ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
         patient.PatientID = known->row;
-        bool olderThanRow = known->sentBack;
-        if (olderThanRow && patient.isChangedOnHandheld()) {
+        // Unchanged since its last merge, the record takes the row's values whatever its dirty mark.
+        bool olderThanRow = known->sentBack || unchanged;
+        if (!unchanged && olderThanRow && patient.isChangedOnHandheld()) {
             PtPatient desktop = patient;
             SetCurPatientWithRS(ctx.system, row, desktop);
             if (auto typed = firstgiven::typedSince(known->firstGiven, patient, std::move(desktop))) {
@@ -178,7 +192,8 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
             origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, known->row);
         const bool updated = UpdatePatient(ctx, record, row, olderThanRow);
         withdrawPendingSend(ctx, row, key);
-        return updated;
+        return mergedIf(updated);
+    }
     }
     // A record made on the handheld takes over a desktop patient it matches, whose data then replaces
     // what was typed; one whose identifier the database no longer knows is matched the same way but
@@ -187,9 +202,9 @@ bool mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
     RecordSet& row = runLookup(ctx.de, patientFallbackLookup(patient), patient);
     if (row.eof()) {
         row.close();
-        return AddPatientToPC(ctx, record, key);
+        return mergedIf(AddPatientToPC(ctx, record, key));
     }
-    return adoptRow(ctx, record, row, force, key);
+    return mergedIf(adoptRow(ctx, record, row, force, key));
 }
 
 } // namespace
@@ -209,12 +224,11 @@ MergeOutcome SyncPatient(MergeContext& ctx, palm::PalmRecord& record) {
         }
         logRecordWarnings(ctx.system, parsed.errors);
 
-        const bool merged = mergePatient(ctx, record);
+        const MergeOutcome outcome = mergePatient(ctx, record);
         closeLookups(ctx.de);
-        if (!merged)
-            return MergeOutcome::Failed;
-        ++ctx.globals.numPatientsSynced;
-        return MergeOutcome::Merged;
+        if (outcome == MergeOutcome::Merged)
+            ++ctx.globals.numPatientsSynced;
+        return outcome;
     } catch (...) {
         logMergeError(ctx.system, Module, QStringLiteral("SyncPatient"));
         ctx.globals.noSyncError = false;

@@ -27,6 +27,9 @@ const QString MergedSet = QStringLiteral("Merged_Set_NV");
 // What the record held when the handheld first gave it (firstgiven::of), written once with the row; empty
 // for a row of an earlier build, or of a record whose fields are not kept (a charge).
 const QString FirstGiven = QStringLiteral("First_Given_NV");
+// The record's base: its bytes as the handheld held them when the HotSync last merged it (hexadecimal);
+// empty for a row of an earlier build, or one the rewrite kept for a record it did not merge.
+const QString Base = QStringLiteral("Base_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
@@ -48,10 +51,10 @@ QString createTable(const QString& table) {
                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT NOT NULL DEFAULT "
                "'', %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 TEXT NOT NULL, %8 INTEGER NOT NULL, %9 TEXT "
                "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', %12 TEXT "
-               "NOT NULL DEFAULT '', PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
+               "NOT NULL DEFAULT '', %13 TEXT NOT NULL DEFAULT '', PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
         .arg(table, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
              col::Record_ID, RecordKey, col::Row_ID, SentSet)
-        .arg(MergedKey, MergedSet, FirstGiven);
+        .arg(MergedKey, MergedSet, FirstGiven, Base);
 }
 
 // The rows of the build before the identities are rows of databases without one: they go on matching the
@@ -81,10 +84,12 @@ void ensureTable(DbConnection& connection) {
         else if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, HandheldIdentity))
             keepRowsOfTheEarlierBuild(connection);
         connection.exec(createTable(tbl::HotSync_Origin_T));
-        // A table of the build before the first given fields keeps its rows: they go on as before.
-        if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, FirstGiven))
-            connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
-                                .arg(tbl::HotSync_Origin_T, FirstGiven));
+        // A table of the build before the first given fields, or before the bases, keeps its rows: they go
+        // on as before, a row without a base being merged as it was then.
+        for (const QString& column : {FirstGiven, Base})
+            if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, column))
+                connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                                    .arg(tbl::HotSync_Origin_T, column));
         connection.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
@@ -150,10 +155,10 @@ QString originKey(qint64 recordId, const QString& key) {
 QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
         QStringLiteral(
-            "SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ? AND %9 = ? AND %10 = ? AND %11 = ?")
+            "SELECT %1, %2, %3, %4, %5, %6, %12 FROM %7 WHERE %8 = ? AND %9 = ? AND %10 = ? AND %11 = ?")
             .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven,
                  tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV)
-            .arg(HandheldIdentity, HandheldCreated);
+            .arg(HandheldIdentity, HandheldCreated, Base);
     const HandheldOf handheld = handheldOf(ctx, database);
     PreparedStatement& query = ctx.de.runStatement(
         sql, {ctx.userInfo.hotSyncUserName(), database, handheld.identity, qint64(handheld.created)});
@@ -161,23 +166,26 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
     while (query.next())
         rows.insert(originKey(query.value(0).toLongLong(), query.value(1).toString()),
                     {query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
-                     query.value(4).toString(), query.value(5).toString()});
+                     query.value(4).toString(), query.value(5).toString(),
+                     QByteArray::fromHex(query.value(6).toString().toLatin1())});
     query.finish();
     return rows;
 }
 
 void upsert(DE1& de, const QVariantList& values) {
     // An origin row merged again (after a group undone, or after a HotSync that stopped) points at the row
-    // now written, not yet sent back; what the record held when first given stays as the row's first
-    // merge wrote it.
+    // now written, not yet sent back, with the record as now merged as its base; what the record held when
+    // first given stays as the row's first merge wrote it, and a row kept for a record that was not merged
+    // keeps the base it had.
     static const QString sql =
         QStringLiteral(
-            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) VALUES (?, ?, ?, ?, ?, ?, ?, '', "
-            "?, ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = excluded.%9, "
-            "%10 = excluded.%10, %11 = excluded.%11")
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13) VALUES (?, ?, ?, ?, ?, ?, ?, "
+            "'', ?, ?, ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = "
+            "excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
+            "%1.%13 ELSE excluded.%13 END")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
-            .arg(MergedKey, MergedSet, FirstGiven);
+            .arg(MergedKey, MergedSet, FirstGiven, Base);
     de.write(sql, values);
 }
 
@@ -202,24 +210,109 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     const auto found = rows->constFind(originKey(recordId, identified ? QString() : key));
     if (found == rows->cend())
         return std::nullopt;
-    // A restored backup hands its record ids out again: a record that is not what the row sent back was
-    // merged from is a new one.
-    if (identified && found->sentBack && found->mergedKey != key)
-        return std::nullopt;
-    return Origin{found->row, found->sentBack, found->mergedKey, identified ? QString() : found->firstGiven};
+    return Origin{found->row,
+                  found->sentBack,
+                  found->mergedKey,
+                  identified ? QString() : found->firstGiven,
+                  found->base,
+                  identified};
+}
+
+RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead, const QString& key,
+                    bool rowExists) {
+    if (!known)
+        return {};
+    return {true,
+            known->sentBack,
+            !known->base.isEmpty(),
+            known->base == asRead,
+            known->mergedKey != key,
+            known->identified,
+            rowExists};
+}
+
+QList<qint64> recordsMergedInto(MergeContext& ctx, const QString& database, qint64 rowId) {
+    auto rows = ctx.state.Origins.find(database);
+    if (rows == ctx.state.Origins.end())
+        rows = ctx.state.Origins.insert(database, originsOf(ctx, database));
+    QList<qint64> records;
+    for (auto row = rows->cbegin(); row != rows->cend(); ++row)
+        if (row->row == rowId)
+            records.append(row.key().section(QLatin1Char('\n'), 0, 0).toLongLong());
+    return records;
+}
+
+bool deletedOnDesktop(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key,
+                      const QString& lookupById) {
+    const auto known = rowOf(ctx, database, recordId, key);
+    // Only a record equal to its base can be one; the row is looked up for those alone.
+    if (!known || known->base.isEmpty() || known->base != ctx.state.recordAsRead)
+        return false;
+    RecordSet& row = ctx.de.open(lookupById, {known->row});
+    const bool rowExists = !row.eof();
+    row.close();
+    return judgeRecord(factsOf(known, ctx.state.recordAsRead, key, rowExists)) == RecordIs::DeletedOnDesktop;
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
               const QString& firstGiven) {
     upsert(ctx.de, originValues(ctx.userInfo.hotSyncUserName(), database, handheldOf(ctx, database), recordId,
                                 key, rowId) +
-                       QVariantList{ctx.state.SetToken, firstGiven});
+                       QVariantList{ctx.state.SetToken, firstGiven, QString::fromLatin1(ctx.state.recordAsRead.toHex())});
 }
 
 void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
               qint64 recordId, const QString& key, qint64 rowId) {
     upsert(de,
-           originValues(user, database, handheld, recordId, key, rowId) + QVariantList{QString(), QString()});
+           originValues(user, database, handheld, recordId, key, rowId) +
+               QVariantList{QString(), QString(), QString()});
+}
+
+void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
+                 const QStringList& identities) {
+    // A set's own rows are those known under the identity of the set that merged them (a merge's rows are
+    // known under the identity the handheld's database carried when it was read).
+    QStringList held = identities;
+    held.append(token);
+    held.removeAll(QString());
+    QStringList marks(held.size(), QStringLiteral("?"));
+    QVariantList values{user};
+    for (const QString& identity : held)
+        values.append(identity);
+    de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
+                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet,
+                             marks.join(QStringLiteral(", "))),
+                    values)
+        .finish();
+    static const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13) VALUES (?, ?, ?, 0, ?, "
+                       "'', ?, ?, ?, ?, '', ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
+                       "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = excluded.%13")
+            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                 HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
+            .arg(MergedKey, MergedSet, FirstGiven, Base);
+    de.sendingWrites([&] {
+        for (const WrittenRecord& record : records)
+            de.write(insert, {user, record.database, token, record.recordId, record.rowId, token, record.key, token,
+                              QString::fromLatin1(record.bytes.toHex())});
+    });
+}
+
+QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
+                    const QSet<qint64>& recordIds) {
+    QSet<qint64> rows;
+    if (recordIds.isEmpty())
+        return rows;
+    PreparedStatement& query = de.runStatement(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = ?")
+            .arg(col::Record_ID, col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
+                 HandheldIdentity, HandheldCreated),
+        {user, database, handheld.identity, qint64(handheld.identity.isEmpty() ? handheld.created : 0)});
+    while (query.next())
+        if (recordIds.contains(query.value(0).toLongLong()))
+            rows.insert(query.value(1).toLongLong());
+    query.finish();
+    return rows;
 }
 
 void markSentBack(DE1& de, const QString& user, const QString& token) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "conduit/merge/RecordJudgement.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -47,6 +50,13 @@ struct HandheldEntry;
 // hands out the record ids again, so a record whose key differs from the one such a row was merged with is
 // another record. A record that matches a row not yet sent back never reached the handheld under its row's
 // identifier, and merges under the ordinary rules whatever its user changed since.
+//
+// Each origin row also keeps the record's base: its bytes as the handheld held them when the HotSync last
+// merged it (written with every merge, in the merge's transaction) or wrote it (the rows of a set the
+// rewrite writes, known under that set's identity, committed with the set's token; those of sets the
+// handheld no longer holds are forgotten then). A record read again is judged against its base
+// (judgeRecord): equal, it is unchanged whatever its dirty mark, and the desktop's values and deletions
+// stand.
 namespace origin {
 
 inline const QString Patients = QStringLiteral("Patients");
@@ -89,13 +99,31 @@ struct Origin {
     // What the record held when the handheld first gave it (firstgiven::of), for a record of a database
     // without an identity; empty when not known.
     QString firstGiven;
+    // The record's base: its bytes as the handheld held them when last merged; empty when not known.
+    QByteArray base;
+    bool identified = false; // its database carries a set's identity
 };
 // The row that an earlier HotSync merged this record into, if any (the row may since have been deleted:
-// the caller looks it up).
+// the caller looks it up, and judgeRecord decides what the record is).
 std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key);
+// What judgeRecord needs of a record read as `asRead` (its bytes) with `key`, whose origin is `known`.
+RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead, const QString& key,
+                    bool rowExists);
+
+// The record ids of the records of `database` that an earlier HotSync merged into row `rowId` (the
+// diagnosis codes of one charge are one record each).
+QList<qint64> recordsMergedInto(MergeContext& ctx, const QString& database, qint64 rowId);
+
+// Whether the record, unchanged since the HotSync last merged it, lost its row on the desktop since
+// (RecordIs::DeletedOnDesktop): it then leaves the handheld and nothing of it is written. Asked before its
+// parent is looked for, since the desktop deletes a row's children with it. `lookupById` is the command
+// that finds the row by its identifier.
+bool deletedOnDesktop(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key,
+                      const QString& lookupById);
 
 // Remembers the row the record was merged into (or matched to again), not yet sent back, as merged by this
-// HotSync; `firstGiven`, what the record holds (firstgiven::of), is written with a new origin row only.
+// HotSync, with the record as read (SyncState::recordAsRead) as its base; `firstGiven`, what the record
+// holds (firstgiven::of), is written with a new origin row only.
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
               const QString& firstGiven = QString());
 // Where a handheld database's records are known: its identity, or its creation time when it has none.
@@ -108,6 +136,25 @@ struct HandheldOf {
 // merged by this HotSync: the handheld keeps the record as it was.
 void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
               qint64 recordId, const QString& key, qint64 rowId);
+
+// A record the rewrite writes into a new set, as the set holds it: it is known under the set's identity
+// by its record id from then on, with its bytes as its base.
+struct WrittenRecord {
+    QString database;
+    qint64 recordId = 0;
+    QString key; // keyOf the record
+    qint64 rowId = 0;
+    QByteArray bytes;
+};
+// Remembers the records of the set `token` in the rewrite's transaction, sent back with it, and forgets
+// the records of the user's earlier sets but those the handheld's databases carry now (`identities`):
+// a set that never reached the handheld, or one it no longer holds, has no records to know.
+void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
+                 const QStringList& identities);
+
+// The rows that records of a handheld database (by record id) were merged into, outside a merge.
+QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
+                    const QSet<qint64>& recordIds);
 
 // Marks the origin rows of the records this HotSync merged (set `token`, SyncState::SetToken) sent back,
 // in the rewrite's transaction: those of the held records were undone with them, and rows of another

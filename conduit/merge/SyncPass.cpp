@@ -214,6 +214,7 @@ SyncPass::RecordMerge SyncPass::mergeRecord(RecordGroups& groups, MergeContext& 
     for (int attempt = 1;; ++attempt) {
         merged.record = asRead;
         m_state.noteAsRead(0, 0);
+        m_state.recordAsRead = asRead.data;
         // A record of a group that fails is merged again alone: its failure is logged then.
         startRecordFailureNotes(!groups.failureIsFinal(attempt));
         merged.mark = m_state.mark();
@@ -243,6 +244,8 @@ HandheldEntry SyncPass::keepOrHold(RecordGroups& groups, MergeContext& ctx, cons
         entry.held = true;
         entry.reason = name == origin::Visits ? QStringLiteral("its patient is not in the database")
                                               : QStringLiteral("its visit is not in the database");
+    } else if (merged.outcome == MergeOutcome::Dropped) {
+        m_state.DroppedRecords.insert(SyncState::droppedKey(name, m_state.ownIdAsRead));
     } else if (file) {
         file(ctx, merged.outcome);
     }

@@ -77,6 +77,7 @@ struct KnownOrigin {
     bool sentBack = false;
     QString mergedKey;  // the record's key when it was last merged
     QString firstGiven; // what the record held when the handheld first gave it
+    QByteArray base;    // the record's bytes as last merged; empty when not known
 };
 
 // How far the tables had grown before a record's merge: a merge that fails is undone in the database,
@@ -183,6 +184,18 @@ struct SyncState {
     // has parsed the record: its own (PatientID, VisitID; 0 for a charge) and its parent's.
     qint64 ownIdAsRead = 0;
     qint64 parentIdAsRead = 0;
+    // The bytes of the record being merged as the handheld holds them: what it is judged by against its
+    // base, and its base once merged.
+    QByteArray recordAsRead;
+    // The records this pass dropped (MergeOutcome::Dropped: their rows deleted on the desktop), by database
+    // and the identifier they were read with: their children, which the desktop deleted with them, go too.
+    QSet<QString> DroppedRecords;
+    static QString droppedKey(const QString& database, qint64 idAsRead) {
+        return database + QLatin1Char(':') + QString::number(idAsRead);
+    }
+    bool wasDropped(const QString& database, qint64 idAsRead) const {
+        return idAsRead != 0 && DroppedRecords.contains(droppedKey(database, idAsRead));
+    }
     void noteAsRead(qint64 ownId, qint64 parentId) {
         ownIdAsRead = ownId;
         parentIdAsRead = parentId;

@@ -123,15 +123,15 @@ bool isOmbrixVisit(MergeContext& ctx, qint64 patientId) {
     return !known->isNull() && known->toLongLong() == OmbrixPatientType;
 }
 
-// The visit's merge once its patient is known. False when a step failed.
-bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
+// The visit's merge once its patient is known: Merged, Dropped, or Failed when a step failed.
+MergeOutcome mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     PtVisit& visit = ctx.state.Visit;
     if (visit.VisitID > 0) {
         RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {visit.VisitID});
         if (!row.eof()) {
             const bool updated = UpdateVisit(ctx, record, row);
             row.close();
-            return updated;
+            return mergedIf(updated);
         }
         row.close();
     }
@@ -141,16 +141,19 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     const QString key = origin::keyOf(visit);
     if (const auto known = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID, key)) {
         RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {known->row});
-        if (!row.eof()) {
+        const RecordIs is = judgeRecord(origin::factsOf(known, ctx.state.recordAsRead, key, !row.eof()));
+        if (is == RecordIs::Unchanged || is == RecordIs::Changed || is == RecordIs::OlderThanRow) {
             ctx.state.VisitIDPairs.push_back({visit.VisitID, known->row});
             visit.VisitID = known->row;
-            bool olderThanRow = known->sentBack;
-            if (olderThanRow && visit.isChangedOnHandheld()) {
+            // Unchanged since its last merge, the record takes the row's values whatever its dirty mark.
+            const bool unchanged = is == RecordIs::Unchanged;
+            bool olderThanRow = known->sentBack || unchanged;
+            if (!unchanged && olderThanRow && visit.isChangedOnHandheld()) {
                 PtVisit desktop = visit;
                 if (!SetCurVisitWithRS(row, ctx.state, desktop, ctx.system)) {
                     ctx.state.noteMergeStepFailure();
                     row.close();
-                    return false;
+                    return MergeOutcome::Failed;
                 }
                 if (auto typed = firstgiven::typedSince(known->firstGiven, visit, std::move(desktop))) {
                     visit = std::move(*typed);
@@ -162,11 +165,13 @@ bool mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
                 origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, known->row);
             const bool updated = UpdateVisit(ctx, record, row, olderThanRow);
             row.close();
-            return updated;
+            return mergedIf(updated);
         }
         row.close();
+        if (is == RecordIs::DeletedOnDesktop)
+            return MergeOutcome::Dropped;
     }
-    return AddVisitToPC(ctx, record, key);
+    return mergedIf(AddVisitToPC(ctx, record, key));
 }
 
 // Whether a call of the second application's visit merge reported a failure.
@@ -203,15 +208,25 @@ MergeOutcome SyncVisit(MergeContext& ctx, palm::PalmRecord& record) {
         }
         logRecordWarnings(ctx.system, parsed.errors);
 
+        // The desktop deleted the patient with its visits since the patient's record was merged.
+        if (ctx.state.wasDropped(origin::Patients, visit.PatientID))
+            return MergeOutcome::Dropped;
         bool merged = TestVisitRecsPtID(ctx, record);
-        if (visitPatientUnresolved(visit))
+        if (visitPatientUnresolved(visit)) {
+            if (merged && origin::deletedOnDesktop(ctx, origin::Visits, visit.RecUniqueID, origin::keyOf(visit),
+                                                   cmd::LookupVisitWID))
+                return MergeOutcome::Dropped;
             return merged ? MergeOutcome::Skipped : MergeOutcome::Failed;
+        }
         if (isOmbrixVisit(ctx, visit.PatientID)) {
             const FailureWatch watch(ctx);
             OMBRIX_SyncVisit(ctx, record);
             merged = merged && !watch.failedSince(ctx);
         } else {
-            merged = mergeVisit(ctx, record) && merged;
+            const MergeOutcome outcome = mergeVisit(ctx, record);
+            if (outcome == MergeOutcome::Dropped && merged)
+                return outcome;
+            merged = outcome == MergeOutcome::Merged && merged;
         }
         return merged ? MergeOutcome::Merged : MergeOutcome::Failed;
     } catch (...) {

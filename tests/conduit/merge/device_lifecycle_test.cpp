@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <list>
+#include <span>
 #include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -119,16 +121,19 @@ QByteArray mainFiles(ScenarioHarness& h) {
            h.fileBytes(QStringLiteral("Charge"));
 }
 
-// A HotSync in a child process that ends itself at `step` of the handheld set's replacement, as a crash
-// or a power loss would: nothing after it runs, nothing is cleaned up.
+// A HotSync in a child process that ends itself at `step` of the handheld set's replacement ("committed",
+// ...) or right after a merge's batch commits ("patients", "visits", ...), as a crash or a power loss would:
+// nothing after it runs, nothing is cleaned up.
 void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        palm::databaseset::setStepObserver([step](const QString& now) {
+        const auto stopAt = [step](const QString& now) {
             if (now == step)
                 _exit(9);
-        });
+        };
+        palm::databaseset::setStepObserver(stopAt);
+        conduit::WriteBatch::setCommitObserver(stopAt);
         h.runHotSync();
         _exit(0);
     }
@@ -699,6 +704,20 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
 
 // --- end of the stopped recovery's helpers ---
 
+// The origin table as the build before the identities kept it: no identity, no merged key, no base; the
+// rows of the records that build merged (a set's own rows it never wrote).
+void originTableOfTheBuildBeforeTheIdentities(ScenarioHarness& h) {
+    for (const char* statement :
+         {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
+          "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
+          "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
+          "Handheld_Created_IN, Record_ID, Record_Key_NV))",
+          "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
+          "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T WHERE Handheld_Identity_NV <> Merged_Set_NV",
+          "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
+        h.db().exec(QString::fromLatin1(statement));
+}
+
 struct Row {
     const char* name;
     QStringList registry;
@@ -1061,8 +1080,9 @@ const Row Rows[] = {
          retyped.room = QStringLiteral("R2");
          expectFamilyOnceInDatabase(h, retyped);
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
-         // One origin row per record made on the handheld, whatever the number of HotSyncs.
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T")), QStringLiteral("3"));
+         // One origin row per record made on the handheld, whatever the number of HotSyncs, and the bases of
+         // the set the handheld now holds (those of the sets before it are forgotten).
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T")), QStringLiteral("6"));
          EXPECT_EQ(patientsNamed(h, QStringLiteral("First")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("402")), 0);
@@ -1358,15 +1378,7 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         for (const char* statement :
-              {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
-               "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
-               "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
-               "Handheld_Created_IN, Record_ID, Record_Key_NV))",
-               "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
-               "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T",
-               "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
-             h.db().exec(QString::fromLatin1(statement));
+         originTableOfTheBuildBeforeTheIdentities(h);
          restore(h, backup);
          h.runHotSync();
          expectCleanHotSync(h);
@@ -1395,9 +1407,44 @@ const Row Rows[] = {
          expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
          EXPECT_EQ(count(h, QStringLiteral("SELECT COALESCE(Phone_NV, '') FROM Patient_T")), QString());
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE First_Given_NV = ''")),
+         // The merged records' rows, beside the bases of the set the handheld holds.
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE First_Given_NV = '' AND "
+                                           "Handheld_Identity_NV <> Merged_Set_NV")),
                    QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
+     }},
+    // A HotSync of the build before the identities stopped after its merges: the upgrade keeps its rows with
+    // the keys they were merged with, and the next HotSync finds the unsent charge as it was, not corrected.
+    {"OriginRowsOfAnEarlierBuildKnowAStoppedHotSyncsCharge", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         crashHotSyncAt(h, QStringLiteral("charges"));
+         originTableOfTheBuildBeforeTheIdentities(h);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT ICD2_ID || '|' || ICD3_ID || '|' || ICD4_ID FROM Charge_T")),
+                   QStringList{QStringLiteral("1|1|1")});
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
+    // A database whose origin rows were written before they kept their records' bases: the upgrade keeps
+    // them, a HotSync that stopped after its merges is finished with nothing entered twice, and every row
+    // merged again has its base.
+    {"OriginRowsWithoutBasesGoOnAsBefore", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         crashHotSyncAt(h, QStringLiteral("charges"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
+         h.runHotSync();
+         expectCleanHotSync(h);
+         expectFamilyOnceInDatabase(h, First);
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = ''")),
+                   QStringLiteral("0"));
      }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
@@ -1737,6 +1784,13 @@ const KeyCorrection KeyCorrections[] = {
               b.icds = {QStringLiteral("401.9"), QStringLiteral("486")};
           }),
      true},
+    // Both records of a two-code charge re-coded: the one charge takes the new procedure with both codes.
+    {"ProcedureOfEveryCodeOfATwoCodeCharge", TwoCodes,
+     [](ScenarioHarness& h) {
+         for (const char* icd : {"486", "428.0"})
+             changeCharge(h, QLatin1String(icd), [](conduit::PtCharge& c) { c.CPT = QStringLiteral("99222"); });
+     },
+     with(TwoCodes, [](Billed& b) { b.cpt = QStringLiteral("99222"); }), true},
 };
 
 // Where the handheld stands when the physician corrects: each situation first gives the handheld a set of
@@ -1756,6 +1810,9 @@ const Situation Situations[] = {
      true},
     {"AfterAStopBetweenCommitAndRenames",
      [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("committed")); }, false},
+    {"AfterAStopAtTheFirstBatch", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("patients")); }, false},
+    {"AfterAStopAfterTheVisits", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("visits")); }, false},
+    {"AfterAStopAfterTheCharges", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("charges")); }, false},
     {"AfterAHotSyncThatFoundThePalmFolderFull",
      [](ScenarioHarness& h) {
          palm::fileio::setWriteFault([](const QString& path, qint64) {
@@ -1837,6 +1894,182 @@ INSTANTIATE_TEST_SUITE_P(Corrections, DeviceLifecycleCorrection,
                          [](const ::testing::TestParamInfo<std::tuple<Situation, KeyCorrection>>& info) {
                              return std::string(std::get<1>(info.param).name) + std::get<0>(info.param).name;
                          });
+
+// ---- A stopped HotSync, then anything on either side: it ends as the same steps uninterrupted. Each row
+// runs its steps twice, once with the first HotSync of the typed family stopped and once without, and the
+// two end with the same rows and the same handheld records; a record the stopped HotSync merged and the
+// handheld has not changed since is unchanged, whatever its dirty mark.
+
+// Where the first HotSync of the typed family stops: after its first batch (the patients), in the middle
+// (after the visits), after the merges, or between the set's commit and its renames.
+struct Stop {
+    const char* name;
+    const char* step;
+};
+const Stop Stops[] = {{"AtTheFirstBatch", "patients"},
+                      {"InTheMiddle", "visits"},
+                      {"AfterTheMerges", "charges"},
+                      {"AtTheSetCommit", "committed"}};
+
+qint64 firstPatientRow(ScenarioHarness& h) {
+    return count(h, QStringLiteral("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = '%1'").arg(First.account))
+        .toLongLong();
+}
+
+void deleteOnDesktop(ScenarioHarness& h, bool visit, bool patient) {
+    const qint64 row = firstPatientRow(h);
+    h.db().exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID IN (SELECT Visit_ID FROM Visit_T WHERE Patient_ID = %1)")
+                    .arg(row));
+    if (visit)
+        h.db().exec(QStringLiteral("DELETE FROM Visit_T WHERE Patient_ID = %1").arg(row));
+    if (patient)
+        h.db().exec(QStringLiteral("DELETE FROM Patient_T WHERE Patient_ID = %1").arg(row));
+}
+
+void deleteOnHandheld(ScenarioHarness& h, const QString& database, qint64 recordId) {
+    palm::RecordAdapter::open(h.deviceDir(), database)->deleteRecordById(recordId);
+}
+
+// What happens after the first HotSync, and what it leaves on both sides. A row stops the HotSync only
+// where what it changes has reached the desktop: from Stops[firstStop] on.
+struct Afterwards {
+    const char* name;
+    std::size_t firstStop;
+    std::function<void(ScenarioHarness&)> change;
+    std::function<void(ScenarioHarness&)> expect;
+};
+
+const QString DeskPhone = QStringLiteral("555-0100");
+const QString DeskRoom = QStringLiteral("D9");
+
+void correctPhoneOnDesktop(ScenarioHarness& h) {
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Phone_NV = '%1', Last_Update_Date_DT = %2 WHERE Patient_ID = %3")
+                    .arg(DeskPhone, nowPlusAMinute())
+                    .arg(firstPatientRow(h)));
+}
+void correctRoomOnDesktop(ScenarioHarness& h) {
+    h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = '%1', Last_Update_Date_DT = %2 WHERE Patient_ID = %3")
+                    .arg(DeskRoom, nowPlusAMinute())
+                    .arg(firstPatientRow(h)));
+}
+
+int phonesOnHandheld(ScenarioHarness& h, const QString& phone) {
+    return onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone);
+}
+
+const Afterwards AfterwardsRows[] = {
+    {"DesktopCorrectsPhoneAndRoom", 1,
+     [](ScenarioHarness& h) {
+         correctPhoneOnDesktop(h);
+         correctRoomOnDesktop(h);
+     },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Phone_NV || '|' || Room_NV FROM Patient_T JOIN Visit_T USING "
+                                         "(Patient_ID) WHERE Patient_Account_NV = 'NEW1'")),
+                   QStringList{DeskPhone + QLatin1Char('|') + DeskRoom});
+         EXPECT_EQ(phonesOnHandheld(h, DeskPhone), 1);
+         EXPECT_EQ(visitsInRoom(h, DeskRoom), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+     }},
+    // The handheld's change of the patient wins under the conflict rule; the visit it did not change keeps
+    // the desktop's room.
+    {"DesktopCorrectsRoomHandheldTypesPhoneHandheldWins", 1,
+     [](ScenarioHarness& h) {
+         correctRoomOnDesktop(h);
+         changePatient(h, h.patients().value(0).uniqueId, [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0199"); });
+     },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Phone_NV || '|' || Room_NV FROM Patient_T JOIN Visit_T USING "
+                                         "(Patient_ID) WHERE Patient_Account_NV = 'NEW1'")),
+                   QStringList{QStringLiteral("555-0199|") + DeskRoom});
+         EXPECT_EQ(phonesOnHandheld(h, QStringLiteral("555-0199")), 1);
+         EXPECT_EQ(visitsInRoom(h, DeskRoom), 1);
+     }},
+    {"DesktopDeletesTheCharge", 2, [](ScenarioHarness& h) { deleteOnDesktop(h, false, false); },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|0"));
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 0);
+     }},
+    {"DesktopDeletesTheVisit", 1, [](ScenarioHarness& h) { deleteOnDesktop(h, true, false); },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|0|0"));
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 0);
+     }},
+    {"DesktopDeletesThePatient", 0, [](ScenarioHarness& h) { deleteOnDesktop(h, true, true); },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(tableCounts(h), QStringLiteral("0|0|0"));
+         EXPECT_EQ(patientsNamed(h, First.last), 0);
+     }},
+    {"HandheldDeletesTheChargeAndVisit", 2,
+     [](ScenarioHarness& h) {
+         deleteOnHandheld(h, QStringLiteral("Charge"), h.charges().value(0).uniqueId);
+         deleteOnHandheld(h, QStringLiteral("Visits"), firstFamilysVisit(h).uniqueId);
+     },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 0);
+     }},
+};
+
+// Both sides as text, without the identifiers: the family's rows, then the handheld's records.
+QString bothSides(ScenarioHarness& h) {
+    QStringList handheld;
+    for (const auto& p : h.patients())
+        handheld << QStringLiteral("patient ") + p.record.LastName + QLatin1Char('|') + p.record.Phone;
+    for (const auto& v : h.visits())
+        handheld << QStringLiteral("visit ") + v.record.Room + QLatin1Char('|') +
+                        v.record.DOA.validDate().value_or(QDate()).toString(Qt::ISODate);
+    for (const auto& c : h.charges())
+        handheld << QStringLiteral("charge ") + c.record.CPT + QLatin1Char('|') + c.record.ICD9;
+    return join(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || COALESCE(Phone_NV, '') FROM Patient_T ORDER BY 1")) +
+                h.rows(QStringLiteral("SELECT COALESCE(Room_NV, '') || '|' || DOA_SD FROM Visit_T ORDER BY 1")) +
+                sorted(h.rows(QStringLiteral("SELECT c.CPT_Number_NV || '|' || i.ICD_Number_NV FROM Charge_T JOIN lkCPT_T "
+                                             "c USING (CPT_ID) JOIN lkICD_T i ON i.ICD_ID IN (ICD1_ID, ICD2_ID, ICD3_ID, "
+                                             "ICD4_ID) WHERE i.ICD_ID <> 1"))) +
+                sorted(handheld));
+}
+
+// The steps of a row: a set of this desktop's on the handheld, a family typed, a HotSync (stopped at
+// `stop`, or not), what happens afterwards, two HotSyncs. Returns both sides as they end.
+QString stopThenAfterwards(ScenarioHarness& h, const char* stop, const Afterwards& afterwards) {
+    h.runHotSync();
+    typeNewFamily(h, -1, First);
+    if (stop)
+        crashHotSyncAt(h, QLatin1String(stop));
+    else
+        h.runHotSync();
+    afterwards.change(h);
+    for (int run = 0; run < 2; ++run) {
+        h.runHotSync();
+        expectCleanHotSync(h);
+        EXPECT_FALSE(h.logContains(QStringLiteral("Kept on the PalmOS device"))) << join(h.logTexts()).toStdString();
+    }
+    afterwards.expect(h);
+    return bothSides(h);
+}
+
+std::vector<Row> stopRows() {
+    static std::list<std::string> names;
+    std::vector<Row> rows;
+    for (const Afterwards& afterwards : AfterwardsRows) {
+        for (const Stop& stop : std::span(Stops).subspan(afterwards.firstStop)) {
+            names.push_back(std::string(afterwards.name) + "AfterAStop" + stop.name);
+            rows.push_back({names.back().c_str(), {}, true, [&afterwards, &stop](ScenarioHarness& h) {
+                                QString uninterrupted;
+                                {
+                                    ScenarioHarness twin;
+                                    uninterrupted = stopThenAfterwards(twin, nullptr, afterwards);
+                                }
+                                EXPECT_EQ(stopThenAfterwards(h, stop.step, afterwards).toStdString(),
+                                          uninterrupted.toStdString());
+                            }});
+        }
+    }
+    return rows;
+}
+INSTANTIATE_TEST_SUITE_P(Stops, DeviceLifecycle, ::testing::ValuesIn(stopRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // ---- Edges: text the handheld cannot hold, a full disk under the database, an unreadable registry file,
 // what a killed HotSync left in the device folder. ----
