@@ -11,6 +11,7 @@ inline const QString AddCPTAddToPalm = QStringLiteral("AddCPTAddToPalm");
 inline const QString AddPatientType = QStringLiteral("AddPatientType");
 inline const QString AllergyList = QStringLiteral("AllergyList");
 inline const QString CPTAddToPalm = QStringLiteral("CPTAddToPalm");
+inline const QString ClaimPatient = QStringLiteral("ClaimPatient");
 inline const QString ClaimVisit = QStringLiteral("ClaimVisit");
 inline const QString CPTFavSyncBit = QStringLiteral("CPTFavSyncBit");
 inline const QString CPTFavoritesExist = QStringLiteral("CPTFavoritesExist");
