@@ -5,6 +5,7 @@
 #include "view_patient_support.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/RecordNavigator.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/details/DetailsRules.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/patient_list/frmMain.h"
@@ -260,9 +261,11 @@ private slots:
     void aSaveOfARecordDeletedOnAnotherPcWritesNothing_data() {
         QTest::addColumn<QString>("open"); // the command that opens the record for editing or adding
         QTest::addColumn<QString>("box");  // a box the user types into
+        QTest::addColumn<QString>("untouched"); // a box the user leaves as it is
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("deleted"); // what another PC deletes meanwhile
+        QTest::addColumn<bool>("noticeFirst"); // a HotSync's notice reads the rows again before Save
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("title");
         const QString visit = QStringLiteral(
@@ -270,29 +273,40 @@ private slots:
         const QString patient = QStringLiteral(
             "DELETE FROM Charge_T WHERE Visit_ID IN (SELECT Visit_ID FROM Visit_T WHERE Patient_ID = 9); "
             "DELETE FROM Visit_T WHERE Patient_ID = 9; DELETE FROM Patient_T WHERE Patient_ID = 9");
+        const QString location = QStringLiteral("ssoledbcboLocation_NV");
+        const QString lastName = QStringLiteral("txtLast_Name_NV");
         QTest::newRow("Edit Visit, the visit deleted")
-            << "cmdSaveVisit" << "txtRoom_Number_NV" << "cmdSaveVisit" << "cmdCancelVisit" << visit
-            << kVisitDeletedElsewhere << kVisitSaveTitle;
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit" << visit
+            << false << kVisitDeletedElsewhere << kVisitSaveTitle;
+        QTest::newRow("Edit Visit, the visit deleted, a HotSync's notice first")
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit" << visit
+            << true << kVisitDeletedElsewhere << kVisitSaveTitle;
         QTest::newRow("Edit Visit, its patient deleted")
-            << "cmdSaveVisit" << "txtRoom_Number_NV" << "cmdSaveVisit" << "cmdCancelVisit" << patient
-            << kVisitDeletedElsewhere << kVisitSaveTitle;
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit"
+            << patient << false << kVisitDeletedElsewhere << kVisitSaveTitle;
         QTest::newRow("Add Visit, its patient deleted")
-            << "cmdAddVisit" << "txtRoom_Number_NV" << "cmdSaveVisit" << "cmdCancelVisit" << patient
-            << kPatientDeletedWhileAddingVisit << kVisitSaveTitle;
+            << "cmdAddVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit"
+            << patient << false << kPatientDeletedWhileAddingVisit << kVisitSaveTitle;
         QTest::newRow("Edit PT, the patient deleted")
-            << "cmdSavePatient" << "txtPhone_NV" << "cmdSavePatient" << "cmdCancelPatient" << patient
-            << kPatientDeletedElsewhere << kPatientSaveTitle;
+            << "cmdSavePatient" << "txtPhone_NV" << lastName << "cmdSavePatient" << "cmdCancelPatient" << patient
+            << false << kPatientDeletedElsewhere << kPatientSaveTitle;
+        QTest::newRow("Edit PT, the patient deleted, a HotSync's notice first")
+            << "cmdSavePatient" << "txtPhone_NV" << lastName << "cmdSavePatient" << "cmdCancelPatient" << patient
+            << true << kPatientDeletedElsewhere << kPatientSaveTitle;
     }
 
     // Another PC deletes the visit or patient the user has open, on the second visit of a patient with
-    // three, while the user types. Save says so, writes nothing and keeps what was typed, with the window
-    // still editing; Cancel then goes back to what is stored. Every row but the deleted ones stays as it was.
+    // three, while the user types. Save says so, writes nothing and keeps what every box showed, typed or
+    // not, with the window still editing; Cancel then goes back to what is stored. Every row but the
+    // deleted ones stays as it was.
     void aSaveOfARecordDeletedOnAnotherPcWritesNothing() {
         QFETCH(QString, open);
         QFETCH(QString, box);
+        QFETCH(QString, untouched);
         QFETCH(QString, save);
         QFETCH(QString, cancel);
         QFETCH(QString, deleted);
+        QFETCH(bool, noticeFirst);
         QFETCH(QString, told);
         QFETCH(QString, title);
         const auto everyRow = [&] {
@@ -301,8 +315,15 @@ private slots:
                 all += rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
             return all;
         };
+        // What a box shows: a line edit's text, a combo box's text.
+        const auto shown = [](frmDetails& details, const QString& name) {
+            QWidget* w = in(details, qPrintable(name));
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                return combo->currentText();
+            return qobject_cast<QLineEdit*>(w)->text();
+        };
         QStringList afterDelete;
-        QString shownAfterSave;
+        QStringList shownBefore, shownAfterSave;
         std::pair<int, int> modesBefore, modesAfter;
         bool editingAfterCancel = true;
         viewPatient(9, [&](frmDetails& details) {
@@ -310,11 +331,14 @@ private slots:
             QCOMPARE(details.records().visitId(), 14);
             testing::press(details, qPrintable(open));
             testing::typeInto(*in(details, qPrintable(box)), QStringLiteral("Typed 7"));
+            shownBefore = QStringList{shown(details, box), shown(details, untouched)};
             m_session->db().exec(deleted); // another PC
             afterDelete = everyRow();
+            if (noticeFirst)
+                refreshOpenWindows();
             modesBefore = {details.patientMode(), details.visitMode()};
             testing::press(details, qPrintable(save));
-            shownAfterSave = in<QLineEdit>(details, qPrintable(box))->text();
+            shownAfterSave = QStringList{shown(details, box), shown(details, untouched)};
             modesAfter = {details.patientMode(), details.visitMode()};
             testing::press(details, qPrintable(cancel));
             editingAfterCancel = isEditing(details.patientMode(), details.visitMode());
@@ -323,7 +347,8 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList({told}));
         QCOMPARE(prompts().records[0].title, title);
         QCOMPARE(prompts().records[0].buttons, PromptButtons::Ok);
-        QCOMPARE(shownAfterSave, QStringLiteral("Typed 7"));
+        QCOMPARE(shownAfterSave, shownBefore);
+        QCOMPARE(shownAfterSave.first(), QStringLiteral("Typed 7"));
         QCOMPARE(modesAfter, modesBefore);
         QVERIFY(!editingAfterCancel);
         QCOMPARE(everyRow(), afterDelete);
