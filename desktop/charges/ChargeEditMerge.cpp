@@ -88,9 +88,10 @@ QString conflictQuestion(const QList<ChargeField>& conflicts) {
     QStringList names;
     for (const ChargeField field : conflicts)
         names << fieldName(field);
-    return QStringLiteral("A HotSync changed this charge while you were editing it. You both changed: ") +
+    return QStringLiteral("Another PC or a HotSync changed this charge while you were editing it. You both "
+                          "changed: ") +
            names.join(QStringLiteral(", ")) +
-           QStringLiteral(".\r\n\r\nClick OK to save your entries over the HotSync's, or Cancel to go on "
+           QStringLiteral(".\r\n\r\nClick OK to save your entries over the stored ones, or Cancel to go on "
                           "editing without saving.");
 }
 

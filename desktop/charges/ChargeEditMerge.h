@@ -24,7 +24,7 @@ QString fieldName(ChargeField field);
 bool sameField(const ChargeEntry& a, const ChargeEntry& b, ChargeField field);
 void copyField(ChargeEntry& to, const ChargeEntry& from, ChargeField field);
 
-// A charge edited while a HotSync changed it. base: the charge when Edit began; mine: the entry row;
+// A charge edited while another PC or a HotSync changed it. base: the charge when Edit began; mine: the entry row;
 // theirs: the charge as it is stored now. Each field the user left as it was takes the stored value, each
 // field the user changed keeps the user's; a field both changed, to different values, keeps the user's
 // and is listed in conflicts, for the user to decide before anything is written.

@@ -115,6 +115,20 @@ void ChargeWindowBase::nameInputs(const std::array<int, 4>& rowCaptions, int des
     charges::nameAndFitEntryRows(rows, designedCaptionTwips, designedDateTwips);
 }
 
+void ChargeWindowBase::chainCodeBoxesInTabOrder() {
+    QWidget* previous = m_codes.front().combo;
+    const auto follow = [&](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (size_t i = 1; i < m_codes.size(); ++i)
+        follow(m_codes[i].combo);
+    for (CodeRow& row : m_codes)
+        follow(row.editButton);
+    for (CodeRow& row : m_codes)
+        follow(row.description);
+}
+
 void ChargeWindowBase::showChargeList() {
     charges::showChargeList(deBrevoroPC::instance().rs(cmd::QueryChargeList), *m_charges, *m_gridLayout,
                             *ssugChargeList);

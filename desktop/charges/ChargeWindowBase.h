@@ -91,6 +91,9 @@ protected:
     // Every input named, and the entry row re-flowed where a caption needs more room. The captions of
     // the date, physician, attending and responsibility rows are lblFieldLabel of these indices.
     void nameInputs(const std::array<int, 4>& rowCaptions, int designedCaptionTwips, int designedDateTwips);
+    // Tab goes from each code box to the next, CPT to the fourth ICD-9, as a charge's codes are typed one
+    // after another; the edit buttons and then the description boxes come after the last code box.
+    void chainCodeBoxesInTabOrder();
     // Shows the shared charge list in the grid, its layout applied and kept in its file.
     void showChargeList();
 

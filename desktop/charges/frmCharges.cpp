@@ -200,6 +200,7 @@ void frmCharges::buildWindow() {
 
     // Every input named, and the entry row re-flowed where a caption needs more room.
     nameInputs({6, 4, 9, 8}, kCaptionWidth, kCodeWidth);
+    chainCodeBoxesInTabOrder();
     setUpPhysicianCombos();
     const charges::CodeList lists[] = {charges::cptCodeList(),  charges::modifierCodeList(),
                                        charges::icdCodeList(1), charges::icdCodeList(2),

@@ -109,6 +109,7 @@ void frmChargesPemmick::buildWindow() {
     buildCodeRows();
     buildPictures();
     nameInputs({0, 1, 2, 3}, kCaptionWidth, kCodeWidth);
+    chainCodeBoxesInTabOrder();
 }
 
 void frmChargesPemmick::buildButtons() {

@@ -110,6 +110,10 @@ QList<NamedCommand> patientCommands() {
                   "Charging_Physician_Name_NV = ?, Physician_ID = ?, Last_Update_Date_DT = ?, "
                   "Add_To_Palm_BT = 0, Inactive_BT = ?, DOB_SD = COALESCE(?, DOB_SD) WHERE Patient_ID = ?",
                   detailsPatientValues() << integer("PT_ID")),
+        // A visit's add claims its patient first, in the add's transaction, as a charge's save claims its
+        // visit: no row when the patient is gone, and the row held until the add ends.
+        statement(cmd::ClaimPatient, "UPDATE Patient_T SET Inactive_BT = Inactive_BT WHERE Patient_ID = ?",
+                  {integer("PT_ID")}),
     };
 }
 

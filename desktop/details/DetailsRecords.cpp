@@ -71,6 +71,14 @@ void DetailsRecords::resync() {
     }
 }
 
+bool DetailsRecords::patientStored() const {
+    return hasPatient() && m_tree.isOpen() && m_tree.patientRow(patientId()) >= 0;
+}
+
+bool DetailsRecords::visitStored() const {
+    return hasVisit() && m_tree.isOpen() && m_tree.visitPosition(visitId()).has_value();
+}
+
 qint64 DetailsRecords::patientId() const {
     return hasPatient() ? m_patients.field(col::Patient_ID).toLongLong() : 0;
 }

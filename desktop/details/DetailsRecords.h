@@ -34,6 +34,10 @@ public:
     // Copies the listed rows' values from the tree again (after a write through it), keeping which rows
     // are listed, their order and the positions.
     void resync();
+    // Whether the tree, as last read, still holds the current patient / visit: another PC may have
+    // deleted it since the lists were taken.
+    bool patientStored() const;
+    bool visitStored() const;
 
     int patientCount() const { return m_patients.recordCount(); }
     int patientPosition() const { return hasPatient() ? m_patients.currentRow() : -1; } // from 0

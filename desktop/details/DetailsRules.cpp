@@ -145,14 +145,14 @@ EditMerge mergeEdit(const QStringList& baseline, const QStringList& typed, const
 }
 
 QString overtakenEditQuestion(const QString& record, const QStringList& lines) {
-    return QStringLiteral("While you were editing this %1, a HotSync stored other values in fields you "
-                          "changed:\r\n\r\n%2\r\n\r\nSave your values over the HotSync's?  Cancel keeps "
-                          "the %1 open so that you can look again.")
+    return QStringLiteral("While you were editing this %1, another PC or a HotSync stored other values in "
+                          "fields you changed:\r\n\r\n%2\r\n\r\nSave your values over the stored ones?  "
+                          "Cancel keeps the %1 open so that you can look again.")
         .arg(record, lines.join(QStringLiteral("\r\n")));
 }
 
 QString overtakenFieldLine(const QString& caption, const QString& stored, const QString& typed) {
-    return QStringLiteral("%1: HotSync \"%2\", yours \"%3\"").arg(caption, stored, typed);
+    return QStringLiteral("%1: stored \"%2\", yours \"%3\"").arg(caption, stored, typed);
 }
 
 } // namespace brevoro::details

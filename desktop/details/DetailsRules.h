@@ -122,10 +122,19 @@ inline const QStringList kVisitFieldCaptions{
 inline const QString kInactiveText = QStringLiteral("Inactive");
 
 inline const QString kVisitSaveTitle = QStringLiteral("Visit Save");
-// The question before a save overwrites fields a HotSync changed while the user edited them: one line per
-// field, its caption with the stored and the typed value.
+// The question before a save overwrites fields that another PC or a HotSync changed while the user edited
+// them: one line per field, its caption with the stored and the typed value.
 QString overtakenEditQuestion(const QString& record, const QStringList& lines);
 QString overtakenFieldLine(const QString& caption, const QString& stored, const QString& typed);
+
+// What a save says when the row it is for was deleted on another PC while the window had it open (a
+// visit goes with its patient): nothing was written, and the window keeps what the user typed.
+inline const QString kVisitDeletedElsewhere =
+    QStringLiteral("This visit was deleted on another PC while you were editing it.  Nothing was written.");
+inline const QString kPatientDeletedElsewhere =
+    QStringLiteral("This patient was deleted on another PC while you were editing it.  Nothing was written.");
+inline const QString kPatientDeletedWhileAddingVisit = QStringLiteral(
+    "This patient was deleted on another PC while you were adding a visit to it.  Nothing was written.");
 
 // A stored date as a date box and a display label show it: "MM/DD/YYYY", empty for no date.
 QString shownDate(const QVariant& stored);

@@ -59,21 +59,28 @@ qint64 insertPatient(deBrevoroPC& de, const PatientFields& fields, const QDateTi
     return de.BrevoroConnPC().lastInsertId();
 }
 
-void updatePatient(deBrevoroPC& de, qint64 patientId, const PatientFields& fields, const QDateTime& now) {
+bool updatePatient(deBrevoroPC& de, qint64 patientId, const PatientFields& fields, const QDateTime& now) {
     QVariantList values = patientValues(fields, now);
     values.append(patientId);
-    de.execute(cmd::UpdatePatient, values);
+    return de.execute(cmd::UpdatePatient, values) != 0;
 }
 
-qint64 insertVisit(deBrevoroPC& de, const VisitFields& fields, const QDateTime& now) {
-    de.execute(cmd::InsertVisit, visitValues(fields, now));
-    return de.BrevoroConnPC().lastInsertId();
+std::optional<qint64> insertVisit(deBrevoroPC& de, const VisitFields& fields, const QDateTime& now) {
+    std::optional<qint64> added;
+    de.BrevoroConnPC().runTransaction([&] {
+        added.reset();
+        if (de.execute(cmd::ClaimPatient, {fields.patientId}) == 0)
+            return;
+        de.execute(cmd::InsertVisit, visitValues(fields, now));
+        added = de.BrevoroConnPC().lastInsertId();
+    });
+    return added;
 }
 
-void updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, const QDateTime& now) {
+bool updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, const QDateTime& now) {
     QVariantList values = visitValues(fields, now);
     values.append(visitId);
-    de.execute(cmd::UpdateVisit, values);
+    return de.execute(cmd::UpdateVisit, values) != 0;
 }
 
 bool accountTaken(deBrevoroPC& de, const QString& account, qint64 exceptPatientId) {

@@ -43,13 +43,16 @@ struct VisitFields {
 };
 
 // The details window's writes. Every save stamps the row's last update with `now` and clears its
-// handheld flag.
+// handheld flag. Another PC may delete the patient or visit while the window has it open: an update then
+// finds no row and writes nothing (false), and a visit's add writes nothing when its patient is gone
+// (nullopt); the add claims the patient first, so a delete of the patient under way waits for it and
+// takes the new visit along.
 namespace detailsstore {
 
 qint64 insertPatient(deBrevoroPC& de, const PatientFields& fields, const QDateTime& now);
-void updatePatient(deBrevoroPC& de, qint64 patientId, const PatientFields& fields, const QDateTime& now);
-qint64 insertVisit(deBrevoroPC& de, const VisitFields& fields, const QDateTime& now);
-void updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, const QDateTime& now);
+bool updatePatient(deBrevoroPC& de, qint64 patientId, const PatientFields& fields, const QDateTime& now);
+std::optional<qint64> insertVisit(deBrevoroPC& de, const VisitFields& fields, const QDateTime& now);
+bool updateVisit(deBrevoroPC& de, qint64 visitId, const VisitFields& fields, const QDateTime& now);
 
 // True when a patient other than exceptPatientId (0: any patient) holds exactly this account, letter case
 // included, inactive patients too.

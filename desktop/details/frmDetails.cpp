@@ -496,13 +496,16 @@ void frmDetails::beginEdit() {
     }
 }
 
-QStringList frmDetails::takeStoredChanges() {
+std::optional<QStringList> frmDetails::takeStoredChanges() {
     const bool patient = m_intPatientMode == patientmode::Editing;
     // The rows listed and their order stay; only their values are read again.
     deBrevoroPC& de = deBrevoroPC::instance();
     if (de.isOpen(cmd::DetailsPatientList))
         de.close(cmd::DetailsPatientList);
     de.open(cmd::DetailsPatientList);
+    // A row that is gone has no values to take: merged, it would empty every box the user left alone.
+    if (!(patient ? m_records->patientStored() : m_records->visitStored()))
+        return std::nullopt;
     m_records->resync();
     const QStringList typed = patient ? typedPatientTexts() : typedVisitTexts();
     const QStringList stored = patient ? storedPatientTexts() : storedVisitTexts();
@@ -517,6 +520,11 @@ QStringList frmDetails::takeStoredChanges() {
     for (int i : merge.conflicts)
         lines << overtakenFieldLine(captions.value(i), stored.value(i), typed.value(i));
     return lines;
+}
+
+void frmDetails::tellDeletedElsewhere(const QString& text, const QString& title) {
+    msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, title, this);
+    pRebinding = false;
 }
 
 bool frmDetails::saveOverStoredChanges(const QStringList& overtaken, const QString& record,

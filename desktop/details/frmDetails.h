@@ -108,11 +108,14 @@ private:
     void showVisitTexts(const QStringList& texts);
     void beginEdit(); // remembers what the boxes show as the edit begins
     // Rereads the stored row being edited and merges it into the boxes; returns one line per field that
-    // both the user and the HotSync changed.
-    QStringList takeStoredChanges();
-    // At a save of an edit: false when the user chose not to save over the HotSync's values (the lines
+    // both the user and another PC or a HotSync changed. nullopt when the row is gone (another PC deleted
+    // it): the boxes then keep what they show.
+    std::optional<QStringList> takeStoredChanges();
+    // At a save of an edit: false when the user chose not to save over the stored values (the lines
     // takeStoredChanges returned).
     bool saveOverStoredChanges(const QStringList& overtaken, const QString& record, const QString& title);
+    // A save found its row deleted on another PC and wrote nothing; the edit stays open as typed.
+    void tellDeletedElsewhere(const QString& text, const QString& title);
     void handle(const std::function<void()>& body); // an event handler: a failure is reported
 
     // Modes (frmDetailsModes.cpp).

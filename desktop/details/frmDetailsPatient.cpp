@@ -105,9 +105,15 @@ void frmDetails::savePatient() {
         return;
     pRebinding = true;
     const bool editing = m_intPatientMode == patientmode::Editing;
-    // What a HotSync stored meanwhile: taken where the user typed nothing, asked about where both did.
-    const QStringList overtaken = editing ? takeStoredChanges() : QStringList();
-    if (!ValidatePatient() || !saveOverStoredChanges(overtaken, QStringLiteral("patient"), kPatientSaveTitle)) {
+    // What another PC or a HotSync stored meanwhile: taken where the user typed nothing, asked about where
+    // both did.
+    const std::optional<QStringList> overtaken = editing ? takeStoredChanges() : QStringList();
+    if (!overtaken) {
+        tellDeletedElsewhere(kPatientDeletedElsewhere, kPatientSaveTitle);
+        return;
+    }
+    if (!ValidatePatient() ||
+        !saveOverStoredChanges(*overtaken, QStringLiteral("patient"), kPatientSaveTitle)) {
         pRebinding = false;
         return;
     }
@@ -126,7 +132,10 @@ void frmDetails::savePatient() {
         m_ssoledbcboLocation_NV->setFocus();
     } else {
         const qint64 patientId = m_records->patientId();
-        detailsstore::updatePatient(de, patientId, fields, now);
+        if (!detailsstore::updatePatient(de, patientId, fields, now)) {
+            tellDeletedElsewhere(kPatientDeletedElsewhere, kPatientSaveTitle);
+            return;
+        }
         RefreshData(patientId, m_records->visitId());
         pRebinding = true;
         m_chkPatient_Inactive_BT->setEnabled(true);
@@ -145,15 +154,15 @@ void frmDetails::savePatient() {
 }
 
 void frmDetails::cmdCancelPatient_Click() {
-    if (m_records->patientCount() == 0) {
+    if (m_records->patientCount() > 0)
+        RefreshData(m_records->patientId(), m_records->visitId());
+    // Read again first: another PC may have deleted the patient meanwhile, and with it the last one listed.
+    if (!m_records->hasPatient()) {
         m_intPatientMode = patientmode::NoPatient;
         m_intVisitMode = visitmode::NoPatient;
     } else {
-        const qint64 patientId = m_records->patientId();
-        const qint64 visitId = m_records->visitId();
         m_intPatientMode = patientmode::Browsing;
         m_intVisitMode = m_records->hasVisit() ? visitmode::Browsing : visitmode::NoVisit;
-        RefreshData(patientId, visitId);
         if (m_records->hasVisit()) {
             m_chkVisit_Inactive_BT->setEnabled(true);
             followAttachment();

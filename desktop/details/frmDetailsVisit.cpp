@@ -99,9 +99,14 @@ void frmDetails::saveVisit() {
     if (m_pvDOA->refusedAtSave(this, kVisitSaveTitle) || m_pvDischargeDate->refusedAtSave(this, kVisitSaveTitle))
         return;
     pRebinding = true;
-    // What a HotSync stored meanwhile: taken where the user typed nothing, asked about where both did.
-    const QStringList overtaken =
+    // What another PC or a HotSync stored meanwhile: taken where the user typed nothing, asked about where
+    // both did.
+    const std::optional<QStringList> overtaken =
         m_intVisitMode == visitmode::Editing ? takeStoredChanges() : QStringList();
+    if (!overtaken) {
+        tellDeletedElsewhere(kVisitDeletedElsewhere, kVisitSaveTitle);
+        return;
+    }
     const DateRule rule = checkDischarge(m_pvDOA->date(), m_pvDischargeDate->date());
     if (rule != DateRule::Accepted) {
         // Nothing is written and both dates stay as typed.
@@ -109,7 +114,7 @@ void frmDetails::saveVisit() {
         pRebinding = false;
         return;
     }
-    if (!saveOverStoredChanges(overtaken, QStringLiteral("visit"), kVisitSaveTitle)) {
+    if (!saveOverStoredChanges(*overtaken, QStringLiteral("visit"), kVisitSaveTitle)) {
         pRebinding = false;
         return;
     }
@@ -117,10 +122,17 @@ void frmDetails::saveVisit() {
     const VisitFields fields = typedVisit();
     const QDateTime now = QDateTime::currentDateTime();
     qint64 visitId = m_records->visitId();
-    if (m_intVisitMode == visitmode::Adding)
-        visitId = detailsstore::insertVisit(de, fields, now);
-    else
-        detailsstore::updateVisit(de, visitId, fields, now);
+    if (m_intVisitMode == visitmode::Adding) {
+        const std::optional<qint64> added = detailsstore::insertVisit(de, fields, now);
+        if (!added) {
+            tellDeletedElsewhere(kPatientDeletedWhileAddingVisit, kVisitSaveTitle);
+            return;
+        }
+        visitId = *added;
+    } else if (!detailsstore::updateVisit(de, visitId, fields, now)) {
+        tellDeletedElsewhere(kVisitDeletedElsewhere, kVisitSaveTitle);
+        return;
+    }
     m_chkVisit_Inactive_BT->setEnabled(true);
     RefreshData(fields.patientId, visitId);
     pRebinding = true;
@@ -145,8 +157,17 @@ void frmDetails::cmdCancelVisit_Click() {
     m_strPendingFilePath.clear();
     const qint64 patientId = m_records->patientId();
     const qint64 visitId = m_records->visitId();
-    m_intVisitMode = m_records->hasVisit() ? visitmode::Browsing : visitmode::NoVisit;
     RefreshData(patientId, visitId);
+    // Read again first: another PC may have deleted the visit, or its patient, meanwhile.
+    if (!m_records->hasPatient()) {
+        m_intPatientMode = patientmode::NoPatient;
+        m_intVisitMode = visitmode::NoPatient;
+        SetPatientMode(m_intPatientMode);
+        SetVisitMode(m_intVisitMode);
+        applyPendingSyncRefresh();
+        return;
+    }
+    m_intVisitMode = m_records->hasVisit() ? visitmode::Browsing : visitmode::NoVisit;
     m_adodcVisitList->setEnabled(true);
     if (m_records->hasVisit())
         followAttachment();

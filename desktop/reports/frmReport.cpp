@@ -149,7 +149,6 @@ void frmReport::load(const QString& sqlString, qint32 rptType) {
             m_reports[size_t(rptType)] = report::openReport(g_strDatabasePath, report::reportTemplate(design),
                                                             sqlString, QDate::currentDate());
             m_showsReport = true;
-            setWindowTitle(QStringLiteral("Report - ") + m_reports[size_t(rptType)]->title());
         }
     }
     // The view paints each page when it comes into view; nothing is painted ahead.

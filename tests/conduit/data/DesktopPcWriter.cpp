@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             visit.patientId = patientId;
             visit.admission = QDate(2026, 1, 5);
             visit.room = tag;
-            const qint64 visitId = detailsstore::insertVisit(de, visit, now);
+            const qint64 visitId = detailsstore::insertVisit(de, visit, now).value();
             for (int k = 0; k < 2; ++k) {
                 charges::ChargeValues charge;
                 charge.procedureDate = QDate(2026, 1, 5 + k);
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
             VisitFields mistaken = visit;
             mistaken.room = tag + QStringLiteral("-mistaken");
-            const qint64 mistakenId = detailsstore::insertVisit(de, mistaken, now);
+            const qint64 mistakenId = detailsstore::insertVisit(de, mistaken, now).value();
             charges::ChargeValues charge;
             charge.procedureDate = QDate(2026, 1, 5);
             charge.chargingPhysician = tag + QStringLiteral("-mistaken");

@@ -118,6 +118,9 @@ TEST(ChargeEditMergeRule, TheQuestionNamesEachFieldBothChanged) {
     const QString question = conflictQuestion({ChargeField::ProcedureDate, ChargeField::Icd2});
     EXPECT_TRUE(question.contains(QStringLiteral("You both changed: Procedure Date, ICD9 Code 2.")))
         << question.toStdString();
+    // Another desktop's save is as likely as a HotSync to have stored the values.
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Another PC or a HotSync changed this charge")))
+        << question.toStdString();
 }
 
 } // namespace

@@ -211,6 +211,44 @@ private slots:
         QCOMPARE(rows("ORDER BY Charge_ID"), before);
     }
 
+    void tabGoesFromCodeBoxToCodeBox_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("command"); // opens the entry row
+        QTest::newRow("frmCharges editing") << Opener(openCharges) << "cmdEditCharge";
+        QTest::newRow("frmCharges adding") << Opener(openCharges) << "cmdAddCharge";
+        QTest::newRow("frmChargesPemmick adding") << Opener(openPemmick) << "cmdAddCharge";
+    }
+
+    // Tab from the CPT code of the second charge, edited, or of a charge added, goes down the code boxes one by one,
+    // as a coder types a charge's codes; the edit buttons come after the last code box. Nothing is written.
+    void tabGoesFromCodeBoxToCodeBox() {
+        QFETCH(Opener, open);
+        QFETCH(QString, command);
+        const QStringList before = rows("ORDER BY Charge_ID");
+        show(open(10));
+        clickCharge(1);
+        press(*m_window, qPrintable(command));
+        QTest::mouseClick(combo("ssoledbcboCPT_Code_NV")->lineEdit(), Qt::LeftButton);
+        // The control that has the focus: a combo box's text part counts as the combo box.
+        const auto focused = [this] {
+            QWidget* widget = QApplication::focusWidget();
+            while (widget && widget != m_window && widget->objectName().isEmpty())
+                widget = widget->parentWidget();
+            return widget ? widget->objectName() : QString();
+        };
+        QStringList visited{focused()};
+        for (int step = 0; step < 6; ++step) {
+            testing::pressKey(*m_window, Qt::Key_Tab);
+            visited << focused();
+        }
+        QCOMPARE(visited, QStringList({"ssoledbcboCPT_Code_NV", "ssoledbcboModifier_NV", "ssoledbcboICD91_Code_NV",
+                                       "ssoledbcboICD92_Code_NV", "ssoledbcboICD93_Code_NV",
+                                       "ssoledbcboICD94_Code_NV", "cmdCPTEdit"}));
+        press(*m_window, "cmdCancelCharge");
+        QCOMPARE(prompts().records.size(), 0);
+        QCOMPARE(rows("ORDER BY Charge_ID"), before);
+    }
+
     void aProcedureDateThatIsNoDateIsRefusedAndKept_data() { addingAChargeWritesEveryColumn_data(); }
 
     // An impossible day typed as the procedure date: the save says which box holds no date, writes

@@ -188,8 +188,10 @@ TEST(EditMergeRule, QuestionListsEachOvertakenField) {
     const QString question = overtakenEditQuestion(
         QStringLiteral("visit"), {overtakenFieldLine(QStringLiteral("Room Num"), QStringLiteral("9"),
                                                      QStringLiteral("14"))});
-    EXPECT_TRUE(question.contains(QStringLiteral("Room Num: HotSync \"9\", yours \"14\""))) << question.toStdString();
-    EXPECT_TRUE(question.startsWith(QStringLiteral("While you were editing this visit,")));
+    EXPECT_TRUE(question.contains(QStringLiteral("Room Num: stored \"9\", yours \"14\""))) << question.toStdString();
+    // Another desktop's save is as likely as a HotSync to have stored the values.
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("While you were editing this visit, another PC or a HotSync stored other values")));
 }
 
 // Which "Inactive" box takes a click in each pair of modes.

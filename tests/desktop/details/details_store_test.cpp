@@ -48,7 +48,7 @@ TEST(DetailsStore, PatientEditWithoutADateOfBirthKeepsTheStoredOne) {
         "UPDATE Patient_T SET DOB_SD = '1940-01-01', Add_To_Palm_BT = 1 WHERE Patient_ID = 1"));
     PatientFields f = newPatient();
     f.account = QStringLiteral("A1");
-    detailsstore::updatePatient(env.de, 1, f, kNow);
+    EXPECT_TRUE(detailsstore::updatePatient(env.de, 1, f, kNow));
     EXPECT_EQ(env.row(QStringLiteral(
                   "SELECT Last_Name_NV, DOB_SD, Add_To_Palm_BT FROM Patient_T WHERE Patient_ID = 1")),
               QStringLiteral("Bell|1940-01-01|0"));
@@ -61,7 +61,9 @@ TEST(DetailsStore, VisitAddAndEditWriteDatesAndTheHeldAttachment) {
     f.admission = QDate(2005, 3, 1);
     f.location = QStringLiteral("North");
     f.filePath = QStringLiteral("/tmp/scan.pdf");
-    const qint64 id = detailsstore::insertVisit(env.de, f, kNow);
+    const std::optional<qint64> added = detailsstore::insertVisit(env.de, f, kNow);
+    ASSERT_TRUE(added);
+    const qint64 id = *added;
     const QString sql = QStringLiteral("SELECT Patient_ID, DOA_SD, Discharge_SD, Location_NV, File_Path_NV, "
                                        "Is_History_BT, Add_To_Palm_BT FROM Visit_T WHERE Visit_ID = %1")
                             .arg(id);
@@ -70,8 +72,30 @@ TEST(DetailsStore, VisitAddAndEditWriteDatesAndTheHeldAttachment) {
     f.filePath.clear(); // an edit without a held path keeps the attachment
     f.admission.reset();
     f.location = QStringLiteral("South");
-    detailsstore::updateVisit(env.de, id, f, kNow);
+    EXPECT_TRUE(detailsstore::updateVisit(env.de, id, f, kNow));
     EXPECT_EQ(env.row(sql), QStringLiteral("4|NULL|NULL|South|/tmp/scan.pdf|0|0"));
+}
+
+// Another PC deleted the row meanwhile: each write says so and writes nothing, and a visit is not added
+// under a patient that is gone.
+TEST(DetailsStore, WritesForARowDeletedElsewhereWriteNothing) {
+    DetailsEnv env;
+    env.db->exec(QStringLiteral("DELETE FROM Patient_T WHERE Patient_ID = 4; DELETE FROM Charge_T WHERE "
+                                "Visit_ID = 11; DELETE FROM Visit_T WHERE Visit_ID = 11"));
+    const auto everyRow = [&] {
+        return env.db->rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")) +
+               env.db->rows(QStringLiteral("SELECT * FROM Visit_T ORDER BY 1")) +
+               env.db->rows(QStringLiteral("SELECT * FROM Charge_T ORDER BY 1"));
+    };
+    const QStringList before = everyRow();
+    EXPECT_FALSE(detailsstore::updatePatient(env.de, 4, newPatient(), kNow));
+    VisitFields f;
+    f.patientId = 4;
+    f.location = QStringLiteral("North");
+    EXPECT_EQ(detailsstore::insertVisit(env.de, f, kNow), std::nullopt);
+    f.patientId = 1;
+    EXPECT_FALSE(detailsstore::updateVisit(env.de, 11, f, kNow));
+    EXPECT_EQ(everyRow(), before);
 }
 
 TEST(DetailsStore, AccountCheckSkipsThePatientEditedAndSeesInactivePatients) {

@@ -5,14 +5,18 @@
 #include "view_patient_support.h"
 #include "desktop/core/DateEdit.h"
 #include "desktop/core/RecordNavigator.h"
+#include "desktop/core/SyncRefresh.h"
 #include "desktop/details/DetailsRules.h"
 #include "desktop/details/frmDetails.h"
 #include "desktop/patient_list/frmMain.h"
 #include "patient_list/PatientVisitGrid.h"
 #include "support/UserInput.h"
 
+#include <QClipboard>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -250,6 +254,132 @@ private slots:
         QCOMPARE(row(QStringLiteral("SELECT %1 FROM Visit_T WHERE Visit_ID = 14").arg(kVisitColumns)),
                  QStringLiteral("9|0|Northside General|420|2004-11-03|2004-11-09|Admission|Okafor, Daniel||"
                                 "Lisinopril 10 mg|Burning on urination|Cultures sent.|NULL|0|0|1"));
+        QCOMPARE(others(QStringLiteral("Visit_T"), QStringLiteral("Visit_ID = 14")), visits);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")), patients);
+    }
+
+    void aSaveOfARecordDeletedOnAnotherPcWritesNothing_data() {
+        QTest::addColumn<QString>("open"); // the command that opens the record for editing or adding
+        QTest::addColumn<QString>("box");  // a box the user types into
+        QTest::addColumn<QString>("untouched"); // a box the user leaves as it is
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("deleted"); // what another PC deletes meanwhile
+        QTest::addColumn<bool>("noticeFirst"); // a HotSync's notice reads the rows again before Save
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("title");
+        const QString visit = QStringLiteral(
+            "DELETE FROM Charge_T WHERE Visit_ID = 14; DELETE FROM Visit_T WHERE Visit_ID = 14");
+        const QString patient = QStringLiteral(
+            "DELETE FROM Charge_T WHERE Visit_ID IN (SELECT Visit_ID FROM Visit_T WHERE Patient_ID = 9); "
+            "DELETE FROM Visit_T WHERE Patient_ID = 9; DELETE FROM Patient_T WHERE Patient_ID = 9");
+        const QString location = QStringLiteral("ssoledbcboLocation_NV");
+        const QString lastName = QStringLiteral("txtLast_Name_NV");
+        QTest::newRow("Edit Visit, the visit deleted")
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit" << visit
+            << false << kVisitDeletedElsewhere << kVisitSaveTitle;
+        QTest::newRow("Edit Visit, the visit deleted, a HotSync's notice first")
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit" << visit
+            << true << kVisitDeletedElsewhere << kVisitSaveTitle;
+        QTest::newRow("Edit Visit, its patient deleted")
+            << "cmdSaveVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit"
+            << patient << false << kVisitDeletedElsewhere << kVisitSaveTitle;
+        QTest::newRow("Add Visit, its patient deleted")
+            << "cmdAddVisit" << "txtRoom_Number_NV" << location << "cmdSaveVisit" << "cmdCancelVisit"
+            << patient << false << kPatientDeletedWhileAddingVisit << kVisitSaveTitle;
+        QTest::newRow("Edit PT, the patient deleted")
+            << "cmdSavePatient" << "txtPhone_NV" << lastName << "cmdSavePatient" << "cmdCancelPatient" << patient
+            << false << kPatientDeletedElsewhere << kPatientSaveTitle;
+        QTest::newRow("Edit PT, the patient deleted, a HotSync's notice first")
+            << "cmdSavePatient" << "txtPhone_NV" << lastName << "cmdSavePatient" << "cmdCancelPatient" << patient
+            << true << kPatientDeletedElsewhere << kPatientSaveTitle;
+    }
+
+    // Another PC deletes the visit or patient the user has open, on the second visit of a patient with
+    // three, while the user types. Save says so, writes nothing and keeps what every box showed, typed or
+    // not, with the window still editing; Cancel then goes back to what is stored. Every row but the
+    // deleted ones stays as it was.
+    void aSaveOfARecordDeletedOnAnotherPcWritesNothing() {
+        QFETCH(QString, open);
+        QFETCH(QString, box);
+        QFETCH(QString, untouched);
+        QFETCH(QString, save);
+        QFETCH(QString, cancel);
+        QFETCH(QString, deleted);
+        QFETCH(bool, noticeFirst);
+        QFETCH(QString, told);
+        QFETCH(QString, title);
+        const auto everyRow = [&] {
+            QStringList all;
+            for (const char* table : {"Patient_T", "Visit_T", "Charge_T"})
+                all += rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+            return all;
+        };
+        // What a box shows: a line edit's text, a combo box's text.
+        const auto shown = [](frmDetails& details, const QString& name) {
+            QWidget* w = in(details, qPrintable(name));
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                return combo->currentText();
+            return qobject_cast<QLineEdit*>(w)->text();
+        };
+        QStringList afterDelete;
+        QStringList shownBefore, shownAfterSave;
+        std::pair<int, int> modesBefore, modesAfter;
+        bool editingAfterCancel = true;
+        viewPatient(9, [&](frmDetails& details) {
+            testing::press(*in(details, "adodcVisitList"), "cmdNext");
+            QCOMPARE(details.records().visitId(), 14);
+            testing::press(details, qPrintable(open));
+            testing::typeInto(*in(details, qPrintable(box)), QStringLiteral("Typed 7"));
+            shownBefore = QStringList{shown(details, box), shown(details, untouched)};
+            m_session->db().exec(deleted); // another PC
+            afterDelete = everyRow();
+            if (noticeFirst)
+                refreshOpenWindows();
+            modesBefore = {details.patientMode(), details.visitMode()};
+            testing::press(details, qPrintable(save));
+            shownAfterSave = QStringList{shown(details, box), shown(details, untouched)};
+            modesAfter = {details.patientMode(), details.visitMode()};
+            testing::press(details, qPrintable(cancel));
+            editingAfterCancel = isEditing(details.patientMode(), details.visitMode());
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(prompts().texts(), QStringList({told}));
+        QCOMPARE(prompts().records[0].title, title);
+        QCOMPARE(prompts().records[0].buttons, PromptButtons::Ok);
+        QCOMPARE(shownAfterSave, shownBefore);
+        QCOMPARE(shownAfterSave.first(), QStringLiteral("Typed 7"));
+        QCOMPARE(modesAfter, modesBefore);
+        QVERIFY(!editingAfterCancel);
+        QCOMPARE(everyRow(), afterDelete);
+    }
+
+    void aLineBreakPastedIntoRoomNumIsStoredAsABlank_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("LF") << "4\n20";
+        QTest::newRow("CR LF") << "4\r\n20";
+    }
+
+    // Room Num of the second visit, edited: a room copied with its line break is pasted, Save Visit.
+    void aLineBreakPastedIntoRoomNumIsStoredAsABlank() {
+        QFETCH(QString, pasted);
+        const QStringList patients = rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1"));
+        const QStringList visits = others(QStringLiteral("Visit_T"), QStringLiteral("Visit_ID = 14"));
+        QString shown;
+        viewPatient(9, [&](frmDetails& details) {
+            testing::press(*in(details, "adodcVisitList"), "cmdNext");
+            testing::press(details, "cmdSaveVisit"); // Edit Visit
+            QWidget* room = in(details, "txtRoom_Number_NV");
+            testing::typeInto(*room, QString()); // the box's text selected
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(room, Qt::Key_V, Qt::ControlModifier);
+            shown = in<QLineEdit>(details, "txtRoom_Number_NV")->text();
+            testing::press(details, "cmdSaveVisit");
+            testing::press(details, "cmdClose");
+        });
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(shown, QStringLiteral("4 20"));
+        QCOMPARE(row(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE Visit_ID = 14")), QStringLiteral("4 20"));
         QCOMPARE(others(QStringLiteral("Visit_T"), QStringLiteral("Visit_ID = 14")), visits);
         QCOMPARE(rows(QStringLiteral("SELECT * FROM Patient_T ORDER BY 1")), patients);
     }

@@ -92,4 +92,17 @@ inline void fillManyCharges(const FixtureDb& db) {
     db.exec(sql.join(u';'));
 }
 
+// fillManyCharges and `count` charges more, spread over its twelve visits (charges from 1001 on), in one
+// statement that both engines run.
+inline void fillChargesInBulk(const FixtureDb& db, int count) {
+    fillManyCharges(db);
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Charge_T (Charge_ID, Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, "
+                "ICD4_ID, Procedure_Date_SD, Charging_Physician_NV) "
+                "SELECT 1000 + i, 10 * (1 + i % 6) + (i / 6) % 2, 2 + i % 2, 1, 2 + i % 3, 1, 1, 1, "
+                "'2005-01-20', 'Smith, John' FROM n")
+                .arg(count));
+}
+
 } // namespace brevoro::test

@@ -18,12 +18,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 using namespace brevoro;
+
+namespace {
+// Enough charges that laying them out takes the viewer's background layout several steps, each as long
+// as a step may take, also on a fast machine.
+constexpr int kChargesForManySteps = 30000;
+} // namespace
 
 class ReportViewerTest : public QObject {
     Q_OBJECT
@@ -79,7 +87,8 @@ private slots:
         viewer.load(QStringLiteral("  {Patient_T.Patient_ID} = 2  "), 5);
         QVERIFY(viewer.shownReport());
         QVERIFY(viewer.shownReport()->page(0).textsOf().contains(QStringLiteral("O'Brien, Pat")));
-        QCOMPARE(viewer.windowTitle(), QStringLiteral("Report - Charge Report"));
+        // The window's own caption, whichever report it shows.
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Report"));
     }
 
     void eachModelessReportGetsItsOwnWindow() {
@@ -263,6 +272,42 @@ private slots:
             QCOMPARE(shown.pageSoFar(page).textsOf(), whole.page(page).textsOf());
         viewer.findChild<QAction*>(QStringLiteral("actLastPage"))->trigger();
         QCOMPARE(label->text(), QStringLiteral("Page %1 of %1").arg(count));
+    }
+
+    // A report long enough for many steps of the background layout, opened as the Reports menu opens it,
+    // in a viewer window of its own: the steps follow one another between the events until the count of
+    // pages is final, and then the viewer lets go of its read of the database.
+    void theBackgroundLayoutRunsToTheLastPageAndReleasesTheRead() {
+        m_db = std::make_unique<test::FixtureDb>(test::FixtureDb::SchemaOnly);
+        test::fillChargesInBulk(*m_db, kChargesForManySteps);
+        g_strDatabasePath = m_db->path();
+        const QString formula = QStringLiteral("{Charge_T.Charging_Physician_NV} = 'Smith, John'");
+        const int count = int(report::makeReport(m_db->path(), report::reportTemplate(QStringLiteral("rptBrevoro30")),
+                                                 formula, QDate::currentDate())
+                                  .pageCount());
+        const QStringList connections = QSqlDatabase::connectionNames();
+
+        FormSlot<frmReport>::get().ShowForm(nullptr, formula, 0);
+        QCOMPARE(frmReport::openViewers().size(), 1);
+        frmReport& viewer = *frmReport::openViewers().first();
+        int steps = 0;
+        connect(viewer.findChild<QTimer*>(QStringLiteral("tmrLayOut")), &QTimer::timeout, this, [&] { ++steps; });
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const report::ReportDocument& shown = *viewer.shownReport();
+        QVERIFY(!shown.isLaidOut());
+        QVERIFY2(QSqlDatabase::connectionNames() != connections, "the viewer holds no read of the report");
+
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.isLaidOut(),
+                                  qPrintable(QStringLiteral("the background layout stopped after %1 steps, at page %2")
+                                                 .arg(steps)
+                                                 .arg(shown.pagesLaidOut())),
+                                  20000);
+        QVERIFY2(steps >= 3, qPrintable(QStringLiteral("laid out in %1 steps: too few rows to show that "
+                                                       "each step starts the next").arg(steps)));
+        QCOMPARE(int(shown.pagesLaidOut()), count);
+        QCOMPARE(viewer.findChild<QLabel*>(QStringLiteral("lblPage"))->text(),
+                 QStringLiteral("Page 1 of %1").arg(count));
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
     }
 
     // Printed or exported at once, before the viewer laid out the rest: every page, each with its count.
