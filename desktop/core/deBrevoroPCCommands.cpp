@@ -88,7 +88,9 @@ QList<NamedCommand> patientCommands() {
         query(cmd::IsPatientInactive,
               "SELECT Patient_ID FROM Patient_T WHERE Patient_ID = ? AND Inactive_BT = 0", {integer("PTID")}),
         statement(cmd::DeletePatient, "DELETE FROM Patient_T WHERE Patient_ID = ?", {integer("PT_ID")}),
-        // A patient's delete claims the patient and its visits first (common/WriteDiscipline.h).
+        // A patient's delete claims the patient and its visits first (common/WriteDiscipline.h); a visit's
+        // add claims its patient in the add's transaction, as a charge's save claims its visit: no row when
+        // the patient is gone, and the row held until the add ends.
         statement(cmd::ClaimPatient, writes::kClaimPatientSql, {integer("PT_ID")}),
         statement(cmd::ClaimVisitsOfPatient, writes::kClaimVisitsOfPatientSql, {integer("PT_ID")}),
         statement(cmd::SetPatientInactiveBit, "UPDATE Patient_T SET Inactive_BT = ? WHERE Patient_ID = ?",
@@ -110,10 +112,6 @@ QList<NamedCommand> patientCommands() {
                   "Charging_Physician_Name_NV = ?, Physician_ID = ?, Last_Update_Date_DT = ?, "
                   "Add_To_Palm_BT = 0, Inactive_BT = ?, DOB_SD = COALESCE(?, DOB_SD) WHERE Patient_ID = ?",
                   detailsPatientValues() << integer("PT_ID")),
-        // A visit's add claims its patient first, in the add's transaction, as a charge's save claims its
-        // visit: no row when the patient is gone, and the row held until the add ends.
-        statement(cmd::ClaimPatient, "UPDATE Patient_T SET Inactive_BT = Inactive_BT WHERE Patient_ID = ?",
-                  {integer("PT_ID")}),
     };
 }
 
