@@ -185,11 +185,17 @@ void makeFolder(const QString& path) {
     QStringList missing;
     for (QFileInfo at(absolute); !at.exists() && !at.isRoot(); at = QFileInfo(at.absolutePath()))
         missing.prepend(at.absoluteFilePath());
-    for (const QString& folder : missing)
-        if (::mkdir(QFile::encodeName(folder).constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
+    for (const QString& folder : missing) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), kOwnerOnlyFolder) == 0) {
+            // The umask may have taken the owner's own bits as well.
+            ::chmod(name.constData(), kOwnerOnlyFolder);
+        } else if (errno != EEXIST) {
             throw PalmError(errors::WriteFailed,
                             QStringLiteral("The folder \"%1\" cannot be made: %2")
                                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    }
     if (!QFileInfo(absolute).isDir())
         throw PalmError(errors::WriteFailed, QStringLiteral("The folder \"%1\" cannot be made.").arg(path));
 }
