@@ -110,7 +110,7 @@ public:
 private:
     enum class Loss { None, Lost, LostInTransaction };
     // The failure of the statement that met the loss, with the reason the client library gave.
-    BrevoroError lossFailure(const QString& reason, const QString& source);
+    BrevoroError lossFailure(const QString& reason, const QString& source, const QString& sqlState = {});
     // Drops the connection the server ended, before anything is sent on it again.
     void dropLostConnection();
     void reopenAfterLoss();
