@@ -74,12 +74,23 @@ Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason) {
 #endif
 }
 
-void quietServerNotices(const QSqlDatabase& db) {
+void quietServerNotices(const QSqlDatabase& db, QString* endingState) {
 #ifdef BREVORO_HAVE_LIBPQ
+    // The reason a server gives as it ends a connection reaches the client library as a notice where no
+    // statement waits for it (between the statements of a pipeline): its state code is kept.
     if (PGconn* connection = clientConnection(db))
-        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        PQsetNoticeReceiver(
+            connection,
+            [](void* kept, const PGresult* notice) {
+                const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+                const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+                if (kept && severity && state && qstrcmp(severity, "FATAL") == 0)
+                    *static_cast<QString*>(kept) = QString::fromLatin1(state);
+            },
+            endingState);
 #else
     Q_UNUSED(db);
+    Q_UNUSED(endingState);
 #endif
 }
 
@@ -197,7 +208,9 @@ BrevoroError DbConnection::lossFailure(const QString& reason, const QString& sou
     const bool inTransaction = m_statementInTransaction || m_statementCommits;
     dropLostConnection();
     m_loss = inTransaction ? Loss::LostInTransaction : Loss::Lost;
-    LostConnection lost{serverShown(), reason, isAdministratorsEnd(sqlState, reason), LostConnection::Work::None};
+    LostConnection lost{serverShown(), reason,
+                        isAdministratorsEnd(sqlState.isEmpty() ? m_endingNotice : sqlState, reason),
+                        LostConnection::Work::None};
     if (inTransaction)
         lost.work = m_statementCommits ? LostConnection::Work::Unknown : LostConnection::Work::Undone;
     noteLoss(lost);

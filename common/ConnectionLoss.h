@@ -27,8 +27,9 @@ enum class Ended { No, WhileIdle, Earlier };
 Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason);
 
 // The server's notices (a warning, or the reason it gives before it ends a connection) are not written
-// to the program's error output; a statement's failure carries its own words.
-void quietServerNotices(const QSqlDatabase& db);
+// to the program's error output; a statement's failure carries its own words. The state code of the
+// notice that ends the connection goes to `endingState`, which outlives the connection.
+void quietServerNotices(const QSqlDatabase& db, QString* endingState);
 
 // "ROLLBACK" (with or without TRANSACTION/WORK), not "ROLLBACK TO" a savepoint.
 bool isRollback(const QString& sql);

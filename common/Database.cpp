@@ -373,7 +373,8 @@ void DbConnection::openServer(const dialect::Location& where, const std::optiona
                       source);
     }
     db.setPassword(QString());
-    connectionloss::quietServerNotices(db);
+    m_endingNotice.clear();
+    connectionloss::quietServerNotices(db, &m_endingNotice);
     // A row another PC holds is waited for as long as a locked file is; then the statement fails as a
     // locked file does. Notices are not errors.
     QSqlQuery setup(db);

@@ -132,6 +132,7 @@ private:
     Loss m_loss = Loss::None;
     QString m_lossText;    // what the statements of a lost transaction say
     QString m_openRefusal; // the server's reason when it last refused to open the connection
+    QString m_endingNotice; // the state code of the notice with which the server ended the connection
     // Whether the statement under way began inside a transaction, or commits one.
     bool m_statementInTransaction = false;
     bool m_statementCommits = false;
