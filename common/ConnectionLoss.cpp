@@ -35,13 +35,25 @@ bool connectionLost(const QSqlDatabase& db, const QString& sqlState) {
     return false;
 }
 
+QString clientReason(const QSqlDatabase& db) {
+#ifdef BREVORO_HAVE_LIBPQ
+    if (PGconn* connection = clientHandle(db)) {
+        static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
+        return firstLineOf(PQerrorMessage(connection)).remove(severity);
+    }
+#else
+    Q_UNUSED(db);
+#endif
+    return {};
+}
+
 Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason) {
 #ifdef BREVORO_HAVE_LIBPQ
     PGconn* connection = clientHandle(db);
     if (!connection)
         return Ended::No;
     if (PQstatus(connection) == CONNECTION_BAD) {
-        reason = firstLineOf(PQerrorMessage(connection));
+        reason = clientReason(db);
         return Ended::Earlier;
     }
     if (PQtransactionStatus(connection) != PQTRANS_IDLE)
@@ -53,7 +65,7 @@ Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason) {
             break;
     if (PQstatus(connection) != CONNECTION_BAD)
         return Ended::No;
-    reason = firstLineOf(PQerrorMessage(connection));
+    reason = clientReason(db);
     return Ended::WhileIdle;
 #else
     Q_UNUSED(db);
@@ -62,12 +74,23 @@ Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason) {
 #endif
 }
 
-void quietServerNotices(const QSqlDatabase& db) {
+void quietServerNotices(const QSqlDatabase& db, QString* endingState) {
 #ifdef BREVORO_HAVE_LIBPQ
+    // The reason a server gives as it ends a connection reaches the client library as a notice where no
+    // statement waits for it (between the statements of a pipeline): its state code is kept.
     if (PGconn* connection = clientConnection(db))
-        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        PQsetNoticeReceiver(
+            connection,
+            [](void* kept, const PGresult* notice) {
+                const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+                const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+                if (kept && severity && state && qstrcmp(severity, "FATAL") == 0)
+                    *static_cast<QString*>(kept) = QString::fromLatin1(state);
+            },
+            endingState);
 #else
     Q_UNUSED(db);
+    Q_UNUSED(endingState);
 #endif
 }
 
@@ -87,17 +110,49 @@ bool isCommit(const QString& sql) {
     return commit.match(sql).hasMatch();
 }
 
-QString unreachableText(const QString& server, const QString& reason) {
-    return QStringLiteral("The server could not be reached: %1 (%2). Try again once it answers.").arg(server, reason);
+bool isAdministratorsEnd(const QString& sqlState, const QString& reason) {
+    // The words are the server's in English; a server that speaks another language and whose code got
+    // lost is named as not reached.
+    return sqlState == QStringLiteral("57P01") ||
+           reason.contains(QStringLiteral("terminating connection due to administrator command"));
 }
 
-QString lostTransactionText(const QString& server, const QString& reason, bool whileCommitting) {
-    const QString lost = QStringLiteral("The server could not be reached: %1 (%2). ").arg(server, reason);
-    if (whileCommitting)
-        return lost + QStringLiteral("The connection ended while the work was being saved, so whether it was saved "
-                                     "is not known: look before you try again.");
-    return lost + QStringLiteral("The work under way was undone as a whole; nothing of it was saved. Try again "
-                                 "once the server answers.");
+QString endedSentence(const LostConnection& loss) {
+    const QString why = loss.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(loss.reason);
+    if (loss.byAdministrator)
+        return QStringLiteral("The server's administrator ended the connection to the %1%2.").arg(loss.server, why);
+    return QStringLiteral("The server could not be reached: %1%2.").arg(loss.server, why);
+}
+
+QString lossText(const LostConnection& loss) {
+    const QString ended = endedSentence(loss) + u' ';
+    switch (loss.work) {
+    case LostConnection::Work::Unknown:
+        return ended + QStringLiteral("The connection ended while the work was being saved, so whether it was "
+                                      "saved is not known: look before you try again.");
+    case LostConnection::Work::Undone:
+        // One transaction is the whole of a user's save.
+        return ended + QStringLiteral("The work under way was undone as a whole; nothing of it was saved. Try "
+                                      "again once the server answers.");
+    case LostConnection::Work::None:
+        break;
+    }
+    return ended + QStringLiteral("Try again once it answers.");
+}
+
+namespace {
+LostConnection& lastLossOfThisThread() {
+    thread_local LostConnection last;
+    return last;
+}
+} // namespace
+
+const LostConnection& lastLoss() {
+    return lastLossOfThisThread();
+}
+
+void noteLoss(const LostConnection& loss) {
+    lastLossOfThisThread() = loss;
 }
 
 } // namespace connectionloss
@@ -151,17 +206,21 @@ bool DbConnection::beginStatement(const QString& sql) {
     return true;
 }
 
-BrevoroError DbConnection::lossFailure(const QString& reason, const QString& source) {
+BrevoroError DbConnection::lossFailure(const QString& reason, const QString& source, const QString& sqlState) {
     const bool inTransaction = m_statementInTransaction || m_statementCommits;
     m_commitOutcomeUnknown = m_statementCommits;
     dropLostConnection();
     m_loss = inTransaction ? Loss::LostInTransaction : Loss::Lost;
-    const QString text = inTransaction ? lostTransactionText(serverShown(), reason, m_statementCommits)
-                                       : unreachableText(serverShown(), reason);
+    LostConnection lost{serverShown(), reason,
+                        isAdministratorsEnd(sqlState.isEmpty() ? m_endingNotice : sqlState, reason),
+                        LostConnection::Work::None};
+    if (inTransaction)
+        lost.work = m_statementCommits ? LostConnection::Work::Unknown : LostConnection::Work::Undone;
+    noteLoss(lost);
     m_statementInTransaction = false;
     m_statementCommits = false;
-    m_lossText = text;
-    return failure(errnum::kServerUnreachable, text, source);
+    m_lossText = lossText(lost);
+    return failure(errnum::kServerUnreachable, m_lossText, source);
 }
 
 namespace {
@@ -205,8 +264,9 @@ void DbConnection::reopenAfterLoss() {
         m_loss = Loss::Lost;
         if (refused.number() == errnum::kAuthenticationFailed)
             throw;
-        throw failure(errnum::kServerUnreachable, unreachableText(serverShown(), m_openRefusal),
-                      QStringLiteral("DbConnection.Open"));
+        const LostConnection unreachable{serverShown(), m_openRefusal};
+        noteLoss(unreachable);
+        throw failure(errnum::kServerUnreachable, lossText(unreachable), QStringLiteral("DbConnection.Open"));
     }
 }
 

@@ -287,8 +287,13 @@ QString serverMessage(const QString& text) {
 
 BrevoroError DbConnection::failure(const QSqlError& error, const QString& source) {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    if (isServer() && connectionloss::connectionLost(database(), error.nativeErrorCode()))
-        return lossFailure(serverMessage(text), source);
+    if (isServer() && connectionloss::connectionLost(database(), error.nativeErrorCode())) {
+        // The driver may hand on neither words nor a state code for a connection that ended under a
+        // statement (a commit among them): the client library's own words then tell why.
+        const QString reason = serverMessage(text);
+        return lossFailure(reason.isEmpty() ? connectionloss::clientReason(database()) : reason, source,
+                           error.nativeErrorCode());
+    }
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber);
     const qint32 number = isServer() ? providerNumberForServer(error.nativeErrorCode(), text)
@@ -368,7 +373,8 @@ void DbConnection::openServer(const dialect::Location& where, const std::optiona
                       source);
     }
     db.setPassword(QString());
-    connectionloss::quietServerNotices(db);
+    m_endingNotice.clear();
+    connectionloss::quietServerNotices(db, &m_endingNotice);
     // A row another PC holds is waited for as long as a locked file is; then the statement fails as a
     // locked file does. Notices are not errors.
     QSqlQuery setup(db);

@@ -124,7 +124,7 @@ public:
 private:
     enum class Loss { None, Lost, LostInTransaction };
     // The failure of the statement that met the loss, with the reason the client library gave.
-    BrevoroError lossFailure(const QString& reason, const QString& source);
+    BrevoroError lossFailure(const QString& reason, const QString& source, const QString& sqlState = {});
     // Drops the connection the server ended, before anything is sent on it again.
     void dropLostConnection();
     void reopenAfterLoss();
@@ -146,6 +146,7 @@ private:
     Loss m_loss = Loss::None;
     QString m_lossText;    // what the statements of a lost transaction say
     QString m_openRefusal; // the server's reason when it last refused to open the connection
+    QString m_endingNotice; // the state code of the notice with which the server ended the connection
     // Whether the statement under way began inside a transaction, or commits one.
     bool m_statementInTransaction = false;
     bool m_statementCommits = false;

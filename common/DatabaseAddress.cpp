@@ -24,6 +24,13 @@ bool parameterCarriesPassword(const QString& parameter) {
     return carriesPassword(key) || carriesPassword(value);
 }
 
+const QString kHidden = QStringLiteral("***");
+
+// A part of the address as shown: the part, or "***" when it holds a password, encoded or not.
+QString hiddenIfPassword(const QString& part) {
+    return carriesPassword(part) || carriesPassword(decoded(part)) ? kHidden : part;
+}
+
 } // namespace
 
 QString passwordRefusal() {
@@ -41,9 +48,12 @@ Parts split(const QString& address) {
     const QString t = address.trimmed();
     const qsizetype start = t.indexOf(QStringLiteral("://")) + 3;
     qsizetype end = t.indexOf(u'/', start);
-    const qsizetype queryAt = t.indexOf(u'?', start);
-    if (end < 0 || (queryAt >= 0 && queryAt < end))
-        end = queryAt >= 0 ? queryAt : t.size();
+    if (end < 0)
+        end = t.size();
+    const qsizetype at = t.lastIndexOf(u'@', end - 1);
+    const qsizetype queryAt = t.indexOf(u'?', at >= start ? at : start);
+    if (queryAt >= 0 && queryAt < end)
+        end = queryAt;
     Parts parts{t.left(start), t.mid(start, end - start), t.mid(end), {}};
     if (const qsizetype q = parts.path.indexOf(u'?'); q >= 0) {
         parts.query = parts.path.mid(q + 1);
@@ -52,21 +62,51 @@ Parts split(const QString& address) {
     return parts;
 }
 
+HostAndPort hostAndPort(const QString& hostPart) {
+    HostAndPort result;
+    QString host = hostPart;
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        const QString after = close < 0 ? QString() : host.mid(close + 1);
+        if (close < 0 || !(after.isEmpty() || after.startsWith(u':'))) {
+            result.valid = false;
+            return result;
+        }
+        result.hasPort = !after.isEmpty();
+        result.port = after.mid(1);
+        host = host.mid(1, close - 1);
+    } else if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) {
+        result.hasPort = true;
+        result.port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    result.host = QUrl::fromPercentEncoding(host.toUtf8());
+    return result;
+}
+
 QString shown(const QString& address) {
     if (!dialect::isServerUri(address))
         return address;
     const Parts parts = split(address);
-    QString authority = parts.authority;
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
-        const QString userInfo = authority.left(at);
-        if (const qsizetype colon = userInfo.indexOf(u':'); colon >= 0)
-            authority = userInfo.left(colon) + authority.mid(at);
-    }
     QStringList kept;
     for (const QString& parameter : parts.query.split(u'&', Qt::SkipEmptyParts))
         if (!parameterCarriesPassword(parameter))
             kept.append(parameter);
-    return parts.scheme + authority + parts.path + (kept.isEmpty() ? QString() : u'?' + kept.join(u'&'));
+    const QString query = kept.isEmpty() ? QString() : u'?' + kept.join(u'&');
+    // An '@' past the authority: a password with a '/' in it cut the address there, and its rest lies in
+    // what reads as the host and the path.
+    if (parts.path.contains(u'@'))
+        return parts.scheme + kHidden + query;
+    QString hostPart = parts.authority;
+    QString user;
+    // The last '@': a password may hold one of its own, unencoded.
+    if (const qsizetype at = hostPart.lastIndexOf(u'@'); at >= 0) {
+        user = hostPart.left(at).section(u':', 0, 0);
+        hostPart = hostPart.mid(at + 1);
+        user = hiddenIfPassword(user) + u'@';
+    }
+    const QString path = parts.path.isEmpty() ? QString() : u'/' + hiddenIfPassword(parts.path.mid(1));
+    return parts.scheme + user + hiddenIfPassword(hostPart) + path + query;
 }
 
 QString optionRefusal(const QString& key, const QString& value) {

@@ -11,7 +11,9 @@
 namespace brevoro::address {
 
 // A postgresql:// address cut into its parts, read by hand: a socket folder is written percent-encoded in
-// the host's place, which a URL parser refuses. Nothing is decoded.
+// the host's place, which a URL parser refuses. Nothing is decoded. As in the client library, the
+// authority ends at the first '/', and at a '?' unless an '@' follows that '?' before the '/' (then the
+// '?' is a password's).
 struct Parts {
     QString scheme;    // "postgresql://"
     QString authority; // [user[:password]@]host[:port]
@@ -20,9 +22,23 @@ struct Parts {
 };
 Parts split(const QString& address);
 
-// The address as a message, a log or a report may show it. A postgresql:// address loses any password it
-// holds: the one after the user name ("user:secret@"), every parameter whose name is a password's, and
-// every parameter whose value would hand one on. A file path is shown as it is.
+// The authority's host and port, cut apart before either is decoded: an encoded socket folder
+// (%2Fsocket%2Fdir:5521) keeps its port, and an IPv6 host ([::1]:5521) loses its brackets. `port` is
+// empty where the authority names none; `valid` is false for a bracket left open or text after it.
+struct HostAndPort {
+    QString host; // decoded
+    QString port; // as written
+    bool hasPort = false;
+    bool valid = true;
+};
+HostAndPort hostAndPort(const QString& hostPart);
+
+// The address as a message, a log or a report may show it: every address a user or a log sees passes
+// through here. A postgresql:// address loses any password it holds, wherever it stands: the one after
+// the user name ("user:secret@", an '@' in it included), every parameter whose name is a password's or
+// whose value would hand one on, and a user name, host, port or database name that holds one (an address
+// that cannot be read, a bad port or no database name, is shown too). Such a part is shown as "***". A
+// file path is shown as it is.
 QString shown(const QString& address);
 
 // True when a name or a value of an address names a password or would hand one to the client library

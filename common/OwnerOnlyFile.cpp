@@ -189,11 +189,17 @@ void makeFolder(const QString& path) {
     QStringList missing;
     for (QFileInfo at(absolute); !at.exists() && !at.isRoot(); at = QFileInfo(at.absolutePath()))
         missing.prepend(at.absoluteFilePath());
-    for (const QString& folder : missing)
-        if (::mkdir(QFile::encodeName(folder).constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
+    for (const QString& folder : missing) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), kOwnerOnlyFolder) == 0) {
+            // The umask may have taken the owner's own bits as well.
+            ::chmod(name.constData(), kOwnerOnlyFolder);
+        } else if (errno != EEXIST) {
             throw BrevoroError(errnum::kFileUnwritable,
                                QStringLiteral("The folder \"%1\" cannot be made: %2").arg(folder, reasonOf(errno)),
                                Source);
+        }
+    }
     if (!QFileInfo(absolute).isDir())
         throw BrevoroError(errnum::kFileUnwritable, QStringLiteral("The folder \"%1\" cannot be made.").arg(path),
                            Source);

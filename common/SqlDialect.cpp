@@ -402,6 +402,8 @@ QString Location::display() const {
     if (engine == Engine::SQLite)
         return path;
     QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (port > 0 && host.contains(u':') && !host.startsWith(u'/'))
+        where = u'[' + where + u']';
     if (port > 0)
         where += u':' + QString::number(port);
     return QStringLiteral("database '%1' on the server %2").arg(databaseName, where);
@@ -431,26 +433,24 @@ std::optional<Location> parseLocation(const QString& text, QString* error) {
     };
     const address::Parts parts = address::split(text);
     QString authority = parts.authority;
-    if (authority.contains(u'@')) {
-        const QString userInfo = authority.left(authority.lastIndexOf(u'@'));
+    // The last '@' ends the user name: one in a password, unencoded, is refused with the password.
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        const QString userInfo = authority.left(at);
         if (userInfo.contains(u':'))
             return fail(address::passwordRefusal());
         location.user = QUrl::fromPercentEncoding(userInfo.toUtf8());
-        authority = authority.mid(authority.lastIndexOf(u'@') + 1);
+        authority = authority.mid(at + 1);
     }
-    QString host = QUrl::fromPercentEncoding(authority.toUtf8());
-    // host:port, unless the host is a folder (which may hold a colon) or a bracketed address.
-    if (!host.startsWith(u'/')) {
-        const qsizetype colon = host.lastIndexOf(u':');
-        if (colon >= 0 && !host.endsWith(u']')) {
-            bool ok = false;
-            location.port = host.mid(colon + 1).toInt(&ok);
-            if (!ok || location.port <= 0 || location.port > 65535)
-                return noValidPort();
-            host.truncate(colon);
-        }
+    const address::HostAndPort hostPort = address::hostAndPort(authority);
+    if (!hostPort.valid)
+        return fail(QStringLiteral("The database address has no valid host: %1").arg(address::shown(text)));
+    if (hostPort.hasPort) {
+        bool ok = false;
+        location.port = hostPort.port.toInt(&ok);
+        if (!ok || location.port <= 0 || location.port > 65535)
+            return noValidPort();
     }
-    location.host = host;
+    location.host = hostPort.host;
     location.databaseName = QUrl::fromPercentEncoding(parts.path.mid(1).toUtf8());
     const QUrlQuery params(parts.query);
     for (const auto& [key, value] : params.queryItems(QUrl::FullyDecoded)) {
@@ -478,6 +478,16 @@ std::optional<Location> parseLocation(const QString& text, QString* error) {
             return fail(address::passwordRefusal());
     if (location.databaseName.isEmpty())
         return fail(QStringLiteral("The database address names no database: %1").arg(address::shown(text)));
+    // The server cuts a longer name to its first bytes without a word, and would open another database or
+    // log in as another login.
+    for (const auto& [what, name] : {std::pair{QStringLiteral("database name"), location.databaseName},
+                                     std::pair{QStringLiteral("user name"), location.user}})
+        if (const qsizetype bytes = name.toUtf8().size(); bytes > kServerNameBytes)
+            return fail(QStringLiteral("The %1 '%2' in the database address is %3 bytes long; a database server "
+                                       "keeps names of at most %4 bytes.")
+                            .arg(what, name)
+                            .arg(bytes)
+                            .arg(kServerNameBytes));
     return location;
 }
 

@@ -30,6 +30,9 @@ struct Location {
     QString display() const;
 };
 
+// The longest database or login name a server keeps, in bytes (its encoding's).
+constexpr qsizetype kServerNameBytes = 63;
+
 // Null when `text` starts with postgresql:// or postgres:// but cannot be read (the reason in `error`).
 std::optional<Location> parseLocation(const QString& text, QString* error = nullptr);
 bool isServerUri(const QString& text);

@@ -6,6 +6,7 @@
 #include "install_tool/InstallMode.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,9 @@ QComboBox* makeCombo(const QString& name, QWidget* parent) {
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // A user or a specialty is its name written exactly: typed in another letter case it names none, so
+    // the box neither completes it nor turns it into an entry of its list.
+    combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return combo;
 }
 

@@ -84,7 +84,10 @@ bool SyncPass::run() {
             WriteBatch batch(m_de, QStringLiteral("patients"));
             // The summary counts the patients whose merges were committed: a transaction the database
             // could not keep (a full disk) took its patients with it.
-            batch.setOnCommitted([this] { m_patientsKept = m_globals.numPatientsSynced; });
+            batch.setOnCommitted([this] {
+                m_patientsKept = m_globals.numPatientsSynced;
+                m_globals.mergesStored = true;
+            });
             m_batch = &batch;
             m_step = QStringLiteral("the patients");
             mergePatients();

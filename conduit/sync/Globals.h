@@ -31,6 +31,8 @@ struct SyncGlobals {
     qint32 numPatientsToAdd = 0;
     // The log has said that the database server was lost (conduit/sync/ServerLoss.h): once a HotSync.
     bool serverLossLogged = false;
+    // A batch of this HotSync's merges was committed: a later stop leaves it stored.
+    bool mergesStored = false;
 
     // Starts a run: every value as above, the sync time set.
     void reset(const QDateTime& syncTimeNow);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ConnectionLoss.h"
+
 #include <QString>
 
 namespace brevoro::palm {
@@ -25,5 +27,10 @@ bool logServerLoss(palm::SystemAdapter& system, const QString& step);
 
 // The log line: the conduit's name, the step and the data layer's description of the loss.
 QString serverLossLine(const QString& step, const QString& description);
+
+// The description of a loss after this HotSync committed some of its merges: what ended the connection,
+// that the batch under way was undone (or, lost with its commit, may or may not be stored), and that what
+// was stored before stays, with the count of patients stored.
+QString keptAfterStop(const connectionloss::LostConnection& loss, qint32 patientsStored);
 
 } // namespace brevoro::conduit

@@ -71,7 +71,8 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Plays the Brevoro handheld application on a device folder of the Palm folder.\n\n"
         "Commands:\n"
-        "  init                          the application's empty databases and preferences\n"
+        "  init                          the application's empty databases and preferences (with\n"
+        "                                --user, the HotSync user too when there is none)\n"
         "  create DATABASE               an empty record database (--creator, --type)\n"
         "  add KIND [Name=value ...]     a new record, marked dirty; prints its id\n"
         "  change KIND ID [Name=value ...]  changes fields of a record, marks it dirty\n"
@@ -118,7 +119,11 @@ int main(int argc, char* argv[]) {
             out() << kindArgument(args[1]).fieldNames().join(QLatin1Char('\n')) << '\n';
             return 0;
         }
-        const brevoro::palm::HandheldDevice handheld(deviceDir(parser, user, device));
+        // `init` for a user who has none yet makes the user: the folders, the owner's alone.
+        const bool addsUser = command == QLatin1String("init") && parser.isSet(user) && !parser.isSet(device);
+        const brevoro::palm::HandheldDevice handheld(
+            addsUser ? brevoro::palm::UserManager().addUser(parser.value(user)).deviceDir()
+                     : deviceDir(parser, user, device));
         if (command == QLatin1String("init")) {
             for (const QString& made : handheld.createApplicationDatabases())
                 out() << "created " << made << '\n';

@@ -1,7 +1,8 @@
-// A server connection that the server ends under the program (a restart, a network failure). The next
-// statement opens it again once the server answers; no statement is ever sent twice; a transaction open
-// at the loss fails as a whole, and none of its statements runs on the new connection. The connection
-// logs in with a password, which it must keep to open again and must never show.
+// A server connection that the server ends under the program (a restart, a network failure, its
+// administrator's pg_terminate_backend). The next statement opens it again once the server answers; no
+// statement is ever sent twice; a transaction open at the loss fails as a whole, and none of its
+// statements runs on the new connection. The connection logs in with a password, which it must keep to
+// open again and must never show.
 #include "common/Database.h"
 #include "common/SqlDialect.h"
 #include "support/FixtureDb.h"
@@ -59,10 +60,19 @@ public:
         return {};
     }
 
-    // The user is told that the server could not be reached and which one; never that an object is
-    // closed, never the password.
-    void expectNamesTheServer(const QString& said, const QString& alsoSays = {}) const {
-        EXPECT_TRUE(said.startsWith(QStringLiteral("The server could not be reached: ") + server())) << said.toStdString();
+    // The user is told who ended the connection (the server's administrator, who ends every connection
+    // here, or a server that could not be reached) and which server; never that an object is closed,
+    // never the password.
+    enum class Ended { ByAdministrator, Unreachable };
+    void expectNamesTheServer(const QString& said, const QString& alsoSays = {},
+                              Ended ended = Ended::ByAdministrator) const {
+        const QString first = ended == Ended::ByAdministrator
+                                  ? QStringLiteral("The server's administrator ended the connection to the ")
+                                  : QStringLiteral("The server could not be reached: ");
+        EXPECT_TRUE(said.startsWith(first + server() + QStringLiteral(" ("))) << said.toStdString();
+        if (ended == Ended::ByAdministrator) {
+            EXPECT_FALSE(said.contains(QStringLiteral("could not be reached"))) << said.toStdString();
+        }
         if (!alsoSays.isEmpty()) {
             EXPECT_TRUE(said.contains(alsoSays)) << said.toStdString();
         }
@@ -171,8 +181,8 @@ const Case Cases[] = {
          const QString first = l.failureOf([&] { l.insert(QStringLiteral("x")); });
          const QString again = l.failureOf([&] { l.insert(QStringLiteral("x")); });
          maintenance.exec(allow.arg(QStringLiteral("true")));
-         l.expectNamesTheServer(first);
-         l.expectNamesTheServer(again);
+         l.expectNamesTheServer(first, {}, Lossy::Ended::Unreachable);
+         l.expectNamesTheServer(again, {}, Lossy::Ended::Unreachable);
          EXPECT_EQ(l.failureOf([&] { l.insert(QStringLiteral("x")); }), QString());
          EXPECT_EQ(l.stored(), QStringList{QStringLiteral("x")});
      }},

@@ -42,6 +42,19 @@ const AddressCase kShown[] = {
      "postgres://dbserver/brevoro"},
     {"InAMalformedAddress", "postgresql://dbserver:54x32/brevoro?user=practice&password=qzxjvkw",
      "postgresql://dbserver:54x32/brevoro?user=practice"},
+    // The last '@' ends the user name: a password may hold one of its own.
+    {"HoldingAnAtSign", "postgresql://practice:qz@xjvkw@dbserver/brevoro", "postgresql://practice@dbserver/brevoro"},
+    {"HoldingAQuestionMark", "postgresql://practice:qz?xjvkw@dbserver/brevoro",
+     "postgresql://practice@dbserver/brevoro"},
+    // A '/' in the password cuts the address in its middle: what stands before the '@' is hidden whole.
+    {"HoldingASlash", "postgresql://practice:qz/xjvkw@dbserver/brevoro?user=practice",
+     "postgresql://***?user=practice"},
+    {"InTheNameOfAnAddressWithABadPort", "postgresql://dbserver:54x32/brevoro%20password%3Dqzxjvkw",
+     "postgresql://dbserver:54x32/***"},
+    {"InTheHost", "postgresql://dbserver%20password%3Dqzxjvkw:54x32/brevoro", "postgresql://***/brevoro"},
+    {"InTheUserName", "postgresql://practice%20password%3Dqzxjvkw@dbserver/brevoro",
+     "postgresql://***@dbserver/brevoro"},
+    {"InTheHostOfAnAddressWithoutName", "postgresql://PASSWORD=qzxjvkw", "postgresql://***"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, AddressShown, testing::ValuesIn(kShown),
@@ -83,6 +96,14 @@ const RefusalCase kRefused[] = {
      "The database address has no valid port: postgresql://dbserver:54x32/brevoro"},
     {"PortParameterNoNumber", "postgresql://dbserver/brevoro?port=5432x",
      "The database address has no valid port"},
+    {"PasswordInTheNameOfAnAddressWithABadPort", "postgresql://dbserver:54x32/password%3Dqzxjvkw",
+     "The database address has no valid port: postgresql://dbserver:54x32/***"},
+    {"PasswordInTheHostOfAnAddressWithABadPort", "postgresql://password%3Dqzxjvkw:54x32/brevoro",
+     "The database address has no valid port: postgresql://***/brevoro"},
+    {"PasswordAfterAnAtSign", "postgresql://practice:qz@xjvkw@dbserver/brevoro",
+     "The database address must not hold a password"},
+    {"PasswordHoldingASlash", "postgresql://practice:qz/xjvkw@dbserver/brevoro",
+     "The database address has no valid port: postgresql://***"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, AddressRefused, testing::ValuesIn(kRefused),

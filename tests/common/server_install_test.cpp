@@ -193,6 +193,29 @@ TEST(ServerInstall, AnAdministratorsEmptyDatabaseIsFilledAndAnythingElseIsLeftAl
     }
 }
 
+// A name longer than the server keeps is refused before any connection: the server would cut it to its
+// first 63 bytes and fill the administrator's database of that name, or make one under it.
+TEST(ServerInstall, ANameLongerThanTheServerKeepsIsRefusedWithOrWithoutCreate) {
+    if (!test::onTestServer())
+        GTEST_SKIP() << "a database server's logins";
+    Administrator admin;
+    const QString role = admin.login(true);
+    const QString kept = admin.emptyDatabaseOf(role, admin.databaseName(QString(50, u'b')));
+    ASSERT_EQ(kept.toUtf8().size(), dialect::kServerNameBytes);
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "--create" : "without --create");
+        QStringList args{admin.uriFor(kept + u'x', role)};
+        if (create)
+            args.prepend(QStringLiteral("--create"));
+        const ProgramRun run = runProgram(QStringLiteral(DBINSTALL_PROGRAM), args << installScripts());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("is 64 bytes long; a database server keeps names of at most 63 "
+                                                    "bytes")))
+            << run.err.toStdString();
+        EXPECT_EQ(admin.content(kept).toStdString(), "empty");
+    }
+}
+
 // scripts/demo-install --postgres into an administrator's empty database, as a login without CREATEDB;
 // a failed run leaves no folder behind.
 TEST(ServerInstall, TheDemoInstallationFillsAnAdministratorsDatabaseAndAFailedOneLeavesNoFolder) {
@@ -210,7 +233,16 @@ TEST(ServerInstall, TheDemoInstallationFillsAnAdministratorsDatabaseAndAFailedOn
     EXPECT_EQ(admin.content(made).toStdString(), "tables, citext");
     QFile registry(QDir(demo).filePath(QStringLiteral("registry.reg")));
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(admin.uriFor(made, role)));
+    const registry::RegistryFile settings = registry::RegistryFile::parse(
+        QString::fromUtf8(registry.readAll()), registry.fileName());
+    const auto database = settings.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("Database"));
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->text, admin.uriFor(made, role));
+    // A second PC refuses the handheld of a server database without the switch.
+    const auto networkDb =
+        settings.value(QStringLiteral("HKEY_CLASSES_ROOT\\Brevoro"), QStringLiteral("NetworkDB"));
+    ASSERT_TRUE(networkDb);
+    EXPECT_EQ(networkDb->text.toStdString(), "1");
 
     const QString missing = admin.databaseName();
     const QString failed = dir.filePath(QStringLiteral("failed"));

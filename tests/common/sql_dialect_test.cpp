@@ -174,6 +174,15 @@ const LocationCase kLocations[] = {
     {"SocketFolderAsParameter", "postgres:///brevoro?host=/tmp/pg&user=doc", true, "/tmp/pg", -1, "brevoro",
      "doc"},
     {"UserBeforeHost", "postgresql://doc@server/brevoro", true, "server", -1, "brevoro", "doc"},
+    // The port is cut from the host before the host is decoded.
+    {"SocketFolderWithPort", "postgresql://%2Fsocket%2Fdir:5521/brevoro", true, "/socket/dir", 5521, "brevoro", ""},
+    {"SocketFolderWithAnEncodedColon", "postgresql://%2Fsocket%3Adir/brevoro", true, "/socket:dir", -1, "brevoro",
+     ""},
+    {"IPv6HostWithPort", "postgresql://[::1]:5521/brevoro", true, "::1", 5521, "brevoro", ""},
+    {"IPv6HostAlone", "postgresql://doc@[fe80::1]/brevoro", true, "fe80::1", -1, "brevoro", "doc"},
+    {"NameOf63Bytes", "postgresql://server/"
+                      "b123456789012345678901234567890123456789012345678901234567890ab",
+     true, "server", -1, "b123456789012345678901234567890123456789012345678901234567890ab", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, DatabaseLocation, testing::ValuesIn(kLocations),
@@ -187,6 +196,24 @@ TEST(DatabaseLocation, RefusesAnAddressHoldingAPasswordOrNoDatabase) {
     EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server/brevoro?password=secret"), &why));
     EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server/"), &why));
     EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server:99999/brevoro"), &why));
+}
+
+// The server would cut a longer name to its first 63 bytes and open another database (or log in as
+// another login): the address is refused before any connection.
+TEST(DatabaseLocation, RefusesANameLongerThanAServerKeeps) {
+    const QString name63 = QString(63, u'b');
+    QString why;
+    EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server/") + name63 + u'c', &why));
+    EXPECT_EQ(why, QStringLiteral("The database name '%1c' in the database address is 64 bytes long; a database "
+                                  "server keeps names of at most 63 bytes.")
+                       .arg(name63));
+    // Bytes, not characters: 32 two-byte letters are 64 bytes.
+    EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server/") + QString(32, QChar(0xE9)), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("64 bytes long"))) << why.toStdString();
+    EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://server/brevoro?user=") + name63 + u'c', &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The user name"))) << why.toStdString();
+    EXPECT_FALSE(parseLocation(QStringLiteral("postgresql://[::1/brevoro"), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The database address has no valid host"))) << why.toStdString();
 }
 
 } // namespace

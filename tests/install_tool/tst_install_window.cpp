@@ -161,6 +161,30 @@ private slots:
         QVERIFY(fixture.queued(QStringLiteral("Dr 228598")).isEmpty());
     }
 
+    // A user name typed in another letter case matches no user, also when the typing leaves the box (as
+    // Tab or a click elsewhere does) and Enter presses Install: the box neither completes it to the
+    // listed name nor queues for that user.
+    void aUserNameInAnotherLetterCaseMatchesNoUser() {
+        test::InstallFixture fixture;
+        ScriptedPrompts::Guard prompts;
+        frmMain window(0, fixture.palmRoot());
+        QSignalSpy ends(&window, &frmMain::programEnds);
+        testing::showForInput(window);
+        QComboBox& names = *child<QComboBox>(window, "cmbPUN");
+        testing::typeInto(names, QStringLiteral("dr bo"));
+        QCOMPARE(names.currentText(), QStringLiteral("dr bo"));
+        testing::typeInto(*child<QComboBox>(window, "cmbSpecialty"), QStringLiteral("Cardiology"));
+        QCOMPARE(names.currentText(), QStringLiteral("dr bo"));
+        testing::pressKey(window, Qt::Key_Return);
+
+        QCOMPARE(prompts->texts(),
+                 QStringList{"No HotSync user is named \"dr bo\" on this computer. Nothing was queued."});
+        QVERIFY(fixture.queued(QStringLiteral("Dr Bo")).isEmpty());
+        QVERIFY(fixture.queued(QStringLiteral("Dr Ada")).isEmpty());
+        QCOMPARE(ends.count(), 0);
+        QVERIFY(window.isVisible());
+    }
+
     void withoutAnInstallationFolderTheWindowStillOpens() {
         test::InstallFixture fixture;
         registry::Registry::instance().setPath(fixture.palmRoot() + QStringLiteral("/no-registry.reg"));

@@ -425,7 +425,20 @@ struct LostAt {
     QString table;
     QString event;
     QString step;
+    bool afterStoredMerges; // the HotSync committed merges before the step
 };
+
+// After merges were stored, the log says that they stay, never that nothing was saved.
+void expectWhatWasKept(const QString& log, bool afterStoredMerges) {
+    if (!afterStoredMerges) {
+        EXPECT_FALSE(log.contains(QStringLiteral("stored before the stop stays"))) << log.toStdString();
+        return;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("this HotSync stored before the stop stays (1 patient)")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("the HotSync again to finish"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("nothing of it was saved"))) << log.toStdString();
+}
 
 // A new handheld family and a flagged desktop patient; the server ends the HotSync's connection at a step;
 // the log says so once, naming the step and the server, and nothing reaches the error output. The next
@@ -446,10 +459,11 @@ void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     test::healWrites(h.db().path(), at.table, at.event);
     const QString log = join(h.logTexts());
     const QString server = dialect::parseLocation(h.db().path())->display();
-    EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at %1: The server could not be reached: %2 (")
-                                 .arg(at.step, server)))
+    EXPECT_EQ(log.count(QStringLiteral("The HotSync stopped at ")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at %1: The server").arg(at.step)))
         << log.toStdString();
+    EXPECT_TRUE(log.contains(server + QStringLiteral(" ("))) << log.toStdString();
+    expectWhatWasKept(log, at.afterStoredMerges);
     EXPECT_FALSE(log.contains(QStringLiteral("Could not find the Brevoro Access database"))) << log.toStdString();
     EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
     EXPECT_TRUE(h.lastRunFailed());
@@ -466,8 +480,8 @@ void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
 }
 
-LostAt lostAt(const char* table, const char* event, const char* step) {
-    return {QString::fromLatin1(table), QString::fromLatin1(event), QString::fromLatin1(step)};
+LostAt lostAt(const char* table, const char* event, const char* step, bool afterStoredMerges) {
+    return {QString::fromLatin1(table), QString::fromLatin1(event), QString::fromLatin1(step), afterStoredMerges};
 }
 
 // The server stops once the HotSync has committed `step` ("patients", "rewrite", ...) or reached that step
@@ -505,6 +519,7 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
     const QString log = join(h.logTexts());
     EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at "))) << log.toStdString();
+    expectWhatWasKept(log, true);
     for (const char* wrong : {"Could not find the Brevoro Access database", "3709", "does not exist", "object is closed"})
         EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
     EXPECT_TRUE(h.lastRunFailed());
@@ -1450,20 +1465,20 @@ const Row Rows[] = {
     // --- The database server lost at each step of a HotSync (a server database only) ---
     {"LostServerAtTheChargingPhysician", {}, true,
      [](ScenarioHarness& h) {
-         loseServerThenSyncAgain(h, lostAt("lkCharging_Physician_T", "INSERT", "the HotSync user's charging physician"));
+         loseServerThenSyncAgain(h, lostAt("lkCharging_Physician_T", "INSERT", "the HotSync user's charging physician", false));
      }},
     {"LostServerAtThePatients", {}, true,
-     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Patient_T", "INSERT", "the patients")); }},
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Patient_T", "INSERT", "the patients", false)); }},
     {"LostServerAtTheVisits", {}, true,
-     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Visit_T", "INSERT", "the visits")); }},
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Visit_T", "INSERT", "the visits", true)); }},
     {"LostServerAtTheCharges", {}, true,
-     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Charge_T", "INSERT", "the charges")); }},
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Charge_T", "INSERT", "the charges", true)); }},
     {"LostServerAtTheCommitOfTheHandheldSet", {}, true,
      [](ScenarioHarness& h) {
-         loseServerThenSyncAgain(h, lostAt("HotSync_Set_T", "INSERT", "the rewrite of the handheld's databases"));
+         loseServerThenSyncAgain(h, lostAt("HotSync_Set_T", "INSERT", "the rewrite of the handheld's databases", true));
      }},
     {"LostServerAtTheEndOfTheHotSync", {}, true,
-     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Prefs_T", "UPDATE", "the end of the HotSync")); }},
+     [](ScenarioHarness& h) { loseServerThenSyncAgain(h, lostAt("Prefs_T", "UPDATE", "the end of the HotSync", true)); }},
     {"ServerStoppedBeforeTheFlagsCommit", {}, true,
      [](ScenarioHarness& h) { stopServerAfterCommitThenSyncAgain(h, QStringLiteral("note written")); }},
     {"ServerStoppedAfterThePatients", {}, true,

@@ -5,10 +5,13 @@
 #include "platform/palm/RecordAdapter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace brevoro::palm {
 namespace {
@@ -135,6 +138,34 @@ TEST(PalmDbProgram, ReportsMistakesWithoutTouchingTheHandheld) {
     EXPECT_EQ(palmdb.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(palmdb.readAllStandardError()).contains(QStringLiteral("Shoe")));
     EXPECT_EQ(RecordAdapter::open(device, QStringLiteral("Patients"))->countRecords(), 0);
+}
+
+// A practice adds a HotSync user with `palmdb --user NAME init`: the user's folders hold patients, and are
+// the owner's alone whatever the umask the command ran under.
+TEST(PalmDbProgram, InitMakesANewHotSyncUserWhoseFoldersAreTheOwnersAlone) {
+    for (const mode_t mask : {mode_t(0022), mode_t(0000), mode_t(0277)}) {
+        SCOPED_TRACE(QString::number(mask, 8).toStdString());
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("palm"));
+        QProcess palmdb;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BREVORO_PALM_ROOT"), root);
+        palmdb.setProcessEnvironment(env);
+        const mode_t before = ::umask(mask);
+        palmdb.start(QStringLiteral(PALMDB_PROGRAM), {QStringLiteral("--user"), QStringLiteral("Dr Second"),
+                                                      QStringLiteral("init")});
+        ::umask(before);
+        ASSERT_TRUE(palmdb.waitForFinished(30000));
+        ASSERT_EQ(palmdb.exitCode(), 0) << palmdb.readAllStandardError().toStdString();
+        for (const char* folder : {"", "/Dr Second", "/Dr Second/device", "/Dr Second/install"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(root + QLatin1String(folder)).constData(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        }
+        EXPECT_EQ(RecordAdapter::open(root + QStringLiteral("/Dr Second/device"), QStringLiteral("Patients"))
+                      ->countRecords(),
+                  0);
+    }
 }
 
 } // namespace
