@@ -19,6 +19,7 @@ public:
     void readSyncFlags() override;
     bool isDBConnectionOpen(palm::SystemAdapter& system) override;
     bool recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user) override;
+    bool giveHandheldIdentity(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user) override;
     bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
     bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
     void writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
