@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
+#include "conduit/merge/HandheldIdentity.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SystemAdapter.h"
@@ -93,6 +94,7 @@ void ensureTable(DbConnection& connection) {
         connection.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
+        identity::createTable(connection);
     });
 }
 
@@ -172,6 +174,48 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
     return rows;
 }
 
+// The rows that knew a record of a database given its identity at its first HotSync with this build before
+// it had one: by the database's creation time, the record id and its key. Those of the build before the
+// identities, and those of the identities given earlier to a database made at the same time (a backup
+// restored from before it was given one, which knows its records by what they held when first merged).
+// Where two know the same record, the one not sent back is the later knowledge.
+QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QString& database) {
+    static const QString sql =
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 = '' AND "
+                       "%11 = ?) OR %7 IN (%12))")
+            .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven, HandheldIdentity,
+                 tbl::HotSync_Origin_T, col::HotSync_User_NV)
+            .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql());
+    const QString user = ctx.userInfo.hotSyncUserName();
+    const qint64 created = ctx.state.HandheldCreated.value(database);
+    PreparedStatement& query = ctx.de.runStatement(
+        sql, {user, database, created, user, database, created, ctx.state.HandheldIdentity.value(database)});
+    QHash<QString, KnownOrigin> rows;
+    while (query.next()) {
+        const bool earlierBuild = query.value(6).toString().isEmpty();
+        const QString key = originKey(query.value(0).toLongLong(), query.value(earlierBuild ? 1 : 4).toString());
+        const KnownOrigin known{query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
+                                query.value(4).toString(), query.value(5).toString()};
+        if (const auto other = rows.constFind(key); other == rows.cend() || (other->sentBack && !known.sentBack))
+            rows.insert(key, known);
+    }
+    query.finish();
+    return rows;
+}
+
+std::optional<Origin> rowBeforeIdentityOf(MergeContext& ctx, const QString& database, qint64 recordId,
+                                          const QString& key) {
+    if (!ctx.state.HandheldIdentityGiven.value(database))
+        return std::nullopt;
+    auto rows = ctx.state.OriginsBeforeIdentity.find(database);
+    if (rows == ctx.state.OriginsBeforeIdentity.end())
+        rows = ctx.state.OriginsBeforeIdentity.insert(database, originsBeforeIdentityOf(ctx, database));
+    const auto found = rows->constFind(originKey(recordId, key));
+    if (found == rows->cend())
+        return std::nullopt;
+    return Origin{found->row, found->sentBack, found->mergedKey, found->firstGiven};
+}
+
 void upsert(DE1& de, const QVariantList& values) {
     // An origin row merged again (after a group undone, or after a HotSync that stopped) points at the row
     // now written, not yet sent back, with the record as now merged as its base; what the record held when
@@ -209,7 +253,7 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     const bool identified = !ctx.state.HandheldIdentity.value(database).isEmpty();
     const auto found = rows->constFind(originKey(recordId, identified ? QString() : key));
     if (found == rows->cend())
-        return std::nullopt;
+        return rowBeforeIdentityOf(ctx, database, recordId, key);
     return Origin{found->row,
                   found->sentBack,
                   found->mergedKey,

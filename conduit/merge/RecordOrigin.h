@@ -36,9 +36,11 @@ struct HandheldEntry;
 // (handheldIdentity(): each set the rewrite writes carries a new one in each of its databases) and its
 // record id, never by a field its user may correct. A database without an identity (a handheld's first
 // HotSync, one made anew, one restored from a backup taken before its first HotSync, one last synchronised
-// by an earlier build) is known as before: by its creation time, the record id and the record's key
-// (keyOf()), so that a handheld made in the same second, whose record ids are the same, is not taken for
-// another.
+// by an earlier build) is given one before any of its records is merged (identity::giveWhereMissing). Its
+// records are then also known as before: by the database's creation time, the record id and the record's
+// key (keyOf()), among the rows of an earlier build and of the identities given before to a database made
+// at the same time, so that a handheld made in the same second, whose record ids are the same, is not
+// taken for another.
 //
 // Once the rewrite that gives the merged records their rows' identifiers has committed, the origin rows of
 // the records that HotSync merged are marked sent back with that set's token (and no longer so when the set

@@ -5,6 +5,7 @@
 #include "conduit/data/DE1.h"
 #include "conduit/merge/ChargeMerge.h"
 #include "conduit/merge/CptFavourites.h"
+#include "conduit/merge/HandheldIdentity.h"
 #include "conduit/merge/HandheldRewrite.h"
 #include "conduit/merge/HeldRecords.h"
 #include "conduit/merge/IcdFavourites.h"
@@ -138,12 +139,14 @@ void SyncPass::openAndSize() {
     m_patientsAsRead = m_databases.patients->file();
     m_visitsAsRead = m_databases.visits->file();
     m_chargesAsRead = m_databases.charges->file();
-    m_state.HandheldCreated.insert(origin::Patients, m_patientsAsRead.creationTime);
-    m_state.HandheldCreated.insert(origin::Visits, m_visitsAsRead.creationTime);
-    m_state.HandheldCreated.insert(origin::Charges, m_chargesAsRead.creationTime);
-    m_state.HandheldIdentity.insert(origin::Patients, origin::handheldIdentity(m_patientsAsRead));
-    m_state.HandheldIdentity.insert(origin::Visits, origin::handheldIdentity(m_visitsAsRead));
-    m_state.HandheldIdentity.insert(origin::Charges, origin::handheldIdentity(m_chargesAsRead));
+    origin::ensureTable(m_de.dbconnBrevoro());
+    for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
+                                     {origin::Visits, &m_visitsAsRead}, {origin::Charges, &m_chargesAsRead}}) {
+        const identity::Carried carried = identity::carriedBy(m_de, m_userInfo.hotSyncUserName(), name, *file);
+        m_state.HandheldCreated.insert(name, carried.created);
+        m_state.HandheldIdentity.insert(name, carried.identity);
+        m_state.HandheldIdentityGiven.insert(name, carried.given);
+    }
     m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const qint32 patients = m_databases.patients->countRecords();
@@ -154,7 +157,6 @@ void SyncPass::openAndSize() {
     m_state.Entries.reserve(
         std::size_t(patients + m_databases.visits->countRecords() + m_databases.charges->countRecords()));
 
-    origin::ensureTable(m_de.dbconnBrevoro());
     sent::ensureTable(m_de.dbconnBrevoro());
     // Each record's savepoint keeps the pages it changes until it is released; in memory, not in a
     // temporary file written for every record.

@@ -177,6 +177,9 @@ struct SyncState {
     // The identity of the handheld set each database holds, as read ("Patients" -> identity); empty for a
     // database that holds none (origin::handheldIdentity).
     QHash<QString, QString> HandheldIdentity;
+    // Whether that identity was given to a database that had none (identity::carriedBy): its records are
+    // also known as before, by HandheldCreated, their ids and keys (origin::rowOf).
+    QHash<QString, bool> HandheldIdentityGiven;
     // The token of the set this HotSync writes: the identity its databases will carry, and the mark of the
     // origin rows it merged, which its commit marks sent back.
     QString SetToken;
@@ -223,6 +226,9 @@ struct SyncState {
     // asked for again in the same pass: a record is merged once, and a merge that is undone takes its row
     // with it.
     QHash<QString, QHash<QString, KnownOrigin>> Origins;
+    // The same, as the rows knew a record before its database was given its identity: read once, at the
+    // first record that no row of its identity knows.
+    QHash<QString, QHash<QString, KnownOrigin>> OriginsBeforeIdentity;
     // What the HotSync last gave the handheld for the texts of its records (sent::rememberedSets), read
     // once, at the first record or rewrite that asks.
     std::optional<sent::RememberedSets> SentTexts;

@@ -102,6 +102,10 @@ void CSync::runAction(qint32 actionCode) {
 }
 
 void CSync::SyncFast() {
+    if (!m_steps.giveHandheldIdentity(systemAdapter(), *m_objDbQuery, m_objUserInfo->hotSyncUserName())) {
+        m_passSucceeded = false;
+        return;
+    }
     SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals());
     const bool completed = pass.run();
     m_passSucceeded =

@@ -9,6 +9,7 @@
 #include "conduit/data/DesktopDatabase.h"
 #include "conduit/data/SyncFlags.h"
 #include "conduit/merge/DroppedSet.h"
+#include "conduit/merge/HandheldIdentity.h"
 #include "conduit/merge/RecordOrigin.h"
 #include "conduit/sync/Globals.h"
 #include "conduit/sync/PreferenceGates.h"
@@ -26,6 +27,17 @@
 #include <utility>
 
 namespace brevoro::conduit {
+
+namespace {
+// A step before the pass that failed, inside its catch: the log says why (a lost server once, in its own
+// words), and the HotSync does not end well.
+void logStepFailure(palm::SystemAdapter& system, const QString& step, const QString& procedure) {
+    if (!logServerLoss(system, step))
+        system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"), procedure, currentErrorInfo()),
+                          palm::activity::Warning, true, 0);
+    syncGlobals().noSyncError = false;
+}
+} // namespace
 
 ConduitSyncSteps::ConduitSyncSteps() = default;
 
@@ -109,12 +121,20 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
                               palm::activity::Warning, true, 0);
         return true;
     } catch (...) {
-        if (!logServerLoss(system, QStringLiteral("the check of the handheld's last database set")))
-            system.putLogText(logtext::syncErrorBlock(QStringLiteral("CSync"),
-                                                      QStringLiteral("recoverHandheldSet"),
-                                                      currentErrorInfo()),
-                              palm::activity::Warning, true, 0);
-        syncGlobals().noSyncError = false;
+        logStepFailure(system, QStringLiteral("the check of the handheld's last database set"),
+                       QStringLiteral("recoverHandheldSet"));
+        return false;
+    }
+}
+
+bool ConduitSyncSteps::giveHandheldIdentity(palm::SystemAdapter& system, palm::DbQuery& dbQuery,
+                                            const QString& user) {
+    try {
+        identity::giveWhereMissing(de(), user, dbQuery.deviceDir());
+        return true;
+    } catch (...) {
+        logStepFailure(system, QStringLiteral("the identity of the handheld's databases"),
+                       QStringLiteral("giveHandheldIdentity"));
         return false;
     }
 }

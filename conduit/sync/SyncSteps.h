@@ -33,6 +33,13 @@ public:
                                     const QString& /*user*/) {
         return true;
     }
+    // Gives each of the handheld's databases that carries no identity of ours one, before the pass merges
+    // anything of it (logged). False when it cannot: the pass must not merge records known by their
+    // content.
+    virtual bool giveHandheldIdentity(palm::SystemAdapter& /*system*/, palm::DbQuery& /*dbQuery*/,
+                                      const QString& /*user*/) {
+        return true;
+    }
     virtual bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
     virtual bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;
     virtual void writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;

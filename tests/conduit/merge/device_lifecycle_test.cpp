@@ -5,6 +5,7 @@
 #include "ScenarioHarness_support.h"
 #include "support/InjectedFault.h"
 
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/ConduitSyncSteps.h"
 #include "common/NamedLock.h"
@@ -121,25 +122,59 @@ QByteArray mainFiles(ScenarioHarness& h) {
            h.fileBytes(QStringLiteral("Charge"));
 }
 
-// A HotSync in a child process that ends itself at `step` of the handheld set's replacement ("committed",
-// ...) or right after a merge's batch commits ("patients", "visits", ...), as a crash or a power loss would:
-// nothing after it runs, nothing is cleaned up.
-void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
+// A HotSync in a child process that `arm` (run in the child first) makes end itself with _exit(9) where a
+// crash or a power loss would stop it: nothing after it runs, nothing is cleaned up. `where` names the place.
+void crashHotSync(ScenarioHarness& h, const QString& where, const std::function<void()>& arm) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        arm();
+        h.runHotSync();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the HotSync never reached " << where.toStdString();
+}
+
+// ... at `step` of the handheld set's replacement ("committed", ...) or right after a merge's batch commits
+// ("patients", "visits", ...).
+void crashHotSyncAt(ScenarioHarness& h, const QString& step) {
+    crashHotSync(h, step, [step] {
         const auto stopAt = [step](const QString& now) {
             if (now == step)
                 _exit(9);
         };
         palm::databaseset::setStepObserver(stopAt);
         conduit::WriteBatch::setCommitObserver(stopAt);
-        h.runHotSync();
-        _exit(0);
+    });
+}
+
+// ... once it has committed `step` ("patients", "visits", "identity pending", ...).
+void crashHotSyncAtCommitOf(ScenarioHarness& h, const QString& step) {
+    crashHotSync(h, QStringLiteral("the commit of ") + step, [step] {
+        conduit::WriteBatch::setCommitObserver([step](const QString& now) {
+            if (now == step)
+                _exit(9);
+        });
+    });
+}
+
+// The three record databases' SortInfo blocks set to `block`: empty, as on a handheld that never had a
+// HotSync of this build, or someone else's.
+void setSortInfo(ScenarioHarness& h, const QByteArray& block) {
+    for (const QString& name : {QStringLiteral("Patients"), QStringLiteral("Visits"), QStringLiteral("Charge")}) {
+        const QString path = palm::databaseFilePath(h.deviceDir(), name);
+        palm::PdbFile file = palm::PdbFile::load(path);
+        file.sortInfo = block;
+        file.save(path);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the HotSync never reached " << step.toStdString();
+}
+constexpr char AnothersSortOrder[] = "\x00\x02" "by another's sort order";
+const QByteArray AnothersSortInfo(AnothersSortOrder, sizeof AnothersSortOrder - 1);
+
+QByteArray sortInfoOf(ScenarioHarness& h, const QString& name) {
+    return palm::PdbFile::load(palm::databaseFilePath(h.deviceDir(), name)).sortInfo;
 }
 
 // A HotSync in a child process whose files may not grow beyond `bytes` (by default less than the
@@ -398,6 +433,60 @@ void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QSt
     expectCleanHotSync(h);
     EXPECT_EQ(h.databaseSnapshot().toStdString(), database);
     EXPECT_EQ(handheldValues(), handheld);
+}
+
+// ... when it is about to write the file of `database` while the Patients file already carries an
+// identity: between the renames of the files it gives an identity.
+void crashHotSyncBeforeTheIdentityReaches(ScenarioHarness& h, const QString& database) {
+    const QString patients = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients"));
+    crashHotSync(h, QStringLiteral("the identity's write of ") + database, [database, patients] {
+        palm::RecordAdapter::setSaveCheck([database, patients](const QString& name, const QString&) {
+            if (name == database && !conduit::origin::handheldIdentity(palm::PdbFile::load(patients)).isEmpty())
+                _exit(9);
+        });
+    });
+}
+
+QString identityOf(ScenarioHarness& h, const QString& name) {
+    return conduit::origin::handheldIdentity(palm::PdbFile::load(palm::databaseFilePath(h.deviceDir(), name)));
+}
+
+// The first family's admission day, and its charge's procedure, corrected on the handheld.
+const QDate CorrectedDay = First.date.addDays(-1);
+void correctTheAdmissionDay(ScenarioHarness& h) {
+    changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(CorrectedDay); });
+}
+void recodeTheCharge(ScenarioHarness& h) {
+    const auto charge = h.charges().value(0);
+    conduit::PtCharge recoded = charge.record;
+    recoded.CPT = QStringLiteral("99222");
+    qint64 id = charge.uniqueId;
+    palm::RecordAdapter::open(h.deviceDir(), QStringLiteral("Charge"))
+        ->storeRecord(id, charge.category, Dirty, recoded.CreateChargeDBRecord().bytes);
+}
+
+// Two HotSyncs that end well; then the first family, as corrected, is once on each side: one visit of the
+// corrected day and one charge of the corrected procedure.
+void expectTheCorrectedFamilyOnce(ScenarioHarness& h, bool recoded) {
+    for (int run = 0; run < 2; ++run) {
+        h.runHotSync();
+        expectCleanHotSync(h);
+        EXPECT_FALSE(h.logContains(QStringLiteral("Kept on the PalmOS device"))) << join(h.logTexts()).toStdString();
+    }
+    const QString cpt = recoded ? QStringLiteral("99222") : QStringLiteral("99218");
+    EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1")) << join(h.logTexts()).toStdString();
+    const QString billed =
+        QStringList{First.account, CorrectedDay.toString(Qt::ISODate), cpt, First.icd}.join(QLatin1Char('|'));
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Patient_Account_NV || '|' || v.DOA_SD || '|' || c.CPT_Number_NV || "
+                                    "'|' || i.ICD_Number_NV FROM Patient_T p JOIN Visit_T v USING (Patient_ID) "
+                                    "JOIN Charge_T ch USING (Visit_ID) JOIN lkCPT_T c USING (CPT_ID) JOIN lkICD_T "
+                                    "i ON i.ICD_ID = ch.ICD1_ID")),
+              QStringList{billed});
+    EXPECT_EQ(patientsNamed(h, First.last), 1);
+    ASSERT_EQ(h.visits().size(), 1);
+    EXPECT_EQ(h.visits()[0].record.DOA.validDate(), std::optional<QDate>(CorrectedDay));
+    ASSERT_EQ(h.charges().size(), 1);
+    EXPECT_EQ(h.charges()[0].record.CPT + QLatin1Char('|') + h.charges()[0].record.ICD9, cpt + QLatin1Char('|') + First.icd);
 }
 
 // ---- end of the block of made-apart handhelds
@@ -722,15 +811,20 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
 // The origin table as the build before the identities kept it: no identity, no merged key, no base; the
 // rows of the records that build merged (a set's own rows it never wrote).
 void originTableOfTheBuildBeforeTheIdentities(ScenarioHarness& h) {
+    // That build knew the records by the databases' creation time, their ids and their keys, gave no
+    // identities and wrote none into the handheld's files.
+    const QString created = QString::number(creationTimeOf(h));
     for (const char* statement :
          {"CREATE TABLE Origin_Earlier (HotSync_User_NV TEXT NOT NULL, Handheld_DB_NV TEXT NOT NULL, "
           "Handheld_Created_IN INTEGER NOT NULL, Record_ID INTEGER NOT NULL, Record_Key_NV TEXT NOT NULL, Row_ID "
           "INTEGER NOT NULL, Sent_Set_NV TEXT NOT NULL DEFAULT '', PRIMARY KEY (HotSync_User_NV, Handheld_DB_NV, "
           "Handheld_Created_IN, Record_ID, Record_Key_NV))",
-          "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, Handheld_Created_IN, Record_ID, "
-          "Record_Key_NV, Row_ID, Sent_Set_NV FROM HotSync_Origin_T WHERE Handheld_Identity_NV <> Merged_Set_NV",
-          "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T"})
-        h.db().exec(QString::fromLatin1(statement));
+          "INSERT INTO Origin_Earlier SELECT HotSync_User_NV, Handheld_DB_NV, %1, Record_ID, Merged_Key_NV, Row_ID, "
+          "Sent_Set_NV FROM HotSync_Origin_T WHERE Handheld_Identity_NV <> Merged_Set_NV",
+          "DROP TABLE HotSync_Origin_T", "ALTER TABLE Origin_Earlier RENAME TO HotSync_Origin_T",
+          "DROP TABLE HotSync_Identity_T"})
+        h.db().exec(QString::fromLatin1(statement).replace(QStringLiteral("%1"), created));
+    setSortInfo(h, QByteArray());
 }
 
 struct Row {
@@ -915,6 +1009,7 @@ const Row Rows[] = {
      }},
     {"DiskFullUnderTheHandheldFiles", {}, true,
      [](ScenarioHarness& h) {
+         h.runHotSync(); // the handheld carries its identity: only the set's own files meet the fault
          typeNewFamily(h, -1, First);
          const QByteArray files = mainFiles(h);
          palm::fileio::setWriteFault([](const QString& path, qint64) { return path.contains(QStringLiteral("/Charge.pdb")) ? ENOSPC : 0; });
@@ -934,6 +1029,7 @@ const Row Rows[] = {
      }},
     {"NewFileOfAFailedReplacementCannotBeRemoved", {}, true,
      [](ScenarioHarness& h) {
+         h.runHotSync(); // the handheld carries its identity: only the set's own files meet the fault
          typeNewFamily(h, -1, First);
          const QByteArray files = mainFiles(h);
          const QString stuck = palm::databaseFilePath(h.deviceDir(), QStringLiteral("Patients")) + QStringLiteral(".next");
@@ -1152,6 +1248,7 @@ const Row Rows[] = {
     // desktop patient sent with it would count as on the handheld, which never got it.
     {"NoteOfTheReplacementCannotBeWritten", {}, true,
      [](ScenarioHarness& h) {
+         h.runHotSync(); // the handheld carries its identity: only the set's own files meet the fault
          typeNewFamily(h, -1, First);
          flagDeskPatient(h);
          const QByteArray files = mainFiles(h);
@@ -1389,7 +1486,8 @@ const Row Rows[] = {
     // column. The upgrade keeps its rows, and a backup restored from before that HotSync is known by them.
     {"OriginRowsOfAnEarlierBuildKnowARestoredBackup", {}, true,
      [](ScenarioHarness& h) {
-         handheldTyped(h, First, creationTimeOf(h));
+         const quint32 created = creationTimeOf(h);
+         handheldTyped(h, First, created);
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
@@ -1460,6 +1558,56 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
          EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = ''")),
                    QStringLiteral("0"));
+     }},
+    // A handheld whose SortInfo blocks hold someone else's bytes: its identity is carried elsewhere, and the
+    // blocks stay as they were. Its HotSyncs stop in their merges, and the physician corrects a key field
+    // after each: the admission day, then the charge's procedure.
+    {"HandheldWhoseSortInfoIsAnothersCorrectedAtTwoStoppedHotSyncs", {}, true,
+     [](ScenarioHarness& h) {
+         setSortInfo(h, AnothersSortInfo);
+         typeNewFamily(h, -1, First);
+         crashHotSyncAtCommitOf(h, QStringLiteral("visits"));
+         correctTheAdmissionDay(h);
+         crashHotSyncAtCommitOf(h, QStringLiteral("charges"));
+         recodeTheCharge(h);
+         expectTheCorrectedFamilyOnce(h, true);
+         for (const QString& name : MainDatabases)
+             EXPECT_EQ(sortInfoOf(h, name), AnothersSortInfo) << name.toStdString();
+     }},
+    // A new handheld's first HotSync stops once its identity is committed as pending, before any file
+    // carries it; the next one gives the files that identity and stops in its merges; the admission day is
+    // corrected.
+    {"CrashBetweenThePendingIdentityAndItsFiles", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         crashHotSyncAtCommitOf(h, QStringLiteral("identity pending"));
+         const QStringList pending =
+             h.rows(QStringLiteral("SELECT DISTINCT Handheld_Identity_NV FROM HotSync_Identity_T WHERE Pending_BT = 1"));
+         ASSERT_EQ(pending.size(), 1);
+         for (const QString& name : MainDatabases)
+             EXPECT_EQ(identityOf(h, name), QString()) << name.toStdString();
+         crashHotSyncAtCommitOf(h, QStringLiteral("patients"));
+         for (const QString& name : MainDatabases)
+             EXPECT_EQ(identityOf(h, name), pending[0]) << name.toStdString();
+         correctTheAdmissionDay(h);
+         expectTheCorrectedFamilyOnce(h, false);
+     }},
+    // The same HotSync stops between the files it writes the identity into: Patients carries it, Visits
+    // and Charge not. The next one gives them the same identity and stops in its merges; both key fields
+    // are corrected.
+    {"CrashBetweenTheRenamesOfTheIdentitysFiles", {}, true,
+     [](ScenarioHarness& h) {
+         typeNewFamily(h, -1, First);
+         crashHotSyncBeforeTheIdentityReaches(h, QStringLiteral("Visits"));
+         const QString given = identityOf(h, QStringLiteral("Patients"));
+         ASSERT_FALSE(given.isEmpty());
+         EXPECT_EQ(identityOf(h, QStringLiteral("Visits")), QString());
+         crashHotSyncAtCommitOf(h, QStringLiteral("charges"));
+         for (const QString& name : MainDatabases)
+             EXPECT_EQ(identityOf(h, name), given) << name.toStdString();
+         correctTheAdmissionDay(h);
+         recodeTheCharge(h);
+         expectTheCorrectedFamilyOnce(h, true);
      }},
     // ---- end of the rows of made-apart handhelds
     // --- The database server lost at each step of a HotSync (a server database only) ---
@@ -1828,6 +1976,28 @@ const Situation Situations[] = {
     {"AfterAStopAtTheFirstBatch", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("patients")); }, false},
     {"AfterAStopAfterTheVisits", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("visits")); }, false},
     {"AfterAStopAfterTheCharges", [](ScenarioHarness& h) { crashHotSyncAt(h, QStringLiteral("charges")); }, false},
+    // A handheld whose databases carry no identity of ours (a new handheld, the application installed
+    // again, a handheld's first HotSync with this build): its first HotSync stops in its merges.
+    {"OnAHandheldWithoutIdentityAfterAStopAtItsFirstBatch",
+     [](ScenarioHarness& h) {
+         setSortInfo(h, QByteArray());
+         crashHotSyncAtCommitOf(h, QStringLiteral("patients"));
+     },
+     false},
+    {"OnAHandheldWithoutIdentityAfterAStopInTheMiddleOfItsMerges",
+     [](ScenarioHarness& h) {
+         setSortInfo(h, QByteArray());
+         crashHotSyncAtCommitOf(h, QStringLiteral("visits"));
+     },
+     false},
+    // The same where the databases' SortInfo blocks hold someone else's bytes, which stay as they were.
+    {"OnAHandheldWhoseSortInfoIsAnothersAfterAStopInItsMerges",
+     [](ScenarioHarness& h) {
+         setSortInfo(h, AnothersSortInfo);
+         crashHotSyncAtCommitOf(h, QStringLiteral("visits"));
+         EXPECT_EQ(sortInfoOf(h, QStringLiteral("Visits")), AnothersSortInfo);
+     },
+     false},
     {"AfterAHotSyncThatFoundThePalmFolderFull",
      [](ScenarioHarness& h) {
          palm::fileio::setWriteFault([](const QString& path, qint64) {
