@@ -454,7 +454,14 @@ const QStringList& RowStream::fields() const {
 }
 
 const RawCell* RowStream::next() {
-    return m_source->next();
+    if (m_failure)
+        throw *m_failure;
+    try {
+        return m_source->next();
+    } catch (const BrevoroError& failure) {
+        m_failure = failure;
+        throw;
+    }
 }
 
 void RowStream::holdRest() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/Error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace brevoro {
 
@@ -45,7 +48,8 @@ public:
     // The statement's field names, as it wrote them.
     const QStringList& fields() const;
     // The next row's cells (one per field), valid until the next call; null after the last row. Throws
-    // BrevoroError when the engine fails to give a row (the rows read are then not the whole result).
+    // BrevoroError when the engine fails to give a row (the rows read are then not the whole result), and
+    // again at every call after it.
     const RawCell* next();
 
     class Source;
@@ -59,6 +63,7 @@ private:
 
     DbConnection& m_connection;
     std::unique_ptr<Source> m_source;
+    std::optional<BrevoroError> m_failure;
 };
 
 } // namespace brevoro
