@@ -1,15 +1,25 @@
-// Opening a charge report over many charges: the time until the viewer shows its first page, painted (what
-// the user waits for: a cold query on a connection of its own, and the first page), beside the floor
-// measured in the same run: the report's rows read by the same statement written by hand through SQLite's
-// own interface, every row stepped (its plan printed and checked: every table but the first found by a
-// key), and the first page's rows drawn by a plain QPainter on a plain window, painted; none of the
-// viewer's code. Beside them: the whole report read and laid out at once, with nothing painted; the time
-// until the viewer has laid out every page between the user's events, with the longest the event loop
-// waited meanwhile; and the time to the whole PDF. Each figure comes with the process's peak memory and
-// from a process of its own, so that one measurement's memory does not count in the next one's peak.
+// Opening a charge report over many charges, on a SQLite file and on a PostgreSQL server, each figure beside
+// a floor measured in the same run on the same engine, none of the floors through the viewer's code:
+//   - first page: the time until the viewer shows its first page, painted (a cold query on a connection of
+//     its own, and the first page), beside the report's own statement (the same SQL and values the report
+//     sends) run through the engine's own interface (SQLite's, or the server's client library in its
+//     single-row mode), read only as far as a page of rows and those rows drawn by a plain QPainter on a
+//     plain window, painted;
+//   - every page: the whole report read and laid out at once, with nothing painted, beside the same
+//     statement's every row read plainly through the engine's own interface, each value visited;
+//   - the time until the viewer has laid out every page between the user's events, with the longest the
+//     event loop waited meanwhile, and the time to the whole PDF.
+// Each figure comes with the process's peak memory and from a process of its own, so that one
+// measurement's memory does not count in the next one's peak.
 // Run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_report [charges ...]     (default: 10000 100000)
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_report [charges ...] [sqlite|server] [--server URI]
+// Default sizes: $BREVORO_BENCH_CHARGES (numbers apart by spaces), else 10000 100000; 1000000 is the size
+// a practice reaches. The server is the one `--server URI` or BREVORO_BENCH_SERVER names, else a throwaway
+// server of its own in the build tree.
+#include "BenchServer.h"
 #include "common/Database.h"
+#include "common/ServerValues.h"
+#include "common/SqlDialect.h"
 #include "desktop/core/Globals.h"
 #include "desktop/reports/FormulaSql.h"
 #include "desktop/reports/ReportEngine.h"
@@ -30,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <libpq-fe.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -93,21 +104,47 @@ void fill(const QString& path, int charges) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
 }
 
-// The report's statement, written out: the charges of one physician with their visit, patient and codes,
-// in the report's order.
-const char* const kFloorSql =
-    "SELECT p.Last_Name_NV, p.First_Name_NV, p.Patient_ID, v.DOA_SD, v.Visit_ID, c.Procedure_Date_SD, "
-    "c.Charge_ID, p.Patient_Account_NV, p.DOB_SD, p.Gender_CH, p.Phone_NV, p.Physician_Name_NV, v.Discharge_SD, "
-    "v.Location_NV, v.Room_NV, v.Referring_NV, v.Visit_Type_Desc_NV, cpt.CPT_Number_NV, cpt.CPT_Desc_NV, "
-    "c.Charging_Physician_NV, m.Modifier_Number_NV, m.Modifier_Desc_NV, i1.ICD_Number_NV, i1.ICD_Desc_NV, "
-    "i2.ICD_Number_NV, i2.ICD_Desc_NV, i3.ICD_Number_NV, i3.ICD_Desc_NV, i4.ICD_Number_NV, i4.ICD_Desc_NV "
-    "FROM Charge_T c JOIN Visit_T v ON v.Visit_ID = c.Visit_ID JOIN Patient_T p ON p.Patient_ID = v.Patient_ID "
-    "LEFT JOIN lkCPT_T cpt ON cpt.CPT_ID = c.CPT_ID LEFT JOIN lkModifier_T m ON m.Modifier_ID = c.Modifier_ID "
-    "LEFT JOIN lkICD_T i1 ON i1.ICD_ID = c.ICD1_ID LEFT JOIN lkICD_T i2 ON i2.ICD_ID = c.ICD2_ID "
-    "LEFT JOIN lkICD_T i3 ON i3.ICD_ID = c.ICD3_ID LEFT JOIN lkICD_T i4 ON i4.ICD_ID = c.ICD4_ID "
-    "WHERE c.Charging_Physician_NV = 'Smith, John' ORDER BY 1, 2, 3, 4, 5, 6, 7";
+// The server's side of fill(): the same rows, made by the server in one statement a table.
+void fillOnServer(const QString& uri, int charges) {
+    const int visits = (charges + 4) / 5;
+    const int patients = (visits + 1) / 2;
+    bench::PgConnection db(uri);
+    db.exec("BEGIN");
+    db.exec(QStringLiteral("INSERT INTO Patient_T (Patient_ID, Patient_Account_NV, Last_Name_NV, First_Name_NV, DOB_SD, "
+                           "Gender_CH, Physician_Name_NV) SELECT p, 'A' || lpad(p::text, 6, '0'), 'Last' || "
+                           "(p::bigint * 7919 %% %1), 'First' || (p %% 97), '1950-01-01', 'F', 'Dr Primary' FROM "
+                           "generate_series(1, %1) p")
+                .arg(patients)
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .toUtf8());
+    db.exec(QStringLiteral("INSERT INTO Visit_T (Visit_ID, Patient_ID, Location_NV, Room_NV, DOA_SD, Discharge_SD) "
+                           "SELECT v, (v + 1) / 2, CASE WHEN v %% 3 = 0 THEN 'ICU' ELSE 'Ward ' || (v %% 7) END, '12', "
+                           "'2005-02-01', '2005-02-09' FROM generate_series(1, %1) v")
+                .arg(visits)
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .toUtf8());
+    db.exec(QStringLiteral("INSERT INTO Charge_T (Visit_ID, CPT_ID, Modifier_ID, ICD1_ID, ICD2_ID, ICD3_ID, ICD4_ID, "
+                           "Procedure_Date_SD, Charging_Physician_NV) SELECT c / 5 + 1, 2 + c %% 40, 1, 2 + c %% 50, "
+                           "CASE WHEN c %% 4 = 0 THEN 2 + (c * 7) %% 50 ELSE 1 END, 1, 1, '2005-' || lpad((1 + c %% "
+                           "12)::text, 2, '0') || '-' || lpad((1 + c %% 28)::text, 2, '0'), 'Smith, John' FROM "
+                           "generate_series(0, %1 - 1) c ORDER BY c")
+                .arg(charges)
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .toUtf8());
+    db.exec("COMMIT");
+    db.exec("SELECT setval(pg_get_serial_sequence('patient_t', 'patient_id'), max(patient_id)) FROM patient_t");
+    db.exec("SELECT setval(pg_get_serial_sequence('visit_t', 'visit_id'), max(visit_id)) FROM visit_t");
+    // As the server's autovacuum does after a load.
+    db.exec("VACUUM ANALYZE");
+}
 
-// The steps of a statement's plan, its values bound.
+// The report's own statement and values, as the viewer sends them.
+SqlCondition reportStatement() {
+    const ReportTemplate& design = reportTemplate(templateForType(kType));
+    return reportQuery(design.source, design.fields(), selectionOf(kFormula, design.source), design.order());
+}
+
+// The steps of a statement's plan on a file, its values bound.
 QStringList planOf(const QString& databasePath, const QByteArray& sql, const QVariantList& values = {}) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -127,28 +164,106 @@ QStringList planOf(const QString& databasePath, const QByteArray& sql, const QVa
     return steps;
 }
 
-// The floor statement's plan; false when a table after the first is read other than by its key.
-bool floorPlanIsBest(const QString& databasePath) {
-    bool best = true;
-    int scans = 0;
-    for (const QString& step : planOf(databasePath, kFloorSql)) {
-        std::printf("  floor plan: %s\n", qPrintable(step));
-        if (step.startsWith(u"SCAN ") && ++scans > 1)
-            best = false;
-        if (step.startsWith(u"SEARCH ") && !step.contains(u"PRIMARY KEY") && !step.contains(u"INDEX"))
-            best = false;
+// The report's statement's plan, for the reader.
+void printReportPlan(const QString& location) {
+    const SqlCondition query = reportStatement();
+    if (!dialect::isServerUri(location)) {
+        for (const QString& step : planOf(location, query.sql.toUtf8(), query.values))
+            std::printf("  plan: %s\n", qPrintable(step));
+        return;
     }
-    return best;
+    bench::PgConnection db(location);
+    const std::unique_ptr<bench::PgStatement> explain =
+        db.prepare("EXPLAIN " + numberedMarkers(dialect::toServer(query.sql).sql));
+    const ServerValues values = ServerValues::of(query.values);
+    for (int i = 0; i < explain->parameters(); ++i)
+        explain->bind(i + 1, values.texts[std::size_t(i)]);
+    const bench::PgRows steps = explain->rows();
+    for (int i = 0; i < steps.count(); ++i)
+        std::printf("  plan: %s\n", steps.text(i, 0).constData());
 }
 
-// The viewer's own statement's plan, for the reader: where it reads the rows in the report's order from
-// an index, its first rows come before the last is found, and its first page before the floor's end.
-void printReportPlan(const QString& databasePath) {
-    const ReportTemplate& design = reportTemplate(templateForType(kType));
-    const SqlCondition query =
-        reportQuery(design.source, design.fields(), selectionOf(kFormula, design.source), design.order());
-    for (const QString& step : planOf(databasePath, query.sql.toUtf8(), query.values))
-        std::printf("  report plan: %s\n", qPrintable(step));
+// The report's statement read through the engine's own interface, row by row: `row` gets each row's
+// values as text and says whether to go on. Ends the statement when the rows end or `row` says no (on a
+// server, the rows not read are then not sent).
+class PlainRead {
+public:
+    virtual ~PlainRead() = default;
+    virtual void each(const std::function<bool(int columns, const std::function<QByteArray(int)>& value)>& row) = 0;
+};
+
+class FileRead : public PlainRead {
+public:
+    explicit FileRead(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~FileRead() override { sqlite3_close(m_db); }
+    void each(const std::function<bool(int, const std::function<QByteArray(int)>&)>& row) override {
+        const SqlCondition query = reportStatement();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, query.sql.toUtf8().constData(), -1, &stmt, nullptr);
+        for (int i = 0; i < query.values.size(); ++i) {
+            const QByteArray text = query.values[i].toString().toUtf8();
+            if (query.values[i].typeId() == QMetaType::QString)
+                sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(stmt, i + 1, query.values[i].toLongLong());
+        }
+        const int columns = sqlite3_column_count(stmt);
+        const std::function<QByteArray(int)> value = [&](int c) {
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+        };
+        while (sqlite3_step(stmt) == SQLITE_ROW && row(columns, value)) {
+        }
+        sqlite3_finalize(stmt);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class ServerRead : public PlainRead {
+public:
+    explicit ServerRead(const QString& uri) : m_db(uri) {
+        const SqlCondition query = reportStatement();
+        m_sql = numberedMarkers(dialect::toServer(query.sql).sql);
+        m_values = ServerValues::of(query.values);
+    }
+    void each(const std::function<bool(int, const std::function<QByteArray(int)>&)>& row) override {
+        pg_conn* conn = m_db.handle();
+        const std::vector<const char*> pointers = m_values.pointers();
+        PQsendQueryParams(conn, m_sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr,
+                          0);
+        PQsetSingleRowMode(conn);
+        bool more = true;
+        while (pg_result* result = PQgetResult(conn)) {
+            if (more && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                const std::function<QByteArray(int)> value = [&](int c) {
+                    return QByteArray::fromRawData(PQgetvalue(result, 0, c), PQgetlength(result, 0, c));
+                };
+                more = row(PQnfields(result), value);
+                if (!more) {
+                    PGcancel* cancel = PQgetCancel(conn);
+                    char why[256];
+                    PQcancel(cancel, why, int(sizeof why));
+                    PQfreeCancel(cancel);
+                }
+            }
+            PQclear(result);
+        }
+    }
+
+private:
+    bench::PgConnection m_db;
+    QByteArray m_sql;
+    ServerValues m_values;
+};
+
+std::unique_ptr<PlainRead> plainRead(const QString& location) {
+    if (dialect::isServerUri(location))
+        return std::make_unique<ServerRead>(location);
+    return std::make_unique<FileRead>(location);
 }
 
 // A page drawn by a plain painter: the report's first page of rows, a line of fields each.
@@ -244,30 +359,41 @@ int measure(const char* what, const QString& databasePath) {
         page.resize(1000, 800);
         const int rowsOnAPage = std::max(1, page.height() / page.fontMetrics().height() - 1);
         timer.start();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kFloorSql, -1, &stmt, nullptr);
-        const int columns = sqlite3_column_count(stmt);
-        long long sink = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (int(page.rows.size()) < rowsOnAPage) {
+        {
+            const std::unique_ptr<PlainRead> read = plainRead(databasePath);
+            read->each([&](int columns, const std::function<QByteArray(int)>& value) {
                 QStringList row;
                 for (int c = 0; c < columns; ++c)
-                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))));
+                    row.append(QString::fromUtf8(value(c)));
                 page.rows.push_back(row);
-            } else {
-                for (int c = 0; c < columns; ++c)
-                    sink += sqlite3_column_bytes(stmt, c);
-            }
+                if (int(page.rows.size()) < rowsOnAPage)
+                    return true;
+                // The page is full: it is shown before the rest of the statement is ended.
+                page.show();
+                if (QTest::qWaitForWindowExposed(&page))
+                    page.grab(); // the page painted
+                elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+                return false;
+            });
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        page.show();
-        if (!QTest::qWaitForWindowExposed(&page))
-            return 1;
-        page.grab(); // the page painted
-        pages = sink == -1 ? 0 : 1;
+        if (elapsedMs < 0) { // fewer rows than a page
+            page.show();
+            if (!QTest::qWaitForWindowExposed(&page))
+                return 1;
+            page.grab();
+        }
+        pages = 1;
+    } else if (std::strcmp(what, "floorall") == 0) {
+        timer.start();
+        long long sink = 0;
+        long long rows = 0;
+        plainRead(databasePath)->each([&](int columns, const std::function<QByteArray(int)>& value) {
+            for (int c = 0; c < columns; ++c)
+                sink += value(c).size();
+            ++rows;
+            return true;
+        });
+        pages = sink == -1 ? 0 : rows;
     } else if (std::strcmp(what, "pdf") == 0) {
         QTemporaryDir dir;
         timer.start();
@@ -323,49 +449,74 @@ int main(int argc, char** argv) {
         return measure(argv[2], QString::fromLocal8Bit(argv[3]));
     }
     QApplication app(argc, argv);
+    std::optional<bench::EngineChoice> chosen = bench::chooseEngines(argc, argv);
+    if (!chosen)
+        return 2;
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(std::max(1, atoi(argv[i])));
+    for (const QString& a : chosen->rest)
+        sizes.append(std::max(1, a.toInt()));
+    if (sizes.isEmpty())
+        for (const QString& a : qEnvironmentVariable("BREVORO_BENCH_CHARGES").split(u' ', Qt::SkipEmptyParts))
+            sizes.append(std::max(1, a.toInt()));
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::printf("Charge report, several records per page (type 0); best of 3 runs, each in its own process\n");
+    struct Engine {
+        const char* name;
+        QString maintenanceUri;
+    };
+    std::vector<Engine> engines;
+    if (chosen->onFile)
+        engines.push_back({"SQLite file", QString()});
+    if (chosen->onServer)
+        engines.push_back({"PostgreSQL server", chosen->server->maintenanceUri()});
+
+    std::printf("Charge report, several records per page (type 0); best of 3 runs (1 from 500000 charges), each "
+                "in its own process\n");
     struct Size {
         int charges;
-        Figure floor, first, background, pdf;
+        Figure floor, first, floorAll, layout, background, pdf;
     };
-    std::vector<Size> all;
-    for (int charges : sizes) {
-        test::FixtureDb db(test::FixtureDb::WithCodes);
-        fill(db.path(), charges);
-        if (!floorPlanIsBest(db.path())) {
-            std::puts("the floor statement does not run on its best plan");
-            return 1;
+    for (const Engine& engine : engines) {
+        std::printf("\n== %s\n", engine.name);
+        std::vector<Size> all;
+        for (int charges : sizes) {
+            const bench::FixturesOn fixtures(engine.maintenanceUri);
+            test::FixtureDb db(test::FixtureDb::WithCodes);
+            if (db.onServer())
+                fillOnServer(db.path(), charges);
+            else
+                fill(db.path(), charges);
+            printReportPlan(db.path());
+            const int runs = charges >= 500000 ? 1 : 3;
+            Size size{charges, run(self, "floor", db.path(), runs), run(self, "viewer", db.path(), runs),
+                      run(self, "floorall", db.path(), runs), run(self, "layout", db.path(), runs),
+                      run(self, "background", db.path(), 1), run(self, "pdf", db.path(), 1)};
+            std::printf("%9s %7s | %9s %8s %9s %8s %7s | %9s %8s %9s %8s %7s | %9s %8s %8s | %9s %8s\n", "charges",
+                        "pages", "floor ms", "peak MB", "first ms", "peak MB", "ratio", "read ms", "peak MB",
+                        "layout ms", "peak MB", "ratio", "all ms", "peak MB", "wait ms", "pdf ms", "peak MB");
+            std::printf("%9d %7lld | %9.1f %8.1f %9.1f %8.1f %6.2fx | %9.1f %8.1f %9.1f %8.1f %6.2fx | %9.1f %8.1f "
+                        "%8.1f | %9.1f %8.1f\n",
+                        charges, size.layout.pages, size.floor.ms, size.floor.mb, size.first.ms, size.first.mb,
+                        size.first.ms / size.floor.ms, size.floorAll.ms, size.floorAll.mb, size.layout.ms,
+                        size.layout.mb, size.layout.ms / size.floorAll.ms, size.background.ms, size.background.mb,
+                        size.background.longestWaitMs, size.pdf.ms, size.pdf.mb);
+            std::fflush(stdout);
+            all.push_back(size);
         }
-        printReportPlan(db.path());
-        const Figure layout = run(self, "layout", db.path(), 3);
-        const Figure floor = run(self, "floor", db.path(), 3);
-        const Figure first = run(self, "viewer", db.path(), 3);
-        const Figure background = run(self, "background", db.path(), 3);
-        const Figure pdf = run(self, "pdf", db.path(), 1);
-        std::printf("%9s %7s | %10s %8s | %10s %8s | %10s %8s %7s | %10s %8s %8s | %10s %8s\n", "charges",
-                    "pages", "at once ms", "peak MB", "floor ms", "peak MB", "first ms", "peak MB", "ratio",
-                    "all ms", "peak MB", "wait ms", "pdf ms", "peak MB");
-        std::printf("%9d %7lld | %10.1f %8.1f | %10.1f %8.1f | %10.1f %8.1f %6.2fx | %10.1f %8.1f %8.1f | %10.1f "
-                    "%8.1f\n",
-                    charges, layout.pages, layout.ms, layout.mb, floor.ms, floor.mb, first.ms, first.mb,
-                    first.ms / floor.ms, background.ms, background.mb, background.longestWaitMs, pdf.ms, pdf.mb);
-        std::fflush(stdout);
-        all.push_back({charges, floor, first, background, pdf});
+        if (all.size() >= 2) {
+            const Size& a = all.front();
+            const Size& b = all.back();
+            std::printf("%d charges against %d (%.1f times the data): first page %.1f times the time (floor %.1f "
+                        "times), every page laid out at once %.1f times (every row read %.1f times), in the viewer "
+                        "%.1f times, PDF %.1f times\n",
+                        b.charges, a.charges, double(b.charges) / a.charges, b.first.ms / a.first.ms,
+                        b.floor.ms / a.floor.ms, b.layout.ms / a.layout.ms, b.floorAll.ms / a.floorAll.ms,
+                        b.background.ms / a.background.ms, b.pdf.ms / a.pdf.ms);
+        }
     }
-    if (all.size() >= 2) {
-        const Size& a = all.front();
-        const Size& b = all.back();
-        std::printf("\n%d charges against %d (%.1f times the data): first page %.1f times the time (floor %.1f "
-                    "times), every page laid out %.1f times, PDF %.1f times\n",
-                    b.charges, a.charges, double(b.charges) / a.charges, b.first.ms / a.first.ms,
-                    b.floor.ms / a.floor.ms, b.background.ms / a.background.ms, b.pdf.ms / a.pdf.ms);
-    }
+    std::printf("\nfloor: the report's own statement through the engine's own interface, read as far as a page of "
+                "rows and drawn plainly (first page), or every row read (read ms)\n");
     return 0;
 }

@@ -168,6 +168,8 @@ bool DbConnection::beginStatement(const QString& sql) {
         m_commitOutcomeUnknown = false;
     if (!isServer())
         return true;
+    // The server answers one statement at a time: rows of a read still under way are taken in first.
+    holdStreams();
     const bool rollback = isRollback(sql);
     if (m_loss == Loss::LostInTransaction) {
         // The server undid the transaction when the connection ended; its owner's rollback is all that is
@@ -248,6 +250,7 @@ void DbConnection::statementRan(const QString& sql) {
 }
 
 void DbConnection::dropLostConnection() {
+    detachStreams();
     // The driver goes first, while nobody holds the connection: its statements are then dropped without a
     // word to the server that is gone (the driver would otherwise try to free each one there, and say so).
     if (QSqlDatabase::contains(m_name))

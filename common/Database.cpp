@@ -3,6 +3,7 @@
 #include "common/BusyRetry.h"
 #include "common/DatabaseAddress.h"
 #include "common/ErrorTexts.h"
+#include "common/RowStream.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,12 +129,8 @@ QSqlError restOfAnswer(const QSqlDatabase& db) {
     while (PGresult* result = PQgetResult(connection)) {
         const ExecStatusType status = PQresultStatus(result);
         if (!failure.isValid() && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE ||
-                                   status == PGRES_NONFATAL_ERROR)) {
-            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-            failure = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
-                                QString::fromUtf8(PQresultErrorMessage(result)), QSqlError::StatementError,
-                                QString::fromLatin1(state ? state : ""));
-        }
+                                   status == PGRES_NONFATAL_ERROR))
+            failure = answerFailure(result);
         PQclear(result);
     }
 #else
@@ -219,6 +216,24 @@ QSqlError moveIdentityPastKeys(const QSqlDatabase& db, const QString& table, con
 
 DbConnection::DbConnection(const QString& connectionName) : m_name(connectionName) {}
 
+void DbConnection::streamOpened(RowStream* stream) {
+    m_streams.push_back(stream);
+}
+
+void DbConnection::streamClosed(RowStream* stream) {
+    std::erase(m_streams, stream);
+}
+
+void DbConnection::holdStreams() {
+    for (RowStream* stream : m_streams)
+        stream->holdRest();
+}
+
+void DbConnection::detachStreams() {
+    for (RowStream* stream : m_streams)
+        stream->detach();
+}
+
 DbConnection::~DbConnection() {
     close();
     if (QSqlDatabase::contains(m_name))
@@ -235,6 +250,7 @@ bool DbConnection::isOpen() const {
 
 void DbConnection::close() {
     m_loss = Loss::None;
+    detachStreams();
     if (m_beforeClose)
         m_beforeClose();
     if (QSqlDatabase::contains(m_name)) {

@@ -13,8 +13,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace brevoro {
+
+class RowStream;
 
 // One connection to the shared database: a file (SQLite), or a database on a PostgreSQL server when the
 // location is a postgresql:// URI (several PCs sharing one database). Both programs hold the database
@@ -122,6 +125,15 @@ public:
     bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
 private:
+    friend class RowStream;
+    // The forward-only reads under way on this connection (common/RowStream.h): each holds the rows still
+    // to come before another statement runs, and ends with the connection.
+    void streamOpened(RowStream* stream);
+    void streamClosed(RowStream* stream);
+    void holdStreams();
+    void detachStreams();
+    std::vector<RowStream*> m_streams;
+
     enum class Loss { None, Lost, LostInTransaction };
     // The failure of the statement that met the loss, with the reason the client library gave.
     BrevoroError lossFailure(const QString& reason, const QString& source, const QString& sqlState = {});

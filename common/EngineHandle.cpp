@@ -1,5 +1,7 @@
 #include "common/EngineHandle.h"
 
+#include "common/RowReader.h"
+
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -30,5 +32,25 @@ sqlite3* sameEngineHandle(const QSqlDatabase& db) {
     return nullptr;
 #endif
 }
+
+#ifdef BREVORO_HAVE_SQLITE3_API
+int bindEngineValue(sqlite3_stmt* statement, int index, const QVariant& value) {
+    QByteArray bytes;
+    const RawCell cell = rawCellOf(value, bytes);
+    switch (cell.kind) {
+    case RawCell::Null:
+        return sqlite3_bind_null(statement, index);
+    case RawCell::Integer:
+        return sqlite3_bind_int64(statement, index, cell.integer);
+    case RawCell::Real:
+        return sqlite3_bind_double(statement, index, cell.real);
+    case RawCell::Blob:
+        return sqlite3_bind_blob(statement, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
+    case RawCell::Text:
+        break;
+    }
+    return sqlite3_bind_text(statement, index, cell.bytes, cell.size, SQLITE_TRANSIENT);
+}
+#endif
 
 } // namespace brevoro

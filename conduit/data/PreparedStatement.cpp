@@ -1,6 +1,7 @@
 #include "conduit/data/PreparedStatement.h"
 
 #include "common/Database.h"
+#include "common/EngineHandle.h"
 #include "common/ValueConverter.h"
 
 #include <QDate>
@@ -28,29 +29,6 @@ QSqlError engineError(sqlite3* engine, int code, QSqlError::ErrorType type) {
     return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)), type, QString::number(code));
 }
 
-int bind(sqlite3_stmt* statement, int index, const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
 #endif
 
 } // namespace
@@ -134,7 +112,7 @@ bool PreparedStatement::exec(const QVariantList& values) {
         m_done = true;
         m_error = QSqlError();
         for (qsizetype i = 0; i < values.size(); ++i)
-            if (const int code = bind(m_statement, int(i) + 1, values[i]); code != SQLITE_OK) {
+            if (const int code = bindEngineValue(m_statement, int(i) + 1, values[i]); code != SQLITE_OK) {
                 m_error = engineError(m_engine, code, QSqlError::StatementError);
                 return false;
             }

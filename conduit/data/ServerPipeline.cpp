@@ -1,7 +1,5 @@
 #include "conduit/data/ServerPipeline.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,57 +12,6 @@
 #include <atomic>
 
 namespace brevoro::conduit {
-
-ServerValues ServerValues::of(const QVariantList& values) {
-    ServerValues out;
-    out.texts.reserve(std::size_t(values.size()));
-    out.null.reserve(std::size_t(values.size()));
-    for (const QVariant& value : values) {
-        QByteArray text;
-        bool null = !value.isValid() || value.isNull();
-        if (!null) {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-                text = value.toBool() ? "true" : "false";
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                text = QByteArray::number(value.toLongLong());
-                break;
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                text = QByteArray::number(value.toULongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                text = QByteArray::number(value.toDouble(), 'g', 17);
-                break;
-            case QMetaType::QDate: {
-                const QDate day = value.toDate();
-                null = !day.isValid();
-                text = day.toString(Qt::ISODate).toLatin1();
-                break;
-            }
-            case QMetaType::QDateTime: {
-                // The wall-clock time as the program shows it: the columns hold no time zone.
-                const QDateTime time = value.toDateTime();
-                null = !time.isValid();
-                text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-                break;
-            }
-            case QMetaType::QByteArray:
-                text = "\\x" + value.toByteArray().toHex();
-                break;
-            default:
-                text = value.toString().toUtf8();
-                break;
-            }
-        }
-        out.texts.push_back(null ? QByteArray() : text);
-        out.null.push_back(null);
-    }
-    return out;
-}
 
 std::optional<RowInsert> RowInsert::of(const QString& serverSql) {
     static const QRegularExpression insert(QStringLiteral(
@@ -83,23 +30,7 @@ std::optional<RowInsert> RowInsert::of(const QString& serverSql) {
 }
 
 QByteArray ServerPipeline::numberedMarkers(const QString& sql) {
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    int marker = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            out += u'$' + QString::number(++marker);
-            continue;
-        }
-        out += c;
-    }
-    return out.toUtf8();
+    return brevoro::numberedMarkers(sql);
 }
 
 #ifdef BREVORO_HAVE_LIBPQ
@@ -120,14 +51,6 @@ QSqlError resultFailure(const PGresult* result) {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     return QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQresultErrorMessage(result)),
                      QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
-}
-
-// The values as the client library takes them: pointers into `values`, null for Null.
-std::vector<const char*> pointersOf(const ServerValues& values) {
-    std::vector<const char*> pointers(values.texts.size());
-    for (std::size_t i = 0; i < pointers.size(); ++i)
-        pointers[i] = values.null[i] ? nullptr : values.texts[i].constData();
-    return pointers;
 }
 
 } // namespace
@@ -181,7 +104,7 @@ QSqlError ServerPipeline::prepare(const QByteArray& name, const QByteArray& sql)
 bool ServerPipeline::sendOne(const QByteArray& name, const QByteArray& sql, const ServerValues& values) {
     if (!enterPipeline())
         return false;
-    const std::vector<const char*> pointers = pointersOf(values);
+    const std::vector<const char*> pointers = values.pointers();
     const int count = int(pointers.size());
     const int sent = name.isEmpty() ? PQsendQueryParams(m_connection, sql.constData(), count, nullptr,
                                                         pointers.data(), nullptr, nullptr, 0)
@@ -282,7 +205,7 @@ ServerResult ServerPipeline::run(const QByteArray& name, const QByteArray& sql, 
         failure = earlier;
         return {};
     }
-    const std::vector<const char*> pointers = pointersOf(values);
+    const std::vector<const char*> pointers = values.pointers();
     const int count = int(pointers.size());
     // A statement that is not prepared (transaction control, a schema change) runs as the driver runs it.
     ServerResult result(name.isEmpty() ? (count == 0 ? PQexec(m_connection, sql.constData())

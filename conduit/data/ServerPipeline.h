@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ServerValues.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
@@ -22,12 +24,7 @@ struct ServerResultFree {
 // One answer of the server, freed with its holder.
 using ServerResult = std::unique_ptr<pg_result, ServerResultFree>;
 
-// The values of one run, as the server reads them: text, or none for Null.
-struct ServerValues {
-    std::vector<QByteArray> texts;
-    std::vector<bool> null;
-    static ServerValues of(const QVariantList& values);
-};
+using brevoro::ServerValues;
 
 // A single-row insert that returns nothing, as the parts a many-row insert repeats: the head up to
 // VALUES, the row of values, and what follows it (ON CONFLICT ...). Markers are `?`.

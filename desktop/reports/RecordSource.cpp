@@ -2,11 +2,9 @@
 
 #include "common/Database.h"
 #include "common/Error.h"
+#include "common/RowReader.h"
 #include "desktop/reports/SelectionFormula.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <bit>
 
@@ -87,12 +85,18 @@ int ReportRows::index(const QString& field) const {
 }
 
 qint64 ReportRows::Column::intern(const QString& text) {
-    const auto it = textIndex.constFind(text);
+    const QByteArray utf8 = text.toUtf8();
+    return intern(utf8.constData(), int(utf8.size()));
+}
+
+qint64 ReportRows::Column::intern(const char* utf8, int size) {
+    // Looked up in place: a text seen before (a patient's name on each of their charges) makes nothing.
+    const auto it = textIndex.constFind(QByteArray::fromRawData(utf8, size));
     if (it != textIndex.constEnd())
         return *it;
     const qint64 at = texts.size();
-    texts.append(text);
-    textIndex.insert(text, at);
+    texts.append(QString::fromUtf8(utf8, size));
+    textIndex.insert(QByteArray(utf8, size), at);
     return at;
 }
 
@@ -140,10 +144,7 @@ void ReportRows::appendCell(int column, const QVariant& value) {
     default:
         break;
     }
-    if (c.kind == Column::Kind::Unknown)
-        c.kind = kind;
-    else if (c.kind != kind && c.kind != Column::Kind::Text)
-        c.makeText();
+    c.take(kind);
     switch (c.kind) {
     case Column::Kind::Integer:
         c.cells.push_back(value.toLongLong());
@@ -153,6 +154,40 @@ void ReportRows::appendCell(int column, const QVariant& value) {
         break;
     default:
         c.cells.push_back(c.intern(value.toString()));
+        break;
+    }
+    c.nulls.push_back(false);
+}
+
+void ReportRows::Column::take(Kind next) {
+    if (kind == Kind::Unknown)
+        kind = next;
+    else if (kind != next && kind != Kind::Text)
+        makeText();
+}
+
+void ReportRows::appendCell(int column, const RawCell& cell) {
+    Column& c = m_columns[size_t(column)];
+    if (cell.kind == RawCell::Null) {
+        c.cells.push_back(0);
+        c.nulls.push_back(true);
+        return;
+    }
+    c.take(cell.kind == RawCell::Integer ? Column::Kind::Integer
+           : cell.kind == RawCell::Real  ? Column::Kind::Real
+                                         : Column::Kind::Text);
+    switch (c.kind) {
+    case Column::Kind::Integer:
+        c.cells.push_back(cell.integer);
+        break;
+    case Column::Kind::Real:
+        c.cells.push_back(std::bit_cast<qint64>(cell.real));
+        break;
+    default:
+        if (cell.kind == RawCell::Text || cell.kind == RawCell::Blob)
+            c.cells.push_back(c.intern(cell.bytes, cell.size));
+        else // a number in a column that has met a text
+            c.cells.push_back(c.intern(rawCellValue(cell).toString()));
         break;
     }
     c.nulls.push_back(false);
@@ -252,27 +287,23 @@ SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, 
 }
 
 ReportRowReader::ReportRowReader(DbConnection& connection, const RecordSource& source, const QStringList& fields,
-                                 const ReportSelection& selection, const QList<SortKey>& order)
-    : m_connection(connection) {
+                                 const ReportSelection& selection, const QList<SortKey>& order) {
     const SqlCondition statement = reportQuery(source, fields, selection, order);
-    m_query = connection.exec(statement.sql, statement.values);
+    m_rows = std::make_unique<RowStream>(connection, statement.sql, statement.values);
 }
 
 bool ReportRowReader::readMore(ReportRows& rows, int count) {
-    if (m_done)
+    if (!m_rows)
         return false;
     const int columns = int(rows.fields().size());
     for (int read = 0; read < count; ++read) {
-        if (!m_query.next()) {
-            // next() ends alike at the last row and at a row the engine failed to give.
-            if (m_query.lastError().isValid())
-                throw m_connection.failure(m_query.lastError(), QStringLiteral("Report"));
-            m_done = true;
-            m_query.finish();
+        const RawCell* cells = m_rows->next();
+        if (!cells) {
+            m_rows.reset();
             return false;
         }
         for (int i = 0; i < columns; ++i)
-            rows.appendCell(i, m_query.value(i));
+            rows.appendCell(i, cells[i]);
         rows.endRow();
     }
     return true;

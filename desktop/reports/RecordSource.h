@@ -1,12 +1,14 @@
 #pragma once
 
+#include "common/RowStream.h"
+
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 namespace brevoro {
@@ -90,6 +92,8 @@ public:
     // Appends a row of values, one per field, in the fields' order.
     void append(const QVariantList& values);
     void appendCell(int column, const QVariant& value);
+    // A cell as the engine gave it: its text is read once, and kept once per distinct value.
+    void appendCell(int column, const RawCell& cell);
     void endRow() { ++m_rows; }
 
     bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
@@ -108,8 +112,10 @@ private:
         std::vector<qint64> cells; // the number, the real's bits, or the text's place in texts
         std::vector<bool> nulls;
         QStringList texts;
-        QHash<QString, qint64> textIndex;
+        QHash<QByteArray, qint64> textIndex; // by the text's UTF-8
         qint64 intern(const QString& text);
+        qint64 intern(const char* utf8, int size);
+        void take(Kind kind);
         QString textOf(qint64 cell) const;
         void makeText();
     };
@@ -121,8 +127,10 @@ private:
 // The statement that reads fields of source where the selection holds, in order, with its bound values.
 SqlCondition reportQuery(const RecordSource& source, const QStringList& fields, const ReportSelection& selection,
                          const QList<SortKey>& order);
-// Runs reportQuery on connection and hands its rows over as they are asked for, so that a report can show
-// its first page before its last row is read. The connection must outlive the reader.
+// Runs reportQuery on connection and hands its rows over as they are asked for, as the engine makes them
+// (RowStream), so that a report shows its first page before its last row is read and never holds the
+// engine's whole answer besides its own rows. The statement ends with the last row. The connection must
+// outlive the reader.
 class ReportRowReader {
 public:
     ReportRowReader(DbConnection& connection, const RecordSource& source, const QStringList& fields,
@@ -132,9 +140,7 @@ public:
     bool readMore(ReportRows& rows, int count);
 
 private:
-    DbConnection& m_connection;
-    QSqlQuery m_query;
-    bool m_done = false;
+    std::unique_ptr<RowStream> m_rows; // null once every row is read
 };
 
 // Runs reportQuery on connection and reads every row.

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include <malloc.h>
+
 using namespace brevoro;
 using brevoro::test::FixtureDb;
 using brevoro::test::onTestServer;
@@ -383,3 +385,91 @@ INSTANTIATE_TEST_SUITE_P(
                                   return rows;
                               }}),
     [](const ::testing::TestParamInfo<RowWalk>& info) { return std::string(info.param.name); });
+
+// ---- reads that stream ----------------------------------------------------------------------------------
+
+namespace {
+// The rows 1 … count, made one after the other by the engine.
+QString counting(int count) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count);
+}
+
+// The memory this process has taken from the allocator and not given back, in bytes.
+std::size_t memoryInUse() {
+    const struct mallinfo2 now = mallinfo2();
+    return now.uordblks + now.hblkhd;
+}
+} // namespace
+
+// The rows come as the engine makes them: those before a row it cannot make are handed on first (an
+// answer read whole fails before its first row), and then the failure.
+TEST(RowStream, HandsEachRowOnAsTheEngineMakesIt) {
+    FixtureDb db(FixtureDb::SchemaOnly);
+    DbConnection connection(QStringLiteral("stream-as-made"));
+    connection.open(db.path());
+    int handed = 0;
+    EXPECT_THROW(readEachRawRow(connection,
+                                counting(3000) + QStringLiteral("SELECT i, abs(CASE WHEN i < 3000 THEN i ELSE "
+                                                                "-9223372036854775807 - 1 END) FROM n"),
+                                [&](const RawCell* cells) { EXPECT_EQ(cells[1].integer, ++handed); }),
+                 BrevoroError);
+    EXPECT_EQ(handed, 2999);
+    EXPECT_EQ(connection.exec(QStringLiteral("SELECT count(*) FROM lkModifier_T")).next(), true)
+        << "the connection goes on serving";
+}
+
+// A large answer never lies in memory as a whole, on a server as on a file: reading 40 MB of rows keeps
+// no more than a few rows' worth.
+TEST(RowStream, ALargeAnswerIsNeverHeldWhole) {
+    FixtureDb db(FixtureDb::SchemaOnly);
+    DbConnection connection(QStringLiteral("stream-large"));
+    connection.open(db.path());
+    const QString row = QString(800, QLatin1Char('x'));
+    const std::size_t before = memoryInUse();
+    std::size_t most = before;
+    qint64 bytes = 0;
+    int rows = 0;
+    readEachRawRow(connection, counting(50000) + QStringLiteral("SELECT i, '%1' FROM n").arg(row),
+                   [&](const RawCell* cells) {
+                       bytes += cells[1].size;
+                       if (++rows % 500 == 0)
+                           most = std::max(most, memoryInUse());
+                   });
+    EXPECT_EQ(rows, 50000);
+    EXPECT_EQ(bytes, qint64(rows) * row.size());
+    EXPECT_LT(most - before, std::size_t(4) << 20) << "bytes taken while reading " << bytes << " bytes of rows";
+}
+
+// Another statement on the connection while rows remain: the read goes on to its last row, none lost,
+// none twice; a connection closed under a read ends it with a failure, never with a short result.
+TEST(RowStream, AnotherStatementMeanwhileLosesNoRow) {
+    FixtureDb db(FixtureDb::SchemaOnly);
+    db.exec(QStringLiteral("INSERT INTO lkModifier_T (Modifier_ID, Modifier_Number_NV) VALUES (11, 'a'), (12, 'b'), "
+                           "(13, 'c'), (14, 'd')"));
+    DbConnection connection(QStringLiteral("stream-meanwhile"));
+    connection.open(db.path());
+    const QString sql = QStringLiteral("SELECT Modifier_ID, Modifier_Number_NV FROM lkModifier_T WHERE Modifier_ID > ? "
+                                       "ORDER BY Modifier_ID");
+    RowStream stream(connection, sql, {11});
+    ASSERT_EQ(stream.fields(), (QStringList{QStringLiteral("Modifier_ID"), QStringLiteral("Modifier_Number_NV")}));
+    const RawCell* first = stream.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->integer, 12);
+    connection.exec(QStringLiteral("UPDATE lkModifier_T SET Modifier_Desc_NV = 'seen' WHERE Modifier_ID = 14"));
+    {
+        RowStream inner(connection, QStringLiteral("SELECT count(*) FROM lkModifier_T WHERE Modifier_ID > 10"));
+        const RawCell* count = inner.next();
+        ASSERT_TRUE(count);
+        EXPECT_EQ(count->integer, 4);
+    }
+    QStringList rest;
+    while (const RawCell* cells = stream.next())
+        rest << QString::number(cells[0].integer) + QString::fromUtf8(cells[1].bytes, cells[1].size);
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("13c"), QStringLiteral("14d")}));
+    EXPECT_EQ(stream.next(), nullptr);
+
+    RowStream cut(connection, sql, {10});
+    ASSERT_TRUE(cut.next());
+    connection.close();
+    EXPECT_THROW(cut.next(), BrevoroError);
+}

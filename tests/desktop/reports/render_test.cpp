@@ -569,8 +569,10 @@ TEST(ReportRowsRead, AFailedRowIsNeverTakenForTheEnd) {
     const auto reader = std::make_shared<std::optional<ReportRowReader>>();
     try {
         reader->emplace(connection, source, fields, ReportSelection{}, QList<SortKey>{});
-    } catch (const BrevoroError&) {
-        return; // an engine that reads every row at once fails here already
+    } catch (const BrevoroError& e) {
+        // A reader that takes in the engine's whole answer before its first row fails here already: the
+        // first page would then wait for the last row.
+        FAIL() << "the rows before the failing one were not handed on as they came: " << e.description().toStdString();
     }
     const ReportDocument doc = layoutReportAsRead(
         design, fields, [reader](ReportRows& rows, int count) { return (*reader)->readMore(rows, count); },
