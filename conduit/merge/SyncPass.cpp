@@ -86,6 +86,11 @@ bool SyncPass::run() {
             // could not keep (a full disk) took its patients with it.
             batch.setOnCommitted([this] { m_patientsKept = m_globals.numPatientsSynced; });
             m_batch = &batch;
+            // The headers as read go with the first merges: a record id that this HotSync merged and a
+            // backup restored later hands out again is then known for another record, even when the set
+            // this HotSync writes never reaches the handheld.
+            batch.begin();
+            origin::rememberHeadersRead(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead);
             m_step = QStringLiteral("the patients");
             mergePatients();
             batch.commit();
@@ -141,6 +146,19 @@ void SyncPass::openAndSize() {
     m_state.HandheldIdentity.insert(origin::Patients, origin::handheldIdentity(m_patientsAsRead));
     m_state.HandheldIdentity.insert(origin::Visits, origin::handheldIdentity(m_visitsAsRead));
     m_state.HandheldIdentity.insert(origin::Charges, origin::handheldIdentity(m_chargesAsRead));
+    m_headersAsRead.clear();
+    for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
+                                     std::pair{origin::Visits, &m_visitsAsRead},
+                                     std::pair{origin::Charges, &m_chargesAsRead}}) {
+        const origin::HeaderSeen header{name, m_state.HandheldIdentity.value(name), file->creationTime,
+                                        file->uniqueIdSeed, file->modificationNumber};
+        m_headersAsRead.append(header);
+        if (origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), header)) {
+            m_state.RestoredDatabases.insert(name);
+            m_state.WrittenSeeds.insert(name,
+                                        origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(), name, header.identity));
+        }
+    }
     m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const qint32 patients = m_databases.patients->countRecords();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 
 #include <optional>
@@ -177,6 +178,10 @@ struct SyncState {
     // The identity of the handheld set each database holds, as read ("Patients" -> identity); empty for a
     // database that holds none (origin::handheldIdentity).
     QHash<QString, QString> HandheldIdentity;
+    // The databases restored from a backup since the last committed set (origin::wasRestored).
+    QSet<QString> RestoredDatabases;
+    // The unique-id seed each restored database's set was written with (origin::writtenSeed).
+    QHash<QString, quint32> WrittenSeeds;
     // The token of the set this HotSync writes: the identity its databases will carry, and the mark of the
     // origin rows it merged, which its commit marks sent back.
     QString SetToken;

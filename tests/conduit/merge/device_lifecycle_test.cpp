@@ -1398,7 +1398,9 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         // Rows of that build kept no base either.
          h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
          restore(h, backup);
          changePatient(h, h.patients().value(0).uniqueId,
                        [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
