@@ -146,19 +146,23 @@ void SyncPass::openAndSize() {
     m_state.HandheldIdentity.insert(origin::Patients, origin::handheldIdentity(m_patientsAsRead));
     m_state.HandheldIdentity.insert(origin::Visits, origin::handheldIdentity(m_visitsAsRead));
     m_state.HandheldIdentity.insert(origin::Charges, origin::handheldIdentity(m_chargesAsRead));
+    // A backup restores the handheld whole: one database whose header went back makes all three restored,
+    // whether or not anything was typed on the others since.
     m_headersAsRead.clear();
+    bool restored = false;
     for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
                                      std::pair{origin::Visits, &m_visitsAsRead},
                                      std::pair{origin::Charges, &m_chargesAsRead}}) {
-        const origin::HeaderSeen header{name, m_state.HandheldIdentity.value(name), file->creationTime,
-                                        file->uniqueIdSeed, file->modificationNumber};
-        m_headersAsRead.append(header);
-        if (origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), header)) {
-            m_state.RestoredDatabases.insert(name);
-            m_state.WrittenSeeds.insert(name,
-                                        origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(), name, header.identity));
-        }
+        m_headersAsRead.append({name, m_state.HandheldIdentity.value(name), file->creationTime, file->uniqueIdSeed,
+                                file->modificationNumber});
+        restored = origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead.last()) || restored;
     }
+    for (const origin::HeaderSeen& header : m_headersAsRead)
+        if (restored) {
+            m_state.RestoredDatabases.insert(header.database);
+            m_state.WrittenSeeds.insert(header.database, origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(),
+                                                                             header.database, header.identity));
+        }
     m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const qint32 patients = m_databases.patients->countRecords();
