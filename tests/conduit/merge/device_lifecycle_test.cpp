@@ -337,13 +337,20 @@ void expectCleanHotSync(ScenarioHarness& h) {
 // renamed the patient; the physician then types `phone` and `room` on the restored records (nothing when
 // empty). What was typed after the restore is the handheld's; every other field keeps the desktop's value,
 // on both sides, and a second HotSync changes nothing.
-void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QString& room) {
+// The family typed on a handheld before its first HotSync, backed up then, and renamed "Newer" on the
+// desktop after that HotSync; returns the backup.
+QHash<QString, QByteArray> backupThenRenamedOnTheDesktop(ScenarioHarness& h) {
     handheldTyped(h, First, creationTimeOf(h));
     const QHash<QString, QByteArray> backup = backupOf(h);
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
     h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', Last_Update_Date_DT = %1")
                     .arg(nowPlusAMinute()));
+    return backup;
+}
+
+void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QString& room) {
+    const QHash<QString, QByteArray> backup = backupThenRenamedOnTheDesktop(h);
     h.runHotSync();
     EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1) << join(h.logTexts()).toStdString();
     restore(h, backup);
@@ -1339,6 +1346,25 @@ const Row Rows[] = {
      true,
      [](ScenarioHarness& h) {
          restoredBackupThenTyped(h, QStringLiteral("555-0142"), QStringLiteral("R7"));
+     }},
+    // A first name and a birth date corrected on the restored copy are the handheld's: the desktop's newer
+    // last name stays, and each typed value lands in its own field.
+    {"RestoredBackupsFirstNameAndBirthDateTypedAfterTheRestoreAreKept", {}, true,
+     [](ScenarioHarness& h) {
+         restore(h, backupThenRenamedOnTheDesktop(h));
+         changePatient(h, h.patients().value(0).uniqueId, [](conduit::PtPatient& p) {
+             p.FirstName = QStringLiteral("Penny");
+             p.DOB.SetWithPCDate(QDate(1950, 6, 1));
+         });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(join(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || "
+                                              "SUBSTR(CAST(DOB_SD AS TEXT), 1, 10) FROM Patient_T")))
+                       .toStdString(),
+                   "Newer|Penny|1950-06-01")
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
      }},
     {"RestoredBackupWithNothingTypedKeepsTheDesktopsValues",
      {},
