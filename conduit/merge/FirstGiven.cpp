@@ -95,4 +95,14 @@ std::optional<PtVisit> typedSince(const QString& firstGiven, const PtVisit& hand
     return typedOver(firstGiven, handheld, std::move(desktop));
 }
 
+std::optional<PtPatient> typedSince(const origin::Origin& known, const PtPatient& handheld, PtPatient desktop) {
+    const QString held = known.base.isEmpty() ? known.firstGiven : of(PtPatient::ParsePatient(known.base).record);
+    return typedOver(held, handheld, std::move(desktop));
+}
+
+std::optional<PtVisit> typedSince(const origin::Origin& known, const PtVisit& handheld, PtVisit desktop) {
+    const QString held = known.base.isEmpty() ? known.firstGiven : of(PtVisit::ParseVisit(known.base).record);
+    return typedOver(held, handheld, std::move(desktop));
+}
+
 } // namespace brevoro::conduit::firstgiven

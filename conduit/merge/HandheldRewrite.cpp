@@ -69,6 +69,10 @@ palm::PdbFile startFile(const palm::PdbFile& asRead) {
     return next;
 }
 
+origin::HeaderSeen headerOf(const QString& database, const QString& token, const palm::PdbFile& file) {
+    return {database, token, file.creationTime, file.uniqueIdSeed, file.modificationNumber};
+}
+
 QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
@@ -357,10 +361,16 @@ public:
     void rememberTexts(const QString& token) { m_texts.remember(m_de, m_user, token); }
     // The records the set gives the handheld from the database: their bases.
     void rememberRecords(const QString& token) {
-        origin::rememberSet(m_de, m_user, token, m_written,
-                            {m_state.HandheldIdentity.value(origin::Patients),
-                             m_state.HandheldIdentity.value(origin::Visits),
-                             m_state.HandheldIdentity.value(origin::Charges)});
+        const QStringList held{m_state.HandheldIdentity.value(origin::Patients),
+                               m_state.HandheldIdentity.value(origin::Visits),
+                               m_state.HandheldIdentity.value(origin::Charges)};
+        origin::rememberSet(m_de, m_user, token, m_written, held);
+        // And their headers: a later header that goes back was restored from a backup.
+        origin::rememberSetHeaders(m_de, m_user,
+                                   {headerOf(origin::Patients, token, m_patients),
+                                    headerOf(origin::Visits, token, m_visits),
+                                    headerOf(origin::Charges, token, m_charges)},
+                                   held);
     }
 
     qint32 added() const { return m_added; }

@@ -124,6 +124,19 @@ void withdrawPendingSend(MergeContext& ctx, const RecordSet& row, const QString&
                           true, 0);
 }
 
+// A record brought back by a restored backup takes the row's values but for the fields typed after the
+// restore (firstgiven::typedSince); false when none was, and the row wins whole.
+bool takeTypedAfterRestore(MergeContext& ctx, const origin::Origin& known, const RecordSet& row) {
+    PtPatient& patient = ctx.state.Patient;
+    PtPatient desktop = patient;
+    SetCurPatientWithRS(ctx.system, row, desktop);
+    auto typed = firstgiven::typedSince(known, patient, std::move(desktop));
+    if (!typed)
+        return false;
+    patient = std::move(*typed);
+    return true;
+}
+
 // Takes over a desktop patient found by account or names for the handheld record.
 bool adoptRow(MergeContext& ctx, palm::PalmRecord& record, const RecordSet& row, bool force, const QString& key) {
     PtPatient& patient = ctx.state.Patient;
@@ -146,7 +159,13 @@ MergeOutcome mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
     if (first == PatientLookup::ById) {
         RecordSet& row = runLookup(ctx.de, first, patient);
         if (!row.eof()) {
-            const bool updated = UpdatePatient(ctx, record, row, false);
+            // A restored backup's copy of a set's record is older than its row.
+            bool olderThanRow = false;
+            if (ctx.state.RestoredDatabases.contains(origin::Patients) && patient.isChangedOnHandheld())
+                if (const auto known = origin::rowOf(ctx, origin::Patients, patient.RecUniqueID, key);
+                    known && known->row == patient.PatientID)
+                    olderThanRow = !takeTypedAfterRestore(ctx, *known, row);
+            const bool updated = UpdatePatient(ctx, record, row, olderThanRow);
             withdrawPendingSend(ctx, row, key);
             return mergedIf(updated);
         }
@@ -178,15 +197,9 @@ MergeOutcome mergePatient(MergeContext& ctx, palm::PalmRecord& record) {
         ctx.state.PatientIDPairs.push_back({patient.PatientID, known->row});
         patient.PatientID = known->row;
         // Unchanged since its last merge, the record takes the row's values whatever its dirty mark.
-        bool olderThanRow = known->sentBack || unchanged;
-        if (!unchanged && olderThanRow && patient.isChangedOnHandheld()) {
-            PtPatient desktop = patient;
-            SetCurPatientWithRS(ctx.system, row, desktop);
-            if (auto typed = firstgiven::typedSince(known->firstGiven, patient, std::move(desktop))) {
-                patient = std::move(*typed);
-                olderThanRow = false;
-            }
-        }
+        bool olderThanRow = is == RecordIs::OlderThanRow || unchanged;
+        if (!unchanged && olderThanRow && patient.isChangedOnHandheld())
+            olderThanRow = !takeTypedAfterRestore(ctx, *known, row);
         storePatient(ctx, record);
         if (!known->sentBack)
             origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, known->row);

@@ -18,6 +18,7 @@ struct RecordFacts {
     bool keyChanged = false;  // a field the record is known by differs from its last merge
     bool identified = false;  // its database carries a set's identity (records are known by id alone)
     bool rowExists = false;   // the row it was merged into is still in the database
+    bool restored = false;    // its database was restored from a backup since the last set was in place
 };
 
 enum class RecordIs {
@@ -25,7 +26,8 @@ enum class RecordIs {
     Unchanged,        // the same row; nothing of the record is merged, the desktop's values stand
     Changed,          // the same row, merged under the conflict rules; a changed key updates that row
     OlderThanRow,     // the same row, brought back by a restored backup: the row wins but for what was
-                      // typed after the restore (firstgiven::typedSince)
+                      // typed after the restore, the fields that differ from what the backup itself held
+                      // (firstgiven::typedSince)
     DeletedOnDesktop, // the desktop deleted its row since: the record leaves the handheld, nothing written
     AddedAgain        // the desktop deleted its row, and the handheld changed it since: a new row
 };

@@ -35,6 +35,11 @@ const QString Base = QStringLiteral("Base_NV");
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
 
+// The header of each handheld database as the last committed set left it (wasRestored).
+const QString HeaderTable = QStringLiteral("HotSync_Header_T");
+const QString UniqueIdSeed = QStringLiteral("Unique_ID_Seed_IN");
+const QString ModificationNumber = QStringLiteral("Modification_Number_IN");
+
 // The mark of a SortInfo block that holds a set's identity.
 const QByteArray IdentityTag = QByteArrayLiteral("Brevoro HotSync set ");
 
@@ -95,6 +100,11 @@ void ensureTable(DbConnection& connection) {
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
         identity::createTable(connection);
+        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT "
+                                       "NOT NULL, %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 INTEGER NOT NULL, "
+                                       "PRIMARY KEY (%2, %3, %4))")
+                            .arg(HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                                 HandheldCreated, UniqueIdSeed, ModificationNumber));
     });
 }
 
@@ -254,12 +264,18 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     const auto found = rows->constFind(originKey(recordId, identified ? QString() : key));
     if (found == rows->cend())
         return rowBeforeIdentityOf(ctx, database, recordId, key);
+    // A restored database hands out again the record ids given after its set was written: a record under
+    // such an id is not the one an earlier HotSync merged under it.
+    const bool restored = ctx.state.RestoredDatabases.contains(database);
+    if (const quint32 seed = ctx.state.WrittenSeeds.value(database); restored && seed > 0 && recordId > seed)
+        return std::nullopt;
     return Origin{found->row,
                   found->sentBack,
                   found->mergedKey,
                   identified ? QString() : found->firstGiven,
                   found->base,
-                  identified};
+                  identified,
+                  restored};
 }
 
 RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead, const QString& key,
@@ -272,7 +288,8 @@ RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead
             known->base == asRead,
             known->mergedKey != key,
             known->identified,
-            rowExists};
+            rowExists,
+            known->restored};
 }
 
 QList<qint64> recordsMergedInto(MergeContext& ctx, const QString& database, qint64 rowId) {
@@ -312,10 +329,11 @@ void remember(DE1& de, const QString& user, const QString& database, const Handh
                QVariantList{QString(), QString(), QString()});
 }
 
-void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
-                 const QStringList& identities) {
-    // A set's own rows are those known under the identity of the set that merged them (a merge's rows are
-    // known under the identity the handheld's database carried when it was read).
+namespace {
+// Runs `deleteSql` (its last placeholder, %N, the list of set identities kept) for the user: the sets the
+// handheld's databases carry now (`identities`) and the set `token` being written are kept.
+void forgetSetsNotHeld(DE1& de, const QString& user, const QStringList& identities, const QString& token,
+                       const QString& deleteSql) {
     QStringList held = identities;
     held.append(token);
     held.removeAll(QString());
@@ -323,11 +341,17 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     QVariantList values{user};
     for (const QString& identity : held)
         values.append(identity);
-    de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
-                        .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet,
-                             marks.join(QStringLiteral(", "))),
-                    values)
-        .finish();
+    de.runStatement(deleteSql.arg(marks.join(QStringLiteral(", "))), values).finish();
+}
+} // namespace
+
+void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
+                 const QStringList& identities) {
+    // A set's own rows are those known under the identity of the set that merged them (a merge's rows are
+    // known under the identity the handheld's database carried when it was read).
+    forgetSetsNotHeld(de, user, identities, token,
+                      QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
+                          .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
     static const QString insert =
         QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13) VALUES (?, ?, ?, 0, ?, "
                        "'', ?, ?, ?, ?, '', ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
@@ -371,6 +395,63 @@ void unmarkSentBack(DE1& de, const QString& user, const QString& token) {
                         .arg(tbl::HotSync_Origin_T, SentSet, col::HotSync_User_NV),
                     {user, token})
         .finish();
+}
+
+namespace {
+// The row of identity '' is the header last read; one of a set's token, that set's as written. A set's
+// header is not taken for the handheld's until a HotSync reads it there: a set whose renames stopped
+// leaves the handheld its older files, which are not a restored backup.
+void upsertHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& headers, bool asWritten) {
+    static const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (%2, %3, %4) DO "
+                       "UPDATE SET %5 = excluded.%5, %6 = excluded.%6, %7 = excluded.%7")
+            .arg(HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
+                 UniqueIdSeed, ModificationNumber);
+    for (const HeaderSeen& header : headers) {
+        const QVariantList values{qint64(header.created), qint64(header.uniqueIdSeed),
+                                  qint64(header.modificationNumber)};
+        de.runStatement(sql, QVariantList{user, header.database, asWritten ? header.identity : QString()} + values)
+            .finish();
+    }
+}
+} // namespace
+
+void rememberHeadersRead(DE1& de, const QString& user, const QList<HeaderSeen>& headers) {
+    upsertHeaders(de, user, headers, false);
+}
+
+void rememberSetHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& headers,
+                        const QStringList& identities) {
+    forgetSetsNotHeld(de, user, identities, headers.value(0).identity,
+                      QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 <> '' AND %3 NOT IN (%4)")
+                          .arg(HeaderTable, col::HotSync_User_NV, HandheldIdentity));
+    upsertHeaders(de, user, headers, true);
+}
+
+bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header) {
+    PreparedStatement& query =
+        de.runStatement(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = '' AND %7 = ?")
+                            .arg(UniqueIdSeed, ModificationNumber, HeaderTable, col::HotSync_User_NV,
+                                 col::Handheld_DB_NV, HandheldIdentity, HandheldCreated),
+                        {user, header.database, qint64(header.created)});
+    bool restored = false;
+    if (query.next())
+        restored = qint64(header.uniqueIdSeed) < query.value(0).toLongLong() ||
+                   qint64(header.modificationNumber) < query.value(1).toLongLong();
+    query.finish();
+    return restored;
+}
+
+quint32 writtenSeed(DE1& de, const QString& user, const QString& database, const QString& identity) {
+    if (identity.isEmpty())
+        return 0;
+    PreparedStatement& query = de.runStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+            .arg(UniqueIdSeed, HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity),
+        {user, database, identity});
+    const quint32 seed = query.next() ? quint32(query.value(0).toLongLong()) : 0;
+    query.finish();
+    return seed;
 }
 
 void commitSetToken(DE1& de, const QString& user, const QString& token) {

@@ -104,6 +104,7 @@ struct Origin {
     // The record's base: its bytes as the handheld held them when last merged; empty when not known.
     QByteArray base;
     bool identified = false; // its database carries a set's identity
+    bool restored = false;   // its database was restored from a backup since the last set (wasRestored)
 };
 // The row that an earlier HotSync merged this record into, if any (the row may since have been deleted:
 // the caller looks it up, and judgeRecord decides what the record is).
@@ -164,6 +165,30 @@ QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const
 void markSentBack(DE1& de, const QString& user, const QString& token);
 // The set `token` never reached the handheld after all (it was dropped): its rows were not sent back.
 void unmarkSentBack(DE1& de, const QString& user, const QString& token);
+
+// What a handheld database's header said of it: a restored backup brings back a header older than the one
+// a HotSync last read (a lower unique-id seed or modification number), which nothing the handheld does
+// itself can make. The last read is kept per user and database as created, so that a database made anew
+// (a new handheld, the application installed again) is never taken for a restored one; the header of each
+// set as written is kept per set identity, while the handheld may hold that set: the record ids above its
+// seed are those a restored copy of it hands out again.
+struct HeaderSeen {
+    QString database;
+    QString identity; // the set identity the database carries (handheldIdentity), or the set's token
+    quint32 created = 0;
+    quint32 uniqueIdSeed = 0;
+    quint32 modificationNumber = 0;
+};
+// Remembers the headers as read, with the first merges of a HotSync: what the handheld held then.
+void rememberHeadersRead(DE1& de, const QString& user, const QList<HeaderSeen>& headers);
+// Remembers the headers of the set the rewrite writes, in the transaction of the set's commit, and forgets
+// those of sets the handheld no longer holds (`identities`, as rememberSet).
+void rememberSetHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& headers,
+                        const QStringList& identities);
+// Whether the database read with `header` was restored from a backup since a HotSync last read it.
+bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header);
+// The unique-id seed the set `identity` was written with for `database`; 0 when not known.
+quint32 writtenSeed(DE1& de, const QString& user, const QString& database, const QString& identity);
 
 // Which handheld set (a token the rewrite makes) the database last committed for the user: the
 // handheld's files and the send flags agree once the files of that set are in place.

@@ -90,6 +90,11 @@ bool SyncPass::run() {
                 m_globals.mergesStored = true;
             });
             m_batch = &batch;
+            // The headers as read go with the first merges: a record id that this HotSync merged and a
+            // backup restored later hands out again is then known for another record, even when the set
+            // this HotSync writes never reaches the handheld.
+            batch.begin();
+            origin::rememberHeadersRead(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead);
             m_step = QStringLiteral("the patients");
             mergePatients();
             batch.commit();
@@ -147,6 +152,23 @@ void SyncPass::openAndSize() {
         m_state.HandheldIdentity.insert(name, carried.identity);
         m_state.HandheldIdentityGiven.insert(name, carried.given);
     }
+    // A backup restores the handheld whole: one database whose header went back makes all three restored,
+    // whether or not anything was typed on the others since.
+    m_headersAsRead.clear();
+    bool restored = false;
+    for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
+                                     std::pair{origin::Visits, &m_visitsAsRead},
+                                     std::pair{origin::Charges, &m_chargesAsRead}}) {
+        m_headersAsRead.append({name, m_state.HandheldIdentity.value(name), file->creationTime, file->uniqueIdSeed,
+                                file->modificationNumber});
+        restored = origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead.last()) || restored;
+    }
+    for (const origin::HeaderSeen& header : m_headersAsRead)
+        if (restored) {
+            m_state.RestoredDatabases.insert(header.database);
+            m_state.WrittenSeeds.insert(header.database, origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(),
+                                                                             header.database, header.identity));
+        }
     m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     const qint32 patients = m_databases.patients->countRecords();

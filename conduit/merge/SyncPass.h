@@ -3,6 +3,7 @@
 #include "conduit/merge/HandheldDatabases.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/MergeOutcome.h"
+#include "conduit/merge/RecordOrigin.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
 
@@ -110,6 +111,8 @@ private:
     palm::PdbFile m_patientsAsRead;
     palm::PdbFile m_visitsAsRead;
     palm::PdbFile m_chargesAsRead;
+    // The three databases' headers as read (origin::wasRestored).
+    QList<origin::HeaderSeen> m_headersAsRead;
     WriteBatch* m_batch = nullptr;
     // The step under way, as a failure that ends the pass names it.
     QString m_step;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 
 #include <optional>
@@ -180,6 +181,10 @@ struct SyncState {
     // Whether that identity was given to a database that had none (identity::carriedBy): its records are
     // also known as before, by HandheldCreated, their ids and keys (origin::rowOf).
     QHash<QString, bool> HandheldIdentityGiven;
+    // The databases restored from a backup since the last committed set (origin::wasRestored).
+    QSet<QString> RestoredDatabases;
+    // The unique-id seed each restored database's set was written with (origin::writtenSeed).
+    QHash<QString, quint32> WrittenSeeds;
     // The token of the set this HotSync writes: the identity its databases will carry, and the mark of the
     // origin rows it merged, which its commit marks sent back.
     QString SetToken;

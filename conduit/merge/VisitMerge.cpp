@@ -123,13 +123,42 @@ bool isOmbrixVisit(MergeContext& ctx, qint64 patientId) {
     return !known->isNull() && known->toLongLong() == OmbrixPatientType;
 }
 
+// A record brought back by a restored backup takes the row's values but for the fields typed after the
+// restore (firstgiven::typedSince): whether any was; none when the row could not be read (noted).
+std::optional<bool> takeTypedAfterRestore(MergeContext& ctx, const origin::Origin& known, const RecordSet& row) {
+    PtVisit& visit = ctx.state.Visit;
+    PtVisit desktop = visit;
+    if (!SetCurVisitWithRS(row, ctx.state, desktop, ctx.system)) {
+        ctx.state.noteMergeStepFailure();
+        return std::nullopt;
+    }
+    auto typed = firstgiven::typedSince(known, visit, std::move(desktop));
+    if (!typed)
+        return false;
+    visit = std::move(*typed);
+    return true;
+}
+
 // The visit's merge once its patient is known: Merged, Dropped, or Failed when a step failed.
 MergeOutcome mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     PtVisit& visit = ctx.state.Visit;
+    const QString key = origin::keyOf(visit);
     if (visit.VisitID > 0) {
         RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {visit.VisitID});
         if (!row.eof()) {
-            const bool updated = UpdateVisit(ctx, record, row);
+            // A restored backup's copy of a set's record is older than its row.
+            bool olderThanRow = false;
+            if (ctx.state.RestoredDatabases.contains(origin::Visits) && visit.isChangedOnHandheld())
+                if (const auto known = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID, key);
+                    known && known->row == visit.VisitID) {
+                    const std::optional<bool> typed = takeTypedAfterRestore(ctx, *known, row);
+                    if (!typed) {
+                        row.close();
+                        return MergeOutcome::Failed;
+                    }
+                    olderThanRow = !*typed;
+                }
+            const bool updated = UpdateVisit(ctx, record, row, olderThanRow);
             row.close();
             return mergedIf(updated);
         }
@@ -138,7 +167,6 @@ MergeOutcome mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
     // A record that an earlier HotSync inserted is that row: sent again because the handheld never learnt
     // the row's identifier (whatever its user corrected since), or brought back by a restored backup, older
     // than the row.
-    const QString key = origin::keyOf(visit);
     if (const auto known = origin::rowOf(ctx, origin::Visits, visit.RecUniqueID, key)) {
         RecordSet& row = ctx.de.open(cmd::LookupVisitWID, {known->row});
         const RecordIs is = judgeRecord(origin::factsOf(known, ctx.state.recordAsRead, key, !row.eof()));
@@ -147,18 +175,14 @@ MergeOutcome mergeVisit(MergeContext& ctx, palm::PalmRecord& record) {
             visit.VisitID = known->row;
             // Unchanged since its last merge, the record takes the row's values whatever its dirty mark.
             const bool unchanged = is == RecordIs::Unchanged;
-            bool olderThanRow = known->sentBack || unchanged;
+            bool olderThanRow = is == RecordIs::OlderThanRow || unchanged;
             if (!unchanged && olderThanRow && visit.isChangedOnHandheld()) {
-                PtVisit desktop = visit;
-                if (!SetCurVisitWithRS(row, ctx.state, desktop, ctx.system)) {
-                    ctx.state.noteMergeStepFailure();
+                const std::optional<bool> typed = takeTypedAfterRestore(ctx, *known, row);
+                if (!typed) {
                     row.close();
                     return MergeOutcome::Failed;
                 }
-                if (auto typed = firstgiven::typedSince(known->firstGiven, visit, std::move(desktop))) {
-                    visit = std::move(*typed);
-                    olderThanRow = false;
-                }
+                olderThanRow = !*typed;
             }
             storeVisit(ctx, record);
             if (!known->sentBack)

@@ -372,13 +372,20 @@ void expectCleanHotSync(ScenarioHarness& h) {
 // renamed the patient; the physician then types `phone` and `room` on the restored records (nothing when
 // empty). What was typed after the restore is the handheld's; every other field keeps the desktop's value,
 // on both sides, and a second HotSync changes nothing.
-void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QString& room) {
+// The family typed on a handheld before its first HotSync, backed up then, and renamed "Newer" on the
+// desktop after that HotSync; returns the backup.
+QHash<QString, QByteArray> backupThenRenamedOnTheDesktop(ScenarioHarness& h) {
     handheldTyped(h, First, creationTimeOf(h));
     const QHash<QString, QByteArray> backup = backupOf(h);
     h.runHotSync();
     EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
     h.db().exec(QStringLiteral("UPDATE Patient_T SET Last_Name_NV = 'Newer', Last_Update_Date_DT = %1")
                     .arg(nowPlusAMinute()));
+    return backup;
+}
+
+void restoredBackupThenTyped(ScenarioHarness& h, const QString& phone, const QString& room) {
+    const QHash<QString, QByteArray> backup = backupThenRenamedOnTheDesktop(h);
     h.runHotSync();
     EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1) << join(h.logTexts()).toStdString();
     restore(h, backup);
@@ -487,6 +494,32 @@ void expectTheCorrectedFamilyOnce(ScenarioHarness& h, bool recoded) {
     EXPECT_EQ(h.visits()[0].record.DOA.validDate(), std::optional<QDate>(CorrectedDay));
     ASSERT_EQ(h.charges().size(), 1);
     EXPECT_EQ(h.charges()[0].record.CPT + QLatin1Char('|') + h.charges()[0].record.ICD9, cpt + QLatin1Char('|') + First.icd);
+}
+
+// A backup of the set the handheld's first HotSync wrote, restored after a second HotSync took a room
+// typed since (the handheld's headers went on past the backup's) and the desktop then gave the patient
+// newer allergies. Returns the backup's patient and visit record ids.
+std::pair<qint64, qint64> restoredOlderSet(ScenarioHarness& h) {
+    handheldTyped(h, First, creationTimeOf(h));
+    h.runHotSync();
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+    const QHash<QString, QByteArray> backup = backupOf(h);
+    changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+    h.runHotSync();
+    EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1) << join(h.logTexts()).toStdString();
+    h.db().exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = 'Penicillin', Last_Update_Date_DT = %1")
+                    .arg(nowPlusAMinute()));
+    restore(h, backup);
+    return {h.patients().value(0).uniqueId, h.visits().value(0).uniqueId};
+}
+
+// The patient and its visits as the database holds them: "account|last|phone|allergies|room|admitted".
+std::string restoredFamilyRows(ScenarioHarness& h) {
+    return join(h.rows(QStringLiteral("SELECT p.Patient_Account_NV || '|' || p.Last_Name_NV || '|' || COALESCE(p.Phone_NV, '') "
+                                 "|| '|' || COALESCE(p.Allergies_NV, '') || '|' || v.Room_NV || '|' || "
+                                 "SUBSTR(CAST(v.DOA_SD AS TEXT), 1, 10) FROM Patient_T p JOIN Visit_T v USING "
+                                 "(Patient_ID) ORDER BY v.Visit_ID")))
+        .toStdString();
 }
 
 // ---- end of the block of made-apart handhelds
@@ -1426,6 +1459,25 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          restoredBackupThenTyped(h, QStringLiteral("555-0142"), QStringLiteral("R7"));
      }},
+    // A first name and a birth date corrected on the restored copy are the handheld's: the desktop's newer
+    // last name stays, and each typed value lands in its own field.
+    {"RestoredBackupsFirstNameAndBirthDateTypedAfterTheRestoreAreKept", {}, true,
+     [](ScenarioHarness& h) {
+         restore(h, backupThenRenamedOnTheDesktop(h));
+         changePatient(h, h.patients().value(0).uniqueId, [](conduit::PtPatient& p) {
+             p.FirstName = QStringLiteral("Penny");
+             p.DOB.SetWithPCDate(QDate(1950, 6, 1));
+         });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(join(h.rows(QStringLiteral("SELECT Last_Name_NV || '|' || First_Name_NV || '|' || "
+                                              "SUBSTR(CAST(DOB_SD AS TEXT), 1, 10) FROM Patient_T")))
+                       .toStdString(),
+                   "Newer|Penny|1950-06-01")
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+     }},
     {"RestoredBackupWithNothingTypedKeepsTheDesktopsValues",
      {},
      true,
@@ -1482,6 +1534,78 @@ const Row Rows[] = {
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("486")), 1);
          EXPECT_EQ(chargesWithIcd(h, QStringLiteral("428.0")), 1);
      }},
+    // Only the phone typed on the restored copy: the backup's older allergies and room are not changes.
+    {"RestoredBackupOfAnOlderSetsPhoneTypedKeepsTheDesktopsNewerAllergies", {}, true,
+     [](ScenarioHarness& h) {
+         const auto [patient, visit] = restoredOlderSet(h);
+         changePatient(h, patient, [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last +
+                               QStringLiteral("|555-0142|Penicillin|R2|2005-03-14")).toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+     }},
+    // The record id of a visit typed after the backup (with a phone) is handed out again by the restored
+    // copy, to a new visit of the same patient and day: a new visit, the older one keeps its room.
+    {"RestoredBackupsNewVisitOfTheSamePatientAndDayUnderAReusedRecordIdIsANewVisit", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         const qint64 patientId = h.patients().value(0).record.PatientID;
+         conduit::PtVisit older = ScenarioHarness::visit(-1, patientId, QDate(2005, 4, 2));
+         older.Room = QStringLiteral("Older");
+         const qint64 olderId = h.addVisit(older);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0100"); });
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         restore(h, backup);
+         conduit::PtVisit newer = ScenarioHarness::visit(-1, patientId, QDate(2005, 4, 2));
+         newer.Room = QStringLiteral("Newer");
+         ASSERT_EQ(h.addVisit(newer), olderId) << "the restored handheld gave the new visit another record id";
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Room_NV FROM Visit_T WHERE SUBSTR(CAST(DOA_SD AS TEXT), 1, 10) = "
+                                         "'2005-04-02' ORDER BY Visit_ID")),
+                   (QStringList{QStringLiteral("Older"), QStringLiteral("Newer")}))
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|3|1"));
+     }},
+    // A new patient Alpha, whose HotSync stopped before its set's commit; the backup of the set the handheld
+    // held then restored, and a new patient Bravo given Alpha's record id: a new patient, Alpha stays.
+    {"RestoredBackupsNewPatientGivenAStoppedHotSyncsRecordIdIsANewPatient", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         // Alpha is typed, and the first patient's phone, before the HotSync that stops.
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0100"); });
+         conduit::PtPatient alpha = ScenarioHarness::patient(-1, QStringLiteral("ALPHA"), QStringLiteral("Alpha"),
+                                                             QStringLiteral("Al"));
+         alpha.SetIsChecked(true);
+         const qint64 alphaId = h.addPatient(alpha);
+         crashHotSyncAt(h, QStringLiteral("note written"));
+         restore(h, backup);
+         conduit::PtPatient bravo = ScenarioHarness::patient(-1, QStringLiteral("BRAVO"), QStringLiteral("Bravo"),
+                                                             QStringLiteral("Bo"));
+         bravo.SetIsChecked(true);
+         ASSERT_EQ(h.addPatient(bravo), alphaId) << "the restored handheld gave Bravo another record id";
+         h.runHotSync();
+         EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV FROM Patient_T ORDER BY "
+                                         "Patient_ID")),
+                   (QStringList{First.account + QLatin1Char('|') + First.last, QStringLiteral("ALPHA|Alpha"),
+                                QStringLiteral("BRAVO|Bravo")}))
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Bravo")), 1);
+     }},
     // A database last synchronised by the build before the identities: its origin table has no identity
     // column. The upgrade keeps its rows, and a backup restored from before that HotSync is known by them.
     {"OriginRowsOfAnEarlierBuildKnowARestoredBackup", {}, true,
@@ -1511,7 +1635,9 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
+         // Rows of that build kept no base either.
          h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
          restore(h, backup);
          changePatient(h, h.patients().value(0).uniqueId,
                        [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });

@@ -14,7 +14,8 @@ struct Case {
     RecordIs is;
 };
 
-// The facts, in order: origin known, sent back, base known, equal to base, key changed, identified, row exists.
+// The facts, in order: origin known, sent back, base known, equal to base, key changed, identified, row exists,
+// restored (its database's header went back since last seen).
 const Case Cases[] = {
     {"NeverMerged", {false, false, false, false, false, true, false}, RecordIs::New},
     {"NeverMergedThoughARowHasItsId", {false, false, false, false, false, true, true}, RecordIs::New},
@@ -38,6 +39,18 @@ const Case Cases[] = {
     // A restored backup hands its record ids out again: another key under a sent-back id is another record.
     {"RecordIdHandedOutAgainAfterARestore", {true, true, true, false, true, true, true}, RecordIs::New},
     {"RecordIdHandedOutAgainAndThatRowDeleted", {true, true, true, false, true, true, false}, RecordIs::New},
+    // A restored database: a record the base knows is the backup's own (the ids handed out again after the
+    // restore are not known, origin::rowOf), merged for what was typed after the restore, a corrected key too.
+    {"RestoredDatabasesRecordTypedOn", {true, true, true, false, false, true, true, true}, RecordIs::OlderThanRow},
+    {"RestoredDatabasesRecordKeyCorrected", {true, true, true, false, true, true, true, true},
+     RecordIs::OlderThanRow},
+    {"RestoredDatabasesRecordOfAStoppedHotSyncTypedOn", {true, false, true, false, false, true, true, true},
+     RecordIs::OlderThanRow},
+    {"RestoredDatabasesRecordUnchanged", {true, true, true, true, false, true, true, true}, RecordIs::Unchanged},
+    {"RestoredDatabasesRecordWhoseRowTheDesktopDeleted", {true, true, true, true, false, true, false, true},
+     RecordIs::DeletedOnDesktop},
+    {"RestoredDatabasesRecordTypedOnWhoseRowTheDesktopDeleted", {true, true, true, false, false, true, false, true},
+     RecordIs::AddedAgain},
     {"TypedOnAndItsRowDeletedOnTheDesktop", {true, false, true, false, false, true, false}, RecordIs::AddedAgain},
     {"BaseNotKnownAndItsRowDeleted", {true, false, false, false, false, true, false}, RecordIs::AddedAgain},
 };
