@@ -1988,7 +1988,7 @@ INSTANTIATE_TEST_SUITE_P(Corrections, DeviceLifecycleCorrection,
 // handheld has not changed since is unchanged, whatever its dirty mark.
 
 // Where the first HotSync of the typed family stops: after its first batch (the patients), in the middle
-// (after the visits), after the merges, or between the set's commit and its renames.
+// (after the visits), after the merges, between the set's commit and its renames, or between its renames.
 struct Stop {
     const char* name;
     const char* step;
@@ -1996,7 +1996,9 @@ struct Stop {
 const Stop Stops[] = {{"AtTheFirstBatch", "patients"},
                       {"InTheMiddle", "visits"},
                       {"AfterTheMerges", "charges"},
-                      {"AtTheSetCommit", "committed"}};
+                      {"AtTheSetCommit", "committed"},
+                      {"AfterThePatientsRename", "Patients in place"},
+                      {"AfterTheVisitsRename", "Visits in place"}};
 
 qint64 firstPatientRow(ScenarioHarness& h) {
     return count(h, QStringLiteral("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = '%1'").arg(First.account))
@@ -2087,6 +2089,27 @@ const Afterwards AfterwardsRows[] = {
      [](ScenarioHarness& h) {
          EXPECT_EQ(tableCounts(h), QStringLiteral("0|0|0"));
          EXPECT_EQ(patientsNamed(h, First.last), 0);
+     }},
+    // After a stop between the renames the phone lands on the new Patients, the room on whichever Visits
+    // the handheld holds: each file is merged against what its own set held. (A charge re-coded there is
+    // not compared with an uninterrupted run: a charge the handheld holds under its row's identifier takes
+    // no code from the handheld, one never given back does; StopBetweenTheRenamesThenTypingOnBothHalves…)
+    {"HandheldTypesPhoneAndRoomOnBothHalves", 4,
+     [](ScenarioHarness& h) {
+         for (const auto& p : h.patients())
+             if (p.record.LastName == First.last)
+                 changePatient(h, p.uniqueId, [](conduit::PtPatient& r) { r.Phone = QStringLiteral("555-0101"); });
+         changeVisit(h, firstFamilysVisit(h).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+     },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Phone_NV || '|' || Room_NV FROM Patient_T JOIN Visit_T USING "
+                                         "(Patient_ID) WHERE Patient_Account_NV = 'NEW1'")),
+                   QStringList{QStringLiteral("555-0101|R9")});
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(phonesOnHandheld(h, QStringLiteral("555-0101")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
      }},
     {"HandheldDeletesTheChargeAndVisit", 2,
      [](ScenarioHarness& h) {
