@@ -52,7 +52,10 @@ bool RemoveCorruptCharge(MergeContext& ctx) {
 bool TestChargeRecsVisitID(MergeContext& ctx, palm::PalmRecord& record) {
     PtCharge& charge = ctx.state.Charge;
     try {
-        if (const auto desktopId = ctx.state.desktopVisitID(charge.VisitID)) {
+        std::optional<qint64> desktopId = ctx.state.desktopVisitID(charge.VisitID);
+        if (!desktopId)
+            desktopId = origin::rowOfHandheldMadeId(ctx, origin::Visits, origin::Charges, charge.VisitID);
+        if (desktopId) {
             charge.VisitID = *desktopId;
             storeCharge(ctx, record);
         }

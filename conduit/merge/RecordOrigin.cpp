@@ -366,6 +366,31 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     });
 }
 
+std::optional<qint64> rowOfHandheldMadeId(MergeContext& ctx, const QString& parentDatabase,
+                                          const QString& childDatabase, qint64 handheldId) {
+    const HandheldOf child = handheldOf(ctx, childDatabase);
+    const HandheldOf parent = handheldOf(ctx, parentDatabase);
+    if (handheldId >= 0 || (child.identity == parent.identity && child.created == parent.created))
+        return std::nullopt;
+    PreparedStatement& query = ctx.de.runStatement(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = ?")
+            .arg(col::Row_ID, Base, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
+                 HandheldIdentity, HandheldCreated),
+        {ctx.userInfo.hotSyncUserName(), parentDatabase, child.identity, qint64(child.created)});
+    std::optional<qint64> row;
+    while (!row && query.next()) {
+        const QByteArray base = QByteArray::fromHex(query.value(1).toString().toLatin1());
+        if (base.isEmpty())
+            continue;
+        const qint64 bore = parentDatabase == Patients ? PtPatient::ParsePatient(base).record.PatientID
+                                                       : PtVisit::ParseVisit(base).record.VisitID;
+        if (bore == handheldId)
+            row = query.value(0).toLongLong();
+    }
+    query.finish();
+    return row;
+}
+
 QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
                     const QSet<qint64>& recordIds) {
     QSet<qint64> rows;

@@ -117,6 +117,15 @@ RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead
 // diagnosis codes of one charge are one record each).
 QList<qint64> recordsMergedInto(MergeContext& ctx, const QString& database, qint64 rowId);
 
+// The row of a record of `parentDatabase` (Patients, or Visits) that a record of `childDatabase` names by
+// the identifier its handheld made for it (negative), where the two files belong to different sets: a
+// HotSync stopped between the renames of its set left some databases renamed (their records name their
+// parents by the rows' identifiers) and others not (still the handheld's own identifiers). The parent
+// record that bore the identifier is found among the origin rows of the child's own set, by its base.
+// Nothing when the files are of one set (the merge of this HotSync resolves those) or no base names it.
+std::optional<qint64> rowOfHandheldMadeId(MergeContext& ctx, const QString& parentDatabase,
+                                          const QString& childDatabase, qint64 handheldId);
+
 // Whether the record, unchanged since the HotSync last merged it, lost its row on the desktop since
 // (RecordIs::DeletedOnDesktop): it then leaves the handheld and nothing of it is written. Asked before its
 // parent is looked for, since the desktop deletes a row's children with it. `lookupById` is the command

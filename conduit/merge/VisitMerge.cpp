@@ -40,7 +40,10 @@ void storeVisit(MergeContext& ctx, palm::PalmRecord& record) {
 bool TestVisitRecsPtID(MergeContext& ctx, palm::PalmRecord& record) {
     PtVisit& visit = ctx.state.Visit;
     try {
-        if (const auto desktopId = ctx.state.desktopPatientID(visit.PatientID)) {
+        std::optional<qint64> desktopId = ctx.state.desktopPatientID(visit.PatientID);
+        if (!desktopId)
+            desktopId = origin::rowOfHandheldMadeId(ctx, origin::Patients, origin::Visits, visit.PatientID);
+        if (desktopId) {
             visit.PatientID = *desktopId;
             storeVisit(ctx, record);
         }

@@ -34,7 +34,9 @@
 //    store that the set is dropped, its token no longer committed; only then
 // 6. each new file not yet renamed is removed, each renamed database unchanged since goes back to its old
 //    copy, and the note is removed. A renamed database typed on since stays (its old copy goes): what was
-//    typed on it is kept, beside the old files of the others; that alone leaves a mix.
+//    typed on it is kept, beside the old files of the others; that alone leaves a mix, each file of it
+//    carrying its own set's identity, which the caller's next read merges file by file against what that
+//    set held before it writes a whole new set.
 // A crash during 5 finds the set as before; one after it finds the token no longer committed and ends 6.
 //
 // Databases open in this process must be released before a replacement: their in-memory copies would

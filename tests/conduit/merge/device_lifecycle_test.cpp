@@ -758,6 +758,16 @@ void typeOnTheFirstFamily(ScenarioHarness& h, const QString& room, const TypedCh
             changePatient(h, p.uniqueId, [&phone](conduit::PtPatient& r) { r.Phone = phone; });
 }
 
+// A HotSync after a stopped one: "OK", nothing kept back on the handheld, no advice to delete; its log.
+QString syncWithNothingKeptBack(ScenarioHarness& h) {
+    h.runHotSync();
+    const QString log = join(h.logTexts());
+    EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
+    for (const char* wrong : {"already exists", "must be deleted", "Kept on the PalmOS device"})
+        EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
+    return log;
+}
+
 // A HotSync stops at `firstStop` of its set's replacement; the set holds a desktop patient already on
 // the handheld ("Able"), the family typed on it and a desktop patient flagged for it ("Desk"). Then,
 // when `typedBefore`, the physician types on the handheld; the next HotSync's recovery stops at
@@ -791,11 +801,7 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
         icds << QStringLiteral("496");
     }
     for (int run = 0; run < 2; ++run) {
-        h.runHotSync();
-        const QString log = join(h.logTexts());
-        EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
-        for (const char* wrong : {"already exists", "must be deleted", "Kept on the PalmOS device"})
-            EXPECT_FALSE(log.contains(QLatin1String(wrong))) << wrong << " in " << log.toStdString();
+        const QString log = syncWithNothingKeptBack(h);
         for (const QString& words : {SetFinished, SetUndone, SetDropped})
             EXPECT_EQ(log.contains(words), run == 0 && stop.said.contains(words)) << log.toStdString();
         if (run == 0) {
@@ -832,6 +838,67 @@ void stopTheRecoveryThenType(ScenarioHarness& h, const RecoveryStop& stop) {
     EXPECT_EQ(h.charges().size(), icds.size());
     for (const QString& icd : icds)
         EXPECT_EQ(chargesWithIcd(h, icd), 1) << icd.toStdString();
+    for (const auto& c : h.charges())
+        EXPECT_FALSE(c.attributes & Dirty);
+    EXPECT_TRUE(QDir(h.deviceDir())
+                    .entryList({QStringLiteral("*.next"), QStringLiteral("*.prev"), QStringLiteral("*.note")})
+                    .isEmpty());
+}
+
+void changeCharge(ScenarioHarness& h, const QString& icd, const std::function<void(conduit::PtCharge&)>& change);
+
+// A HotSync stops between its set's renames, after `lastRenamed` ("Patients", or "Visits"); then the
+// physician types on both halves: the first family's new phone on the renamed Patients, its visit's new
+// room (on the old Visits, where the visit still names its patient by the handheld's own identifier, or on
+// the renamed one) and, after the Visits, its charge re-coded on the old Charge, whose record names its
+// visit by the handheld's own identifier. The next HotSync merges every file against what its own set held and writes a whole
+// new set: "OK", nothing kept back, every typed value once on both sides, no visit twice.
+void stopBetweenTheRenamesThenTypeOnBothHalves(ScenarioHarness& h, const QString& lastRenamed) {
+    sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+    typeNewFamily(h, -1, First);
+    flagDeskPatient(h);
+    crashHotSyncAt(h, lastRenamed + QStringLiteral(" in place"));
+    const QString phone = QStringLiteral("555-0101");
+    for (const auto& p : h.patients())
+        if (p.record.LastName == First.last)
+            changePatient(h, p.uniqueId, [&phone](conduit::PtPatient& r) { r.Phone = phone; });
+    const QString room = QStringLiteral("R9");
+    changeVisit(h, firstFamilysVisit(h).uniqueId, [&room](conduit::PtVisit& v) { v.Room = room; });
+    const bool visitsRenamed = lastRenamed == QStringLiteral("Visits");
+    const QString cpt = visitsRenamed ? QStringLiteral("99222") : QStringLiteral("99218");
+    if (visitsRenamed)
+        changeCharge(h, First.icd, [&cpt](conduit::PtCharge& c) { c.CPT = cpt; });
+    const QString replaced = visitsRenamed ? QStringLiteral("Patients, Visits") : QStringLiteral("Patients");
+    for (int run = 0; run < 2; ++run) {
+        const QString log = syncWithNothingKeptBack(h);
+        EXPECT_EQ(log.contains(SetDropped), run == 0) << log.toStdString();
+        EXPECT_FALSE(log.contains(SetFinished) || log.contains(SetUndone)) << log.toStdString();
+        if (run == 0) {
+            EXPECT_TRUE(log.contains(QStringLiteral("%1 had been replaced").arg(replaced))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("go back to what the PalmOS device held"))) << log.toStdString();
+        }
+    }
+    EXPECT_EQ(h.rows(QStringLiteral("SELECT p.Phone_NV || '|' || v.Room_NV || '|' || t.CPT_Number_NV || '|' || "
+                                    "i.ICD_Number_NV FROM Patient_T p JOIN Visit_T v USING (Patient_ID) JOIN "
+                                    "Charge_T c USING (Visit_ID) JOIN lkCPT_T t USING (CPT_ID) JOIN lkICD_T i ON "
+                                    "i.ICD_ID = c.ICD1_ID WHERE p.Patient_Account_NV = '%1'")
+                         .arg(First.account)),
+              QStringList(QStringList({phone, room, cpt, First.icd}).join(QLatin1Char('|'))))
+        << join(h.logTexts()).toStdString();
+    EXPECT_EQ(tableCounts(h), QStringLiteral("3|3|1"));
+    for (const QString& last : {QStringLiteral("Able"), First.last, QStringLiteral("Desk")})
+        EXPECT_EQ(patientsNamed(h, last), 1) << last.toStdString();
+    EXPECT_EQ(onHandheld(
+                  h.patients(), [](const conduit::PtPatient& p) { return p.Phone; }, phone),
+              1);
+    EXPECT_EQ(h.visits().size(), 3);
+    EXPECT_EQ(visitsInRoom(h, room), 1);
+    EXPECT_EQ(h.charges().size(), 1);
+    EXPECT_EQ(onHandheld(
+                  h.charges(), [](const conduit::PtCharge& c) { return c.CPT; }, cpt),
+              1);
+    for (const auto& v : h.visits())
+        EXPECT_GT(v.record.PatientID, 0);
     for (const auto& c : h.charges())
         EXPECT_FALSE(c.attributes & Dirty);
     EXPECT_TRUE(QDir(h.deviceDir())
@@ -1854,6 +1921,11 @@ const Row Rows[] = {
                                      SetDropped + QStringLiteral("; those it had replaced (Patients) go back to what "
                                                                  "the PalmOS device held")});
      }},
+    // The same stop, then typing on both halves: each file is merged against what its own set held.
+    {"StopBetweenTheRenamesThenTypingOnBothHalvesAfterPatients", {}, true,
+     [](ScenarioHarness& h) { stopBetweenTheRenamesThenTypeOnBothHalves(h, QStringLiteral("Patients")); }},
+    {"StopBetweenTheRenamesThenTypingOnBothHalvesAfterVisits", {}, true,
+     [](ScenarioHarness& h) { stopBetweenTheRenamesThenTypeOnBothHalves(h, QStringLiteral("Visits")); }},
     {"RecoveryOfAPartlyRenamedSetStoppedAfterItsTakeBack",
      {},
      true,
@@ -2212,7 +2284,7 @@ INSTANTIATE_TEST_SUITE_P(Corrections, DeviceLifecycleCorrection,
 // handheld has not changed since is unchanged, whatever its dirty mark.
 
 // Where the first HotSync of the typed family stops: after its first batch (the patients), in the middle
-// (after the visits), after the merges, or between the set's commit and its renames.
+// (after the visits), after the merges, between the set's commit and its renames, or between its renames.
 struct Stop {
     const char* name;
     const char* step;
@@ -2220,7 +2292,9 @@ struct Stop {
 const Stop Stops[] = {{"AtTheFirstBatch", "patients"},
                       {"InTheMiddle", "visits"},
                       {"AfterTheMerges", "charges"},
-                      {"AtTheSetCommit", "committed"}};
+                      {"AtTheSetCommit", "committed"},
+                      {"AfterThePatientsRename", "Patients in place"},
+                      {"AfterTheVisitsRename", "Visits in place"}};
 
 qint64 firstPatientRow(ScenarioHarness& h) {
     return count(h, QStringLiteral("SELECT Patient_ID FROM Patient_T WHERE Patient_Account_NV = '%1'").arg(First.account))
@@ -2311,6 +2385,27 @@ const Afterwards AfterwardsRows[] = {
      [](ScenarioHarness& h) {
          EXPECT_EQ(tableCounts(h), QStringLiteral("0|0|0"));
          EXPECT_EQ(patientsNamed(h, First.last), 0);
+     }},
+    // After a stop between the renames the phone lands on the new Patients, the room on whichever Visits
+    // the handheld holds: each file is merged against what its own set held. (A charge re-coded there is
+    // not compared with an uninterrupted run: a charge the handheld holds under its row's identifier takes
+    // no code from the handheld, one never given back does; StopBetweenTheRenamesThenTypingOnBothHalves…)
+    {"HandheldTypesPhoneAndRoomOnBothHalves", 4,
+     [](ScenarioHarness& h) {
+         for (const auto& p : h.patients())
+             if (p.record.LastName == First.last)
+                 changePatient(h, p.uniqueId, [](conduit::PtPatient& r) { r.Phone = QStringLiteral("555-0101"); });
+         changeVisit(h, firstFamilysVisit(h).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R9"); });
+     },
+     [](ScenarioHarness& h) {
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Phone_NV || '|' || Room_NV FROM Patient_T JOIN Visit_T USING "
+                                         "(Patient_ID) WHERE Patient_Account_NV = 'NEW1'")),
+                   QStringList{QStringLiteral("555-0101|R9")});
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(phonesOnHandheld(h, QStringLiteral("555-0101")), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R9")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
      }},
     {"HandheldDeletesTheChargeAndVisit", 2,
      [](ScenarioHarness& h) {
