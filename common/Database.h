@@ -121,6 +121,14 @@ public:
     // and still let the other program in.
     bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
+    // The state code with which the server ended this connection, as a way of sending statements other
+    // than the driver read it (the conduit's own pipeline): the failures met on the connection after it
+    // name the end's cause as those after the server's notice do.
+    void keepEndingState(const QString& state) {
+        if (!state.isEmpty())
+            m_endingNotice = state;
+    }
+
 private:
     enum class Loss { None, Lost, LostInTransaction };
     // The failure of the statement that met the loss, with the reason the client library gave.

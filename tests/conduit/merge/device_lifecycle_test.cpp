@@ -440,8 +440,9 @@ void expectWhatWasKept(const QString& log, bool afterStoredMerges) {
     EXPECT_FALSE(log.contains(QStringLiteral("nothing of it was saved"))) << log.toStdString();
 }
 
-// A new handheld family and a flagged desktop patient; the server ends the HotSync's connection at a step;
-// the log says so once, naming the step and the server, and nothing reaches the error output. The next
+// A new handheld family and a flagged desktop patient; the server's administrator ends the HotSync's
+// connection at a step; the log says so once, naming the step, the server and who ended it, and nothing
+// reaches the error output. The next
 // HotSync, with the server back, ends "OK" and holds every typed value once on both sides.
 void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     if (!h.db().onServer())
@@ -460,9 +461,12 @@ void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     const QString log = join(h.logTexts());
     const QString server = dialect::parseLocation(h.db().path())->display();
     EXPECT_EQ(log.count(QStringLiteral("The HotSync stopped at ")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at %1: The server").arg(at.step)))
+    // The test ends the session as an administrator would (pg_terminate_backend): the server was there.
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("The HotSync stopped at %1: The server's administrator ended the connection to the %2 (")
+            .arg(at.step, server)))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(server + QStringLiteral(" ("))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("could not be reached"))) << log.toStdString();
     expectWhatWasKept(log, at.afterStoredMerges);
     EXPECT_FALSE(log.contains(QStringLiteral("Could not find the Brevoro Access database"))) << log.toStdString();
     EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
