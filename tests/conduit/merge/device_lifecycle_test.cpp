@@ -521,7 +521,12 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
     maintenance.exec(allow.arg(QStringLiteral("true")));
     ASSERT_TRUE(stopped) << "the HotSync never committed " << step.toStdString();
     const QString log = join(h.logTexts());
-    EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
+    // The stop ends each session as a fast shutdown does (the administrator's code): a HotSync that meets
+    // the end under a statement names the administrator; one that meets it at a new connection finds no server.
+    EXPECT_EQ(log.count(QStringLiteral("could not be reached")) +
+                  log.count(QStringLiteral("The server's administrator ended the connection")),
+              1)
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at "))) << log.toStdString();
     expectWhatWasKept(log, true);
     for (const char* wrong : {"Could not find the Brevoro Access database", "3709", "does not exist", "object is closed"})
