@@ -74,6 +74,18 @@ Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason) {
 #endif
 }
 
+QString endingState(const pg_result* answer) {
+#ifdef BREVORO_HAVE_LIBPQ
+    const char* severity = answer ? PQresultErrorField(answer, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    if (severity && state && qstrcmp(severity, "FATAL") == 0)
+        return QString::fromLatin1(state);
+#else
+    Q_UNUSED(answer);
+#endif
+    return {};
+}
+
 void quietServerNotices(const QSqlDatabase& db, QString* endingState) {
 #ifdef BREVORO_HAVE_LIBPQ
     // The reason a server gives as it ends a connection reaches the client library as a notice where no
@@ -82,10 +94,8 @@ void quietServerNotices(const QSqlDatabase& db, QString* endingState) {
         PQsetNoticeReceiver(
             connection,
             [](void* kept, const PGresult* notice) {
-                const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
-                const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
-                if (kept && severity && state && qstrcmp(severity, "FATAL") == 0)
-                    *static_cast<QString*>(kept) = QString::fromLatin1(state);
+                if (const QString state = connectionloss::endingState(notice); kept && !state.isEmpty())
+                    *static_cast<QString*>(kept) = state;
             },
             endingState);
 #else

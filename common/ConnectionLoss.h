@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct pg_result;
+
 // A connection to a database server that the server ended (a restart, a network failure): how the data
 // layer tells it, what it says to the user, and which statements may go on without the server. The
 // connection itself (common/Database.h, DbConnection) opens the connection again at the next statement.
@@ -30,6 +32,10 @@ Ended endedBeforeStatement(const QSqlDatabase& db, QString& reason);
 // to the program's error output; a statement's failure carries its own words. The state code of the
 // notice that ends the connection goes to `endingState`, which outlives the connection.
 void quietServerNotices(const QSqlDatabase& db, QString* endingState);
+
+// The state code of the server's answer or notice when it is the one that ends the connection (a FATAL
+// one): empty for any other.
+QString endingState(const pg_result* answer);
 
 // "ROLLBACK" (with or without TRANSACTION/WORK), not "ROLLBACK TO" a savepoint.
 bool isRollback(const QString& sql);

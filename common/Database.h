@@ -124,6 +124,14 @@ public:
     // and still let the other program in.
     bool retriesBusyInShortSteps() const { return m_retriesInShortSteps; }
 
+    // The state code with which the server ended this connection, as a way of sending statements other
+    // than the driver read it (the conduit's own pipeline): the failures met on the connection after it
+    // name the end's cause as those after the server's notice do.
+    void keepEndingState(const QString& state) {
+        if (!state.isEmpty())
+            m_endingNotice = state;
+    }
+
 private:
     friend class RowStream;
     // The forward-only reads under way on this connection (common/RowStream.h): each holds the rows still

@@ -206,8 +206,11 @@ bool DE1::writesHold() {
 }
 
 void DE1::forgetWrites() {
-    if (m_pipeline)
-        m_pipeline->discard();
+    if (!m_pipeline)
+        return;
+    m_pipeline->discard();
+    // The writes' failure is forgotten, not the server's end of the connection that may have caused it.
+    m_connection.keepEndingState(m_pipeline->endingState());
 }
 
 void DE1::sendingWrites(const std::function<void()>& writes) {
@@ -222,7 +225,7 @@ void DE1::sendingWrites(const std::function<void()>& writes) {
     m_sendsWrites = before;
     if (m_pipeline)
         if (const QSqlError failed = m_pipeline->finish(); failed.isValid()) {
-            m_pipeline->discard();
+            forgetWrites();
             throw m_connection.failure(failed, QStringLiteral("DbConnection.Execute"));
         }
 }

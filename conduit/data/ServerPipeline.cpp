@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #ifdef BREVORO_HAVE_LIBPQ
+#include "common/ConnectionLoss.h"
 #include "common/ServerClient.h"
 
 #include <libpq-fe.h>
@@ -47,10 +48,12 @@ bool isFailure(ExecStatusType status) {
     return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR;
 }
 
-QSqlError resultFailure(const PGresult* result) {
+// `endingState`: the code with which the server ended the connection, for a failure that has no code of
+// its own (the client library's words for the end that followed).
+QSqlError resultFailure(const PGresult* result, const QString& endingState) {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     return QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQresultErrorMessage(result)),
-                     QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+                     QSqlError::StatementError, state ? QString::fromLatin1(state) : endingState);
 }
 
 } // namespace
@@ -77,15 +80,33 @@ QByteArray ServerPipeline::nextName() {
 
 QSqlError ServerPipeline::connectionFailure() const {
     return QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(m_connection)),
-                     QSqlError::ConnectionError);
+                     QSqlError::ConnectionError, m_endingState);
 }
 
 QSqlError ServerPipeline::failureOf(const pg_result* result) const {
     if (!result)
         return connectionFailure();
     if (isFailure(PQresultStatus(result)))
-        return resultFailure(result);
+        return resultFailure(result, m_endingState);
     return {};
+}
+
+void ServerPipeline::keepEndingState(const pg_result* result) {
+    if (const QString state = connectionloss::endingState(result); !state.isEmpty())
+        m_endingState = state;
+}
+
+ServerResult ServerPipeline::lastAnswer(bool sent) {
+    if (!sent)
+        return ServerResult(nullptr);
+    // As the client library's own waiting does, the last answer is the statement's; the server's answer
+    // that ended the connection comes before the client library's words for the end, and its code is kept.
+    ServerResult last;
+    while (PGresult* result = PQgetResult(m_connection)) {
+        keepEndingState(result);
+        last.reset(result);
+    }
+    return last;
 }
 
 bool ServerPipeline::enterPipeline() {
@@ -97,7 +118,8 @@ bool ServerPipeline::enterPipeline() {
 QSqlError ServerPipeline::prepare(const QByteArray& name, const QByteArray& sql) {
     if (const QSqlError earlier = finish(); earlier.isValid())
         return earlier;
-    const ServerResult result(PQprepare(m_connection, name.constData(), sql.constData(), 0, nullptr));
+    const ServerResult result =
+        lastAnswer(PQsendPrepare(m_connection, name.constData(), sql.constData(), 0, nullptr) == 1);
     return failureOf(result.get());
 }
 
@@ -208,11 +230,12 @@ ServerResult ServerPipeline::run(const QByteArray& name, const QByteArray& sql, 
     const std::vector<const char*> pointers = values.pointers();
     const int count = int(pointers.size());
     // A statement that is not prepared (transaction control, a schema change) runs as the driver runs it.
-    ServerResult result(name.isEmpty() ? (count == 0 ? PQexec(m_connection, sql.constData())
-                                                     : PQexecParams(m_connection, sql.constData(), count, nullptr,
-                                                                    pointers.data(), nullptr, nullptr, 0))
-                                       : PQexecPrepared(m_connection, name.constData(), count, pointers.data(),
-                                                        nullptr, nullptr, 0));
+    const int sent = name.isEmpty() ? (count == 0 ? PQsendQuery(m_connection, sql.constData())
+                                                  : PQsendQueryParams(m_connection, sql.constData(), count, nullptr,
+                                                                      pointers.data(), nullptr, nullptr, 0))
+                                    : PQsendQueryPrepared(m_connection, name.constData(), count, pointers.data(),
+                                                          nullptr, nullptr, 0);
+    ServerResult result = lastAnswer(sent == 1);
     failure = failureOf(result.get());
     return failure.isValid() ? ServerResult() : std::move(result);
 }
@@ -228,8 +251,9 @@ void ServerPipeline::readAnswers(ServerResult* last) {
             // Each statement's answer ends with a null result.
             while (PGresult* result = PQgetResult(m_connection)) {
                 const ExecStatusType status = PQresultStatus(result);
+                keepEndingState(result);
                 if (isFailure(status) && !m_failure.isValid())
-                    m_failure = resultFailure(result);
+                    m_failure = resultFailure(result, m_endingState);
                 if (last && statement == statements - 1 && !isFailure(status) && status != PGRES_PIPELINE_ABORTED)
                     last->reset(result);
                 else

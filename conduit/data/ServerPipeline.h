@@ -65,6 +65,8 @@ public:
     ServerPipeline& operator=(const ServerPipeline&) = delete;
 
     pg_conn* connection() const { return m_connection; }
+    // The state code with which the server ended the connection, as an answer read here gave it.
+    const QString& endingState() const { return m_endingState; }
 
     // The statement with its value markers numbered as the server reads them: `?` -> $1, $2, ...
     // (quoted texts and names are left alone).
@@ -90,6 +92,10 @@ private:
     // Sends the sync and reads every answer up to it; the first failure is kept.
     void readAnswers(ServerResult* last);
     QSqlError connectionFailure() const;
+    // Keeps the code of an answer with which the server ended the connection (an administrator's end).
+    void keepEndingState(const pg_result* result);
+    // Waits for the answers to the statement just sent (none when it could not be sent): the last.
+    ServerResult lastAnswer(bool sent);
     // The failure of a statement run and waited for: none, the connection's, or the statement's own.
     QSqlError failureOf(const pg_result* result) const;
     // Sends the rows collected, as inserts of many rows.
@@ -101,6 +107,9 @@ private:
     int m_unanswered = 0;  // statements sent and not answered yet
     bool m_inPipeline = false;
     QSqlError m_failure;   // the first failure among the writes, until discarded
+    // The code with which the server ended the connection: a failure seen after the end (the client
+    // library's "server closed the connection") names the end's cause, also after a discard().
+    QString m_endingState;
     struct Collected {
         RowInsert insert;
         std::vector<ServerValues> rows;

@@ -562,8 +562,9 @@ void expectWhatWasKept(const QString& log, bool afterStoredMerges) {
     EXPECT_FALSE(log.contains(QStringLiteral("nothing of it was saved"))) << log.toStdString();
 }
 
-// A new handheld family and a flagged desktop patient; the server ends the HotSync's connection at a step;
-// the log says so once, naming the step and the server, and nothing reaches the error output. The next
+// A new handheld family and a flagged desktop patient; the server's administrator ends the HotSync's
+// connection at a step; the log says so once, naming the step, the server and who ended it, and nothing
+// reaches the error output. The next
 // HotSync, with the server back, ends "OK" and holds every typed value once on both sides.
 void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     if (!h.db().onServer())
@@ -582,9 +583,12 @@ void loseServerThenSyncAgain(ScenarioHarness& h, const LostAt& at) {
     const QString log = join(h.logTexts());
     const QString server = dialect::parseLocation(h.db().path())->display();
     EXPECT_EQ(log.count(QStringLiteral("The HotSync stopped at ")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at %1: The server").arg(at.step)))
+    // The test ends the session as an administrator would (pg_terminate_backend): the server was there.
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("The HotSync stopped at %1: The server's administrator ended the connection to the %2 (")
+            .arg(at.step, server)))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(server + QStringLiteral(" ("))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("could not be reached"))) << log.toStdString();
     expectWhatWasKept(log, at.afterStoredMerges);
     EXPECT_FALSE(log.contains(QStringLiteral("Could not find the Brevoro Access database"))) << log.toStdString();
     EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
@@ -639,7 +643,12 @@ void stopServerAfterCommitThenSyncAgain(ScenarioHarness& h, const QString& step)
     maintenance.exec(allow.arg(QStringLiteral("true")));
     ASSERT_TRUE(stopped) << "the HotSync never committed " << step.toStdString();
     const QString log = join(h.logTexts());
-    EXPECT_EQ(log.count(QStringLiteral("could not be reached")), 1) << log.toStdString();
+    // The stop ends each session as a fast shutdown does (the administrator's code): a HotSync that meets
+    // the end under a statement names the administrator; one that meets it at a new connection finds no server.
+    EXPECT_EQ(log.count(QStringLiteral("could not be reached")) +
+                  log.count(QStringLiteral("The server's administrator ended the connection")),
+              1)
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The HotSync stopped at "))) << log.toStdString();
     expectWhatWasKept(log, true);
     for (const char* wrong : {"Could not find the Brevoro Access database", "3709", "does not exist", "object is closed"})
