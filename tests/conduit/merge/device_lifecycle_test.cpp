@@ -699,8 +699,9 @@ void loseTheAnswerToTheSetsCommitThenSyncAgain(ScenarioHarness& h, bool tookEffe
     EXPECT_TRUE(log.contains(QStringLiteral("Whether the database took the PalmOS device's new databases (Patients, "
                                             "Visits, Charge) is not known; they wait beside the old ones")))
         << log.toStdString();
+    // The engine's words on a file; on a server, the HotSync's own words for a batch whose commit went unanswered.
     EXPECT_TRUE(log.contains(QStringLiteral("whether the work was saved is not known")) ||
-                log.contains(QStringLiteral("whether it was saved is not known")))
+                log.contains(QStringLiteral("Whether the last batch was stored is not known")))
         << log.toStdString();
     EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
     EXPECT_TRUE(h.lastRunFailed());
