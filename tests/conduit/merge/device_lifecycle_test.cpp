@@ -701,6 +701,7 @@ void loseTheAnswerToTheSetsCommitThenSyncAgain(ScenarioHarness& h, bool tookEffe
         << log.toStdString();
     // The engine's words on a file; on a server, the HotSync's own words for a batch whose commit went unanswered.
     EXPECT_TRUE(log.contains(QStringLiteral("whether the work was saved is not known")) ||
+                log.contains(QStringLiteral("whether it was saved is not known")) ||
                 log.contains(QStringLiteral("Whether the last batch was stored is not known")))
         << log.toStdString();
     EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK"))) << log.toStdString();
