@@ -33,6 +33,21 @@ bool testServerScript(const QString& action, const QString& dir, QString* output
 
 } // namespace
 
+std::vector<BenchEngine> enginesOf(const EngineChoice& choice) {
+    std::vector<BenchEngine> engines;
+    if (choice.onFile)
+        engines.push_back({"SQLite file", QString()});
+    if (choice.onServer)
+        engines.push_back({"PostgreSQL server", choice.server->maintenanceUri()});
+    return engines;
+}
+
+void settleAfterLoad(PgConnection& db) {
+    db.exec("SELECT setval(pg_get_serial_sequence('patient_t', 'patient_id'), max(patient_id)) FROM patient_t");
+    db.exec("SELECT setval(pg_get_serial_sequence('visit_t', 'visit_id'), max(visit_id)) FROM visit_t");
+    db.exec("VACUUM ANALYZE");
+}
+
 std::optional<EngineChoice> chooseEngines(int argc, char** argv) {
     EngineChoice choice;
     for (int i = 1; i < argc; ++i) {

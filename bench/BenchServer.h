@@ -50,6 +50,15 @@ struct EngineChoice {
 // Reaches (or starts) the server when one is asked for; says why and gives nothing when there is none.
 std::optional<EngineChoice> chooseEngines(int argc, char** argv);
 
+// One engine a benchmark runs on: its name for the report, and the server's maintenance URI (empty for a
+// file).
+struct BenchEngine {
+    const char* name;
+    QString maintenanceUri;
+};
+// The engines the choice names, the file first.
+std::vector<BenchEngine> enginesOf(const EngineChoice& choice);
+
 // While it lives, test::FixtureDb makes its databases on the server (or, given an empty URI, as files).
 class FixturesOn {
 public:
@@ -101,6 +110,11 @@ private:
     pg_conn* m_conn = nullptr;
     int m_prepared = 0;
 };
+
+// After a load of patients and visits with keys of their own: each table's next key lies above the rows,
+// and the planner's figures and the map of all-visible pages are made as the server's autovacuum makes them
+// (which lets a covering index answer alone).
+void settleAfterLoad(PgConnection& db);
 
 class PgStatement {
 public:

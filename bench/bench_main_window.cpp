@@ -121,11 +121,7 @@ void fillOnServer(const QString& uri, int patients, int visits, int charges) {
                 .toUtf8());
     db.exec("COMMIT");
     // Keys given by the rows themselves: the next key each table hands out lies above them.
-    db.exec("SELECT setval(pg_get_serial_sequence('patient_t', 'patient_id'), max(patient_id)) FROM patient_t");
-    db.exec("SELECT setval(pg_get_serial_sequence('visit_t', 'visit_id'), max(visit_id)) FROM visit_t");
-    // As the server's autovacuum does after a load: the planner's figures and the map of pages whose rows
-    // every transaction sees (which lets a covering index answer alone).
-    db.exec("VACUUM ANALYZE");
+    bench::settleAfterLoad(db);
 }
 
 void fill(const QString& path, int patients, int visits, int charges) {
@@ -649,27 +645,16 @@ int main(int argc, char* argv[]) {
     std::optional<bench::EngineChoice> chosen = bench::chooseEngines(argc, argv);
     if (!chosen)
         return 2;
-    const bool onFile = chosen->onFile;
-    const bool onServer = chosen->onServer;
     const std::vector<QString>& rest = chosen->rest;
-    const std::unique_ptr<bench::BenchServer>& server = chosen->server;
     std::vector<int> sizes;
     for (const QString& a : rest)
         sizes.push_back(a.toInt());
     if (sizes.empty())
         sizes = {5000, 50000};
 
-    struct Engine {
-        const char* name;
-        QString maintenanceUri;
-    };
-    std::vector<Engine> engines;
-    if (onFile)
-        engines.push_back({"SQLite file", QString()});
-    if (onServer)
-        engines.push_back({"PostgreSQL server", server->maintenanceUri()});
+    const std::vector<bench::BenchEngine> engines = bench::enginesOf(*chosen);
     bool allStarted = true;
-    for (const Engine& engine : engines) {
+    for (const bench::BenchEngine& engine : engines) {
         std::printf("\n== %s\n", engine.name);
         std::vector<std::vector<Figure>> all;
         for (int patients : sizes) {

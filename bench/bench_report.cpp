@@ -132,10 +132,7 @@ void fillOnServer(const QString& uri, int charges) {
                 .replace(QStringLiteral("%%"), QStringLiteral("%"))
                 .toUtf8());
     db.exec("COMMIT");
-    db.exec("SELECT setval(pg_get_serial_sequence('patient_t', 'patient_id'), max(patient_id)) FROM patient_t");
-    db.exec("SELECT setval(pg_get_serial_sequence('visit_t', 'visit_id'), max(visit_id)) FROM visit_t");
-    // As the server's autovacuum does after a load.
-    db.exec("VACUUM ANALYZE");
+    bench::settleAfterLoad(db);
 }
 
 // The report's own statement and values, as the viewer sends them.
@@ -462,15 +459,7 @@ int main(int argc, char** argv) {
         sizes = {10000, 100000};
     const QString self = QCoreApplication::applicationFilePath();
 
-    struct Engine {
-        const char* name;
-        QString maintenanceUri;
-    };
-    std::vector<Engine> engines;
-    if (chosen->onFile)
-        engines.push_back({"SQLite file", QString()});
-    if (chosen->onServer)
-        engines.push_back({"PostgreSQL server", chosen->server->maintenanceUri()});
+    const std::vector<bench::BenchEngine> engines = bench::enginesOf(*chosen);
 
     std::printf("Charge report, several records per page (type 0); best of 3 runs (1 from 500000 charges), each "
                 "in its own process\n");
@@ -478,7 +467,7 @@ int main(int argc, char** argv) {
         int charges;
         Figure floor, first, floorAll, layout, background, pdf;
     };
-    for (const Engine& engine : engines) {
+    for (const bench::BenchEngine& engine : engines) {
         std::printf("\n== %s\n", engine.name);
         std::vector<Size> all;
         for (int charges : sizes) {

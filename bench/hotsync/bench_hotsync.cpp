@@ -280,22 +280,14 @@ int main(int argc, char** argv) {
     const int handheld = rest.size() > 1 ? std::max(2, rest[1].toInt()) : 500;
     const std::vector<int> sizes{handheld / 2, handheld};
 
-    struct Engine {
-        const char* name;
-        QString maintenanceUri;
-    };
-    std::vector<Engine> engines;
-    if (chosen->onFile)
-        engines.push_back({"SQLite file", QString()});
-    if (chosen->onServer)
-        engines.push_back({"PostgreSQL server", chosen->server->maintenanceUri()});
+    const std::vector<bench::BenchEngine> engines = bench::enginesOf(*chosen);
     struct Row {
         const char* engine;
         Outcome outcome;
     };
     std::vector<Row> rows;
     bool plansOk = true;
-    for (const Engine& engine : engines) {
+    for (const bench::BenchEngine& engine : engines) {
         if (engine.maintenanceUri.isEmpty())
             std::printf("\n== %s\n", engine.name);
         else
