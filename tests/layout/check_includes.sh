@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source file includes across the layers the wrong way. Includes run one way: desktop/* and
 # conduit/ over common/ and handheld/, over platform/. The platform layers know nothing of this
-# application (they raise the error catalogue's one error type, common/Error.h, and nothing else of
-# common/); desktop/core includes no window; the conduit's sync core includes no dialog.
+# application (they raise the error catalogue's one error type, common/Error.h, and write their files
+# through the one owner-only file writer, common/OwnerOnlyFile.h, and nothing else of common/);
+# desktop/core includes no window; the conduit's sync core includes no dialog.
 # Usage: check_includes.sh SOURCE_DIR
 set -uo pipefail
 src=${1:?source folder}
@@ -27,7 +28,8 @@ forbid() {
 }
 
 forbid platform 'conduit/|desktop/|handheld/' "platform/ includes the application"
-forbid platform 'common/' "platform/ includes common/ beyond the error catalogue" 'common/Error\.h'
+forbid platform 'common/' "platform/ includes common/ beyond the error catalogue and the file writer" \
+    'common/(Error|OwnerOnlyFile)\.h'
 forbid common 'conduit/|desktop/|handheld/' "common/ includes a layer above it"
 forbid handheld 'conduit/|desktop/' "handheld/ includes a layer above it"
 forbid conduit 'desktop/' "the conduit includes the desktop program"

@@ -14,7 +14,8 @@ fuzz_require_toolchain
 mkdir -p "$work/corpus" "$work/artifacts"
 palm=$src/platform/palm
 fuzz_build "$src" "$work/pdb_fuzzer" "$src/tests/platform/palm/fuzz/PdbFileFuzzer.cpp" \
-    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" "$src/common/Error.cpp" "$palm/FileIo.cpp"
+    "$palm/PdbFile.cpp" "$palm/Cp1252.cpp" "$palm/PalmError.cpp" "$src/common/Error.cpp" "$palm/FileIo.cpp" \
+    "$src/common/OwnerOnlyFile.cpp"
 
 # Seeds: small record and resource databases written by Palm::PDB, when it is there.
 script=$src/tests/platform/palm/palm_pdb_interop.pl
