@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -273,18 +274,34 @@ void expectHandheldHoldsEachRecordOnce(const ScenarioHarness& h) {
 // finds the handheld already merged; each record is once in the database and on the handheld, and
 // neither HotSync says that one stopped.
 TEST(HotSyncProcess, TwoHotSyncsOfTheSameUserAtOnceRunOneAfterTheOther) {
-    ScenarioHarness h;
-    stageLargeHandheld(h);
-    QProcess first;
-    QProcess second;
-    startHotSync(first, h);
     // The second starts while the first holds the user, and reaches for the user while the first still runs.
-    ASSERT_TRUE(waitUntil([&] { return userLockHeld(h) || !running(first); }));
-    startHotSync(second, h);
-    ASSERT_TRUE(waitUntil([&] { return holdsUserLockFile(second, h) || !running(second); }));
-    ASSERT_TRUE(running(first)) << "the first HotSync ended before the second reached for the user";
+    // On a busy machine the first may end before the second gets that far: the pair is then started again
+    // on a fresh handheld, as two HotSyncs that never overlapped test nothing.
+    std::unique_ptr<ScenarioHarness> harness;
+    std::unique_ptr<QProcess> first;
+    std::unique_ptr<QProcess> second;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (first)
+            first->waitForFinished(180000);
+        if (second)
+            second->waitForFinished(180000);
+        second.reset();
+        first.reset();
+        harness = std::make_unique<ScenarioHarness>();
+        stageLargeHandheld(*harness);
+        first = std::make_unique<QProcess>();
+        second = std::make_unique<QProcess>();
+        startHotSync(*first, *harness);
+        ASSERT_TRUE(waitUntil([&] { return userLockHeld(*harness) || !running(*first); }));
+        startHotSync(*second, *harness);
+        ASSERT_TRUE(waitUntil([&] { return holdsUserLockFile(*second, *harness) || !running(*second); }));
+        if (running(*first))
+            break;
+    }
+    ASSERT_TRUE(running(*first)) << "the first HotSync ended before the second reached for the user, five times";
+    ScenarioHarness& h = *harness;
     QStringList outputs;
-    for (QProcess* process : {&first, &second}) {
+    for (QProcess* process : {first.get(), second.get()}) {
         ASSERT_TRUE(process->waitForFinished(180000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         outputs << QString::fromUtf8(process->readAllStandardOutput());
