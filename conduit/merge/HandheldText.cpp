@@ -1,6 +1,7 @@
 #include "conduit/merge/HandheldText.h"
 
 #include "conduit/data/RecordSet.h"
+#include "conduit/merge/RecordFields.h"
 #include "platform/palm/Cp1252.h"
 
 #include <algorithm>
@@ -101,35 +102,26 @@ QHash<QString, QVariant> rowValues(const RecordSet& row) {
     return values;
 }
 
+namespace {
+template <class Record> QList<HandheldTextField> textFieldsOf(const Record& record) {
+    QList<HandheldTextField> texts;
+    for (const RecordField<Record>& field : recordFields<Record>().fields)
+        if (field.kind == FieldKind::Text)
+            texts.append({field.logName, field.column, field.text(record)});
+    return texts;
+}
+} // namespace
+
 QList<HandheldTextField> textFields(const PtPatient& patient) {
-    return {{QStringLiteral("account"), QStringLiteral("Patient_Account_NV"), patient.PatientAccount},
-            {QStringLiteral("last name"), QStringLiteral("Last_Name_NV"), patient.LastName},
-            {QStringLiteral("first name"), QStringLiteral("First_Name_NV"), patient.FirstName},
-            {QStringLiteral("phone"), QStringLiteral("Phone_NV"), patient.Phone},
-            {QStringLiteral("allergies"), QStringLiteral("Allergies_NV"), patient.Allergies},
-            {QStringLiteral("primary care physician"), QStringLiteral("Physician_Name_NV"), patient.PCPName}};
+    return textFieldsOf(patient);
 }
 
 QList<HandheldTextField> textFields(const PtVisit& visit) {
-    return {{QStringLiteral("assisting"), QStringLiteral("Assisting_NV"), visit.HospitalAccountID},
-            {QStringLiteral("referring physician"), QStringLiteral("Referring_NV"), visit.ReferringMD},
-            {QStringLiteral("location"), QStringLiteral("Location_NV"), visit.Location},
-            {QStringLiteral("room"), QStringLiteral("Room_NV"), visit.Room},
-            {QStringLiteral("notes"), QStringLiteral("Notes_NV"), visit.Notes},
-            {QStringLiteral("medication"), QStringLiteral("Medication_NV"), visit.Medication},
-            {QStringLiteral("visit type"), QStringLiteral("Visit_Type_Desc_NV"), visit.VisitType},
-            {QStringLiteral("complaint"), QStringLiteral("Complaint_NV"), visit.Complaint}};
+    return textFieldsOf(visit);
 }
 
 QList<HandheldTextField> textFields(const PtCharge& charge) {
-    return {{QStringLiteral("procedure code"), QStringLiteral("CPT_Number_NV"), charge.CPT},
-            {QStringLiteral("procedure description"), QStringLiteral("CPT_Desc_NV"), charge.CPTDesc},
-            {QStringLiteral("modifier"), QStringLiteral("Modifier_Number_NV"), charge.Modifier},
-            {QStringLiteral("modifier description"), QStringLiteral("Modifier_Desc_NV"), charge.ModDesc},
-            {QStringLiteral("diagnosis code"), QStringLiteral("ICD_Number_NV"), charge.ICD9},
-            {QStringLiteral("diagnosis description"), QStringLiteral("ICD_Desc_NV"), charge.IDC9Desc},
-            {QStringLiteral("responsibility"), QStringLiteral("Responsibility_NV"), charge.Responsibility},
-            {QStringLiteral("attending"), QStringLiteral("Attending_NV"), charge.Attending}};
+    return textFieldsOf(charge);
 }
 
 QList<HandheldTextField> fieldsTheHandheldCannotShow(const QList<HandheldTextField>& fields) {

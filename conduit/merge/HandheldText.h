@@ -79,7 +79,8 @@ void keepDesktopTextTheHandheldGaveBack(QHash<QString, QVariant>& values,
 QHash<QString, QVariant> rowValues(const RecordSet& row);
 
 // A text field of a record going to the handheld: its name as the log names it ("last name"), the
-// desktop column it comes from, and its text.
+// desktop column it comes from, and its text. textFields gives every text of the record's description
+// (RecordFields.h), in its order.
 struct HandheldTextField {
     QString name;
     QString column;

@@ -11,6 +11,7 @@
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/OmbrixMergeStep.h"
 #include "conduit/merge/PatientMergeRules.h"
+#include "conduit/merge/RecordFields.h"
 #include "conduit/merge/SentTexts.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
@@ -34,11 +35,6 @@ struct MatchedPatient {
     bool addToPalm = false;
     QHash<QString, QVariant> row;
 };
-
-// The handheld's texts reach the desktop as texts: an empty field is the empty text, never Null.
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 enum class MatchMode {
     ById,     // the record carries this patient's Patient_ID
@@ -141,22 +137,15 @@ private:
         sendingCheck(row);
     }
 
+    // The handheld's texts reach the desktop as texts: an empty field is the empty text, never Null.
     QHash<QString, QVariant> columnValues() const {
-        QHash<QString, QVariant> values{
-            {QStringLiteral("Patient_ID"), m_patient.PatientID},
-            {QStringLiteral("Patient_Account_NV"), text(m_patient.PatientAccount)},
-            {QStringLiteral("Last_Name_NV"), text(m_patient.LastName)},
-            {QStringLiteral("First_Name_NV"), text(m_patient.FirstName)},
-            {QStringLiteral("Gender_CH"), text(m_patient.Gender)},
-            {QStringLiteral("Phone_NV"), text(m_patient.Phone)},
-            {QStringLiteral("Allergies_NV"), text(m_patient.Allergies)},
-            {QStringLiteral("Physician_Name_NV"), text(m_patient.PCPName)},
-            {QStringLiteral("Physician_ID"), qint64(0)},
-            {QStringLiteral("Last_Update_Date_DT"), m_ctx.globals.syncTime},
-            {QStringLiteral("Charging_Physician_Name_NV"), m_ctx.userInfo.hotSyncUserName()},
-        };
-        if (m_patient.DOB.IsValidDate())
-            values.insert(QStringLiteral("DOB_SD"), m_patient.DOB.GetPCDate());
+        QHash<QString, QVariant> values =
+            patientColumnValues(m_patient, m_ctx.globals.syncTime, m_ctx.userInfo.hotSyncUserName());
+        for (const RecordField<PtPatient>& field : recordFields<PtPatient>().fields)
+            if (field.flow == FieldFlow::BothWays &&
+                (field.kind == FieldKind::Text || field.kind == FieldKind::Character) &&
+                field.text(m_patient).isNull())
+                values.insert(field.column, QStringLiteral(""));
         return values;
     }
 

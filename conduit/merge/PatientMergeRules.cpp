@@ -2,6 +2,7 @@
 
 #include "conduit/data/DE1CommandNames.h"
 
+#include "conduit/merge/RecordFields.h"
 #include "conduit/sync/Globals.h"
 
 namespace brevoro::conduit {
@@ -32,21 +33,10 @@ PatientLookup patientFallbackLookup(const PtPatient& patient) {
 
 QHash<QString, QVariant> patientColumnValues(const PtPatient& patient, const QDateTime& syncTime,
                                              const QString& hotSyncUserName) {
-    QHash<QString, QVariant> values{
-        {QStringLiteral("Patient_ID"), patient.PatientID},
-        {QStringLiteral("Patient_Account_NV"), patient.PatientAccount},
-        {QStringLiteral("Last_Name_NV"), patient.LastName},
-        {QStringLiteral("First_Name_NV"), patient.FirstName},
-        {QStringLiteral("Gender_CH"), patient.Gender},
-        {QStringLiteral("Phone_NV"), patient.Phone},
-        {QStringLiteral("Allergies_NV"), patient.Allergies},
-        {QStringLiteral("Physician_Name_NV"), patient.PCPName},
-        {QStringLiteral("Physician_ID"), qint64(0)},
-        {QStringLiteral("Last_Update_Date_DT"), syncTime},
-        {QStringLiteral("Charging_Physician_Name_NV"), hotSyncUserName},
-    };
-    if (patient.DOB.IsValidDate())
-        values.insert(QStringLiteral("DOB_SD"), patient.DOB.GetPCDate());
+    QHash<QString, QVariant> values = recordColumnValues(patient);
+    values.insert(QStringLiteral("Physician_ID"), qint64(0));
+    values.insert(QStringLiteral("Last_Update_Date_DT"), syncTime);
+    values.insert(QStringLiteral("Charging_Physician_Name_NV"), hotSyncUserName);
     return values;
 }
 

@@ -37,7 +37,8 @@ enum class PatientLookup {
 PatientLookup firstPatientLookup(const PtPatient& patient);
 PatientLookup patientFallbackLookup(const PtPatient& patient);
 
-// The Patient_T values a handheld patient gives, by parameter name: its own fields, Physician_ID 0 (the
+// The Patient_T values a handheld patient gives, by parameter name: its own fields (recordColumnValues),
+// Physician_ID 0 (the
 // handheld's physician identifier means nothing to the database), the sync time as the stamp, DOB_SD
 // only when the record holds a birth date, and the HotSync user as the charging physician of a new row.
 QHash<QString, QVariant> patientColumnValues(const PtPatient& patient, const QDateTime& syncTime,

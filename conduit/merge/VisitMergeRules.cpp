@@ -2,6 +2,8 @@
 
 #include "conduit/data/DE1CommandNames.h"
 
+#include "conduit/merge/RecordFields.h"
+
 namespace brevoro::conduit {
 
 VisitCommandVariant visitCommandVariant(bool doaPresent, bool dischargePresent) {
@@ -24,23 +26,8 @@ ConflictOutcome decideVisitConflict(bool changedOnHandheld, const QDateTime& las
 }
 
 QHash<QString, QVariant> visitColumnValues(const PtVisit& visit, const QDateTime& syncTime) {
-    QHash<QString, QVariant> values{
-        {QStringLiteral("Visit_ID"), visit.VisitID},
-        {QStringLiteral("Patient_ID"), visit.PatientID},
-        {QStringLiteral("Referring_NV"), visit.ReferringMD},
-        {QStringLiteral("Location_NV"), visit.Location},
-        {QStringLiteral("Room_NV"), visit.Room},
-        {QStringLiteral("Notes_NV"), visit.Notes},
-        {QStringLiteral("Medication_NV"), visit.Medication},
-        {QStringLiteral("Visit_Type_Desc_NV"), visit.VisitType},
-        {QStringLiteral("Complaint_NV"), visit.Complaint},
-        {QStringLiteral("Last_Update_Date_DT"), syncTime},
-        {QStringLiteral("Assisting_NV"), visit.HospitalAccountID},
-    };
-    if (visit.DOA.IsValidDate())
-        values.insert(QStringLiteral("DOA_SD"), visit.DOA.GetPCDate());
-    if (visit.Discharge.IsValidDate())
-        values.insert(QStringLiteral("Discharge_SD"), visit.Discharge.GetPCDate());
+    QHash<QString, QVariant> values = recordColumnValues(visit);
+    values.insert(QStringLiteral("Last_Update_Date_DT"), syncTime);
     return values;
 }
 

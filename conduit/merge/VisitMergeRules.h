@@ -24,8 +24,8 @@ VisitCommandVariant visitCommandVariant(const PtVisit& visit);
 ConflictOutcome decideVisitConflict(bool changedOnHandheld, const QDateTime& lastHotSync,
                                     const QVariant& rowLastUpdate, bool olderThanRow = false);
 
-// The Visit_T values a handheld visit gives, by parameter name (Patient_ID and Visit_ID included,
-// Last_Update_Date_DT the sync time, the dates only when present).
+// The Visit_T values a handheld visit gives, by parameter name: its own fields (recordColumnValues:
+// Patient_ID and Visit_ID included, the dates only when present) and the sync time as Last_Update_Date_DT.
 QHash<QString, QVariant> visitColumnValues(const PtVisit& visit, const QDateTime& syncTime);
 
 // A visit whose patient still carries no database identifier is left for a later HotSync.
