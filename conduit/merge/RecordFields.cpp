@@ -9,31 +9,35 @@ namespace {
 
 template <class Record>
 RecordField<Record> number(const char* column, qint64 Record::*member, FieldFlow flow = FieldFlow::BothWays) {
-    return {FieldKind::Number, member, QString::fromLatin1(column), {}, {}, flow, {}};
+    return {.kind = FieldKind::Number, .member = member, .column = QString::fromLatin1(column), .flow = flow};
 }
 template <class Record>
-RecordField<Record> text(const char* column, QString Record::*member, const char* logName, const char* storedName,
-                         const char* table = nullptr) {
-    return {FieldKind::Text,
-            member,
-            QString::fromLatin1(column),
-            QString::fromLatin1(logName),
-            QString::fromLatin1(storedName),
-            FieldFlow::BothWays,
-            QString::fromLatin1(table)};
+RecordField<Record> text(const char* column, QString Record::*member, const char* logName,
+                         const char* storedName, const char* table = nullptr) {
+    return {.kind = FieldKind::Text,
+            .member = member,
+            .column = QString::fromLatin1(column),
+            .logName = QString::fromLatin1(logName),
+            .storedName = QString::fromLatin1(storedName),
+            .table = QString::fromLatin1(table)};
 }
 template <class Record>
 RecordField<Record> character(const char* column, QString Record::*member, const char* storedName) {
-    return {FieldKind::Character, member, QString::fromLatin1(column), {}, QString::fromLatin1(storedName),
-            FieldFlow::BothWays, {}};
+    return {.kind = FieldKind::Character,
+            .member = member,
+            .column = QString::fromLatin1(column),
+            .storedName = QString::fromLatin1(storedName)};
 }
 template <class Record>
-RecordField<Record> date(const char* column, PalmOSDateType Record::*member, const char* storedName = nullptr) {
-    return {FieldKind::Date, member, QString::fromLatin1(column), {}, QString::fromLatin1(storedName),
-            FieldFlow::BothWays, {}};
+RecordField<Record> date(const char* column, PalmOSDateType Record::*member,
+                         const char* storedName = nullptr) {
+    return {.kind = FieldKind::Date,
+            .member = member,
+            .column = QString::fromLatin1(column),
+            .storedName = QString::fromLatin1(storedName)};
 }
 template <class Record> RecordField<Record> yesNo(const char* column, bool Record::*member, FieldFlow flow) {
-    return {FieldKind::YesNo, member, QString::fromLatin1(column), {}, {}, flow, {}};
+    return {.kind = FieldKind::YesNo, .member = member, .column = QString::fromLatin1(column), .flow = flow};
 }
 
 // The old desktop's zero date: it means no date, like Null.
@@ -65,14 +69,15 @@ template <class Record> QHash<QString, QVariant> columnValuesOf(const Record& re
                 values.insert(field.column, field.date(record).GetPCDate());
             break;
         case FieldKind::YesNo:
-            values.insert(field.column, record.*std::get<bool Record::*>(field.member));
+            values.insert(field.column, field.yesNo(record));
             break;
         }
     }
     return values;
 }
 
-template <class Record> void fillFromRow(const RecordSet& row, Record& record, QList<RecordError>& dateErrors) {
+template <class Record>
+void fillFromRow(const RecordSet& row, Record& record, QList<RecordError>& dateErrors) {
     for (const RecordField<Record>& field : recordFields<Record>().fields) {
         const QVariant value = row.field(field.column);
         switch (field.kind) {
@@ -108,10 +113,8 @@ const RecordFields<PtPatient>& recordFields(const PtPatient*) {
         {number("Patient_ID", &P::PatientID),
          text("Patient_Account_NV", &P::PatientAccount, "account", "account"),
          text("Last_Name_NV", &P::LastName, "last name", "last"),
-         text("First_Name_NV", &P::FirstName, "first name", "first"),
-         date("DOB_SD", &P::DOB, "dob"),
-         character("Gender_CH", &P::Gender, "gender"),
-         text("Phone_NV", &P::Phone, "phone", "phone"),
+         text("First_Name_NV", &P::FirstName, "first name", "first"), date("DOB_SD", &P::DOB, "dob"),
+         character("Gender_CH", &P::Gender, "gender"), text("Phone_NV", &P::Phone, "phone", "phone"),
          text("Allergies_NV", &P::Allergies, "allergies", "allergies"),
          text("Physician_Name_NV", &P::PCPName, "primary care physician", "pcp"),
          // The handheld's physician identifier means nothing to the database: the merge writes 0.
@@ -123,16 +126,13 @@ const RecordFields<PtVisit>& recordFields(const PtVisit*) {
     using V = PtVisit;
     static const RecordFields<V> visit{
         QStringLiteral("Visit_T"),
-        {number("Visit_ID", &V::VisitID),
-         number("Patient_ID", &V::PatientID),
+        {number("Visit_ID", &V::VisitID), number("Patient_ID", &V::PatientID),
          // Archiving is the desktop's: the handheld shows it and cannot change it.
          yesNo("Is_History_BT", &V::IsHistory, FieldFlow::ToHandheld),
          text("Assisting_NV", &V::HospitalAccountID, "assisting", "assisting"),
          text("Referring_NV", &V::ReferringMD, "referring physician", "referring"),
-         text("Location_NV", &V::Location, "location", "location"),
-         text("Room_NV", &V::Room, "room", "room"),
-         text("Notes_NV", &V::Notes, "notes", "notes"),
-         date("DOA_SD", &V::DOA, "admitted"),
+         text("Location_NV", &V::Location, "location", "location"), text("Room_NV", &V::Room, "room", "room"),
+         text("Notes_NV", &V::Notes, "notes", "notes"), date("DOA_SD", &V::DOA, "admitted"),
          date("Discharge_SD", &V::Discharge, "discharged"),
          text("Medication_NV", &V::Medication, "medication", "medication"),
          text("Visit_Type_Desc_NV", &V::VisitType, "visit type", "type"),
@@ -145,8 +145,7 @@ const RecordFields<PtCharge>& recordFields(const PtCharge*) {
     using C = PtCharge;
     static const RecordFields<C> charge{
         QStringLiteral("Charge_T"),
-        {number("Charge_ID", &C::ChargeID),
-         number("Visit_ID", &C::VisitID),
+        {number("Charge_ID", &C::ChargeID), number("Visit_ID", &C::VisitID),
          text("CPT_Number_NV", &C::CPT, "procedure code", "", "lkCPT_T"),
          text("CPT_Desc_NV", &C::CPTDesc, "procedure description", "", "lkCPT_T"),
          text("Modifier_Number_NV", &C::Modifier, "modifier", "", "lkModifier_T"),

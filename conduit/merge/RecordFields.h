@@ -33,19 +33,20 @@ enum class FieldFlow {
 };
 
 template <class Record> struct RecordField {
-    using Member = std::variant<qint64 Record::*, QString Record::*, PalmOSDateType Record::*, bool Record::*>;
+    using Member =
+        std::variant<qint64 Record::*, QString Record::*, PalmOSDateType Record::*, bool Record::*>;
 
     FieldKind kind;
     Member member;
     QString column;
     // The name the HotSync log gives the field ("last name"); empty for a field the log never names.
-    QString logName;
-    // The name the HotSync keeps the handheld's value under in its own memory of a record; empty for a
-    // field it does not keep. Kept values outlive a build, so these never change.
-    QString storedName;
+    QString logName = {};
+    // The name a record's first-given value of the field is kept under (the values the HotSync first gave
+    // the handheld); empty for a field not kept. Kept values outlive a build, so these never change.
+    QString storedName = {};
     FieldFlow flow = FieldFlow::BothWays;
     // The table that holds the column, where it is not the record's own (a charge's code texts).
-    QString table;
+    QString table = {};
 
     QString& text(Record& record) const { return record.*std::get<QString Record::*>(member); }
     const QString& text(const Record& record) const { return record.*std::get<QString Record::*>(member); }
@@ -56,6 +57,7 @@ template <class Record> struct RecordField {
     qint64& number(Record& record) const { return record.*std::get<qint64 Record::*>(member); }
     qint64 number(const Record& record) const { return record.*std::get<qint64 Record::*>(member); }
     bool& yesNo(Record& record) const { return record.*std::get<bool Record::*>(member); }
+    bool yesNo(const Record& record) const { return record.*std::get<bool Record::*>(member); }
 };
 
 template <class Record> struct RecordFields {
