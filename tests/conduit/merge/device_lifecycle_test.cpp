@@ -2866,8 +2866,7 @@ const Row EdgeRows[] = {
      true,
      [](ScenarioHarness& h) {
          renamedNameTheHandheldCannotHold(h, 0, [](ScenarioHarness& s) {
-             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Text_T"));
-             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Set_T"));
+             s.db().exec(QStringLiteral("UPDATE HotSync_Origin_T SET Given_Texts_NV = ''"));
          });
      }},
     // The HotSync that sends the new name stops before its commit, or after it and before its files are in
