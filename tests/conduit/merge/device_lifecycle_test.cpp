@@ -2969,6 +2969,35 @@ const Row EdgeRows[] = {
                             QStringLiteral("???????"), QStringLiteral("555-0100"), QStringLiteral("14B"),
                             LodzHeld, QStringLiteral("first name")});
      }},
+    // The record kept is its visit as its merge left it: the desktop's new notes, "From Łęczyca", which the
+    // handheld shows as "From ??czyca". What the set before gave it ("From Łódź") is no longer what it
+    // holds: given back unchanged, the notes stay the desktop's, never a mix of the two.
+    {"RecordKeptOnTheHandheldWithTheDesktopsNewTextGivesItBackUnchanged",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const QString leczyca = QStringLiteral("From \u0141\u0119czyca");
+         const OnBoth ids = sendUnshowablePatient(h);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText,
+                        [](const QByteArray&) { return LongName.toLatin1(); });
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = '%1', Last_Update_Date_DT = %2 WHERE Visit_ID = %3")
+                         .arg(leczyca, nowPlusAMinute())
+                         .arg(ids.visit));
+         h.runHotSync();
+         EXPECT_TRUE(
+             h.logContains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << join(h.logTexts()).toStdString();
+         ASSERT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(h.visits()[0].record.Notes, QStringLiteral("From ??czyca"));
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText, typed("Tran"));
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {QStringLiteral("Tran|") + Olga + QStringLiteral("|555-0100"),
+                            QStringLiteral("14B|") + leczyca, QStringLiteral("Tran"), QStringLiteral("????"),
+                            QStringLiteral("555-0100"), QStringLiteral("14B"), QStringLiteral("From ??czyca"),
+                            QStringLiteral("first name")});
+     }},
     // Left alone on both sides, across two HotSyncs in which the handheld changes other fields.
     {"TextTheHandheldCannotHoldLeftAloneOnBothSides",
      {},
