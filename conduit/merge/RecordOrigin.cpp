@@ -93,33 +93,37 @@ void keepRowsOfTheEarlierBuild(DbConnection& connection) {
 void keepSentTextsOfTheEarlierBuild(DbConnection& connection) {
     if (schema::hasTable(connection, EarlierSentSets) && schema::hasTable(connection, EarlierSentTexts)) {
         connection.exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 <> '' AND %4 IN (?, ?) AND EXISTS (SELECT 1 FROM %5 "
-                           "WHERE %5.%6 = %1.%6 AND %5.%7 = %1.%3)")
-                .arg(tbl::HotSync_Origin_T, GivenTexts, HandheldIdentity, col::Handheld_DB_NV, EarlierSentSets,
-                     col::HotSync_User_NV, SetToken),
+            QStringLiteral(
+                "UPDATE %1 SET %2 = ? WHERE %3 <> '' AND %4 IN (?, ?) AND EXISTS (SELECT 1 FROM %5 "
+                "WHERE %5.%6 = %1.%6 AND %5.%7 = %1.%3)")
+                .arg(tbl::HotSync_Origin_T, GivenTexts, HandheldIdentity, col::Handheld_DB_NV,
+                     EarlierSentSets, col::HotSync_User_NV, SetToken),
             {sent::keptForm(QHash<QString, QString>()), Patients, Visits});
         // By user, set, database and row: read whole before the rows are written.
         QMap<QStringList, QHash<QString, QString>> records;
         QSet<QString> notKnown;
-        QSqlQuery texts =
-            connection.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
-                                .arg(col::HotSync_User_NV, SetToken, col::Handheld_DB_NV, col::Row_ID,
-                                     QStringLiteral("Column_NV"), QStringLiteral("Sent_Text_NV"), EarlierSentTexts));
+        QSqlQuery texts = connection.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
+                                              .arg(col::HotSync_User_NV, SetToken, col::Handheld_DB_NV,
+                                                   col::Row_ID, QStringLiteral("Column_NV"),
+                                                   QStringLiteral("Sent_Text_NV"), EarlierSentTexts));
         while (texts.next()) {
-            const QStringList record{texts.value(0).toString(), texts.value(1).toString(), texts.value(2).toString(),
-                                     QString::number(texts.value(3).toLongLong())};
+            const QStringList record{texts.value(0).toString(), texts.value(1).toString(),
+                                     texts.value(2).toString(), QString::number(texts.value(3).toLongLong())};
             if (texts.value(4).toString().isEmpty())
                 notKnown.insert(record.join(QLatin1Char('\n')));
             records[record].insert(texts.value(4).toString(), texts.value(5).toString());
         }
         texts.finish();
-        const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
-                                   .arg(tbl::HotSync_Origin_T, GivenTexts, col::HotSync_User_NV, HandheldIdentity,
-                                        col::Handheld_DB_NV, col::Row_ID);
+        const QString update =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+                .arg(tbl::HotSync_Origin_T, GivenTexts, col::HotSync_User_NV, HandheldIdentity,
+                     col::Handheld_DB_NV, col::Row_ID);
         for (auto record = records.cbegin(); record != records.cend(); ++record) {
             const QStringList& key = record.key();
-            connection.exec(update, {notKnown.contains(key.join(QLatin1Char('\n'))) ? sent::keptForm(std::nullopt) : sent::keptForm(*record),
-                                     key[0], key[1], key[2], key[3].toLongLong()});
+            connection.exec(update,
+                            {notKnown.contains(key.join(QLatin1Char('\n'))) ? sent::keptForm(std::nullopt)
+                                                                            : sent::keptForm(*record),
+                             key[0], key[1], key[2], key[3].toLongLong()});
         }
     }
     for (const QString& table : {EarlierSentTexts, EarlierSentSets})
@@ -407,15 +411,17 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     // A record the set keeps as the handheld held it has no base; its row may be one the rewrite kept for
     // a held record, whose other columns stay. Each row keeps what the set gives of its texts.
     static const QString columns =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
-                       "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET ")
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
+            "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET ")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
             .arg(MergedKey, MergedSet, FirstGiven, Base, GivenTexts);
     static const QString insert =
-        columns + QStringLiteral("%1 = excluded.%1, %2 = excluded.%2, %3 = excluded.%3, %4 = excluded.%4, %5 = "
-                                 "excluded.%5, %6 = excluded.%6")
-                      .arg(SentSet, MergedKey, MergedSet, col::Row_ID, Base, GivenTexts);
+        columns +
+        QStringLiteral("%1 = excluded.%1, %2 = excluded.%2, %3 = excluded.%3, %4 = excluded.%4, %5 = "
+                       "excluded.%5, %6 = excluded.%6")
+            .arg(SentSet, MergedKey, MergedSet, col::Row_ID, Base, GivenTexts);
     static const QString keep = columns + QStringLiteral("%1 = excluded.%1").arg(GivenTexts);
     de.sendingWrites([&] {
         for (const WrittenRecord& record : records)
@@ -427,11 +433,11 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
 
 void forEachGivenTexts(DE1& de, const QString& user, const QString& database, const QString& identity,
                        const std::function<void(qint64 rowId, const QString& givenTexts)>& each) {
-    PreparedStatement& query =
-        de.runStatement(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = 0")
-                            .arg(col::Row_ID, GivenTexts, tbl::HotSync_Origin_T, col::HotSync_User_NV,
-                                 col::Handheld_DB_NV, HandheldIdentity, HandheldCreated),
-                        {user, database, identity});
+    PreparedStatement& query = de.runStatement(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = 0 AND %2 <> ''")
+            .arg(col::Row_ID, GivenTexts, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
+                 HandheldIdentity, HandheldCreated),
+        {user, database, identity});
     while (query.next())
         each(query.value(0).toLongLong(), query.value(1).toString());
     query.finish();

@@ -56,7 +56,8 @@ struct HandheldEntry;
 // Each origin row also keeps the record's base: its bytes as the handheld held them when the HotSync last
 // merged it (written with every merge, in the merge's transaction) or wrote it (the rows of a set the
 // rewrite writes, known under that set's identity, committed with the set's token; those of sets the
-// handheld no longer holds are forgotten then). A record read again is judged against its base
+// handheld no longer holds are forgotten then), and, for the records that set gave or kept, what it gave
+// the handheld of their texts (sent::). A record read again is judged against its base
 // (judgeRecord): equal, it is unchanged whatever its dirty mark, and the desktop's values and deletions
 // stand.
 namespace origin {
@@ -167,7 +168,7 @@ struct WrittenRecord {
 void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
                  const QStringList& identities);
 // Calls `each` with the row and what the set gave (WrittenRecord::givenTexts) of every origin row of the
-// set `identity` of the user's handheld database.
+// set `identity` of the user's handheld database that knows it.
 void forEachGivenTexts(DE1& de, const QString& user, const QString& database, const QString& identity,
                        const std::function<void(qint64 rowId, const QString& givenTexts)>& each);
 

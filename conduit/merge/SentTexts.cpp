@@ -34,7 +34,8 @@ std::optional<KeptRecord> keptRecord(const QString& database, const QByteArray& 
     if (database == origin::Patients) {
         const Parsed<PtPatient> patient = PtPatient::ParsePatient(data);
         if (patient.complete)
-            return KeptRecord{patient.record.PatientID, origin::keyOf(patient.record), textFields(patient.record)};
+            return KeptRecord{patient.record.PatientID, origin::keyOf(patient.record),
+                              textFields(patient.record)};
     } else if (database == origin::Visits) {
         const Parsed<PtVisit> visit = PtVisit::ParseVisit(data);
         if (visit.complete)

@@ -2815,27 +2815,32 @@ void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
 // The database as the build before left it after sending the patient: no texts with the origin rows, but
 // tables of their own holding what the set gave of the patient's names and the visit's notes.
 void sentTextsOfTheBuildBefore(ScenarioHarness& h, const OnBoth& ids) {
-    const QStringList set = h.rows(QStringLiteral(
-        "SELECT HotSync_User_NV || '|' || Handheld_Identity_NV FROM HotSync_Origin_T WHERE Handheld_DB_NV = "
-        "'Patients' AND Row_ID = %1").arg(ids.patient));
+    const QStringList set = h.rows(QStringLiteral("SELECT HotSync_User_NV || '|' || Handheld_Identity_NV "
+                                                  "FROM HotSync_Origin_T WHERE Handheld_DB_NV = "
+                                                  "'Patients' AND Row_ID = %1")
+                                       .arg(ids.patient));
     ASSERT_EQ(set.size(), 1);
     const QString user = set[0].section(QLatin1Char('|'), 0, 0);
     const QString token = set[0].section(QLatin1Char('|'), 1);
     h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Given_Texts_NV"));
-    h.db().exec(QStringLiteral("CREATE TABLE HotSync_Sent_Set_T (HotSync_User_NV TEXT NOT NULL, Set_Token_NV TEXT NOT "
-                               "NULL, PRIMARY KEY (HotSync_User_NV, Set_Token_NV))"));
     h.db().exec(QStringLiteral(
-        "CREATE TABLE HotSync_Sent_Text_T (HotSync_User_NV TEXT NOT NULL, Set_Token_NV TEXT NOT NULL, Handheld_DB_NV "
-        "TEXT NOT NULL, Row_ID INTEGER NOT NULL, Column_NV TEXT NOT NULL, Sent_Text_NV TEXT NOT NULL, PRIMARY KEY "
-        "(HotSync_User_NV, Set_Token_NV, Handheld_DB_NV, Row_ID, Column_NV))"));
+        "CREATE TABLE HotSync_Sent_Set_T (HotSync_User_NV TEXT NOT NULL, Set_Token_NV TEXT NOT "
+        "NULL, PRIMARY KEY (HotSync_User_NV, Set_Token_NV))"));
+    h.db().exec(QStringLiteral("CREATE TABLE HotSync_Sent_Text_T (HotSync_User_NV TEXT NOT NULL, "
+                               "Set_Token_NV TEXT NOT NULL, Handheld_DB_NV "
+                               "TEXT NOT NULL, Row_ID INTEGER NOT NULL, Column_NV TEXT NOT NULL, "
+                               "Sent_Text_NV TEXT NOT NULL, PRIMARY KEY "
+                               "(HotSync_User_NV, Set_Token_NV, Handheld_DB_NV, Row_ID, Column_NV))"));
     h.db().exec(QStringLiteral("INSERT INTO HotSync_Sent_Set_T VALUES ('%1', '%2')").arg(user, token));
     for (const auto& [database, row, column, text] :
-         {std::tuple{"Patients", ids.patient, "Last_Name_NV", Tran}, std::tuple{"Patients", ids.patient, "First_Name_NV", Olga},
+         {std::tuple{"Patients", ids.patient, "Last_Name_NV", Tran},
+          std::tuple{"Patients", ids.patient, "First_Name_NV", Olga},
           std::tuple{"Visits", ids.visit, "Notes_NV", LodzNotes}})
-        h.db().exec(QStringLiteral("INSERT INTO HotSync_Sent_Text_T VALUES ('%1', '%2', '%3', %4, '%5', '%6')")
-                        .arg(user, token, QLatin1String(database))
-                        .arg(row)
-                        .arg(QLatin1String(column), text));
+        h.db().exec(
+            QStringLiteral("INSERT INTO HotSync_Sent_Text_T VALUES ('%1', '%2', '%3', %4, '%5', '%6')")
+                .arg(user, token, QLatin1String(database))
+                .arg(row)
+                .arg(QLatin1String(column), text));
 }
 
 // 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
@@ -2980,7 +2985,8 @@ const Row EdgeRows[] = {
          const OnBoth ids = sendUnshowablePatient(h);
          typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText,
                         [](const QByteArray&) { return LongName.toLatin1(); });
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Notes_NV = '%1', Last_Update_Date_DT = %2 WHERE Visit_ID = %3")
+         h.db().exec(QStringLiteral(
+                         "UPDATE Visit_T SET Notes_NV = '%1', Last_Update_Date_DT = %2 WHERE Visit_ID = %3")
                          .arg(leczyca, nowPlusAMinute())
                          .arg(ids.visit));
          h.runHotSync();
