@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -29,7 +28,9 @@ struct SyncState;
 // The merges read the set whose identity the handheld's database carries, so a set that never reached the
 // handheld (dropped after its commit) is never taken for what it holds, nor is a newer set for an old
 // backup. A record that set neither wrote nor kept, a row that a merge made, and every record of a set
-// written by an earlier build or of a database without an identity are not known.
+// whose texts nobody remembered (one written by a build before they were remembered) or of a database
+// without an identity are not known. The texts a later build kept in tables of their own are moved to the
+// origin rows once, when the database is upgraded (origin::ensureTable).
 namespace sent {
 
 // The texts of the sets the handheld's databases carry, as the merges read them: by set, database and row
