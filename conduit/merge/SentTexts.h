@@ -29,7 +29,7 @@ struct SyncState;
 // handheld (dropped after its commit) is never taken for what it holds, nor is a newer set for an old
 // backup. A record that set neither wrote nor kept, a row that a merge made, and every record of a set
 // whose texts nobody remembered (one written by a build before they were remembered) or of a database
-// without an identity are not known. The texts a later build kept in tables of their own are moved to the
+// without an identity are not known. The texts an earlier build kept in tables of their own are moved to the
 // origin rows once, when the database is upgraded (origin::ensureTable).
 namespace sent {
 
