@@ -357,14 +357,13 @@ public:
             m_state.VisitRecIDs.push_back({held.key(), held.value()});
     }
 
-    // What the set gives the handheld of the texts it cannot hold whole, with the set's token.
-    void rememberTexts(const QString& token) { m_texts.remember(m_de, m_user, token); }
-    // The records the set gives the handheld from the database: their bases.
+    // The records the set gives the handheld from the database (their bases) and those it keeps, each with
+    // what it gives of the texts the handheld cannot hold whole.
     void rememberRecords(const QString& token) {
         const QStringList held{m_state.HandheldIdentity.value(origin::Patients),
                                m_state.HandheldIdentity.value(origin::Visits),
                                m_state.HandheldIdentity.value(origin::Charges)};
-        origin::rememberSet(m_de, m_user, token, m_written, held);
+        origin::rememberSet(m_de, m_user, token, m_texts.withTexts(m_written), held);
         // And their headers: a later header that goes back was restored from a backup.
         origin::rememberSetHeaders(m_de, m_user,
                                    {headerOf(origin::Patients, token, m_patients),
@@ -469,7 +468,6 @@ RewriteResult RewriteHandheld(DE1& de, palm::SystemAdapter& system, const QStrin
     const QString& token = state.SetToken;
     origin::markSentBack(de, user, token);
     rewrite.rememberRecords(token);
-    rewrite.rememberTexts(token);
     origin::commitSetToken(de, user, token);
 
     // What the merges changed in the open databases is not written: the new set replaces it all.

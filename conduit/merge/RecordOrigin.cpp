@@ -5,6 +5,7 @@
 #include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/HandheldIdentity.h"
+#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/SyncState.h"
 #include "platform/palm/PdbFile.h"
 #include "platform/palm/SystemAdapter.h"
@@ -31,6 +32,13 @@ const QString FirstGiven = QStringLiteral("First_Given_NV");
 // The record's base: its bytes as the handheld held them when the HotSync last merged it (hexadecimal);
 // empty for a row of an earlier build, or one the rewrite kept for a record it did not merge.
 const QString Base = QStringLiteral("Base_NV");
+// What the set gave the handheld of the record's texts that it cannot hold whole (sent::keptForm), for a
+// record a set the rewrite wrote gave or kept; empty when not known (a row a merge made).
+const QString GivenTexts = QStringLiteral("Given_Texts_NV");
+// Where the build before kept them: the sets whose texts were remembered, and the texts by set, database,
+// row and column (a record whose texts were not known naming the column '').
+const QString EarlierSentSets = QStringLiteral("HotSync_Sent_Set_T");
+const QString EarlierSentTexts = QStringLiteral("HotSync_Sent_Text_T");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
@@ -78,6 +86,49 @@ void keepRowsOfTheEarlierBuild(DbConnection& connection) {
     connection.exec(QStringLiteral("DROP TABLE %1").arg(tbl::HotSync_Origin_T));
     connection.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(next, tbl::HotSync_Origin_T));
 }
+
+// The texts the build before remembered in tables of their own go to the origin rows of their records:
+// the rows of a set it remembered hold their texts whole but for those it named. A record it kept on the
+// handheld had no row of that set: what it was given is not known. The tables go.
+void keepSentTextsOfTheEarlierBuild(DbConnection& connection) {
+    if (schema::hasTable(connection, EarlierSentSets) && schema::hasTable(connection, EarlierSentTexts)) {
+        connection.exec(
+            QStringLiteral(
+                "UPDATE %1 SET %2 = ? WHERE %3 <> '' AND %4 IN (?, ?) AND EXISTS (SELECT 1 FROM %5 "
+                "WHERE %5.%6 = %1.%6 AND %5.%7 = %1.%3)")
+                .arg(tbl::HotSync_Origin_T, GivenTexts, HandheldIdentity, col::Handheld_DB_NV,
+                     EarlierSentSets, col::HotSync_User_NV, SetToken),
+            {sent::keptForm(QHash<QString, QString>()), Patients, Visits});
+        // By user, set, database and row: read whole before the rows are written.
+        QMap<QStringList, QHash<QString, QString>> records;
+        QSet<QString> notKnown;
+        QSqlQuery texts = connection.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
+                                              .arg(col::HotSync_User_NV, SetToken, col::Handheld_DB_NV,
+                                                   col::Row_ID, QStringLiteral("Column_NV"),
+                                                   QStringLiteral("Sent_Text_NV"), EarlierSentTexts));
+        while (texts.next()) {
+            const QStringList record{texts.value(0).toString(), texts.value(1).toString(),
+                                     texts.value(2).toString(), QString::number(texts.value(3).toLongLong())};
+            if (texts.value(4).toString().isEmpty())
+                notKnown.insert(record.join(QLatin1Char('\n')));
+            records[record].insert(texts.value(4).toString(), texts.value(5).toString());
+        }
+        texts.finish();
+        const QString update =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+                .arg(tbl::HotSync_Origin_T, GivenTexts, col::HotSync_User_NV, HandheldIdentity,
+                     col::Handheld_DB_NV, col::Row_ID);
+        for (auto record = records.cbegin(); record != records.cend(); ++record) {
+            const QStringList& key = record.key();
+            connection.exec(update,
+                            {notKnown.contains(key.join(QLatin1Char('\n'))) ? sent::keptForm(std::nullopt)
+                                                                            : sent::keptForm(*record),
+                             key[0], key[1], key[2], key[3].toLongLong()});
+        }
+    }
+    for (const QString& table : {EarlierSentTexts, EarlierSentSets})
+        connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+}
 } // namespace
 
 void ensureTable(DbConnection& connection) {
@@ -96,6 +147,11 @@ void ensureTable(DbConnection& connection) {
             if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, column))
                 connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
                                     .arg(tbl::HotSync_Origin_T, column));
+        if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, GivenTexts)) {
+            connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                                .arg(tbl::HotSync_Origin_T, GivenTexts));
+            keepSentTextsOfTheEarlierBuild(connection);
+        }
         connection.exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
@@ -352,18 +408,39 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     forgetSetsNotHeld(de, user, identities, token,
                       QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
                           .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
-    static const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13) VALUES (?, ?, ?, 0, ?, "
-                       "'', ?, ?, ?, ?, '', ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
-                       "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = excluded.%13")
+    // A record the set keeps as the handheld held it has no base; its row may be one the rewrite kept for
+    // a held record, whose other columns stay. Each row keeps what the set gives of its texts.
+    static const QString columns =
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
+            "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET ")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
-            .arg(MergedKey, MergedSet, FirstGiven, Base);
+            .arg(MergedKey, MergedSet, FirstGiven, Base, GivenTexts);
+    static const QString insert =
+        columns +
+        QStringLiteral("%1 = excluded.%1, %2 = excluded.%2, %3 = excluded.%3, %4 = excluded.%4, %5 = "
+                       "excluded.%5, %6 = excluded.%6")
+            .arg(SentSet, MergedKey, MergedSet, col::Row_ID, Base, GivenTexts);
+    static const QString keep = columns + QStringLiteral("%1 = excluded.%1").arg(GivenTexts);
     de.sendingWrites([&] {
         for (const WrittenRecord& record : records)
-            de.write(insert, {user, record.database, token, record.recordId, record.rowId, token, record.key, token,
-                              QString::fromLatin1(record.bytes.toHex())});
+            de.write(record.bytes.isEmpty() ? keep : insert,
+                     {user, record.database, token, record.recordId, record.rowId, token, record.key, token,
+                      QString::fromLatin1(record.bytes.toHex()), record.givenTexts});
     });
+}
+
+void forEachGivenTexts(DE1& de, const QString& user, const QString& database, const QString& identity,
+                       const std::function<void(qint64 rowId, const QString& givenTexts)>& each) {
+    PreparedStatement& query = de.runStatement(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = 0 AND %2 <> ''")
+            .arg(col::Row_ID, GivenTexts, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
+                 HandheldIdentity, HandheldCreated),
+        {user, database, identity});
+    while (query.next())
+        each(query.value(0).toLongLong(), query.value(1).toString());
+    query.finish();
 }
 
 std::optional<qint64> rowOfHandheldMadeId(MergeContext& ctx, const QString& parentDatabase,

@@ -56,7 +56,8 @@ struct HandheldEntry;
 // Each origin row also keeps the record's base: its bytes as the handheld held them when the HotSync last
 // merged it (written with every merge, in the merge's transaction) or wrote it (the rows of a set the
 // rewrite writes, known under that set's identity, committed with the set's token; those of sets the
-// handheld no longer holds are forgotten then). A record read again is judged against its base
+// handheld no longer holds are forgotten then), and, for the records that set gave or kept, what it gave
+// the handheld of their texts (sent::). A record read again is judged against its base
 // (judgeRecord): equal, it is unchanged whatever its dirty mark, and the desktop's values and deletions
 // stand.
 namespace origin {
@@ -156,13 +157,20 @@ struct WrittenRecord {
     qint64 recordId = 0;
     QString key; // keyOf the record
     qint64 rowId = 0;
-    QByteArray bytes;
+    QByteArray bytes; // none for a record the set keeps as the handheld held it: it has no base
+    // What the set gives the handheld of the record's texts that it cannot hold whole (sent::keptForm);
+    // empty when that is not known.
+    QString givenTexts = {};
 };
 // Remembers the records of the set `token` in the rewrite's transaction, sent back with it, and forgets
 // the records of the user's earlier sets but those the handheld's databases carry now (`identities`):
 // a set that never reached the handheld, or one it no longer holds, has no records to know.
 void rememberSet(DE1& de, const QString& user, const QString& token, const QList<WrittenRecord>& records,
                  const QStringList& identities);
+// Calls `each` with the row and what the set gave (WrittenRecord::givenTexts) of every origin row of the
+// set `identity` of the user's handheld database that knows it.
+void forEachGivenTexts(DE1& de, const QString& user, const QString& database, const QString& identity,
+                       const std::function<void(qint64 rowId, const QString& givenTexts)>& each);
 
 // The rows that records of a handheld database (by record id) were merged into, outside a merge.
 QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,

@@ -1,8 +1,5 @@
 #include "conduit/merge/SentTexts.h"
 
-#include "common/ColumnNames.h"
-#include "common/Database.h"
-#include "common/SchemaUpgrade.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/PatientMergeRules.h"
 #include "conduit/merge/RecordOrigin.h"
@@ -10,40 +7,39 @@
 #include "conduit/sync/Globals.h"
 #include "platform/palm/SystemAdapter.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace brevoro::conduit::sent {
 
 namespace {
-// The sets whose texts are remembered, by user.
-const QString SetTable = QStringLiteral("HotSync_Sent_Set_T");
-const QString SetToken = QStringLiteral("Set_Token_NV");
-// The texts, one row per record and column.
-const QString TextTable = QStringLiteral("HotSync_Sent_Text_T");
-const QString Column = QStringLiteral("Column_NV");
-const QString SentText = QStringLiteral("Sent_Text_NV");
-// The column of a record whose texts are not known.
-const QString NotKnown;
 // The databases whose texts are remembered.
 const QStringList Remembered{origin::Patients, origin::Visits};
 
+QString recordKey(const QString& database, qint64 rowId) {
+    return database + QLatin1Char('\n') + QString::number(rowId);
+}
 QString recordKey(const QString& token, const QString& database, qint64 rowId) {
-    return token + QLatin1Char('\n') + database + QLatin1Char('\n') + QString::number(rowId);
+    return token + QLatin1Char('\n') + recordKey(database, rowId);
 }
 
-// The identifier of the desktop row a patient or visit record stands for, and its texts; nothing for a
-// record of another database or one that cannot be read.
+// The identifier of the desktop row a patient or visit record stands for, its key and its texts; nothing
+// for a record of another database or one that cannot be read.
 struct KeptRecord {
     qint64 rowId = 0;
+    QString key;
     QList<HandheldTextField> fields;
 };
 std::optional<KeptRecord> keptRecord(const QString& database, const QByteArray& data) {
     if (database == origin::Patients) {
         const Parsed<PtPatient> patient = PtPatient::ParsePatient(data);
         if (patient.complete)
-            return KeptRecord{patient.record.PatientID, textFields(patient.record)};
+            return KeptRecord{patient.record.PatientID, origin::keyOf(patient.record),
+                              textFields(patient.record)};
     } else if (database == origin::Visits) {
         const Parsed<PtVisit> visit = PtVisit::ParseVisit(data);
         if (visit.complete)
-            return KeptRecord{visit.record.VisitID, textFields(visit.record)};
+            return KeptRecord{visit.record.VisitID, origin::keyOf(visit.record), textFields(visit.record)};
     }
     return std::nullopt;
 }
@@ -58,22 +54,24 @@ bool sameTexts(const QList<HandheldTextField>& a, const QList<HandheldTextField>
 }
 } // namespace
 
-void ensureTable(DbConnection& connection) {
-    if (schema::hasTable(connection, SetTable) && schema::hasTable(connection, TextTable))
-        return;
-    // Two PCs' first HotSyncs may make these tables at once: one after the other, each looking again.
-    schema::changeSchema(connection, [&] {
-        connection.exec(
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, PRIMARY KEY (%2, %3))")
-                .arg(SetTable, col::HotSync_User_NV, SetToken));
-        connection.exec(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, "
-                           "%4 TEXT NOT NULL, %5 INTEGER NOT NULL, %6 TEXT NOT NULL, %7 TEXT NOT NULL, "
-                           "PRIMARY KEY (%2, %3, %4, %5, %6))")
-                .arg(TextTable, col::HotSync_User_NV, SetToken, col::Handheld_DB_NV, col::Row_ID, Column,
-                     SentText));
-    });
+QString keptForm(const std::optional<QHash<QString, QString>>& shown) {
+    if (!shown)
+        return QString();
+    QJsonObject texts;
+    for (auto text = shown->cbegin(); text != shown->cend(); ++text)
+        texts.insert(text.key(), text.value());
+    return QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QHash<QString, QString>> fromKeptForm(const QString& kept) {
+    const QJsonDocument document = QJsonDocument::fromJson(kept.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    QHash<QString, QString> shown;
+    const QJsonObject texts = document.object();
+    for (auto text = texts.constBegin(); text != texts.constEnd(); ++text)
+        shown.insert(text.key(), text.value().toString());
+    return shown;
 }
 
 const RememberedSets& rememberedSets(DE1& de, const QString& user, SyncState& state) {
@@ -82,25 +80,13 @@ const RememberedSets& rememberedSets(DE1& de, const QString& user, SyncState& st
     RememberedSets sets;
     for (const QString& database : Remembered) {
         const QString token = state.HandheldIdentity.value(database);
-        if (token.isEmpty() || sets.tokens.contains(token))
+        if (token.isEmpty())
             continue;
-        PreparedStatement& set = de.runStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 = ?")
-                                                     .arg(SetToken, SetTable, col::HotSync_User_NV),
-                                                 {user, token});
-        const bool remembered = set.next();
-        set.finish();
-        if (!remembered)
-            continue;
-        sets.tokens.insert(token);
-        PreparedStatement& texts =
-            de.runStatement(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
-                                .arg(col::Handheld_DB_NV, col::Row_ID, Column, SentText, TextTable,
-                                     col::HotSync_User_NV, SetToken),
-                            {user, token});
-        while (texts.next())
-            sets.records[recordKey(token, texts.value(0).toString(), texts.value(1).toLongLong())].insert(
-                texts.value(2).toString(), texts.value(3).toString());
-        texts.finish();
+        origin::forEachGivenTexts(de, user, database, token, [&](qint64 rowId, const QString& kept) {
+            // A row that knows what the set gave stands beside one a merge made, which does not.
+            if (const auto shown = fromKeptForm(kept))
+                sets.records.insert(recordKey(token, database, rowId), *shown);
+        });
     }
     state.SentTexts = std::move(sets);
     return *state.SentTexts;
@@ -111,13 +97,13 @@ GivenTexts givenTo(MergeContext& ctx, const QString& database, qint64 rowId) {
         return GivenTexts::whole();
     const RememberedSets& sets = rememberedSets(ctx.de, ctx.userInfo.hotSyncUserName(), ctx.state);
     const QString token = ctx.state.HandheldIdentity.value(database);
-    if (!sets.tokens.contains(token))
+    if (token.isEmpty())
         return GivenTexts::unknown();
     const auto record = sets.records.constFind(recordKey(token, database, rowId));
     if (record == sets.records.cend())
-        return GivenTexts::whole();
-    if (record->contains(NotKnown))
         return GivenTexts::unknown();
+    if (record->isEmpty())
+        return GivenTexts::whole();
     return GivenTexts::remembered(*record);
 }
 
@@ -133,57 +119,36 @@ void SetTexts::built(const QString& database, qint64 rowId, const QList<Handheld
     QHash<QString, QString> shown;
     for (const HandheldTextField& field : fieldsTheHandheldCannotShow(fields))
         shown.insert(field.column, field.text);
-    if (!shown.isEmpty())
-        m_records.insert(recordKey(QString(), database, rowId), shown);
-    else if (!m_records.isEmpty())
-        m_records.remove(recordKey(QString(), database, rowId));
+    const QString key = recordKey(database, rowId);
+    m_built.insert(key, shown);
+    m_kept.remove(key);
 }
 
 void SetTexts::kept(const HandheldEntry& entry) {
     const std::optional<KeptRecord> asRead = keptRecord(entry.database, entry.original.data);
     const std::optional<KeptRecord> asKept =
         entry.held ? asRead : keptRecord(entry.database, entry.merged.data);
-    // A record made on the handheld holds what its user typed there.
+    // A record made on the handheld holds what its user typed.
     if (!asRead || !asKept || asRead->rowId <= 0)
         return;
-    const QString key = recordKey(QString(), entry.database, asKept->rowId);
     // The handheld keeps what the set it holds gave it: that is remembered again. A record whose texts the
     // merge replaced, or one given by a set nobody remembers, is not known.
+    std::optional<QHash<QString, QString>> shown;
     const QString token = m_state.HandheldIdentity.value(entry.database);
-    if (m_before.tokens.contains(token) && sameTexts(asRead->fields, asKept->fields)) {
-        const QHash<QString, QString> before =
-            m_before.records.value(recordKey(token, entry.database, asRead->rowId));
-        if (before.isEmpty())
-            m_records.remove(key);
-        else
-            m_records.insert(key, before);
-        return;
-    }
-    m_records.insert(key, {{NotKnown, QString()}});
+    if (const auto before = m_before.records.constFind(recordKey(token, entry.database, asRead->rowId));
+        !token.isEmpty() && before != m_before.records.cend() && sameTexts(asRead->fields, asKept->fields))
+        shown = *before;
+    m_kept.insert(recordKey(entry.database, asKept->rowId),
+                  {entry.database, entry.original.uniqueId, asKept->key, asKept->rowId, {}, keptForm(shown)});
 }
 
-void SetTexts::remember(DE1& de, const QString& user, const QString& token) const {
-    // The sets the handheld holds now stay remembered until this one is in place.
-    for (const QString& table : {TextTable, SetTable})
-        de.runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 <> ? AND %3 <> ? AND %3 <> ?")
-                            .arg(table, col::HotSync_User_NV, SetToken),
-                        {user, m_state.HandheldIdentity.value(origin::Patients),
-                         m_state.HandheldIdentity.value(origin::Visits), token})
-            .finish();
-    de.sendingWrites([&] {
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(TextTable, col::HotSync_User_NV, SetToken, col::Handheld_DB_NV, col::Row_ID, Column,
-                     SentText);
-        for (auto record = m_records.cbegin(); record != m_records.cend(); ++record) {
-            const QStringList key = record.key().split(QLatin1Char('\n'));
-            for (auto text = record->cbegin(); text != record->cend(); ++text)
-                de.write(insert, {user, token, key[1], key[2].toLongLong(), text.key(), text.value()});
-        }
-        de.write(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                     .arg(SetTable, col::HotSync_User_NV, SetToken),
-                 {user, token});
-    });
+QList<origin::WrittenRecord> SetTexts::withTexts(QList<origin::WrittenRecord> written) const {
+    for (origin::WrittenRecord& record : written)
+        if (Remembered.contains(record.database))
+            record.givenTexts = keptForm(m_built.value(recordKey(record.database, record.rowId)));
+    for (const origin::WrittenRecord& record : m_kept)
+        written.append(record);
+    return written;
 }
 
 } // namespace brevoro::conduit::sent

@@ -14,7 +14,6 @@
 #include "conduit/merge/PatientMerge.h"
 #include "conduit/merge/RecordGroups.h"
 #include "conduit/merge/RecordOrigin.h"
-#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/VisitMerge.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
@@ -179,7 +178,6 @@ void SyncPass::openAndSize() {
     m_state.Entries.reserve(
         std::size_t(patients + m_databases.visits->countRecords() + m_databases.charges->countRecords()));
 
-    sent::ensureTable(m_de.dbconnBrevoro());
     // Each record's savepoint keeps the pages it changes until it is released; in memory, not in a
     // temporary file written for every record.
     m_de.runStatement(QStringLiteral("PRAGMA temp_store = MEMORY")).finish();

@@ -1,7 +1,6 @@
 #include "MergeFixture_support.h"
 
 #include "conduit/merge/RecordOrigin.h"
-#include "conduit/merge/SentTexts.h"
 
 #include <stdexcept>
 
@@ -23,7 +22,6 @@ MergeFixture::MergeFixture()
     globals.lastHotSync = LastHotSync;
     // The pass makes the conduit's own tables before it merges anything.
     conduit::origin::ensureTable(de.dbconnBrevoro());
-    conduit::sent::ensureTable(de.dbconnBrevoro());
 }
 
 MergeFixture::~MergeFixture() = default;

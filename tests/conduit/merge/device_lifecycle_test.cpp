@@ -34,6 +34,7 @@
 #include <functional>
 #include <list>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -2786,15 +2787,17 @@ void renamedNameTheHandheldCannotHold(ScenarioHarness& h, int patientType,
                        phone, QStringLiteral("14B"), LodzHeld, QStringLiteral("last name, first name")});
 }
 
-// The desktop renames the patient "Trịnh"; a HotSync stops at `step`; the handheld, which still shows
-// "Tr?n, ????", changes the phone and adds " Mai" to the first name. The next HotSync keeps the desktop's
-// new last name and takes the phone and the first name the handheld changed, its "????" the desktop's
-// "Ολγα" again: what the set the handheld holds gave it is known, never what the stopped HotSync would have
-// given it ("Tr?nh", whose "Tr?n" would read as a last name shortened to "Trịn").
-void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
+// The desktop renames the patient "Trịnh"; `between` runs (a HotSync that stops, an upgrade); the
+// handheld, which still shows "Tr?n, ????", changes the phone and adds " Mai" to the first name. The next
+// HotSync keeps the desktop's new last name and takes the phone and the first name the handheld changed,
+// its "????" the desktop's "Ολγα" again: what the set the handheld holds gave it is known, never what a
+// stopped HotSync would have given it ("Tr?nh", whose "Tr?n" would read as a last name shortened to
+// "Trịn").
+void renamedThenTypedOnTheHandheld(ScenarioHarness& h,
+                                   const std::function<void(ScenarioHarness&, const OnBoth&)>& between) {
     const OnBoth ids = sendUnshowablePatient(h);
     renameOnDesktop(h, ids.patient, Trinh, Olga);
-    crashHotSyncAt(h, step);
+    between(h, ids);
     typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, PhoneText, typed("555-0199"));
     typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, FirstNameText,
                    [](const QByteArray& shown) { return shown + " Mai"; });
@@ -2804,6 +2807,40 @@ void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
                        QStringLiteral("12|") + LodzNotes, QStringLiteral("Tr?nh"), QStringLiteral("???? Mai"),
                        QStringLiteral("555-0199"), QStringLiteral("12"), LodzHeld,
                        QStringLiteral("last name, first name")});
+}
+void renamedAcrossAStoppedHotSync(ScenarioHarness& h, const QString& step) {
+    renamedThenTypedOnTheHandheld(h, [step](ScenarioHarness& s, const OnBoth&) { crashHotSyncAt(s, step); });
+}
+
+// The database as the build before left it after sending the patient: no texts with the origin rows, but
+// tables of their own holding what the set gave of the patient's names and the visit's notes.
+void sentTextsOfTheBuildBefore(ScenarioHarness& h, const OnBoth& ids) {
+    const QStringList set = h.rows(QStringLiteral("SELECT HotSync_User_NV || '|' || Handheld_Identity_NV "
+                                                  "FROM HotSync_Origin_T WHERE Handheld_DB_NV = "
+                                                  "'Patients' AND Row_ID = %1")
+                                       .arg(ids.patient));
+    ASSERT_EQ(set.size(), 1);
+    const QString user = set[0].section(QLatin1Char('|'), 0, 0);
+    const QString token = set[0].section(QLatin1Char('|'), 1);
+    h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Given_Texts_NV"));
+    h.db().exec(QStringLiteral(
+        "CREATE TABLE HotSync_Sent_Set_T (HotSync_User_NV TEXT NOT NULL, Set_Token_NV TEXT NOT "
+        "NULL, PRIMARY KEY (HotSync_User_NV, Set_Token_NV))"));
+    h.db().exec(QStringLiteral("CREATE TABLE HotSync_Sent_Text_T (HotSync_User_NV TEXT NOT NULL, "
+                               "Set_Token_NV TEXT NOT NULL, Handheld_DB_NV "
+                               "TEXT NOT NULL, Row_ID INTEGER NOT NULL, Column_NV TEXT NOT NULL, "
+                               "Sent_Text_NV TEXT NOT NULL, PRIMARY KEY "
+                               "(HotSync_User_NV, Set_Token_NV, Handheld_DB_NV, Row_ID, Column_NV))"));
+    h.db().exec(QStringLiteral("INSERT INTO HotSync_Sent_Set_T VALUES ('%1', '%2')").arg(user, token));
+    for (const auto& [database, row, column, text] :
+         {std::tuple{"Patients", ids.patient, "Last_Name_NV", Tran},
+          std::tuple{"Patients", ids.patient, "First_Name_NV", Olga},
+          std::tuple{"Visits", ids.visit, "Notes_NV", LodzNotes}})
+        h.db().exec(
+            QStringLiteral("INSERT INTO HotSync_Sent_Text_T VALUES ('%1', '%2', '%3', %4, '%5', '%6')")
+                .arg(user, token, QLatin1String(database))
+                .arg(row)
+                .arg(QLatin1String(column), text));
 }
 
 // 600 patients typed on the handheld; a HotSync whose files may not grow beyond `limit` bytes: the log
@@ -2866,8 +2903,7 @@ const Row EdgeRows[] = {
      true,
      [](ScenarioHarness& h) {
          renamedNameTheHandheldCannotHold(h, 0, [](ScenarioHarness& s) {
-             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Text_T"));
-             s.db().exec(QStringLiteral("DELETE FROM HotSync_Sent_Set_T"));
+             s.db().exec(QStringLiteral("UPDATE HotSync_Origin_T SET Given_Texts_NV = ''"));
          });
      }},
     // The HotSync that sends the new name stops before its commit, or after it and before its files are in
@@ -2881,6 +2917,16 @@ const Row EdgeRows[] = {
      {},
      true,
      [](ScenarioHarness& h) { renamedAcrossAStoppedHotSync(h, QStringLiteral("committed")); }},
+    // A database of the build that kept what each set gave in tables of their own: at its first HotSync
+    // with this build what the handheld holds is still known, and those tables are gone.
+    {"RenamedNameTheHandheldCannotHoldRememberedByTheBuildBefore",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         renamedThenTypedOnTheHandheld(h, sentTextsOfTheBuildBefore);
+         EXPECT_ANY_THROW(h.rows(QStringLiteral("SELECT COUNT(*) FROM HotSync_Sent_Set_T")));
+         EXPECT_ANY_THROW(h.rows(QStringLiteral("SELECT COUNT(*) FROM HotSync_Sent_Text_T")));
+     }},
     // What the physician really changes on the handheld wins as the conflict rule says, over the desktop's
     // rename too; a '?' the handheld left of a character it could not show is that character again.
     {"NameTheHandheldCannotHoldRetypedThere",
@@ -2927,6 +2973,36 @@ const Row EdgeRows[] = {
                             QStringLiteral("14B|") + LodzNotes, QStringLiteral("Tran"),
                             QStringLiteral("???????"), QStringLiteral("555-0100"), QStringLiteral("14B"),
                             LodzHeld, QStringLiteral("first name")});
+     }},
+    // The record kept is its visit as its merge left it: the desktop's new notes, "From Łęczyca", which the
+    // handheld shows as "From ??czyca". What the set before gave it ("From Łódź") is no longer what it
+    // holds: given back unchanged, the notes stay the desktop's, never a mix of the two.
+    {"RecordKeptOnTheHandheldWithTheDesktopsNewTextGivesItBackUnchanged",
+     {},
+     true,
+     [](ScenarioHarness& h) {
+         const QString leczyca = QStringLiteral("From \u0141\u0119czyca");
+         const OnBoth ids = sendUnshowablePatient(h);
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText,
+                        [](const QByteArray&) { return LongName.toLatin1(); });
+         h.db().exec(QStringLiteral(
+                         "UPDATE Visit_T SET Notes_NV = '%1', Last_Update_Date_DT = %2 WHERE Visit_ID = %3")
+                         .arg(leczyca, nowPlusAMinute())
+                         .arg(ids.visit));
+         h.runHotSync();
+         EXPECT_TRUE(
+             h.logContains(QStringLiteral("Kept on the PalmOS device for the next HotSync: Patients record")))
+             << join(h.logTexts()).toStdString();
+         ASSERT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(h.visits()[0].record.Notes, QStringLiteral("From ??czyca"));
+         typeOnHandheld(h, QStringLiteral("Patients"), ids.patient, LastNameText, typed("Tran"));
+         typeOnHandheld(h, QStringLiteral("Visits"), ids.visit, RoomText, typed("14B"));
+         h.runHotSync();
+         expectOnBothSides(h, ids,
+                           {QStringLiteral("Tran|") + Olga + QStringLiteral("|555-0100"),
+                            QStringLiteral("14B|") + leczyca, QStringLiteral("Tran"), QStringLiteral("????"),
+                            QStringLiteral("555-0100"), QStringLiteral("14B"), QStringLiteral("From ??czyca"),
+                            QStringLiteral("first name")});
      }},
     // Left alone on both sides, across two HotSyncs in which the handheld changes other fields.
     {"TextTheHandheldCannotHoldLeftAloneOnBothSides",

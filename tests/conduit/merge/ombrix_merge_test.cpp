@@ -4,7 +4,6 @@
 #include "ScenarioHarness_support.h"
 #include "conduit/data/DE1.h"
 #include "conduit/merge/RecordOrigin.h"
-#include "conduit/merge/SentTexts.h"
 #include "conduit/merge/SyncState.h"
 #include "conduit/sync/Globals.h"
 #include "platform/palm/DbQuery.h"
@@ -36,7 +35,6 @@ public:
           de(QUuid::createUuid().toString()), userInfo(system.getUserInfoObject()) {
         de.dbconnBrevoro().open(harness.db().path());
         origin::ensureTable(de.dbconnBrevoro());
-        sent::ensureTable(de.dbconnBrevoro());
         globals.reset(SyncTime);
     }
 
