@@ -1626,6 +1626,80 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 0);
      }},
+    // A desktop patient's allergies typed on the handheld and merged after the backup, then corrected on the
+    // desktop; on the restored copy a phone and a new visit of that patient are typed. The backup's allergies
+    // are older than the row, not a change: the desktop's newer allergies stay, the phone and the visit arrive.
+    {"RestoredBackupOfAnOlderSetsPhoneTypedOnADesktopPatientWithANewVisitKeepsTheDesktopsNewerAllergies", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Allergies = QStringLiteral("Sulfa"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = 'Penicillin', Last_Update_Date_DT = %1")
+                         .arg(nowPlusAMinute()));
+         restore(h, backup);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         conduit::PtVisit added = ScenarioHarness::visit(-1, a.patient, QDate(2005, 4, 2));
+         added.Room = QStringLiteral("N1");
+         h.addVisit(added);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized")))
+             << h.summaryLine().toStdString();
+         EXPECT_EQ(restoredFamilyRows(h), "A10002|Able|555-0142|Penicillin|7|2005-03-01\n"
+                                          "A10002|Able|555-0142|Penicillin|N1|2005-04-02")
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|2|0"));
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Allergies; },
+                              QStringLiteral("Penicillin")),
+                   1);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; },
+                              QStringLiteral("555-0142")),
+                   1);
+         EXPECT_EQ(h.visits().size(), 2);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("N1")), 1);
+     }},
+    // The admission day corrected on the restored copy of an older set: the visit's row takes the day, and
+    // the room typed after the backup (the row's, newer than the backup's) stays, as do the desktop's newer
+    // allergies; one visit and one charge on each side.
+    {"RestoredBackupOfAnOlderSetsCorrectedAdmissionDayKeepsTheNewerRoom", {}, true,
+     [](ScenarioHarness& h) {
+         const auto [patient, visit] = restoredOlderSet(h);
+         changeVisit(h, visit, [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(CorrectedDay); });
+         expectTheCorrectedFamilyOnce(h, false);
+         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last +
+                                                  QStringLiteral("||Penicillin|R2|") + CorrectedDay.toString(Qt::ISODate))
+                                              .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Allergies; },
+                              QStringLiteral("Penicillin")),
+                   1);
+     }},
+    // A backup taken before the handheld's first HotSync (no identity in its databases), restored after two
+    // HotSyncs, on which the admission day is corrected: one visit of the corrected day, one charge.
+    {"RestoredBackupFromBeforeTheFirstHotSyncsCorrectedAdmissionDayIsOneVisitAndOneCharge", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         restore(h, backup);
+         correctTheAdmissionDay(h);
+         expectTheCorrectedFamilyOnce(h, false);
+         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||R2|") +
+                                                  CorrectedDay.toString(Qt::ISODate))
+                                              .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+     }},
     // The record id of a visit typed after the backup (with a phone) is handed out again by the restored
     // copy, to a new visit of the same patient and day: a new visit, the older one keeps its room.
     {"RestoredBackupsNewVisitOfTheSamePatientAndDayUnderAReusedRecordIdIsANewVisit", {}, true,
@@ -1713,9 +1787,10 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         // Rows of that build kept no base either.
+         // Rows of that build kept no base either, nor a frozen one.
          h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
          h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
          restore(h, backup);
          changePatient(h, h.patients().value(0).uniqueId,
                        [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
@@ -1747,12 +1822,13 @@ const Row Rows[] = {
      }},
     // A database whose origin rows were written before they kept their records' bases: the upgrade keeps
     // them, a HotSync that stopped after its merges is finished with nothing entered twice, and every row
-    // merged again has its base.
+    // merged again has its base, which is its first and so its frozen base too.
     {"OriginRowsWithoutBasesGoOnAsBefore", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          crashHotSyncAt(h, QStringLiteral("charges"));
          h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
          h.runHotSync();
          expectCleanHotSync(h);
          expectFamilyOnceInDatabase(h, First);
@@ -1760,7 +1836,8 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, First.last), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 1);
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = ''")),
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = '' OR "
+                                           "Frozen_Base_NV = ''")),
                    QStringLiteral("0"));
      }},
     // A handheld whose SortInfo blocks hold someone else's bytes: its identity is carried elsewhere, and the
