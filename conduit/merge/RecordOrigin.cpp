@@ -225,6 +225,17 @@ QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QSt
     return rows;
 }
 
+// The row of a visit or charge known by its record id and its key but the day (the key's last part): a
+// restored backup's record whose day was corrected after the restore.
+QHash<QString, KnownOrigin>::const_iterator withTheDayCorrected(const QHash<QString, KnownOrigin>& rows,
+                                                               qint64 recordId, const QString& key) {
+    const QString allButTheDay = originKey(recordId, key.section(QLatin1Char('\n'), 0, -2)) + QLatin1Char('\n');
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        if (row.key().startsWith(allButTheDay) && row.key().count(QLatin1Char('\n')) == allButTheDay.count(QLatin1Char('\n')))
+            return row;
+    return rows.cend();
+}
+
 std::optional<Origin> rowBeforeIdentityOf(MergeContext& ctx, const QString& database, qint64 recordId,
                                           const QString& key) {
     if (!ctx.state.HandheldIdentityGiven.value(database))
@@ -232,7 +243,12 @@ std::optional<Origin> rowBeforeIdentityOf(MergeContext& ctx, const QString& data
     auto rows = ctx.state.OriginsBeforeIdentity.find(database);
     if (rows == ctx.state.OriginsBeforeIdentity.end())
         rows = ctx.state.OriginsBeforeIdentity.insert(database, originsBeforeIdentityOf(ctx, database));
-    const auto found = rows->constFind(originKey(recordId, key));
+    auto found = rows->constFind(originKey(recordId, key));
+    // Known by their keys, the records of a backup taken before the identity are found again under a
+    // corrected admission or procedure day only once the backup is known to be restored: a handheld made
+    // anew hands out the same record ids to other records.
+    if (found == rows->cend() && database != Patients && ctx.state.RestoredDatabases.contains(database))
+        found = withTheDayCorrected(*rows, recordId, key);
     if (found == rows->cend())
         return std::nullopt;
     // What such a record first held is what a backup from before the identity holds of it
