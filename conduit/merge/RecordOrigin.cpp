@@ -298,11 +298,13 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     if (found == rows->cend())
         return rowBeforeIdentityOf(ctx, database, recordId, key);
     // A restored database hands out again the record ids given after its set was written: a record under
-    // such an id is not the one an earlier HotSync merged under it.
-    const bool restored = ctx.state.RestoredDatabases.contains(database);
+    // such an id is not the one an earlier HotSync merged under it, unless it holds exactly what that record
+    // held under the set (as first merged, or last): the backup's own copy of it, nothing typed on it since.
     // A set written with an empty database (seed 0) hands out every record id again.
+    const bool restored = ctx.state.RestoredDatabases.contains(database);
     if (const auto seed = ctx.state.WrittenSeeds.constFind(database);
-        restored && seed != ctx.state.WrittenSeeds.cend() && recordId > *seed)
+        restored && seed != ctx.state.WrittenSeeds.cend() && recordId > *seed &&
+        ctx.state.recordAsRead != found->frozenBase && ctx.state.recordAsRead != found->base)
         return std::nullopt;
     return Origin{found->row,
                   found->sentBack,

@@ -1626,6 +1626,35 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 0);
      }},
+    // A family typed on a handheld holding a set, whose HotSync stops after its merges; the backup taken then
+    // holds it as first merged. Its room retyped on the handheld is merged again under the same set before a
+    // HotSync puts a newer set in place, and the desktop then moves the visit. Restored, the backup's copy is
+    // the same family (nothing typed on it since), and its room, older than the last merge, is no change: the
+    // desktop's room stays.
+    {"RestoredBackupOfAStoppedHotSyncsFamilyRetypedSinceIsTheSameFamilyAndKeepsTheDesktopsNewerRoom", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync(); // the handheld holds a set of this desktop's
+         typeNewFamily(h, -1, First);
+         crashHotSyncAt(h, QStringLiteral("charges"));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D9', Last_Update_Date_DT = %1").arg(nowPlusAMinute()));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||D9|") +
+                                                  First.date.toString(Qt::ISODate))
+                                              .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("D9")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
     // A desktop patient, checked on the handheld; its allergies typed on the handheld and merged after the
     // backup, then corrected on the desktop; on the restored copy a phone and a new visit of that patient are
     // typed. The backup's allergies are older than the row, not a change: the desktop's newer allergies
@@ -1808,6 +1837,32 @@ const Row Rows[] = {
                                            "Handheld_Identity_NV <> Merged_Set_NV")),
                    QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
+     }},
+    // Origin rows of the build that kept what a record first held as its fields' texts, and no base: the
+    // texts are read by the names that build wrote them under. A phone typed on the restored copy is the
+    // handheld's; the desktop's newer last name stays.
+    {"OriginRowsWithOnlyTheFirstGivenFieldsOfAnEarlierBuildKeepWhatWasTypedAfterTheRestore", {}, true,
+     [](ScenarioHarness& h) {
+         const QHash<QString, QByteArray> backup = backupThenRenamedOnTheDesktop(h);
+         h.db().exec(QStringLiteral("UPDATE HotSync_Origin_T SET First_Given_NV = "
+                                    "'{\"account\":\"NEW1\",\"last\":\"First\",\"first\":\"Pat\",\"phone\":\"\"}' "
+                                    "WHERE Handheld_DB_NV = 'Patients'"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
+         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
+         restore(h, backup);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV || '|' || First_Name_NV || "
+                                         "'|' || COALESCE(Phone_NV, '') FROM Patient_T")),
+                   QStringList{QStringLiteral("NEW1|Newer|Pat|555-0142")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; },
+                              QStringLiteral("555-0142")),
+                   1);
      }},
     // A HotSync of the build before the identities stopped after its merges: the upgrade keeps its rows with
     // the keys they were merged with, and the next HotSync finds the unsent charge as it was, not corrected.
