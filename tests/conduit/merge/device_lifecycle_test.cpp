@@ -522,6 +522,20 @@ std::string restoredFamilyRows(ScenarioHarness& h) {
         .toStdString();
 }
 
+// The origin table as a build that kept none of `columns` left it.
+void dropOriginColumns(ScenarioHarness& h, const QStringList& columns) {
+    for (const QString& column : columns)
+        h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN %1").arg(column));
+}
+
+// The backup put back, a phone typed on its patient, and a HotSync that ends well.
+void restoredThenAPhoneTyped(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
+    restore(h, backup);
+    changePatient(h, h.patients().value(0).uniqueId, [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+    h.runHotSync();
+    expectCleanHotSync(h);
+}
+
 // ---- end of the block of made-apart handhelds
 // --- The database server lost under a HotSync (a server database only) ---
 
@@ -1821,14 +1835,9 @@ const Row Rows[] = {
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
          // Rows of that build kept no base either, nor a frozen one.
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
-         restore(h, backup);
-         changePatient(h, h.patients().value(0).uniqueId,
-                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
-         h.runHotSync();
-         expectCleanHotSync(h);
+         dropOriginColumns(h, {QStringLiteral("First_Given_NV"), QStringLiteral("Base_NV"),
+                               QStringLiteral("Frozen_Base_NV")});
+         restoredThenAPhoneTyped(h, backup);
          expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
          EXPECT_EQ(count(h, QStringLiteral("SELECT COALESCE(Phone_NV, '') FROM Patient_T")), QString());
@@ -1847,13 +1856,8 @@ const Row Rows[] = {
          h.db().exec(QStringLiteral("UPDATE HotSync_Origin_T SET First_Given_NV = "
                                     "'{\"account\":\"NEW1\",\"last\":\"First\",\"first\":\"Pat\",\"phone\":\"\"}' "
                                     "WHERE Handheld_DB_NV = 'Patients'"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
-         restore(h, backup);
-         changePatient(h, h.patients().value(0).uniqueId,
-                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
-         h.runHotSync();
-         expectCleanHotSync(h);
+         dropOriginColumns(h, {QStringLiteral("Base_NV"), QStringLiteral("Frozen_Base_NV")});
+         restoredThenAPhoneTyped(h, backup);
          EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV || '|' || First_Name_NV || "
                                          "'|' || COALESCE(Phone_NV, '') FROM Patient_T")),
                    QStringList{QStringLiteral("NEW1|Newer|Pat|555-0142")})
@@ -1886,8 +1890,7 @@ const Row Rows[] = {
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          crashHotSyncAt(h, QStringLiteral("charges"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV"));
+         dropOriginColumns(h, {QStringLiteral("Base_NV"), QStringLiteral("Frozen_Base_NV")});
          h.runHotSync();
          expectCleanHotSync(h);
          expectFamilyOnceInDatabase(h, First);
