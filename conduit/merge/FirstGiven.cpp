@@ -12,8 +12,8 @@
 namespace brevoro::conduit::firstgiven {
 
 namespace {
-// A record type's fields that a physician types: texts and dates, by the name an earlier build kept them under
-// (its rows' first-given texts are read by these names).
+// A record type's fields that a physician types: texts and dates, by the name an earlier build kept them
+// under (its rows' first-given texts are read by these names).
 template <typename Record> struct Fields {
     std::vector<std::pair<QLatin1StringView, QString Record::*>> texts;
     std::vector<std::pair<QLatin1StringView, PalmOSDateType Record::*>> dates;
@@ -96,7 +96,8 @@ QList<QJsonObject> heldStates(const origin::Origin& known, Record (*parse)(const
     for (const QByteArray& base : {known.frozenBase, known.base})
         if (!base.isEmpty())
             held.append(fieldsOf(parse(base)));
-    if (const QJsonObject given = QJsonDocument::fromJson(known.firstGiven.toUtf8()).object(); !given.isEmpty())
+    if (const QJsonObject given = QJsonDocument::fromJson(known.firstGiven.toUtf8()).object();
+        !given.isEmpty())
         held.append(given);
     return held;
 }

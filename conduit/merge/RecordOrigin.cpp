@@ -62,8 +62,8 @@ QString createTable(const QString& table) {
                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT NOT NULL DEFAULT "
                "'', %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 TEXT NOT NULL, %8 INTEGER NOT NULL, %9 TEXT "
                "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', %12 TEXT "
-               "NOT NULL DEFAULT '', %13 TEXT NOT NULL DEFAULT '', %14 TEXT NOT NULL DEFAULT '', PRIMARY KEY (%2, "
-               "%3, %4, %5, %6, %7))")
+               "NOT NULL DEFAULT '', %13 TEXT NOT NULL DEFAULT '', %14 TEXT NOT NULL DEFAULT '', PRIMARY KEY "
+               "(%2, %3, %4, %5, %6, %7))")
         .arg(table, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
              col::Record_ID, RecordKey, col::Row_ID, SentSet)
         .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase);
@@ -202,11 +202,12 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
 // Where two know the same record, the one not sent back is the later knowledge.
 QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %13, %14 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 = "
-                       "'' AND %11 = ?) OR %7 IN (%12))")
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %13, %14 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 "
+                       "= '' AND %11 = ?) OR %7 IN (%12))")
             .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven, HandheldIdentity,
                  tbl::HotSync_Origin_T, col::HotSync_User_NV)
-            .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql(), Base, FrozenBase);
+            .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql(), Base,
+                 FrozenBase);
     const QString user = ctx.userInfo.hotSyncUserName();
     const qint64 created = ctx.state.HandheldCreated.value(database);
     PreparedStatement& query = ctx.de.runStatement(
@@ -216,8 +217,8 @@ QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QSt
         const bool earlierBuild = query.value(6).toString().isEmpty();
         const QString key = originKey(query.value(0).toLongLong(), query.value(earlierBuild ? 1 : 4).toString());
         const KnownOrigin known{query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
-                                query.value(4).toString(), query.value(5).toString(), bytesOf(query.value(7)),
-                                bytesOf(query.value(8))};
+                                query.value(4).toString(), query.value(5).toString(),
+                                bytesOf(query.value(7)), bytesOf(query.value(8))};
         if (const auto other = rows.constFind(key); other == rows.cend() || (other->sentBack && !known.sentBack))
             rows.insert(key, known);
     }
@@ -228,10 +229,12 @@ QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QSt
 // The row of a visit or charge known by its record id and its key but the day (the key's last part): a
 // restored backup's record whose day was corrected after the restore.
 QHash<QString, KnownOrigin>::const_iterator withTheDayCorrected(const QHash<QString, KnownOrigin>& rows,
-                                                               qint64 recordId, const QString& key) {
-    const QString allButTheDay = originKey(recordId, key.section(QLatin1Char('\n'), 0, -2)) + QLatin1Char('\n');
+                                                                qint64 recordId, const QString& key) {
+    const QString allButTheDay =
+        originKey(recordId, key.section(QLatin1Char('\n'), 0, -2)) + QLatin1Char('\n');
     for (auto row = rows.cbegin(); row != rows.cend(); ++row)
-        if (row.key().startsWith(allButTheDay) && row.key().count(QLatin1Char('\n')) == allButTheDay.count(QLatin1Char('\n')))
+        if (row.key().startsWith(allButTheDay) &&
+            row.key().count(QLatin1Char('\n')) == allButTheDay.count(QLatin1Char('\n')))
             return row;
     return rows.cend();
 }
@@ -265,11 +268,11 @@ void upsert(DE1& de, const QVariantList& values) {
     // keeps the base it had. The frozen base is the first base the row has, and stays.
     static const QString sql =
         QStringLiteral(
-            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, ?, ?, ?, "
-            "?, '', ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = "
-            "excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
-            "%1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN excluded.%14 ELSE "
-            "%1.%14 END")
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, ?, ?, "
+            "?, ?, '', ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
+            "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
+            "%1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN excluded.%14 "
+            "ELSE %1.%14 END")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
             .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase);
@@ -306,14 +309,8 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
         restored && seed != ctx.state.WrittenSeeds.cend() && recordId > *seed &&
         ctx.state.recordAsRead != found->frozenBase && ctx.state.recordAsRead != found->base)
         return std::nullopt;
-    return Origin{found->row,
-                  found->sentBack,
-                  found->mergedKey,
-                  identified ? QString() : found->firstGiven,
-                  found->base,
-                  identified,
-                  restored,
-                  found->frozenBase};
+    return Origin{found->row,  found->sentBack, found->mergedKey, identified ? QString() : found->firstGiven,
+                  found->base, identified,      restored,         found->frozenBase};
 }
 
 RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead, const QString& key,
@@ -391,10 +388,11 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
                       QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
                           .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
     static const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
-                       "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = "
-                       "excluded.%8, %9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = excluded.%13, "
-                       "%14 = excluded.%14")
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
+            "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = "
+            "excluded.%8, %9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = excluded.%13, "
+            "%14 = excluded.%14")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
             .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase);
@@ -402,8 +400,8 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     de.sendingWrites([&] {
         for (const WrittenRecord& record : records) {
             const QString bytes = QString::fromLatin1(record.bytes.toHex());
-            de.write(insert,
-                     {user, record.database, token, record.recordId, record.rowId, token, record.key, token, bytes, bytes});
+            de.write(insert, {user, record.database, token, record.recordId, record.rowId, token, record.key,
+                              token, bytes, bytes});
         }
     });
 }
@@ -505,9 +503,11 @@ bool carriesAnOlderSet(DE1& de, const QString& user, const HeaderSeen& header) {
     if (header.identity.isEmpty())
         return false;
     PreparedStatement& query = de.runStatement(
-        QStringLiteral("SELECT COUNT(*) FROM %1 s JOIN %2 h ON h.%3 = s.%3 AND h.%4 = ? AND h.%5 = ? WHERE s.%3 "
-                       "= ? AND s.%6 <> '' AND s.%6 <> h.%5")
-            .arg(SetTable, HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, SetToken),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM %1 s JOIN %2 h ON h.%3 = s.%3 AND h.%4 = ? AND h.%5 = ? WHERE s.%3 "
+            "= ? AND s.%6 <> '' AND s.%6 <> h.%5")
+            .arg(SetTable, HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                 SetToken),
         {header.database, header.identity, user});
     const bool older = query.next() && query.value(0).toLongLong() > 0;
     query.finish();

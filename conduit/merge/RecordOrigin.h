@@ -204,7 +204,8 @@ void rememberSetHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& h
 // carries the identity of a set older than the one the user's last committed set put in its place.
 bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header);
 // The unique-id seed the set `identity` was written with for `database`; none when not known.
-std::optional<quint32> writtenSeed(DE1& de, const QString& user, const QString& database, const QString& identity);
+std::optional<quint32> writtenSeed(DE1& de, const QString& user, const QString& database,
+                                   const QString& identity);
 
 // Which handheld set (a token the rewrite makes) the database last committed for the user: the
 // handheld's files and the send flags agree once the files of that set are in place.

@@ -531,7 +531,8 @@ void dropOriginColumns(ScenarioHarness& h, const QStringList& columns) {
 // The backup put back, a phone typed on its patient, and a HotSync that ends well.
 void restoredThenAPhoneTyped(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
     restore(h, backup);
-    changePatient(h, h.patients().value(0).uniqueId, [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+    changePatient(h, h.patients().value(0).uniqueId,
+                  [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
     h.runHotSync();
     expectCleanHotSync(h);
 }
@@ -1655,13 +1656,15 @@ const Row Rows[] = {
          h.runHotSync();
          expectCleanHotSync(h);
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
-         h.db().exec(QStringLiteral("UPDATE Visit_T SET Room_NV = 'D9', Last_Update_Date_DT = %1").arg(nowPlusAMinute()));
+         h.db().exec(
+             QStringLiteral("UPDATE Visit_T SET Room_NV = 'D9', Last_Update_Date_DT = %1").arg(nowPlusAMinute()));
          restore(h, backup);
          h.runHotSync();
          expectCleanHotSync(h);
-         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||D9|") +
-                                                  First.date.toString(Qt::ISODate))
-                                              .toStdString())
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||D9|") +
+                           First.date.toString(Qt::ISODate))
+                       .toStdString())
              << join(h.logTexts()).toStdString();
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
@@ -1717,9 +1720,10 @@ const Row Rows[] = {
          const auto [patient, visit] = restoredOlderSet(h);
          changeVisit(h, visit, [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(CorrectedDay); });
          expectTheCorrectedFamilyOnce(h, false);
-         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last +
-                                                  QStringLiteral("||Penicillin|R2|") + CorrectedDay.toString(Qt::ISODate))
-                                              .toStdString())
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("||Penicillin|R2|") +
+                           CorrectedDay.toString(Qt::ISODate))
+                       .toStdString())
              << join(h.logTexts()).toStdString();
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 0);
@@ -1741,9 +1745,10 @@ const Row Rows[] = {
          restore(h, backup);
          correctTheAdmissionDay(h);
          expectTheCorrectedFamilyOnce(h, false);
-         EXPECT_EQ(restoredFamilyRows(h), QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||R2|") +
-                                                  CorrectedDay.toString(Qt::ISODate))
-                                              .toStdString())
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||R2|") +
+                           CorrectedDay.toString(Qt::ISODate))
+                       .toStdString())
              << join(h.logTexts()).toStdString();
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
      }},
