@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 
 #include <utility>
 #include <vector>
@@ -11,7 +12,8 @@
 namespace brevoro::conduit::firstgiven {
 
 namespace {
-// A record type's fields that a physician types: texts and dates, by the name they are kept under.
+// A record type's fields that a physician types: texts and dates, by the name an earlier build kept them
+// under (its rows' first-given texts are read by these names).
 template <typename Record> struct Fields {
     std::vector<std::pair<QLatin1StringView, QString Record::*>> texts;
     std::vector<std::pair<QLatin1StringView, PalmOSDateType Record::*>> dates;
@@ -43,66 +45,78 @@ const Fields<PtVisit>& fields(const PtVisit*) {
     return visit;
 }
 
-template <typename Record> QString fieldsOf(const Record& record) {
+// A state of the record as its fields' texts, under the names an earlier build kept them by.
+template <typename Record> QJsonObject fieldsOf(const Record& record) {
     QJsonObject object;
     for (const auto& [name, field] : fields(&record).texts)
         object.insert(name, record.*field);
     for (const auto& [name, field] : fields(&record).dates)
         object.insert(name, origin::dayOf(record.*field));
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return object;
+}
+
+// A field was typed after the restore when it differs from every state the backup can have held of it. A
+// field none of them holds (none here now) is not taken for a change.
+bool typedAfter(const QList<QJsonObject>& held, QLatin1StringView name, const QString& now) {
+    bool known = false;
+    for (const QJsonObject& state : held) {
+        const auto value = state.constFind(name);
+        if (value == state.constEnd())
+            continue;
+        if (value->toString() == now)
+            return false;
+        known = true;
+    }
+    return known;
 }
 
 template <typename Record>
-std::optional<Record> typedOver(const QString& firstGiven, const Record& handheld, Record desktop) {
-    if (firstGiven.isEmpty())
-        return std::nullopt;
-    const QJsonObject given = QJsonDocument::fromJson(firstGiven.toUtf8()).object();
-    if (given.isEmpty())
-        return std::nullopt;
+std::optional<Record> typedOver(const QList<QJsonObject>& held, const Record& handheld, Record desktop) {
     bool typed = false;
-    // A field the record did not hold when first given (none here now) is not taken for a change.
     for (const auto& [name, field] : fields(&handheld).texts) {
-        if (const auto value = given.constFind(name);
-            value != given.constEnd() && value->toString() != handheld.*field) {
+        if (typedAfter(held, name, handheld.*field)) {
             desktop.*field = handheld.*field;
             typed = true;
         }
     }
     for (const auto& [name, field] : fields(&handheld).dates) {
-        if (const auto value = given.constFind(name);
-            value != given.constEnd() && value->toString() != origin::dayOf(handheld.*field)) {
+        if (typedAfter(held, name, origin::dayOf(handheld.*field))) {
             desktop.*field = handheld.*field;
             typed = true;
         }
     }
     return typed ? std::optional<Record>(std::move(desktop)) : std::nullopt;
 }
+
+// What the backup can have held of the record: its base frozen for the backup's identity, its last base,
+// and what an earlier build kept of what it first held.
+template <typename Record>
+QList<QJsonObject> heldStates(const origin::Origin& known, Record (*parse)(const QByteArray&)) {
+    QList<QJsonObject> held;
+    for (const QByteArray& base : {known.frozenBase, known.base})
+        if (!base.isEmpty())
+            held.append(fieldsOf(parse(base)));
+    if (const QJsonObject given = QJsonDocument::fromJson(known.firstGiven.toUtf8()).object();
+        !given.isEmpty())
+        held.append(given);
+    return held;
+}
+
+PtPatient patientOf(const QByteArray& bytes) {
+    return PtPatient::ParsePatient(bytes).record;
+}
+
+PtVisit visitOf(const QByteArray& bytes) {
+    return PtVisit::ParseVisit(bytes).record;
+}
 } // namespace
 
-QString of(const PtPatient& patient) {
-    return fieldsOf(patient);
-}
-
-QString of(const PtVisit& visit) {
-    return fieldsOf(visit);
-}
-
-std::optional<PtPatient> typedSince(const QString& firstGiven, const PtPatient& handheld, PtPatient desktop) {
-    return typedOver(firstGiven, handheld, std::move(desktop));
-}
-
-std::optional<PtVisit> typedSince(const QString& firstGiven, const PtVisit& handheld, PtVisit desktop) {
-    return typedOver(firstGiven, handheld, std::move(desktop));
-}
-
 std::optional<PtPatient> typedSince(const origin::Origin& known, const PtPatient& handheld, PtPatient desktop) {
-    const QString held = known.base.isEmpty() ? known.firstGiven : of(PtPatient::ParsePatient(known.base).record);
-    return typedOver(held, handheld, std::move(desktop));
+    return typedOver(heldStates(known, patientOf), handheld, std::move(desktop));
 }
 
 std::optional<PtVisit> typedSince(const origin::Origin& known, const PtVisit& handheld, PtVisit desktop) {
-    const QString held = known.base.isEmpty() ? known.firstGiven : of(PtVisit::ParseVisit(known.base).record);
-    return typedOver(held, handheld, std::move(desktop));
+    return typedOver(heldStates(known, visitOf), handheld, std::move(desktop));
 }
 
 } // namespace brevoro::conduit::firstgiven

@@ -89,7 +89,7 @@ bool AddPatientToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& 
         ctx.de.execute(command, commandValues(command, patientColumnValues(patient, ctx.globals.syncTime,
                                                                            ctx.userInfo.hotSyncUserName())));
         const qint64 patientId = ctx.de.identity();
-        origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId, firstgiven::of(patient));
+        origin::remember(ctx, origin::Patients, patient.RecUniqueID, key, patientId);
         ctx.de.execute(cmd::SetPatientType, {qint64(0), patientId});
         ctx.state.InsertedPatientTypes.push_back({patientId, 0});
         ctx.state.PatientIDPairs.push_back({patient.PatientID, patientId});

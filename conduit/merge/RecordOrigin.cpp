@@ -26,8 +26,8 @@ const QString SentSet = QStringLiteral("Sent_Set_NV");
 // The record's key when it was last merged, and the token of the set of the HotSync that merged it.
 const QString MergedKey = QStringLiteral("Merged_Key_NV");
 const QString MergedSet = QStringLiteral("Merged_Set_NV");
-// What the record held when the handheld first gave it (firstgiven::of), written once with the row; empty
-// for a row of an earlier build, or of a record whose fields are not kept (a charge).
+// What the record held when the handheld first gave it, as the fields' texts (firstgiven::typedSince reads
+// them): written by an earlier build, whose rows kept no frozen base; empty for the rows written since.
 const QString FirstGiven = QStringLiteral("First_Given_NV");
 // The record's base: its bytes as the handheld held them when the HotSync last merged it (hexadecimal);
 // empty for a row of an earlier build, or one the rewrite kept for a record it did not merge.
@@ -39,6 +39,11 @@ const QString GivenTexts = QStringLiteral("Given_Texts_NV");
 // row and column (a record whose texts were not known naming the column '').
 const QString EarlierSentSets = QStringLiteral("HotSync_Sent_Set_T");
 const QString EarlierSentTexts = QStringLiteral("HotSync_Sent_Text_T");
+// The record's base frozen for the row's identity: its bytes as it first came under that identity (as the
+// set wrote it, or as first merged for a record the handheld made or one of a database without identity),
+// never overwritten by a later merge, so that a restored backup of that set is compared with what it can
+// hold (hexadecimal); empty for a row of an earlier build.
+const QString FrozenBase = QStringLiteral("Frozen_Base_NV");
 // The handheld set last committed for a user.
 const QString SetTable = QStringLiteral("HotSync_Set_T");
 const QString SetToken = QStringLiteral("Set_Token_NV");
@@ -65,10 +70,11 @@ QString createTable(const QString& table) {
                "CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT NOT NULL DEFAULT "
                "'', %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 TEXT NOT NULL, %8 INTEGER NOT NULL, %9 TEXT "
                "NOT NULL DEFAULT '', %10 TEXT NOT NULL DEFAULT '', %11 TEXT NOT NULL DEFAULT '', %12 TEXT "
-               "NOT NULL DEFAULT '', %13 TEXT NOT NULL DEFAULT '', PRIMARY KEY (%2, %3, %4, %5, %6, %7))")
+               "NOT NULL DEFAULT '', %13 TEXT NOT NULL DEFAULT '', %14 TEXT NOT NULL DEFAULT '', PRIMARY KEY "
+               "(%2, %3, %4, %5, %6, %7))")
         .arg(table, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
              col::Record_ID, RecordKey, col::Row_ID, SentSet)
-        .arg(MergedKey, MergedSet, FirstGiven, Base);
+        .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase);
 }
 
 // The rows of the build before the identities are rows of databases without one: they go on matching the
@@ -141,9 +147,10 @@ void ensureTable(DbConnection& connection) {
         else if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, HandheldIdentity))
             keepRowsOfTheEarlierBuild(connection);
         connection.exec(createTable(tbl::HotSync_Origin_T));
-        // A table of the build before the first given fields, or before the bases, keeps its rows: they go
-        // on as before, a row without a base being merged as it was then.
-        for (const QString& column : {FirstGiven, Base})
+        // A table of the build before the first given fields, the bases or the frozen bases keeps its rows:
+        // they go on as before, a row without a base being merged as it was then, one without a frozen base
+        // compared with what its record first held and its last base.
+        for (const QString& column : {FirstGiven, Base, FrozenBase})
             if (!schema::hasColumn(connection, tbl::HotSync_Origin_T, column))
                 connection.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
                                     .arg(tbl::HotSync_Origin_T, column));
@@ -219,14 +226,18 @@ QString originKey(qint64 recordId, const QString& key) {
     return key.isEmpty() ? QString::number(recordId) : QString::number(recordId) + QLatin1Char('\n') + key;
 }
 
+QByteArray bytesOf(const QVariant& hex) {
+    return QByteArray::fromHex(hex.toString().toLatin1());
+}
+
 // Every origin row of the user's handheld database, as this HotSync read it.
 QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
         QStringLiteral(
-            "SELECT %1, %2, %3, %4, %5, %6, %12 FROM %7 WHERE %8 = ? AND %9 = ? AND %10 = ? AND %11 = ?")
+            "SELECT %1, %2, %3, %4, %5, %6, %12, %13 FROM %7 WHERE %8 = ? AND %9 = ? AND %10 = ? AND %11 = ?")
             .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven,
                  tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV)
-            .arg(HandheldIdentity, HandheldCreated, Base);
+            .arg(HandheldIdentity, HandheldCreated, Base, FrozenBase);
     const HandheldOf handheld = handheldOf(ctx, database);
     PreparedStatement& query = ctx.de.runStatement(
         sql, {ctx.userInfo.hotSyncUserName(), database, handheld.identity, qint64(handheld.created)});
@@ -234,8 +245,8 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
     while (query.next())
         rows.insert(originKey(query.value(0).toLongLong(), query.value(1).toString()),
                     {query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
-                     query.value(4).toString(), query.value(5).toString(),
-                     QByteArray::fromHex(query.value(6).toString().toLatin1())});
+                     query.value(4).toString(), query.value(5).toString(), bytesOf(query.value(6)),
+                     bytesOf(query.value(7))});
     query.finish();
     return rows;
 }
@@ -247,11 +258,12 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
 // Where two know the same record, the one not sent back is the later knowledge.
 QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 = '' AND "
-                       "%11 = ?) OR %7 IN (%12))")
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %13, %14 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 "
+                       "= '' AND %11 = ?) OR %7 IN (%12))")
             .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven, HandheldIdentity,
                  tbl::HotSync_Origin_T, col::HotSync_User_NV)
-            .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql());
+            .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql(), Base,
+                 FrozenBase);
     const QString user = ctx.userInfo.hotSyncUserName();
     const qint64 created = ctx.state.HandheldCreated.value(database);
     PreparedStatement& query = ctx.de.runStatement(
@@ -261,12 +273,26 @@ QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QSt
         const bool earlierBuild = query.value(6).toString().isEmpty();
         const QString key = originKey(query.value(0).toLongLong(), query.value(earlierBuild ? 1 : 4).toString());
         const KnownOrigin known{query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
-                                query.value(4).toString(), query.value(5).toString()};
+                                query.value(4).toString(), query.value(5).toString(),
+                                bytesOf(query.value(7)), bytesOf(query.value(8))};
         if (const auto other = rows.constFind(key); other == rows.cend() || (other->sentBack && !known.sentBack))
             rows.insert(key, known);
     }
     query.finish();
     return rows;
+}
+
+// The row of a visit or charge known by its record id and its key but the day (the key's last part): a
+// restored backup's record whose day was corrected after the restore.
+QHash<QString, KnownOrigin>::const_iterator withTheDayCorrected(const QHash<QString, KnownOrigin>& rows,
+                                                                qint64 recordId, const QString& key) {
+    const QString allButTheDay =
+        originKey(recordId, key.section(QLatin1Char('\n'), 0, -2)) + QLatin1Char('\n');
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        if (row.key().startsWith(allButTheDay) &&
+            row.key().count(QLatin1Char('\n')) == allButTheDay.count(QLatin1Char('\n')))
+            return row;
+    return rows.cend();
 }
 
 std::optional<Origin> rowBeforeIdentityOf(MergeContext& ctx, const QString& database, qint64 recordId,
@@ -276,26 +302,36 @@ std::optional<Origin> rowBeforeIdentityOf(MergeContext& ctx, const QString& data
     auto rows = ctx.state.OriginsBeforeIdentity.find(database);
     if (rows == ctx.state.OriginsBeforeIdentity.end())
         rows = ctx.state.OriginsBeforeIdentity.insert(database, originsBeforeIdentityOf(ctx, database));
-    const auto found = rows->constFind(originKey(recordId, key));
+    auto found = rows->constFind(originKey(recordId, key));
+    // Known by their keys, the records of a backup taken before the identity are found again under a
+    // corrected admission or procedure day only once the backup is known to be restored: a handheld made
+    // anew hands out the same record ids to other records.
+    if (found == rows->cend() && database != Patients && ctx.state.RestoredDatabases.contains(database))
+        found = withTheDayCorrected(*rows, recordId, key);
     if (found == rows->cend())
         return std::nullopt;
-    return Origin{found->row, found->sentBack, found->mergedKey, found->firstGiven};
+    // What such a record first held is what a backup from before the identity holds of it
+    // (firstgiven::typedSince); it is not judged by its base, which is that of another identity.
+    Origin known{found->row, found->sentBack, found->mergedKey, found->firstGiven};
+    known.frozenBase = found->frozenBase;
+    return known;
 }
 
 void upsert(DE1& de, const QVariantList& values) {
     // An origin row merged again (after a group undone, or after a HotSync that stopped) points at the row
     // now written, not yet sent back, with the record as now merged as its base; what the record held when
     // first given stays as the row's first merge wrote it, and a row kept for a record that was not merged
-    // keeps the base it had.
+    // keeps the base it had. The frozen base is the first base the row has, and stays.
     static const QString sql =
         QStringLiteral(
-            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13) VALUES (?, ?, ?, ?, ?, ?, ?, "
-            "'', ?, ?, ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, %9 = "
-            "excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
-            "%1.%13 ELSE excluded.%13 END")
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, ?, ?, "
+            "?, ?, '', ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
+            "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
+            "%1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN excluded.%14 "
+            "ELSE %1.%14 END")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
-            .arg(MergedKey, MergedSet, FirstGiven, Base);
+            .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase);
     de.write(sql, values);
 }
 
@@ -321,17 +357,16 @@ std::optional<Origin> rowOf(MergeContext& ctx, const QString& database, qint64 r
     if (found == rows->cend())
         return rowBeforeIdentityOf(ctx, database, recordId, key);
     // A restored database hands out again the record ids given after its set was written: a record under
-    // such an id is not the one an earlier HotSync merged under it.
+    // such an id is not the one an earlier HotSync merged under it, unless it holds exactly what that record
+    // held under the set (as first merged, or last): the backup's own copy of it, nothing typed on it since.
+    // A set written with an empty database (seed 0) hands out every record id again.
     const bool restored = ctx.state.RestoredDatabases.contains(database);
-    if (const quint32 seed = ctx.state.WrittenSeeds.value(database); restored && seed > 0 && recordId > seed)
+    if (const auto seed = ctx.state.WrittenSeeds.constFind(database);
+        restored && seed != ctx.state.WrittenSeeds.cend() && recordId > *seed &&
+        ctx.state.recordAsRead != found->frozenBase && ctx.state.recordAsRead != found->base)
         return std::nullopt;
-    return Origin{found->row,
-                  found->sentBack,
-                  found->mergedKey,
-                  identified ? QString() : found->firstGiven,
-                  found->base,
-                  identified,
-                  restored};
+    return Origin{found->row,  found->sentBack, found->mergedKey, identified ? QString() : found->firstGiven,
+                  found->base, identified,      restored,         found->frozenBase};
 }
 
 RecordFacts factsOf(const std::optional<Origin>& known, const QByteArray& asRead, const QString& key,
@@ -371,11 +406,11 @@ bool deletedOnDesktop(MergeContext& ctx, const QString& database, qint64 recordI
     return judgeRecord(factsOf(known, ctx.state.recordAsRead, key, rowExists)) == RecordIs::DeletedOnDesktop;
 }
 
-void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
-              const QString& firstGiven) {
+void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
+    const QString base = QString::fromLatin1(ctx.state.recordAsRead.toHex());
     upsert(ctx.de, originValues(ctx.userInfo.hotSyncUserName(), database, handheldOf(ctx, database), recordId,
                                 key, rowId) +
-                       QVariantList{ctx.state.SetToken, firstGiven, QString::fromLatin1(ctx.state.recordAsRead.toHex())});
+                       QVariantList{ctx.state.SetToken, base, base});
 }
 
 void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
@@ -409,25 +444,28 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
                       QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
                           .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
     // A record the set keeps as the handheld held it has no base; its row may be one the rewrite kept for
-    // a held record, whose other columns stay. Each row keeps what the set gives of its texts.
+    // a held record, whose other columns stay. Each row keeps what the set gives of its texts. What the set
+    // wrote is the first its records hold under its identity: their frozen base.
     static const QString columns =
         QStringLiteral(
-            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, 0, "
-            "?, '', ?, ?, ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET ")
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15) VALUES (?, ?, ?, "
+            "0, ?, '', ?, ?, ?, ?, '', ?, ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET ")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
-            .arg(MergedKey, MergedSet, FirstGiven, Base, GivenTexts);
+            .arg(MergedKey, MergedSet, FirstGiven, Base, FrozenBase, GivenTexts);
     static const QString insert =
         columns +
         QStringLiteral("%1 = excluded.%1, %2 = excluded.%2, %3 = excluded.%3, %4 = excluded.%4, %5 = "
-                       "excluded.%5, %6 = excluded.%6")
-            .arg(SentSet, MergedKey, MergedSet, col::Row_ID, Base, GivenTexts);
+                       "excluded.%5, %6 = excluded.%6, %7 = excluded.%7")
+            .arg(SentSet, MergedKey, MergedSet, col::Row_ID, Base, FrozenBase, GivenTexts);
     static const QString keep = columns + QStringLiteral("%1 = excluded.%1").arg(GivenTexts);
     de.sendingWrites([&] {
-        for (const WrittenRecord& record : records)
+        for (const WrittenRecord& record : records) {
+            const QString bytes = QString::fromLatin1(record.bytes.toHex());
             de.write(record.bytes.isEmpty() ? keep : insert,
                      {user, record.database, token, record.recordId, record.rowId, token, record.key, token,
-                      QString::fromLatin1(record.bytes.toHex()), record.givenTexts});
+                      bytes, bytes, record.givenTexts});
+        }
     });
 }
 
@@ -530,7 +568,31 @@ void rememberSetHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& h
     upsertHeaders(de, user, headers, true);
 }
 
+namespace {
+// Whether the database carries a set of the user's older than the one last put in place: the set committed
+// last had its renames finished (one that stopped is finished or dropped before the merges), so a database
+// that carries another set the HotSync wrote holds that set's files again: a backup of them was restored.
+// Typed on as often since the restore as before the HotSync that replaced it, such a backup brings back the
+// very header that HotSync read.
+bool carriesAnOlderSet(DE1& de, const QString& user, const HeaderSeen& header) {
+    if (header.identity.isEmpty())
+        return false;
+    PreparedStatement& query = de.runStatement(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM %1 s JOIN %2 h ON h.%3 = s.%3 AND h.%4 = ? AND h.%5 = ? WHERE s.%3 "
+            "= ? AND s.%6 <> '' AND s.%6 <> h.%5")
+            .arg(SetTable, HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                 SetToken),
+        {header.database, header.identity, user});
+    const bool older = query.next() && query.value(0).toLongLong() > 0;
+    query.finish();
+    return older;
+}
+} // namespace
+
 bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header) {
+    if (carriesAnOlderSet(de, user, header))
+        return true;
     PreparedStatement& query =
         de.runStatement(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = '' AND %7 = ?")
                             .arg(UniqueIdSeed, ModificationNumber, HeaderTable, col::HotSync_User_NV,
@@ -544,14 +606,17 @@ bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header) {
     return restored;
 }
 
-quint32 writtenSeed(DE1& de, const QString& user, const QString& database, const QString& identity) {
+std::optional<quint32> writtenSeed(DE1& de, const QString& user, const QString& database,
+                                   const QString& identity) {
     if (identity.isEmpty())
-        return 0;
+        return std::nullopt;
     PreparedStatement& query = de.runStatement(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
             .arg(UniqueIdSeed, HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity),
         {user, database, identity});
-    const quint32 seed = query.next() ? quint32(query.value(0).toLongLong()) : 0;
+    std::optional<quint32> seed;
+    if (query.next())
+        seed = quint32(query.value(0).toLongLong());
     query.finish();
     return seed;
 }

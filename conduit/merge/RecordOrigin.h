@@ -59,7 +59,10 @@ struct HandheldEntry;
 // handheld no longer holds are forgotten then), and, for the records that set gave or kept, what it gave
 // the handheld of their texts (sent::). A record read again is judged against its base
 // (judgeRecord): equal, it is unchanged whatever its dirty mark, and the desktop's values and deletions
-// stand.
+// stand. Beside it each row keeps the base frozen for its identity: the record's bytes as it first came
+// under that identity (as the set wrote it, or as first merged), which later merges never overwrite. A
+// backup of that set holds one of the two, or a state between them: on a restored record, a field that
+// differs from both was typed after the restore (firstgiven::typedSince).
 namespace origin {
 
 inline const QString Patients = QStringLiteral("Patients");
@@ -99,13 +102,17 @@ struct Origin {
     qint64 row = 0;
     bool sentBack = false; // a committed rewrite gave the handheld the row's identifier
     QString mergedKey;     // the record's key when it was last merged
-    // What the record held when the handheld first gave it (firstgiven::of), for a record of a database
-    // without an identity; empty when not known.
+    // What the record held when the handheld first gave it, as an earlier build kept it (the fields' texts),
+    // for a record of a database without an identity; empty when not known.
     QString firstGiven;
     // The record's base: its bytes as the handheld held them when last merged; empty when not known.
     QByteArray base;
     bool identified = false; // its database carries a set's identity
     bool restored = false;   // its database was restored from a backup since the last set (wasRestored)
+    // The base frozen for the row's identity: the record's bytes as it first came under it (as the set wrote
+    // it, or as first merged), which later merges leave as they are; empty when not known (a row of an
+    // earlier build).
+    QByteArray frozenBase;
 };
 // The row that an earlier HotSync merged this record into, if any (the row may since have been deleted:
 // the caller looks it up, and judgeRecord decides what the record is).
@@ -135,10 +142,9 @@ bool deletedOnDesktop(MergeContext& ctx, const QString& database, qint64 recordI
                       const QString& lookupById);
 
 // Remembers the row the record was merged into (or matched to again), not yet sent back, as merged by this
-// HotSync, with the record as read (SyncState::recordAsRead) as its base; `firstGiven`, what the record
-// holds (firstgiven::of), is written with a new origin row only.
-void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId,
-              const QString& firstGiven = QString());
+// HotSync, with the record as read (SyncState::recordAsRead) as its base, and as its frozen base when the
+// row had no base yet.
+void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId);
 // Where a handheld database's records are known: its identity, or its creation time when it has none.
 struct HandheldOf {
     QString identity;
@@ -202,10 +208,12 @@ void rememberHeadersRead(DE1& de, const QString& user, const QList<HeaderSeen>& 
 // those of sets the handheld no longer holds (`identities`, as rememberSet).
 void rememberSetHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& headers,
                         const QStringList& identities);
-// Whether the database read with `header` was restored from a backup since a HotSync last read it.
+// Whether the database read with `header` was restored from a backup since a HotSync last read it, or
+// carries the identity of a set older than the one the user's last committed set put in its place.
 bool wasRestored(DE1& de, const QString& user, const HeaderSeen& header);
-// The unique-id seed the set `identity` was written with for `database`; 0 when not known.
-quint32 writtenSeed(DE1& de, const QString& user, const QString& database, const QString& identity);
+// The unique-id seed the set `identity` was written with for `database`; none when not known.
+std::optional<quint32> writtenSeed(DE1& de, const QString& user, const QString& database,
+                                   const QString& identity);
 
 // Which handheld set (a token the rewrite makes) the database last committed for the user: the
 // handheld's files and the send flags agree once the files of that set are in place.

@@ -165,8 +165,9 @@ void SyncPass::openAndSize() {
     for (const origin::HeaderSeen& header : m_headersAsRead)
         if (restored) {
             m_state.RestoredDatabases.insert(header.database);
-            m_state.WrittenSeeds.insert(header.database, origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(),
-                                                                             header.database, header.identity));
+            if (const auto seed =
+                    origin::writtenSeed(m_de, m_userInfo.hotSyncUserName(), header.database, header.identity))
+                m_state.WrittenSeeds.insert(header.database, *seed);
         }
     m_state.SetToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
 

@@ -79,6 +79,7 @@ struct KnownOrigin {
     QString mergedKey;  // the record's key when it was last merged
     QString firstGiven; // what the record held when the handheld first gave it
     QByteArray base;    // the record's bytes as last merged; empty when not known
+    QByteArray frozenBase; // its bytes as it first came under the row's identity; empty when not known
 };
 
 // How far the tables had grown before a record's merge: a merge that fails is undone in the database,

@@ -97,7 +97,7 @@ bool AddVisitToPC(MergeContext& ctx, palm::PalmRecord& record, const QString& ke
         const QString command = visitCommandVariant(visit).insert;
         ctx.de.execute(command, commandValues(command, visitColumnValues(visit, ctx.globals.syncTime)));
         const qint64 visitId = ctx.de.identity();
-        origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId, firstgiven::of(visit));
+        origin::remember(ctx, origin::Visits, visit.RecUniqueID, key, visitId);
         ctx.state.VisitIDPairs.push_back({visit.VisitID, visitId});
         ctx.state.InsertedVisitIDs.push_back(visitId);
         visit.VisitID = visitId;

@@ -523,6 +523,21 @@ std::string restoredFamilyRows(ScenarioHarness& h) {
         .toStdString();
 }
 
+// The origin table as a build that kept none of `columns` left it.
+void dropOriginColumns(ScenarioHarness& h, const QStringList& columns) {
+    for (const QString& column : columns)
+        h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN %1").arg(column));
+}
+
+// The backup put back, a phone typed on its patient, and a HotSync that ends well.
+void restoredThenAPhoneTyped(ScenarioHarness& h, const QHash<QString, QByteArray>& backup) {
+    restore(h, backup);
+    changePatient(h, h.patients().value(0).uniqueId,
+                  [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+    h.runHotSync();
+    expectCleanHotSync(h);
+}
+
 // ---- end of the block of made-apart handhelds
 // --- The database server lost under a HotSync (a server database only) ---
 
@@ -1627,6 +1642,117 @@ const Row Rows[] = {
          EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 0);
      }},
+    // A family typed on a handheld holding a set, whose HotSync stops after its merges; the backup taken then
+    // holds it as first merged. Its room retyped on the handheld is merged again under the same set before a
+    // HotSync puts a newer set in place, and the desktop then moves the visit. Restored, the backup's copy is
+    // the same family (nothing typed on it since), and its room, older than the last merge, is no change: the
+    // desktop's room stays.
+    {"RestoredBackupOfAStoppedHotSyncsFamilyRetypedSinceIsTheSameFamilyAndKeepsTheDesktopsNewerRoom", {}, true,
+     [](ScenarioHarness& h) {
+         h.runHotSync(); // the handheld holds a set of this desktop's
+         typeNewFamily(h, -1, First);
+         crashHotSyncAt(h, QStringLiteral("charges"));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         h.db().exec(
+             QStringLiteral("UPDATE Visit_T SET Room_NV = 'D9', Last_Update_Date_DT = %1").arg(nowPlusAMinute()));
+         restore(h, backup);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||D9|") +
+                           First.date.toString(Qt::ISODate))
+                       .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, First.last), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("D9")), 1);
+         EXPECT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
+     }},
+    // A desktop patient, checked on the handheld; its allergies typed on the handheld and merged after the
+    // backup, then corrected on the desktop; on the restored copy a phone and a new visit of that patient are
+    // typed. The backup's allergies are older than the row, not a change: the desktop's newer allergies
+    // stay, the phone and the visit arrive.
+    {"RestoredBackupOfAnOlderSetsPhoneTypedOnADesktopPatientWithANewVisitKeepsTheDesktopsNewerAllergies", {}, true,
+     [](ScenarioHarness& h) {
+         const OnBoth a = sendDesktopPatient(h, QStringLiteral("A10002"), QStringLiteral("Able"));
+         changePatient(h, h.patients()[0].uniqueId, [](conduit::PtPatient& p) { p.SetIsChecked(true); });
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Allergies = QStringLiteral("Sulfa"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         h.db().exec(QStringLiteral("UPDATE Patient_T SET Allergies_NV = 'Penicillin', Last_Update_Date_DT = %1")
+                         .arg(nowPlusAMinute()));
+         restore(h, backup);
+         changePatient(h, h.patients().value(0).uniqueId,
+                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
+         conduit::PtVisit added = ScenarioHarness::visit(-1, a.patient, QDate(2005, 4, 2));
+         added.Room = QStringLiteral("N1");
+         h.addVisit(added);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         EXPECT_TRUE(h.summaryLine().contains(QStringLiteral(" 1 patients synchronized")))
+             << h.summaryLine().toStdString();
+         EXPECT_EQ(restoredFamilyRows(h), "A10002|Able|555-0142|Penicillin|7|2005-03-01\n"
+                                          "A10002|Able|555-0142|Penicillin|N1|2005-04-02")
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|2|0"));
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Allergies; },
+                              QStringLiteral("Penicillin")),
+                   1);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; },
+                              QStringLiteral("555-0142")),
+                   1);
+         // The rewrite sends a kept patient with the one visit its link holds, as after the same typing on a
+         // handheld never restored.
+         EXPECT_EQ(h.visits().size(), 1);
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("7")), 1);
+     }},
+    // The admission day corrected on the restored copy of an older set: the visit's row takes the day, and
+    // the room typed after the backup (the row's, newer than the backup's) stays, as do the desktop's newer
+    // allergies; one visit and one charge on each side.
+    {"RestoredBackupOfAnOlderSetsCorrectedAdmissionDayKeepsTheNewerRoom", {}, true,
+     [](ScenarioHarness& h) {
+         const auto [patient, visit] = restoredOlderSet(h);
+         changeVisit(h, visit, [](conduit::PtVisit& v) { v.DOA.SetWithPCDate(CorrectedDay); });
+         expectTheCorrectedFamilyOnce(h, false);
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("||Penicillin|R2|") +
+                           CorrectedDay.toString(Qt::ISODate))
+                       .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+         EXPECT_EQ(visitsInRoom(h, First.room), 0);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Allergies; },
+                              QStringLiteral("Penicillin")),
+                   1);
+     }},
+    // A backup taken before the handheld's first HotSync (no identity in its databases), restored after two
+    // HotSyncs, on which the admission day is corrected: one visit of the corrected day, one charge.
+    {"RestoredBackupFromBeforeTheFirstHotSyncsCorrectedAdmissionDayIsOneVisitAndOneCharge", {}, true,
+     [](ScenarioHarness& h) {
+         handheldTyped(h, First, creationTimeOf(h));
+         const QHash<QString, QByteArray> backup = backupOf(h);
+         h.runHotSync();
+         expectCleanHotSync(h);
+         changeVisit(h, h.visits().value(0).uniqueId, [](conduit::PtVisit& v) { v.Room = QStringLiteral("R2"); });
+         h.runHotSync();
+         expectCleanHotSync(h);
+         restore(h, backup);
+         correctTheAdmissionDay(h);
+         expectTheCorrectedFamilyOnce(h, false);
+         EXPECT_EQ(restoredFamilyRows(h),
+                   QString(First.account + QLatin1Char('|') + First.last + QStringLiteral("|||R2|") +
+                           CorrectedDay.toString(Qt::ISODate))
+                       .toStdString())
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(visitsInRoom(h, QStringLiteral("R2")), 1);
+     }},
     // The record id of a visit typed after the backup (with a phone) is handed out again by the restored
     // copy, to a new visit of the same patient and day: a new visit, the older one keeps its room.
     {"RestoredBackupsNewVisitOfTheSamePatientAndDayUnderAReusedRecordIdIsANewVisit", {}, true,
@@ -1714,14 +1840,10 @@ const Row Rows[] = {
          const QHash<QString, QByteArray> backup = backupOf(h);
          h.runHotSync();
          EXPECT_TRUE(h.summaryLine().startsWith(QStringLiteral("OK"))) << join(h.logTexts()).toStdString();
-         // Rows of that build kept no base either.
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
-         restore(h, backup);
-         changePatient(h, h.patients().value(0).uniqueId,
-                       [](conduit::PtPatient& p) { p.Phone = QStringLiteral("555-0142"); });
-         h.runHotSync();
-         expectCleanHotSync(h);
+         // Rows of that build kept no base either, nor a frozen one.
+         dropOriginColumns(h, {QStringLiteral("First_Given_NV"), QStringLiteral("Base_NV"),
+                               QStringLiteral("Frozen_Base_NV")});
+         restoredThenAPhoneTyped(h, backup);
          expectFamilyOnceInDatabase(h, First);
          EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
          EXPECT_EQ(count(h, QStringLiteral("SELECT COALESCE(Phone_NV, '') FROM Patient_T")), QString());
@@ -1730,6 +1852,27 @@ const Row Rows[] = {
                                            "Handheld_Identity_NV <> Merged_Set_NV")),
                    QStringLiteral("3"));
          EXPECT_EQ(patientsNamed(h, First.last), 1);
+     }},
+    // Origin rows of the build that kept what a record first held as its fields' texts, and no base: the
+    // texts are read by the names that build wrote them under. A phone typed on the restored copy is the
+    // handheld's; the desktop's newer last name stays.
+    {"OriginRowsWithOnlyTheFirstGivenFieldsOfAnEarlierBuildKeepWhatWasTypedAfterTheRestore", {}, true,
+     [](ScenarioHarness& h) {
+         const QHash<QString, QByteArray> backup = backupThenRenamedOnTheDesktop(h);
+         h.db().exec(QStringLiteral("UPDATE HotSync_Origin_T SET First_Given_NV = "
+                                    "'{\"account\":\"NEW1\",\"last\":\"First\",\"first\":\"Pat\",\"phone\":\"\"}' "
+                                    "WHERE Handheld_DB_NV = 'Patients'"));
+         dropOriginColumns(h, {QStringLiteral("Base_NV"), QStringLiteral("Frozen_Base_NV")});
+         restoredThenAPhoneTyped(h, backup);
+         EXPECT_EQ(h.rows(QStringLiteral("SELECT Patient_Account_NV || '|' || Last_Name_NV || '|' || First_Name_NV || "
+                                         "'|' || COALESCE(Phone_NV, '') FROM Patient_T")),
+                   QStringList{QStringLiteral("NEW1|Newer|Pat|555-0142")})
+             << join(h.logTexts()).toStdString();
+         EXPECT_EQ(tableCounts(h), QStringLiteral("1|1|1"));
+         EXPECT_EQ(patientsNamed(h, QStringLiteral("Newer")), 1);
+         EXPECT_EQ(onHandheld(h.patients(), [](const conduit::PtPatient& p) { return p.Phone; },
+                              QStringLiteral("555-0142")),
+                   1);
      }},
     // A HotSync of the build before the identities stopped after its merges: the upgrade keeps its rows with
     // the keys they were merged with, and the next HotSync finds the unsent charge as it was, not corrected.
@@ -1748,12 +1891,12 @@ const Row Rows[] = {
      }},
     // A database whose origin rows were written before they kept their records' bases: the upgrade keeps
     // them, a HotSync that stopped after its merges is finished with nothing entered twice, and every row
-    // merged again has its base.
+    // merged again has its base, which is its first and so its frozen base too.
     {"OriginRowsWithoutBasesGoOnAsBefore", {}, true,
      [](ScenarioHarness& h) {
          typeNewFamily(h, -1, First);
          crashHotSyncAt(h, QStringLiteral("charges"));
-         h.db().exec(QStringLiteral("ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV"));
+         dropOriginColumns(h, {QStringLiteral("Base_NV"), QStringLiteral("Frozen_Base_NV")});
          h.runHotSync();
          expectCleanHotSync(h);
          expectFamilyOnceInDatabase(h, First);
@@ -1761,7 +1904,8 @@ const Row Rows[] = {
          EXPECT_EQ(patientsNamed(h, First.last), 1);
          EXPECT_EQ(visitsInRoom(h, First.room), 1);
          EXPECT_EQ(chargesWithIcd(h, First.icd), 1);
-         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = ''")),
+         EXPECT_EQ(count(h, QStringLiteral("SELECT COUNT(*) FROM HotSync_Origin_T WHERE Base_NV = '' OR "
+                                           "Frozen_Base_NV = ''")),
                    QStringLiteral("0"));
      }},
     // A handheld whose SortInfo blocks hold someone else's bytes: its identity is carried elsewhere, and the
