@@ -1,5 +1,6 @@
 #include "conduit/merge/FirstGiven.h"
 
+#include "conduit/merge/RecordFields.h"
 #include "conduit/merge/RecordOrigin.h"
 
 #include <QJsonDocument>
@@ -7,57 +8,43 @@
 #include <QList>
 
 #include <utility>
-#include <vector>
 
 namespace brevoro::conduit::firstgiven {
 
 namespace {
-// A record type's fields that a physician types: texts and dates, by the name an earlier build kept them
-// under (its rows' first-given texts are read by these names).
-template <typename Record> struct Fields {
-    std::vector<std::pair<QLatin1StringView, QString Record::*>> texts;
-    std::vector<std::pair<QLatin1StringView, PalmOSDateType Record::*>> dates;
-};
-
-const Fields<PtPatient>& fields(const PtPatient*) {
-    static const Fields<PtPatient> patient{{{QLatin1StringView("account"), &PtPatient::PatientAccount},
-                                            {QLatin1StringView("last"), &PtPatient::LastName},
-                                            {QLatin1StringView("first"), &PtPatient::FirstName},
-                                            {QLatin1StringView("gender"), &PtPatient::Gender},
-                                            {QLatin1StringView("phone"), &PtPatient::Phone},
-                                            {QLatin1StringView("allergies"), &PtPatient::Allergies},
-                                            {QLatin1StringView("pcp"), &PtPatient::PCPName}},
-                                           {{QLatin1StringView("dob"), &PtPatient::DOB}}};
-    return patient;
+// The fields a physician types (texts, the gender and dates), by the name the record's kept states hold
+// them under: an earlier build's rows kept what a record first held by these names, and the bases are
+// compared by them too.
+template <typename Record> QString valueOf(const RecordField<Record>& field, const Record& record) {
+    return field.kind == FieldKind::Date ? origin::dayOf(field.date(record)) : field.text(record);
 }
 
-const Fields<PtVisit>& fields(const PtVisit*) {
-    static const Fields<PtVisit> visit{{{QLatin1StringView("assisting"), &PtVisit::HospitalAccountID},
-                                        {QLatin1StringView("referring"), &PtVisit::ReferringMD},
-                                        {QLatin1StringView("location"), &PtVisit::Location},
-                                        {QLatin1StringView("room"), &PtVisit::Room},
-                                        {QLatin1StringView("notes"), &PtVisit::Notes},
-                                        {QLatin1StringView("medication"), &PtVisit::Medication},
-                                        {QLatin1StringView("type"), &PtVisit::VisitType},
-                                        {QLatin1StringView("complaint"), &PtVisit::Complaint}},
-                                       {{QLatin1StringView("admitted"), &PtVisit::DOA},
-                                        {QLatin1StringView("discharged"), &PtVisit::Discharge}}};
-    return visit;
+template <typename Record> void take(const RecordField<Record>& field, const Record& from, Record& into) {
+    if (field.kind == FieldKind::Date)
+        field.date(into) = field.date(from);
+    else
+        field.text(into) = field.text(from);
+}
+
+template <typename Record> QList<RecordField<Record>> typedFields() {
+    QList<RecordField<Record>> typed;
+    for (const RecordField<Record>& field : recordFields<Record>().fields)
+        if (!field.storedName.isEmpty())
+            typed.append(field);
+    return typed;
 }
 
 // A state of the record as its fields' texts, under the names an earlier build kept them by.
 template <typename Record> QJsonObject fieldsOf(const Record& record) {
     QJsonObject object;
-    for (const auto& [name, field] : fields(&record).texts)
-        object.insert(name, record.*field);
-    for (const auto& [name, field] : fields(&record).dates)
-        object.insert(name, origin::dayOf(record.*field));
+    for (const RecordField<Record>& field : typedFields<Record>())
+        object.insert(field.storedName, valueOf(field, record));
     return object;
 }
 
 // A field was typed after the restore when it differs from every state the backup can have held of it. A
 // field none of them holds (none here now) is not taken for a change.
-bool typedAfter(const QList<QJsonObject>& held, QLatin1StringView name, const QString& now) {
+bool typedAfter(const QList<QJsonObject>& held, const QString& name, const QString& now) {
     bool known = false;
     for (const QJsonObject& state : held) {
         const auto value = state.constFind(name);
@@ -73,15 +60,9 @@ bool typedAfter(const QList<QJsonObject>& held, QLatin1StringView name, const QS
 template <typename Record>
 std::optional<Record> typedOver(const QList<QJsonObject>& held, const Record& handheld, Record desktop) {
     bool typed = false;
-    for (const auto& [name, field] : fields(&handheld).texts) {
-        if (typedAfter(held, name, handheld.*field)) {
-            desktop.*field = handheld.*field;
-            typed = true;
-        }
-    }
-    for (const auto& [name, field] : fields(&handheld).dates) {
-        if (typedAfter(held, name, origin::dayOf(handheld.*field))) {
-            desktop.*field = handheld.*field;
+    for (const RecordField<Record>& field : typedFields<Record>()) {
+        if (typedAfter(held, field.storedName, valueOf(field, handheld))) {
+            take(field, handheld, desktop);
             typed = true;
         }
     }
