@@ -96,6 +96,10 @@ void createTable(DbConnection& connection) {
                              Pending));
 }
 
+QString tableName() {
+    return Table;
+}
+
 Carried carriedBy(DE1& de, const QString& user, const QString& database, const palm::PdbFile& file) {
     const QString inSortInfo = origin::handheldIdentity(file);
     const bool byHeader = inSortInfo.isEmpty() && !sortInfoIsOurs(file);

@@ -41,6 +41,8 @@ namespace identity {
 
 // Creates the table when the database has none (inside the conduit's schema change, origin::ensureTable).
 void createTable(DbConnection& connection);
+// The table's name, for the look at what the database has.
+QString tableName();
 
 // What identifies a handheld database's records.
 struct Carried {
