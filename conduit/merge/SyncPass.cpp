@@ -60,8 +60,9 @@ QList<qint64> idsOf(std::initializer_list<qint64> ids) {
 } // namespace
 
 SyncPass::SyncPass(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery,
-                   const palm::UserInfo& userInfo, SyncGlobals& globals)
-    : m_de(de), m_system(system), m_dbQuery(dbQuery), m_userInfo(userInfo), m_globals(globals) {}
+                   const palm::UserInfo& userInfo, SyncGlobals& globals, identity::DatabasesRead read)
+    : m_de(de), m_system(system), m_dbQuery(dbQuery), m_userInfo(userInfo), m_globals(globals),
+      m_read(std::move(read)) {}
 
 SyncPass::~SyncPass() = default;
 
@@ -138,6 +139,8 @@ bool SyncPass::run() {
 
 void SyncPass::openAndSize() {
     m_databases.open(m_dbQuery);
+    // Opened on what the identity's step read: nothing is read twice, and nothing is held longer.
+    m_read.clear();
     m_databases.patients->prepareReads(0);
     m_databases.visits->prepareReads(0);
     m_databases.charges->prepareReads(0);
@@ -385,6 +388,7 @@ void SyncPass::exit() {
         }
     }
     m_databases.release();
+    m_read.clear();
 }
 
 void SyncPass::logPassError() {
