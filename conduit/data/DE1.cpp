@@ -5,7 +5,6 @@
 #include "common/ValueConverter.h"
 #include "common/WriteDiscipline.h"
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlResult>
 
@@ -352,11 +351,17 @@ void DE1::claimVisit(qint64 visitId) {
 }
 
 void DE1::noteTransactionControl(const QString& sql) {
-    // A claim holds until its transaction ends; a server lets go of what a savepoint's undo undoes.
-    static const QRegularExpression releases(QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK)\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (!m_claimedVisits.isEmpty() && releases.match(sql).hasMatch())
-        m_claimedVisits.clear();
+    if (m_claimedVisits.isEmpty())
+        return;
+    // A claim holds until its transaction ends; a server lets go of what a savepoint's undo undoes. Every
+    // statement of a HotSync comes by here: a look at its first word, no more.
+    const QStringView statement = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("BEGIN"), QLatin1StringView("COMMIT"),
+                                         QLatin1StringView("END"), QLatin1StringView("ROLLBACK")})
+        if (statement.startsWith(word, Qt::CaseInsensitive)) {
+            m_claimedVisits.clear();
+            return;
+        }
 }
 
 } // namespace brevoro::conduit
