@@ -350,6 +350,15 @@ void DE1::claimVisit(qint64 visitId) {
     m_claimedVisits.insert(visitId);
 }
 
+void DE1::setCommitsDurable(bool durable) {
+    if (m_connection.isServer())
+        return;
+    // In write-ahead logging, NORMAL syncs the log at checkpoints only: a power cut may take the last
+    // commits, never a part of one, and never one that a later durable commit preceded.
+    runStatement(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"))
+        .finish();
+}
+
 void DE1::noteTransactionControl(const QString& sql) {
     if (m_claimedVisits.isEmpty())
         return;

@@ -59,6 +59,12 @@ public:
     // already, and not undone since, is not claimed again.
     void claimVisit(qint64 visitId);
 
+    // Whether a commit returns only once it is on the disk (on a file; a server keeps its own setting). The
+    // connection opens with durable commits; a caller that turns them off turns them on again before a
+    // commit that anything outside the database relies on: that commit then takes every earlier one to
+    // the disk with it. Outside a transaction only.
+    void setCommitsDurable(bool durable);
+
     // "SELECT @@IDENTITY": the key of the last row this connection inserted through this data
     // environment.
     qint64 identity() const { return m_lastInsertId; }

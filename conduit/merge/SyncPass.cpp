@@ -82,6 +82,11 @@ bool SyncPass::run() {
     try {
         m_step = QStringLiteral("the start of the merges");
         openAndSize();
+        // The merges' batches need not reach the disk one by one: nothing outside the database relies on
+        // them before the set's commit, which is durable and takes them to the disk with it. A power cut
+        // that takes the last of them leaves what a HotSync stopped at an earlier commit leaves: the
+        // handheld still holds its records as read, and the next HotSync merges them again.
+        m_de.setCommitsDurable(false);
         {
             WriteBatch batch(m_de, QStringLiteral("patients"));
             // The summary counts the patients whose merges were committed: a transaction the database
@@ -113,6 +118,7 @@ bool SyncPass::run() {
             batch.commit();
             m_batch = nullptr;
         }
+        m_de.setCommitsDurable(true);
         decideRecords(m_state.Entries);
         logHeldRecords();
         m_step = QStringLiteral("the rewrite of the handheld's databases");
@@ -369,6 +375,11 @@ void SyncPass::logHeldRecords() {
 }
 
 void SyncPass::exit() {
+    try {
+        m_de.setCommitsDurable(true);
+    } catch (...) {
+        // The connection is gone; one opened again is durable.
+    }
     try {
         for (const QString& name :
              {QStringLiteral("rsLookupPatientsToAdd"), QStringLiteral("rsLookupVisitsToAdd")})
