@@ -53,6 +53,30 @@ bool hasTable(DbConnection& connection, const QString& table) {
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}));
 }
 
+QHash<QString, QSet<QString>> columnsOf(DbConnection& connection, const QStringList& tables) {
+    QHash<QString, QSet<QString>> columns;
+    const auto read = [&](QSqlQuery rows) {
+        while (rows.next())
+            columns[rows.value(0).toString().toLower()].insert(rows.value(1).toString().toLower());
+    };
+    if (connection.isServer()) {
+        QStringList markers;
+        QVariantList names;
+        for (const QString& table : tables) {
+            markers.append(QStringLiteral("lower(?)"));
+            names.append(table);
+        }
+        read(connection.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE "
+                                            "table_schema = current_schema() AND table_name IN (%1)")
+                                 .arg(markers.join(QStringLiteral(", "))),
+                             names));
+        return columns;
+    }
+    for (const QString& table : tables)
+        read(connection.exec(QStringLiteral("SELECT ?, name FROM pragma_table_info(?)"), {table, table}));
+    return columns;
+}
+
 QSet<QString> indexNames(DbConnection& connection) {
     QSet<QString> names;
     QSqlQuery indexes = connection.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));

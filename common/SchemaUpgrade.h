@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -93,6 +94,10 @@ void changeSchema(DbConnection& connection, const std::function<void()>& change)
 // which would end a server's transaction.
 bool hasColumn(DbConnection& connection, const QString& table, const QString& column);
 bool hasTable(DbConnection& connection, const QString& table);
+// The columns the database has of each of `tables`, by table, every name in lower case; a table the
+// database lacks is not among them. One read of the catalogue: a check that nothing is missing, made
+// before any schema change and its lock.
+QHash<QString, QSet<QString>> columnsOf(DbConnection& connection, const QStringList& tables);
 
 // What one pass of an upgrade found missing.
 struct MissingParts {

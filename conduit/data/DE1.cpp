@@ -49,6 +49,7 @@ DE1::~DE1() {
 }
 
 void DE1::dropPrepared() {
+    m_claimedVisits.clear();
     m_prepared.clear();
     m_pipeline.reset();
     m_preparedOn = nullptr;
@@ -123,6 +124,7 @@ PreparedStatement& DE1::runCommand(const ConduitCommand& command, const QVariant
 PreparedStatement& DE1::runStatement(const QString& sql, const QVariantList& values) {
     // A lost server connection is opened again here (common/Database.h); a rollback of the transaction
     // the loss ended has nothing left to do.
+    noteTransactionControl(sql);
     if (!m_connection.beginStatement(sql)) {
         if (!m_ranNothing)
             m_ranNothing = PreparedStatement::nothing();
@@ -149,10 +151,11 @@ PreparedStatement* DE1::sendable(const QString& sql) {
     return statement.maySend() ? &statement : nullptr;
 }
 
-void DE1::send(PreparedStatement& statement, const QString& sql, const QVariantList& values) {
+void DE1::send(PreparedStatement& statement, const QString& sql, const QVariantList& values,
+               const QSqlError& ifNoRowChanged) {
     if (!m_connection.beginStatement(sql))
         return;
-    if (!statement.send(values))
+    if (!statement.send(values, ifNoRowChanged))
         throw m_connection.failure(statement.lastError(), QStringLiteral("DbConnection.Execute"));
 }
 
@@ -328,13 +331,46 @@ qint64 DE1::keyInsertedIfMissing(const QString& lookup, const QVariantList& look
 }
 
 void DE1::claimVisit(qint64 visitId) {
-    PreparedStatement& claim = runStatement(writes::kClaimVisitSql, {visitId});
-    const int claimed = claim.numRowsAffected();
-    claim.finish();
-    if (claimed == 0)
-        throw BrevoroError(errnum::kProviderUnspecified,
-                           QStringLiteral("Visit %1 is not in the database: it was deleted on a PC.").arg(visitId),
-                           QStringLiteral("DE1.ClaimVisit"));
+    // The visit is held by this transaction's claim already: the charges of one visit claim it once.
+    if (m_claimedVisits.contains(visitId))
+        return;
+    const QString missing = QStringLiteral("Visit %1 is not in the database: it was deleted on a PC.").arg(visitId);
+    // Among writes sent without waiting, the claim goes with them: a visit found gone fails the writes
+    // sent, whose sender undoes them all, this charge's with them, as it does for any write that failed.
+    if (PreparedStatement* sent = sendable(writes::kClaimVisitSql)) {
+        send(*sent, writes::kClaimVisitSql, {visitId},
+             QSqlError(QStringLiteral("DE1.ClaimVisit"), missing, QSqlError::StatementError));
+    } else {
+        PreparedStatement& claim = runStatement(writes::kClaimVisitSql, {visitId});
+        const int claimed = claim.numRowsAffected();
+        claim.finish();
+        if (claimed == 0)
+            throw BrevoroError(errnum::kProviderUnspecified, missing, QStringLiteral("DE1.ClaimVisit"));
+    }
+    m_claimedVisits.insert(visitId);
+}
+
+void DE1::setCommitsDurable(bool durable) {
+    if (m_connection.isServer())
+        return;
+    // In write-ahead logging, NORMAL syncs the log at checkpoints only: a power cut may take the last
+    // commits, never a part of one, and never one that a later durable commit preceded.
+    runStatement(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"))
+        .finish();
+}
+
+void DE1::noteTransactionControl(const QString& sql) {
+    if (m_claimedVisits.isEmpty())
+        return;
+    // A claim holds until its transaction ends; a server lets go of what a savepoint's undo undoes. Every
+    // statement of a HotSync comes by here: a look at its first word, no more.
+    const QStringView statement = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("BEGIN"), QLatin1StringView("COMMIT"),
+                                         QLatin1StringView("END"), QLatin1StringView("ROLLBACK")})
+        if (statement.startsWith(word, Qt::CaseInsensitive)) {
+            m_claimedVisits.clear();
+            return;
+        }
 }
 
 } // namespace brevoro::conduit

@@ -7,6 +7,7 @@
 #include "conduit/data/RecordSet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -52,9 +53,17 @@ public:
                                 const QVariantList& insertValues, const QString& keyColumn);
 
     // Claims the visit inside the open transaction, as every save of a charge does on either program
-    // (common/WriteDiscipline.h), its answer awaited also while writes are sent without waiting. Throws
-    // BrevoroError when the visit is not in the database (deleted on a PC, or under way).
+    // (common/WriteDiscipline.h). Throws BrevoroError when the visit is not in the database (deleted on a
+    // PC, or under way); while writes are sent without waiting, the claim is sent with them, and a visit
+    // found gone is the failure of the writes sent (writesHold()). A visit this transaction has claimed
+    // already, and not undone since, is not claimed again.
     void claimVisit(qint64 visitId);
+
+    // Whether a commit returns only once it is on the disk (on a file; a server keeps its own setting). The
+    // connection opens with durable commits; a caller that turns them off turns them on again before a
+    // commit that anything outside the database relies on: that commit then takes every earlier one to
+    // the disk with it. Outside a transaction only.
+    void setCommitsDurable(bool durable);
 
     // "SELECT @@IDENTITY": the key of the last row this connection inserted through this data
     // environment.
@@ -94,13 +103,16 @@ private:
     bool sendsWrites() const;
     // The statement when it may be sent without waiting, else null.
     PreparedStatement* sendable(const QString& sql);
-    // Sends a run of the statement without waiting for its answer.
-    void send(PreparedStatement& statement, const QString& sql, const QVariantList& values);
+    // Sends a run of the statement without waiting for its answer (ServerPipeline::send).
+    void send(PreparedStatement& statement, const QString& sql, const QVariantList& values,
+              const QSqlError& ifNoRowChanged = {});
     // Sends an insert whose new key the caller reads (identity()) with a key drawn ahead; false when
     // the command is no such insert or nothing is sent without waiting.
     bool sendKeyedInsert(const ConduitCommand& command, const QVariantList& values);
     QList<qint64> drawKeys(const QString& table, const QString& key, int count);
     void dropPrepared();
+    // Forgets the visits claimed when `sql` ends the transaction or undoes part of it.
+    void noteTransactionControl(const QString& sql);
 
     DbConnection m_connection;
     QHash<QString, std::shared_ptr<RecordSet>> m_sets; // by command name, lower case
@@ -114,6 +126,7 @@ private:
     DrawnKeys m_keys{[this](const QString& table, const QString& key, int count) { return drawKeys(table, key, count); }};
     QHash<QString, std::optional<DrawnKeys::KeyedInsert>> m_keyedInserts; // by the insert's text
     qint64 m_lastInsertId = 0;
+    QSet<qint64> m_claimedVisits; // in the transaction under way (claimVisit)
     std::unique_ptr<PreparedStatement> m_ranNothing;
 };
 

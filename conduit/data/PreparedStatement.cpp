@@ -177,11 +177,12 @@ void PreparedStatement::forgetPipelineRun() {
     m_insertedKey = QVariant();
 }
 
-bool PreparedStatement::send(const QVariantList& values) {
+bool PreparedStatement::send(const QVariantList& values, const QSqlError& ifNoRowChanged) {
     forgetPipelineRun();
     m_serverRowsAffected = -1;
-    m_error = m_rowInsert ? m_pipeline->sendRow(*m_rowInsert, ServerValues::of(values))
-                          : m_pipeline->send(m_serverName, QByteArray(), ServerValues::of(values));
+    m_error = m_rowInsert && !ifNoRowChanged.isValid()
+                  ? m_pipeline->sendRow(*m_rowInsert, ServerValues::of(values))
+                  : m_pipeline->send(m_serverName, QByteArray(), ServerValues::of(values), ifNoRowChanged);
     return !m_error.isValid();
 }
 

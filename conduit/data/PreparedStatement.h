@@ -45,8 +45,9 @@ public:
     // pipeline that returns nothing anybody reads.
     bool maySend() const;
     // Sends a run with these values; its failure comes with the next statement that waits for the
-    // server (ServerPipeline). False when it could not be sent.
-    bool send(const QVariantList& values);
+    // server (ServerPipeline), and so does `ifNoRowChanged` when given and the run changed no row. False
+    // when it could not be sent.
+    bool send(const QVariantList& values, const QSqlError& ifNoRowChanged = {});
     // The statement as the server runs it.
     const QString& serverSql() const { return m_serverStatement.sql; }
     // The keys this insert names are drawn from the key's own sequence (DrawnKeys): the sequence

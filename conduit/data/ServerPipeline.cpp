@@ -11,6 +11,7 @@
 #endif
 
 #include <atomic>
+#include <utility>
 
 namespace brevoro::conduit {
 
@@ -197,11 +198,14 @@ void ServerPipeline::sendRows() {
         readAnswers(nullptr);
 }
 
-QSqlError ServerPipeline::send(const QByteArray& name, const QByteArray& sql, const ServerValues& values) {
+QSqlError ServerPipeline::send(const QByteArray& name, const QByteArray& sql, const ServerValues& values,
+                               const QSqlError& ifNoRowChanged) {
     if (m_rows > 0)
         sendRows();
     if (!sendOne(name, sql, values))
         return connectionFailure();
+    if (ifNoRowChanged.isValid())
+        m_mustChangeRow.insert(m_unanswered, ifNoRowChanged);
     if (++m_unanswered >= MostUnanswered)
         readAnswers(nullptr);
     return {};
@@ -243,6 +247,7 @@ ServerResult ServerPipeline::run(const QByteArray& name, const QByteArray& sql, 
 void ServerPipeline::readAnswers(ServerResult* last) {
     const int statements = m_unanswered + (last ? 1 : 0);
     m_unanswered = 0;
+    const QHash<int, QSqlError> mustChangeRow = std::exchange(m_mustChangeRow, {});
     if (PQpipelineSync(m_connection) != 1) {
         if (!m_failure.isValid())
             m_failure = connectionFailure();
@@ -254,6 +259,9 @@ void ServerPipeline::readAnswers(ServerResult* last) {
                 keepEndingState(result);
                 if (isFailure(status) && !m_failure.isValid())
                     m_failure = resultFailure(result, m_endingState);
+                if (status == PGRES_COMMAND_OK && !m_failure.isValid() && mustChangeRow.contains(statement) &&
+                    qstrcmp(PQcmdTuples(result), "0") == 0)
+                    m_failure = mustChangeRow.value(statement);
                 if (last && statement == statements - 1 && !isFailure(status) && status != PGRES_PIPELINE_ABORTED)
                     last->reset(result);
                 else
@@ -312,7 +320,7 @@ QSqlError ServerPipeline::prepare(const QByteArray&, const QByteArray&) {
 bool ServerPipeline::sendOne(const QByteArray&, const QByteArray&, const ServerValues&) {
     return false;
 }
-QSqlError ServerPipeline::send(const QByteArray&, const QByteArray&, const ServerValues&) {
+QSqlError ServerPipeline::send(const QByteArray&, const QByteArray&, const ServerValues&, const QSqlError&) {
     return {};
 }
 QSqlError ServerPipeline::sendRow(const RowInsert&, const ServerValues&) {

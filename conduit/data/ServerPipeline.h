@@ -76,7 +76,10 @@ public:
     // Prepares `sql` under `name`, once the writes under way are answered (their failure comes first).
     QSqlError prepare(const QByteArray& name, const QByteArray& sql);
     // Sends a run of a prepared statement (or, with an empty name, of `sql` as it is) and does not wait.
-    QSqlError send(const QByteArray& name, const QByteArray& sql, const ServerValues& values);
+    // A statement that must change a row (a claim) gives `ifNoRowChanged`: an answer that changed none is
+    // then that write's failure, as a refusal by the server would be.
+    QSqlError send(const QByteArray& name, const QByteArray& sql, const ServerValues& values,
+                   const QSqlError& ifNoRowChanged = {});
     // Collects a row of an insert (sent as one of many rows, before any other statement).
     QSqlError sendRow(const RowInsert& insert, const ServerValues& values);
     // Runs a prepared statement (or `sql`) and waits for its answer, with the writes under way.
@@ -105,6 +108,9 @@ private:
 
     pg_conn* m_connection;
     int m_unanswered = 0;  // statements sent and not answered yet
+    // The sent statements that must change a row, by their place among the unanswered, with the failure
+    // an answer that changed none stands for.
+    QHash<int, QSqlError> m_mustChangeRow;
     bool m_inPipeline = false;
     QSqlError m_failure;   // the first failure among the writes, until discarded
     // The code with which the server ended the connection: a failure seen after the end (the client

@@ -39,7 +39,7 @@ bool sortInfoIsOurs(const palm::PdbFile& file) {
 // A database still to be given an identity: its file as read, and what it is to carry.
 struct Lacking {
     QString name;
-    std::unique_ptr<palm::RecordAdapter> database;
+    palm::RecordAdapter* database = nullptr;
     QString identity;
     quint32 mark = 0;
 };
@@ -96,6 +96,10 @@ void createTable(DbConnection& connection) {
                              Pending));
 }
 
+QString tableName() {
+    return Table;
+}
+
 Carried carriedBy(DE1& de, const QString& user, const QString& database, const palm::PdbFile& file) {
     const QString inSortInfo = origin::handheldIdentity(file);
     const bool byHeader = inSortInfo.isEmpty() && !sortInfoIsOurs(file);
@@ -115,20 +119,21 @@ Carried carriedBy(DE1& de, const QString& user, const QString& database, const p
     return carried;
 }
 
-void giveWhereMissing(DE1& de, const QString& user, const QString& deviceDir) {
+DatabasesRead giveWhereMissing(DE1& de, const QString& user, const QString& deviceDir) {
+    DatabasesRead read;
     std::vector<Lacking> lacking;
     for (const QString& name : {origin::Patients, origin::Visits, origin::Charges}) {
         if (!QFileInfo::exists(palm::databaseFilePath(deviceDir, name)))
             continue;
-        auto database = palm::RecordAdapter::open(deviceDir, name);
-        if (carriedBy(de, user, name, database->file()).identity.isEmpty())
-            lacking.push_back({name, std::move(database), QString(), 0});
+        read.push_back(palm::RecordAdapter::open(deviceDir, name));
+        if (carriedBy(de, user, name, read.back()->file()).identity.isEmpty())
+            lacking.push_back({name, read.back().get(), QString(), 0});
     }
     const QHash<QString, PendingRow> pending = pendingOf(de, user);
     if (lacking.empty()) {
         if (!pending.isEmpty())
             clearPending(de, user);
-        return;
+        return read;
     }
 
     // 1. Committed as pending before any file carries it.
@@ -166,11 +171,11 @@ void giveWhereMissing(DE1& de, const QString& user, const QString& deviceDir) {
         else
             origin::setHandheldIdentity(file, database.identity);
         database.database->replaceContents(file);
-        database.database.reset();
     }
 
     // 3. In every file: no longer pending.
     clearPending(de, user);
+    return read;
 }
 
 QString identitiesGivenAtCreationSql() {

@@ -2,12 +2,16 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace brevoro {
 class DbConnection;
 }
 namespace brevoro::palm {
 class PdbFile;
-}
+class RecordAdapter;
+} // namespace brevoro::palm
 
 namespace brevoro::conduit {
 
@@ -41,6 +45,8 @@ namespace identity {
 
 // Creates the table when the database has none (inside the conduit's schema change, origin::ensureTable).
 void createTable(DbConnection& connection);
+// The table's name, for the look at what the database has.
+QString tableName();
 
 // What identifies a handheld database's records.
 struct Carried {
@@ -50,10 +56,15 @@ struct Carried {
 };
 Carried carriedBy(DE1& de, const QString& user, const QString& database, const palm::PdbFile& file);
 
+// The handheld databases as a step read them, held open: adapters opened on a database while these are held
+// share what was read (palm::RecordAdapter), rather than reading and parsing its file again.
+using DatabasesRead = std::vector<std::unique_ptr<palm::RecordAdapter>>;
+
 // Gives each of the user's Patients, Visits and Charge databases that carries no identity of ours one, in
 // the steps above. A missing database is left to the pass. Errors are the database's or a PalmError of the
-// file's write; what was committed or written before them stays for the next HotSync.
-void giveWhereMissing(DE1& de, const QString& user, const QString& deviceDir);
+// file's write; what was committed or written before them stays for the next HotSync. Returns the
+// databases as read, and as written where one was given an identity, for the pass that opens them next.
+DatabasesRead giveWhereMissing(DE1& de, const QString& user, const QString& deviceDir);
 
 // The SQL that lists the identities given to a database made at a creation time, but one: parameters
 // user, database, creation time, the identity left out.

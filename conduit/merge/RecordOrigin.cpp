@@ -137,7 +137,24 @@ void keepSentTextsOfTheEarlierBuild(DbConnection& connection) {
 }
 } // namespace
 
+namespace {
+// Whether the database has each of the conduit's tables with every column this build reads: then nothing
+// is changed, and no schema lock is taken.
+bool tablesComplete(DbConnection& connection) {
+    const QHash<QString, QSet<QString>> columns =
+        schema::columnsOf(connection, {tbl::HotSync_Origin_T, SetTable, identity::tableName(), HeaderTable});
+    const QSet<QString> origin = columns.value(tbl::HotSync_Origin_T.toLower());
+    for (const QString& column : {RecordKey, SentSet, HandheldIdentity, FirstGiven, Base})
+        if (!origin.contains(column.toLower()))
+            return false;
+    return columns.contains(SetTable.toLower()) && columns.contains(identity::tableName().toLower()) &&
+           columns.contains(HeaderTable.toLower());
+}
+} // namespace
+
 void ensureTable(DbConnection& connection) {
+    if (tablesComplete(connection))
+        return;
     // Two PCs' first HotSyncs may make these tables at once: one after the other, each looking again.
     // A table of an earlier build, without the record key or the set that sent a record back, is made anew.
     schema::changeSchema(connection, [&] {

@@ -59,8 +59,9 @@ QList<qint64> idsOf(std::initializer_list<qint64> ids) {
 } // namespace
 
 SyncPass::SyncPass(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery,
-                   const palm::UserInfo& userInfo, SyncGlobals& globals)
-    : m_de(de), m_system(system), m_dbQuery(dbQuery), m_userInfo(userInfo), m_globals(globals) {}
+                   const palm::UserInfo& userInfo, SyncGlobals& globals, identity::DatabasesRead read)
+    : m_de(de), m_system(system), m_dbQuery(dbQuery), m_userInfo(userInfo), m_globals(globals),
+      m_read(std::move(read)) {}
 
 SyncPass::~SyncPass() = default;
 
@@ -80,6 +81,11 @@ bool SyncPass::run() {
     try {
         m_step = QStringLiteral("the start of the merges");
         openAndSize();
+        // The merges' batches need not reach the disk one by one: nothing outside the database relies on
+        // them before the set's commit, which is durable and takes them to the disk with it. A power cut
+        // that takes the last of them leaves what a HotSync stopped at an earlier commit leaves: the
+        // handheld still holds its records as read, and the next HotSync merges them again.
+        m_de.setCommitsDurable(false);
         {
             WriteBatch batch(m_de, QStringLiteral("patients"));
             // The summary counts the patients whose merges were committed: a transaction the database
@@ -111,6 +117,7 @@ bool SyncPass::run() {
             batch.commit();
             m_batch = nullptr;
         }
+        m_de.setCommitsDurable(true);
         decideRecords(m_state.Entries);
         logHeldRecords();
         m_step = QStringLiteral("the rewrite of the handheld's databases");
@@ -137,6 +144,8 @@ bool SyncPass::run() {
 
 void SyncPass::openAndSize() {
     m_databases.open(m_dbQuery);
+    // Opened on what the identity's step read: nothing is read twice, and nothing is held longer.
+    m_read.clear();
     m_databases.patients->prepareReads(0);
     m_databases.visits->prepareReads(0);
     m_databases.charges->prepareReads(0);
@@ -366,6 +375,11 @@ void SyncPass::logHeldRecords() {
 
 void SyncPass::exit() {
     try {
+        m_de.setCommitsDurable(true);
+    } catch (...) {
+        // The connection is gone; one opened again is durable.
+    }
+    try {
         for (const QString& name :
              {QStringLiteral("rsLookupPatientsToAdd"), QStringLiteral("rsLookupVisitsToAdd")})
             m_de.recordSet(name).close();
@@ -384,6 +398,7 @@ void SyncPass::exit() {
         }
     }
     m_databases.release();
+    m_read.clear();
 }
 
 void SyncPass::logPassError() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conduit/merge/HandheldDatabases.h"
+#include "conduit/merge/HandheldIdentity.h"
 #include "conduit/merge/MergeErrorLog.h"
 #include "conduit/merge/MergeOutcome.h"
 #include "conduit/merge/RecordOrigin.h"
@@ -36,8 +37,10 @@ struct SyncGlobals;
 // the pass fails they are left as they were.
 class SyncPass {
 public:
+    // `read`: the handheld's databases as the step before read them, held until the pass has opened its
+    // own (identity::DatabasesRead).
     SyncPass(DE1& de, palm::SystemAdapter& system, palm::DbQuery& dbQuery, const palm::UserInfo& userInfo,
-             SyncGlobals& globals);
+             SyncGlobals& globals, identity::DatabasesRead read = {});
     ~SyncPass();
 
     // Runs the pass. False when an error ended it early (it is logged).
@@ -107,6 +110,7 @@ private:
     SyncGlobals& m_globals;
     SyncState m_state;
     HandheldDatabases m_databases;
+    identity::DatabasesRead m_read; // until m_databases are open
     // The three databases as the pass found them: held records go back as they were read.
     palm::PdbFile m_patientsAsRead;
     palm::PdbFile m_visitsAsRead;

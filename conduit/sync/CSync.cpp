@@ -102,11 +102,13 @@ void CSync::runAction(qint32 actionCode) {
 }
 
 void CSync::SyncFast() {
-    if (!m_steps.giveHandheldIdentity(systemAdapter(), *m_objDbQuery, m_objUserInfo->hotSyncUserName())) {
+    identity::DatabasesRead read;
+    if (!m_steps.giveHandheldIdentity(systemAdapter(), *m_objDbQuery, m_objUserInfo->hotSyncUserName(), read)) {
         m_passSucceeded = false;
         return;
     }
-    SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals());
+    SyncPass pass(m_steps.dataEnvironment(), systemAdapter(), *m_objDbQuery, *m_objUserInfo, syncGlobals(),
+                  std::move(read));
     const bool completed = pass.run();
     m_passSucceeded =
         completed && !pass.state().mergeStepFailed && pass.heldCount() == 0 && pass.rowsLeftOut() == 0;

@@ -128,9 +128,9 @@ bool ConduitSyncSteps::recoverHandheldSet(palm::SystemAdapter& system, palm::DbQ
 }
 
 bool ConduitSyncSteps::giveHandheldIdentity(palm::SystemAdapter& system, palm::DbQuery& dbQuery,
-                                            const QString& user) {
+                                            const QString& user, identity::DatabasesRead& read) {
     try {
-        identity::giveWhereMissing(de(), user, dbQuery.deviceDir());
+        read = identity::giveWhereMissing(de(), user, dbQuery.deviceDir());
         return true;
     } catch (...) {
         logStepFailure(system, QStringLiteral("the identity of the handheld's databases"),

@@ -21,7 +21,8 @@ public:
     bool isDBConnectionOpen(palm::SystemAdapter& system) override;
     bool holdUser(palm::SystemAdapter& system, const QString& user) override;
     bool recoverHandheldSet(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user) override;
-    bool giveHandheldIdentity(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user) override;
+    bool giveHandheldIdentity(palm::SystemAdapter& system, palm::DbQuery& dbQuery, const QString& user,
+                              identity::DatabasesRead& read) override;
     bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
     bool readLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;
     void writeLastHotSyncDate(palm::SystemAdapter& system, palm::DbQuery& dbQuery) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conduit/merge/HandheldIdentity.h"
 #include "conduit/sync/SyncError.h"
 
 #include <QByteArray>
@@ -35,9 +36,9 @@ public:
     }
     // Gives each of the handheld's databases that carries no identity of ours one, before the pass merges
     // anything of it (logged). False when it cannot: the pass must not merge records known by their
-    // content.
+    // content. `read`: the databases as the step read them, for the pass to open without reading them again.
     virtual bool giveHandheldIdentity(palm::SystemAdapter& /*system*/, palm::DbQuery& /*dbQuery*/,
-                                      const QString& /*user*/) {
+                                      const QString& /*user*/, identity::DatabasesRead& /*read*/) {
         return true;
     }
     virtual bool checkLastSyncPCID(palm::SystemAdapter& system, palm::DbQuery& dbQuery) = 0;

@@ -1,4 +1,8 @@
+#include "MergeFixture_support.h"
 #include "ScenarioHarness_support.h"
+
+#include "common/SchemaUpgrade.h"
+#include "conduit/merge/RecordOrigin.h"
 
 #include <QDate>
 
@@ -8,6 +12,40 @@
 
 namespace brevoro::test::merge {
 namespace {
+
+// The conduit's own tables are changed only where the database lacks a part of them: a database missing
+// any one table or column gets it at the next HotSync's look, and keeps the rows it holds.
+TEST(ConduitTables, EachMissingPartIsMadeAtTheNextLook) {
+    struct Case {
+        const char* name;
+        const char* removal;
+        QString table;
+        QString column; // empty: the whole table
+    } const cases[] = {
+        {"first given column", "ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV",
+         QStringLiteral("HotSync_Origin_T"), QStringLiteral("First_Given_NV")},
+        {"base column", "ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV", QStringLiteral("HotSync_Origin_T"),
+         QStringLiteral("Base_NV")},
+        {"set table", "DROP TABLE HotSync_Set_T", QStringLiteral("HotSync_Set_T"), {}},
+        {"identity table", "DROP TABLE HotSync_Identity_T", QStringLiteral("HotSync_Identity_T"), {}},
+        {"header table", "DROP TABLE HotSync_Header_T", QStringLiteral("HotSync_Header_T"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeFixture f;
+        f.db.exec(QStringLiteral("INSERT INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, Handheld_Identity_NV, "
+                                 "Handheld_Created_IN, Record_ID, Record_Key_NV, Row_ID, Sent_Set_NV, Merged_Key_NV, "
+                                 "Merged_Set_NV) VALUES ('Dr Merge', 'Patients', 'id', 1, 7, 'key', 42, '', 'key', 'id')"));
+        f.db.exec(QString::fromLatin1(c.removal));
+        conduit::origin::ensureTable(f.de.dbconnBrevoro());
+        DbConnection& connection = f.de.dbconnBrevoro();
+        if (c.column.isEmpty())
+            EXPECT_TRUE(schema::hasTable(connection, c.table));
+        else
+            EXPECT_TRUE(schema::hasColumn(connection, c.table, c.column));
+        EXPECT_EQ(f.scalar(QStringLiteral("SELECT Row_ID FROM HotSync_Origin_T WHERE Record_ID = 7")), "42");
+    }
+}
 
 const QString OkSummary1 =
     QStringLiteral("OK brevoro_conduit 1 patients synchronized and 0 patients added to PalmOS device");

@@ -414,6 +414,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeleteRecordRace{"TheDeleteRecord", true}, DeleteRecordRace{"TheHotSync", false}),
     [](const ::testing::TestParamInfo<DeleteRecordRace>& info) { return std::string(info.param.name); });
 
+// The charges of one visit claim it once per transaction: a transaction that follows a commit claims it
+// again, and finds it gone when another PC deleted it in between.
+TEST(SyncCharge, EachTransactionClaimsTheVisitAgain) {
+    MergeFixture f;
+    const ChargeSetup s(f);
+    palm::PalmRecord first = f.stageCharge(charge(-1, s.visit, "99218", "042"));
+    palm::PalmRecord second = f.stageCharge(charge(-2, s.visit, "99219", "042"));
+    conduit::MergeContext ctx = f.context();
+    conduit::WriteBatch batch(f.de);
+    batch.begin();
+    EXPECT_EQ(conduit::SyncCharge(ctx, first), MergeOutcome::Merged);
+    batch.commit();
+    f.db.exec(QStringLiteral("DELETE FROM Visit_T WHERE Visit_ID = %1").arg(s.visit));
+    f.db.exec(QStringLiteral("DELETE FROM Charge_T WHERE Visit_ID = %1").arg(s.visit));
+    batch.begin();
+    EXPECT_EQ(conduit::SyncCharge(ctx, second), MergeOutcome::Failed);
+    batch.commit();
+    EXPECT_TRUE(f.isLive(*f.charges, second.uniqueId)) << "the record left the handheld";
+    EXPECT_TRUE(f.logContains(QStringLiteral("Visit %1 is not in the database").arg(s.visit)));
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT Charge_ID FROM Charge_T")), QStringList());
+}
+
+// Where a group's writes are sent without waiting (a server), a charge's claim goes with them: a visit found
+// gone fails the group in the claim's words, and undoing the group leaves nothing of the charge.
+TEST(SyncCharge, AClaimSentWithAGroupsWritesFailsTheGroupWhenTheVisitIsGone) {
+    MergeFixture f;
+    const ChargeSetup s(f);
+    palm::PalmRecord record = f.stageCharge(charge(-1, s.visit, "99218", "042"));
+    conduit::MergeContext ctx = f.context();
+    // The visit is known to belong to its patient, as a visit merged in this HotSync is: the merge reads
+    // nothing of it after its claim.
+    ctx.state.PatientOfVisit.insert(s.visit, s.patient);
+    f.db.exec(QStringLiteral("DELETE FROM Visit_T WHERE Visit_ID = %1").arg(s.visit));
+    conduit::WriteBatch batch(f.de);
+    batch.beginGroup();
+    const palm::PalmRecord asRead = record;
+    MergeOutcome outcome = conduit::SyncCharge(ctx, record);
+    if (outcome != MergeOutcome::Failed) {
+        // Sent: the group fails as a whole, and its records are merged again alone, as the pass does.
+        EXPECT_FALSE(batch.groupWritesHold(true));
+        batch.dropGroup();
+        record = asRead;
+        outcome = conduit::SyncCharge(ctx, record);
+    }
+    EXPECT_EQ(outcome, MergeOutcome::Failed);
+    EXPECT_TRUE(f.logContains(QStringLiteral("Visit %1 is not in the database").arg(s.visit)));
+    batch.rollback();
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT Charge_ID FROM Charge_T")), QStringList());
+}
+
 TEST(SyncCharge, ACodeTooLongForItsTableIsAFailureOfTheStepAndTheRecordStays) {
     MergeFixture f;
     const ChargeSetup s(f);
