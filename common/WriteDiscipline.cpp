@@ -18,4 +18,11 @@ QStringList opening(dialect::Engine engine, Lock lock) {
     return statements;
 }
 
+QStringList commitDurability(dialect::Engine engine, bool durable) {
+    if (engine != dialect::Engine::SQLite)
+        return {};
+    return {durable ? QStringLiteral("PRAGMA synchronous = FULL")
+                    : QStringLiteral("PRAGMA synchronous = NORMAL")};
+}
+
 } // namespace brevoro::writes

@@ -26,12 +26,19 @@ enum class Lock {
 // transaction that waited for a lock or a claimed row finds what the other one stored.
 QStringList opening(dialect::Engine engine, Lock lock);
 
+// The statements that make this connection's later commits return only once they are on the disk
+// (`durable`), or once they are in the file's log, which a later durable commit takes to the disk with it
+// (a power cut may then take the last commits, never a part of one). A server keeps its own setting:
+// none there.
+QStringList commitDurability(dialect::Engine engine, bool durable);
+
 // A claim changes nothing: inside a write's transaction it finds no row when the row is gone, and holds
 // the row (on a server) or the file (on a file) until the transaction ends. A delete of the row waits for
 // the claim's transaction, and a claim that comes after a delete under way waits for it and then finds the
 // row gone. So a charge is never stored under a visit deleted meanwhile on another PC, whichever program
 // stores it: each save of a charge claims its visit first, and writes nothing when the claim finds none.
-inline const QString kClaimVisitSql = QStringLiteral("UPDATE Visit_T SET Patient_ID = Patient_ID WHERE Visit_ID = ?");
+inline const QString kClaimVisitSql =
+    QStringLiteral("UPDATE Visit_T SET Patient_ID = Patient_ID WHERE Visit_ID = ?");
 // A patient's delete claims the patient, then every visit of it (a charge's save under way on one of them
 // is waited for), and deletes the charges of its visits by kDeleteChargesOfPatientSql in the same
 // transaction.

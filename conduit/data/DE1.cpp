@@ -171,8 +171,8 @@ bool DE1::sendKeyedInsert(const ConduitCommand& command, const QVariantList& val
         return false;
     auto keyed = m_keyedInserts.find(command.sql);
     if (keyed == m_keyedInserts.end())
-        keyed = m_keyedInserts.insert(command.sql,
-                                      DrawnKeys::keyedInsertOf(command.sql, prepared(command.sql).serverSql()));
+        keyed = m_keyedInserts.insert(
+            command.sql, DrawnKeys::keyedInsertOf(command.sql, prepared(command.sql).serverSql()));
     if (!*keyed)
         return false;
     const DrawnKeys::KeyedInsert& insert = **keyed;
@@ -308,7 +308,8 @@ void DE1::closeAll() {
         query->finish();
 }
 
-std::optional<qint64> DE1::keyFound(const QString& lookup, const QVariantList& lookupValues, const QString& keyColumn) {
+std::optional<qint64> DE1::keyFound(const QString& lookup, const QVariantList& lookupValues,
+                                    const QString& keyColumn) {
     RecordSet& rows = open(lookup, lookupValues);
     std::optional<qint64> key;
     if (!rows.eof())
@@ -317,8 +318,9 @@ std::optional<qint64> DE1::keyFound(const QString& lookup, const QVariantList& l
     return key;
 }
 
-qint64 DE1::keyInsertedIfMissing(const QString& lookup, const QVariantList& lookupValues, const QString& insert,
-                                 const QVariantList& insertValues, const QString& keyColumn) {
+qint64 DE1::keyInsertedIfMissing(const QString& lookup, const QVariantList& lookupValues,
+                                 const QString& insert, const QVariantList& insertValues,
+                                 const QString& keyColumn) {
     const auto find = [&] { return keyFound(lookup, lookupValues, keyColumn); };
     if (const std::optional<qint64> key = find())
         return *key;
@@ -334,7 +336,8 @@ void DE1::claimVisit(qint64 visitId) {
     // The visit is held by this transaction's claim already: the charges of one visit claim it once.
     if (m_claimedVisits.contains(visitId))
         return;
-    const QString missing = QStringLiteral("Visit %1 is not in the database: it was deleted on a PC.").arg(visitId);
+    const QString missing =
+        QStringLiteral("Visit %1 is not in the database: it was deleted on a PC.").arg(visitId);
     // Among writes sent without waiting, the claim goes with them: a visit found gone fails the writes
     // sent, whose sender undoes them all, this charge's with them, as it does for any write that failed.
     if (PreparedStatement* sent = sendable(writes::kClaimVisitSql)) {
@@ -351,12 +354,8 @@ void DE1::claimVisit(qint64 visitId) {
 }
 
 void DE1::setCommitsDurable(bool durable) {
-    if (m_connection.isServer())
-        return;
-    // In write-ahead logging, NORMAL syncs the log at checkpoints only: a power cut may take the last
-    // commits, never a part of one, and never one that a later durable commit preceded.
-    runStatement(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"))
-        .finish();
+    for (const QString& statement : writes::commitDurability(m_connection.engine(), durable))
+        runStatement(statement).finish();
 }
 
 void DE1::noteTransactionControl(const QString& sql) {

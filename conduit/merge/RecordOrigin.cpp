@@ -144,7 +144,8 @@ bool tablesComplete(DbConnection& connection) {
     const QHash<QString, QSet<QString>> columns =
         schema::columnsOf(connection, {tbl::HotSync_Origin_T, SetTable, identity::tableName(), HeaderTable});
     const QSet<QString> origin = columns.value(tbl::HotSync_Origin_T.toLower());
-    for (const QString& column : {RecordKey, SentSet, HandheldIdentity, FirstGiven, Base})
+    for (const QString& column :
+         {RecordKey, SentSet, HandheldIdentity, FirstGiven, Base, FrozenBase, GivenTexts})
         if (!origin.contains(column.toLower()))
             return false;
     return columns.contains(SetTable.toLower()) && columns.contains(identity::tableName().toLower()) &&
@@ -180,11 +181,12 @@ void ensureTable(DbConnection& connection) {
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL PRIMARY KEY, %3 TEXT NOT NULL)")
                 .arg(SetTable, col::HotSync_User_NV, SetToken));
         identity::createTable(connection);
-        connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT "
-                                       "NOT NULL, %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 INTEGER NOT NULL, "
-                                       "PRIMARY KEY (%2, %3, %4))")
-                            .arg(HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
-                                 HandheldCreated, UniqueIdSeed, ModificationNumber));
+        connection.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, %3 TEXT NOT NULL, %4 TEXT "
+                           "NOT NULL, %5 INTEGER NOT NULL, %6 INTEGER NOT NULL, %7 INTEGER NOT NULL, "
+                           "PRIMARY KEY (%2, %3, %4))")
+                .arg(HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
+                     HandheldCreated, UniqueIdSeed, ModificationNumber));
     });
 }
 
@@ -275,8 +277,9 @@ QHash<QString, KnownOrigin> originsOf(MergeContext& ctx, const QString& database
 // Where two know the same record, the one not sent back is the later knowledge.
 QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QString& database) {
     static const QString sql =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %13, %14 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 "
-                       "= '' AND %11 = ?) OR %7 IN (%12))")
+        QStringLiteral(
+            "SELECT %1, %2, %3, %4, %5, %6, %7, %13, %14 FROM %8 WHERE %9 = ? AND %10 = ? AND ((%7 "
+            "= '' AND %11 = ?) OR %7 IN (%12))")
             .arg(col::Record_ID, RecordKey, col::Row_ID, SentSet, MergedKey, FirstGiven, HandheldIdentity,
                  tbl::HotSync_Origin_T, col::HotSync_User_NV)
             .arg(col::Handheld_DB_NV, HandheldCreated, identity::identitiesGivenAtCreationSql(), Base,
@@ -288,11 +291,13 @@ QHash<QString, KnownOrigin> originsBeforeIdentityOf(MergeContext& ctx, const QSt
     QHash<QString, KnownOrigin> rows;
     while (query.next()) {
         const bool earlierBuild = query.value(6).toString().isEmpty();
-        const QString key = originKey(query.value(0).toLongLong(), query.value(earlierBuild ? 1 : 4).toString());
+        const QString key =
+            originKey(query.value(0).toLongLong(), query.value(earlierBuild ? 1 : 4).toString());
         const KnownOrigin known{query.value(2).toLongLong(), !query.value(3).toString().isEmpty(),
-                                query.value(4).toString(), query.value(5).toString(),
-                                bytesOf(query.value(7)), bytesOf(query.value(8))};
-        if (const auto other = rows.constFind(key); other == rows.cend() || (other->sentBack && !known.sentBack))
+                                query.value(4).toString(),   query.value(5).toString(),
+                                bytesOf(query.value(7)),     bytesOf(query.value(8))};
+        if (const auto other = rows.constFind(key);
+            other == rows.cend() || (other->sentBack && !known.sentBack))
             rows.insert(key, known);
     }
     query.finish();
@@ -343,7 +348,8 @@ void upsert(DE1& de, const QVariantList& values) {
         QStringLiteral(
             "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, ?, ?, "
             "?, ?, '', ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
-            "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' THEN "
+            "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' "
+            "THEN "
             "%1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN excluded.%14 "
             "ELSE %1.%14 END")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
@@ -432,9 +438,8 @@ void remember(MergeContext& ctx, const QString& database, qint64 recordId, const
 
 void remember(DE1& de, const QString& user, const QString& database, const HandheldOf& handheld,
               qint64 recordId, const QString& key, qint64 rowId) {
-    upsert(de,
-           originValues(user, database, handheld, recordId, key, rowId) +
-               QVariantList{QString(), QString(), QString()});
+    upsert(de, originValues(user, database, handheld, recordId, key, rowId) +
+                   QVariantList{QString(), QString(), QString()});
 }
 
 namespace {
@@ -457,9 +462,10 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
                  const QStringList& identities) {
     // A set's own rows are those known under the identity of the set that merged them (a merge's rows are
     // known under the identity the handheld's database carried when it was read).
-    forgetSetsNotHeld(de, user, identities, token,
-                      QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
-                          .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
+    forgetSetsNotHeld(
+        de, user, identities, token,
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = %4 AND %3 <> '' AND %3 NOT IN (%5)")
+            .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, HandheldIdentity, MergedSet));
     // A record the set keeps as the handheld held it has no base; its row may be one the rewrite kept for
     // a held record, whose other columns stay. Each row keeps what the set gives of its texts. What the set
     // wrote is the first its records hold under its identity: their frozen base.
@@ -530,8 +536,8 @@ QSet<qint64> rowsOf(DE1& de, const QString& user, const QString& database, const
         return rows;
     PreparedStatement& query = de.runStatement(
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = ?")
-            .arg(col::Record_ID, col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV,
-                 HandheldIdentity, HandheldCreated),
+            .arg(col::Record_ID, col::Row_ID, tbl::HotSync_Origin_T, col::HotSync_User_NV,
+                 col::Handheld_DB_NV, HandheldIdentity, HandheldCreated),
         {user, database, handheld.identity, qint64(handheld.identity.isEmpty() ? handheld.created : 0)});
     while (query.next())
         if (recordIds.contains(query.value(0).toLongLong()))
@@ -560,14 +566,16 @@ namespace {
 // leaves the handheld its older files, which are not a restored backup.
 void upsertHeaders(DE1& de, const QString& user, const QList<HeaderSeen>& headers, bool asWritten) {
     static const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (%2, %3, %4) DO "
-                       "UPDATE SET %5 = excluded.%5, %6 = excluded.%6, %7 = excluded.%7")
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (%2, %3, %4) DO "
+            "UPDATE SET %5 = excluded.%5, %6 = excluded.%6, %7 = excluded.%7")
             .arg(HeaderTable, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity, HandheldCreated,
                  UniqueIdSeed, ModificationNumber);
     for (const HeaderSeen& header : headers) {
         const QVariantList values{qint64(header.created), qint64(header.uniqueIdSeed),
                                   qint64(header.modificationNumber)};
-        de.runStatement(sql, QVariantList{user, header.database, asWritten ? header.identity : QString()} + values)
+        de.runStatement(sql,
+                        QVariantList{user, header.database, asWritten ? header.identity : QString()} + values)
             .finish();
     }
 }

@@ -17,9 +17,9 @@
 #include "conduit/merge/VisitMerge.h"
 #include "conduit/merge/WriteBatch.h"
 #include "conduit/sync/Globals.h"
+#include "conduit/sync/ServerLoss.h"
 #include "conduit/sync/SyncError.h"
 #include "conduit/sync/SyncLogText.h"
-#include "conduit/sync/ServerLoss.h"
 #include "platform/palm/DbQuery.h"
 #include "platform/palm/HotSyncLog.h"
 #include "platform/palm/PalmError.h"
@@ -31,6 +31,26 @@
 namespace brevoro::conduit {
 
 namespace {
+// Commits that return before they are on the disk, for as long as it lives; durable ones again after,
+// also when the merges stop on an error (the batch, destroyed first, has ended its transaction then). The
+// pass asks for durable commits again itself before the set's commit, where a failure must stop it.
+class BatchesDurableWithTheSet {
+public:
+    explicit BatchesDurableWithTheSet(DE1& de) : m_de(de) { m_de.setCommitsDurable(false); }
+    ~BatchesDurableWithTheSet() {
+        try {
+            m_de.setCommitsDurable(true);
+        } catch (...) {
+            // The merges stopped on an error; a connection lost meanwhile commits nothing more.
+        }
+    }
+    BatchesDurableWithTheSet(const BatchesDurableWithTheSet&) = delete;
+    BatchesDurableWithTheSet& operator=(const BatchesDurableWithTheSet&) = delete;
+
+private:
+    DE1& m_de;
+};
+
 // The provider's "unspecified error": the database file is missing or held by another program.
 constexpr qint32 DatabaseUnavailable = -2147467259;
 // The activity code of the two database-access lines.
@@ -81,12 +101,12 @@ bool SyncPass::run() {
     try {
         m_step = QStringLiteral("the start of the merges");
         openAndSize();
-        // The merges' batches need not reach the disk one by one: nothing outside the database relies on
-        // them before the set's commit, which is durable and takes them to the disk with it. A power cut
-        // that takes the last of them leaves what a HotSync stopped at an earlier commit leaves: the
-        // handheld still holds its records as read, and the next HotSync merges them again.
-        m_de.setCommitsDurable(false);
         {
+            // The merges' batches need not reach the disk one by one: nothing outside the database relies
+            // on them before the set's commit, which is durable and takes them to the disk with it. A power
+            // cut that takes the last of them leaves what a HotSync stopped at an earlier commit leaves: the
+            // handheld still holds its records as read, and the next HotSync merges them again.
+            const BatchesDurableWithTheSet durableWithTheSet(m_de);
             WriteBatch batch(m_de, QStringLiteral("patients"));
             // The summary counts the patients whose merges were committed: a transaction the database
             // could not keep (a full disk) took its patients with it.
@@ -117,6 +137,7 @@ bool SyncPass::run() {
             batch.commit();
             m_batch = nullptr;
         }
+        // The set's commit relies on it: a connection that cannot say so stops the HotSync here.
         m_de.setCommitsDurable(true);
         decideRecords(m_state.Entries);
         logHeldRecords();
@@ -154,8 +175,10 @@ void SyncPass::openAndSize() {
     m_chargesAsRead = m_databases.charges->file();
     origin::ensureTable(m_de.dbconnBrevoro());
     for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
-                                     {origin::Visits, &m_visitsAsRead}, {origin::Charges, &m_chargesAsRead}}) {
-        const identity::Carried carried = identity::carriedBy(m_de, m_userInfo.hotSyncUserName(), name, *file);
+                                     {origin::Visits, &m_visitsAsRead},
+                                     {origin::Charges, &m_chargesAsRead}}) {
+        const identity::Carried carried =
+            identity::carriedBy(m_de, m_userInfo.hotSyncUserName(), name, *file);
         m_state.HandheldCreated.insert(name, carried.created);
         m_state.HandheldIdentity.insert(name, carried.identity);
         m_state.HandheldIdentityGiven.insert(name, carried.given);
@@ -164,12 +187,13 @@ void SyncPass::openAndSize() {
     // whether or not anything was typed on the others since.
     m_headersAsRead.clear();
     bool restored = false;
-    for (const auto& [name, file] : {std::pair{origin::Patients, &m_patientsAsRead},
-                                     std::pair{origin::Visits, &m_visitsAsRead},
-                                     std::pair{origin::Charges, &m_chargesAsRead}}) {
-        m_headersAsRead.append({name, m_state.HandheldIdentity.value(name), file->creationTime, file->uniqueIdSeed,
-                                file->modificationNumber});
-        restored = origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead.last()) || restored;
+    for (const auto& [name, file] :
+         {std::pair{origin::Patients, &m_patientsAsRead}, std::pair{origin::Visits, &m_visitsAsRead},
+          std::pair{origin::Charges, &m_chargesAsRead}}) {
+        m_headersAsRead.append({name, m_state.HandheldIdentity.value(name), file->creationTime,
+                                file->uniqueIdSeed, file->modificationNumber});
+        restored =
+            origin::wasRestored(m_de, m_userInfo.hotSyncUserName(), m_headersAsRead.last()) || restored;
     }
     for (const origin::HeaderSeen& header : m_headersAsRead)
         if (restored) {
@@ -222,7 +246,8 @@ void SyncPass::returnTo(GroupStart& start) {
     m_system.context().log().truncate(start.logLines);
 }
 
-void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, const Merge& merge, const File& file) {
+void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, const Merge& merge,
+                         const File& file) {
     MergeContext ctx = context();
     GroupStart group;
     RecordGroups groups(*m_batch, database.countRecords(),
@@ -243,8 +268,8 @@ void SyncPass::mergeEach(palm::RecordAdapter& database, const QString& name, con
     groups.end();
 }
 
-SyncPass::RecordMerge SyncPass::mergeRecord(RecordGroups& groups, MergeContext& ctx, const palm::PalmRecord& asRead,
-                                            const Merge& merge) {
+SyncPass::RecordMerge SyncPass::mergeRecord(RecordGroups& groups, MergeContext& ctx,
+                                            const palm::PalmRecord& asRead, const Merge& merge) {
     RecordMerge merged;
     for (int attempt = 1;; ++attempt) {
         merged.record = asRead;
@@ -263,7 +288,8 @@ SyncPass::RecordMerge SyncPass::mergeRecord(RecordGroups& groups, MergeContext& 
 }
 
 HandheldEntry SyncPass::keepOrHold(RecordGroups& groups, MergeContext& ctx, const QString& name,
-                                   const palm::PalmRecord& asRead, const RecordMerge& merged, const File& file) {
+                                   const palm::PalmRecord& asRead, const RecordMerge& merged,
+                                   const File& file) {
     HandheldEntry entry{name, asRead, merged.record, {}, {}, false, false, {}};
     if (merged.failed()) {
         // Nothing of the record stays in the database, nor in what the merges hand each other; the
@@ -287,7 +313,8 @@ HandheldEntry SyncPass::keepOrHold(RecordGroups& groups, MergeContext& ctx, cons
     return entry;
 }
 
-void SyncPass::noteIdentifiers(const QString& name, qint32 index, const RecordMerge& merged, HandheldEntry& entry) {
+void SyncPass::noteIdentifiers(const QString& name, qint32 index, const RecordMerge& merged,
+                               HandheldEntry& entry) {
     const qint64 ownAsRead = m_state.ownIdAsRead;
     const qint64 parentAsRead = m_state.parentIdAsRead;
     entry.ownIds = idsOf({ownAsRead});

@@ -24,8 +24,12 @@ TEST(ConduitTables, EachMissingPartIsMadeAtTheNextLook) {
     } const cases[] = {
         {"first given column", "ALTER TABLE HotSync_Origin_T DROP COLUMN First_Given_NV",
          QStringLiteral("HotSync_Origin_T"), QStringLiteral("First_Given_NV")},
-        {"base column", "ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV", QStringLiteral("HotSync_Origin_T"),
-         QStringLiteral("Base_NV")},
+        {"base column", "ALTER TABLE HotSync_Origin_T DROP COLUMN Base_NV",
+         QStringLiteral("HotSync_Origin_T"), QStringLiteral("Base_NV")},
+        {"frozen base column", "ALTER TABLE HotSync_Origin_T DROP COLUMN Frozen_Base_NV",
+         QStringLiteral("HotSync_Origin_T"), QStringLiteral("Frozen_Base_NV")},
+        {"given texts column", "ALTER TABLE HotSync_Origin_T DROP COLUMN Given_Texts_NV",
+         QStringLiteral("HotSync_Origin_T"), QStringLiteral("Given_Texts_NV")},
         {"set table", "DROP TABLE HotSync_Set_T", QStringLiteral("HotSync_Set_T"), {}},
         {"identity table", "DROP TABLE HotSync_Identity_T", QStringLiteral("HotSync_Identity_T"), {}},
         {"header table", "DROP TABLE HotSync_Header_T", QStringLiteral("HotSync_Header_T"), {}},
@@ -33,9 +37,10 @@ TEST(ConduitTables, EachMissingPartIsMadeAtTheNextLook) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MergeFixture f;
-        f.db.exec(QStringLiteral("INSERT INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, Handheld_Identity_NV, "
-                                 "Handheld_Created_IN, Record_ID, Record_Key_NV, Row_ID, Sent_Set_NV, Merged_Key_NV, "
-                                 "Merged_Set_NV) VALUES ('Dr Merge', 'Patients', 'id', 1, 7, 'key', 42, '', 'key', 'id')"));
+        f.db.exec(QStringLiteral(
+            "INSERT INTO HotSync_Origin_T (HotSync_User_NV, Handheld_DB_NV, Handheld_Identity_NV, "
+            "Handheld_Created_IN, Record_ID, Record_Key_NV, Row_ID, Sent_Set_NV, Merged_Key_NV, "
+            "Merged_Set_NV) VALUES ('Dr Merge', 'Patients', 'id', 1, 7, 'key', 42, '', 'key', 'id')"));
         f.db.exec(QString::fromLatin1(c.removal));
         conduit::origin::ensureTable(f.de.dbconnBrevoro());
         DbConnection& connection = f.de.dbconnBrevoro();
@@ -194,7 +199,8 @@ const Scenario Scenarios[] = {
              h.rows(QStringLiteral("SELECT Patient_Account_NV FROM Patient_T WHERE Add_To_Palm_BT = 1")),
              QStringList{QStringLiteral("BIG-1")});
          const QString log = join(h.logTexts());
-         EXPECT_TRUE(log.contains(QStringLiteral("Left off the PalmOS device: patient"))) << log.toStdString();
+         EXPECT_TRUE(log.contains(QStringLiteral("Left off the PalmOS device: patient")))
+             << log.toStdString();
          EXPECT_TRUE(log.contains(QStringLiteral("(Big, Row)")));
          EXPECT_FALSE(log.contains(QStringLiteral("xxxx")));
          EXPECT_FALSE(h.summaryLine().startsWith(QStringLiteral("OK")));
