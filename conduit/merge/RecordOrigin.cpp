@@ -245,8 +245,13 @@ QString originKey(qint64 recordId, const QString& key) {
     return key.isEmpty() ? QString::number(recordId) : QString::number(recordId) + QLatin1Char('\n') + key;
 }
 
+// A record's bytes as a base column holds them, and back.
 QByteArray bytesOf(const QVariant& hex) {
     return QByteArray::fromHex(hex.toString().toLatin1());
+}
+
+QString hexOf(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex());
 }
 
 // Every origin row of the user's handheld database, as this HotSync read it.
@@ -349,8 +354,8 @@ void upsert(DE1& de, const QVariantList& values) {
             "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) VALUES (?, ?, ?, ?, ?, "
             "?, ?, '', ?, ?, '', ?, ?) ON CONFLICT (%2, %3, %4, %5, %6, %7) DO UPDATE SET %8 = excluded.%8, "
             "%9 = excluded.%9, %10 = excluded.%10, %11 = excluded.%11, %13 = CASE WHEN excluded.%13 = '' "
-            "THEN "
-            "%1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN excluded.%14 "
+            "THEN %1.%13 ELSE excluded.%13 END, %14 = CASE WHEN %1.%14 = '' AND %1.%13 = '' THEN "
+            "excluded.%14 "
             "ELSE %1.%14 END")
             .arg(tbl::HotSync_Origin_T, col::HotSync_User_NV, col::Handheld_DB_NV, HandheldIdentity,
                  HandheldCreated, col::Record_ID, RecordKey, col::Row_ID, SentSet)
@@ -430,7 +435,7 @@ bool deletedOnDesktop(MergeContext& ctx, const QString& database, qint64 recordI
 }
 
 void remember(MergeContext& ctx, const QString& database, qint64 recordId, const QString& key, qint64 rowId) {
-    const QString base = QString::fromLatin1(ctx.state.recordAsRead.toHex());
+    const QString base = hexOf(ctx.state.recordAsRead);
     upsert(ctx.de, originValues(ctx.userInfo.hotSyncUserName(), database, handheldOf(ctx, database), recordId,
                                 key, rowId) +
                        QVariantList{ctx.state.SetToken, base, base});
@@ -484,7 +489,7 @@ void rememberSet(DE1& de, const QString& user, const QString& token, const QList
     static const QString keep = columns + QStringLiteral("%1 = excluded.%1").arg(GivenTexts);
     de.sendingWrites([&] {
         for (const WrittenRecord& record : records) {
-            const QString bytes = QString::fromLatin1(record.bytes.toHex());
+            const QString bytes = hexOf(record.bytes);
             de.write(record.bytes.isEmpty() ? keep : insert,
                      {user, record.database, token, record.recordId, record.rowId, token, record.key, token,
                       bytes, bytes, record.givenTexts});
@@ -517,7 +522,7 @@ std::optional<qint64> rowOfHandheldMadeId(MergeContext& ctx, const QString& pare
         {ctx.userInfo.hotSyncUserName(), parentDatabase, child.identity, qint64(child.created)});
     std::optional<qint64> row;
     while (!row && query.next()) {
-        const QByteArray base = QByteArray::fromHex(query.value(1).toString().toLatin1());
+        const QByteArray base = bytesOf(query.value(1));
         if (base.isEmpty())
             continue;
         const qint64 bore = parentDatabase == Patients ? PtPatient::ParsePatient(base).record.PatientID

@@ -402,11 +402,6 @@ void SyncPass::logHeldRecords() {
 
 void SyncPass::exit() {
     try {
-        m_de.setCommitsDurable(true);
-    } catch (...) {
-        // The connection is gone; one opened again is durable.
-    }
-    try {
         for (const QString& name :
              {QStringLiteral("rsLookupPatientsToAdd"), QStringLiteral("rsLookupVisitsToAdd")})
             m_de.recordSet(name).close();
